@@ -1,0 +1,53 @@
+#include "common/Message_Box.h"
+
+#include <QMessageBox>
+
+namespace {
+
+class Qt_Message_Service : public Message_Service {
+ public:
+  Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override {
+    QMessageBox box(parent);
+    box.setText(text);
+    switch (kind) {
+      case Msg_Kind::Error: box.setIcon(QMessageBox::Critical); box.setWindowTitle(QStringLiteral("Error")); break;
+      case Msg_Kind::Warning: box.setIcon(QMessageBox::Warning); box.setWindowTitle(QStringLiteral("Warning")); break;
+      case Msg_Kind::Information: box.setIcon(QMessageBox::Information); box.setWindowTitle(QStringLiteral("Information")); break;
+      case Msg_Kind::Confirmation: box.setIcon(QMessageBox::Question); box.setWindowTitle(QStringLiteral("Confirm")); break;
+    }
+    switch (buttons) {
+      case Msg_Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+      case Msg_Buttons::Yes_No: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case Msg_Buttons::Yes_No_Cancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Yes: return Msg_Answer::Yes;
+      case QMessageBox::No: return Msg_Answer::No;
+      case QMessageBox::Ok: return Msg_Answer::Ok;
+      default: return buttons == Msg_Buttons::Ok ? Msg_Answer::Ok : Msg_Answer::Cancel;
+    }
+  }
+};
+
+Qt_Message_Service Real_Service;
+Message_Service* Current = &Real_Service;
+
+}  // namespace
+
+Message_Service& Messages() { return *Current; }
+
+void Set_Message_Service(Message_Service* service) { Current = service ? service : &Real_Service; }
+
+void Show_Error(QWidget* parent, const std::string& text) {
+  Messages().Show(parent, Msg_Kind::Error, QString::fromStdString(text), Msg_Buttons::Ok);
+}
+
+void Show_Warning(QWidget* parent, const std::string& text) {
+  Messages().Show(parent, Msg_Kind::Warning, QString::fromStdString(text), Msg_Buttons::Ok);
+}
+
+Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons) {
+  return Messages().Show(parent, Msg_Kind::Confirmation, QString::fromStdString(text), buttons);
+}

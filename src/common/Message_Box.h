@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+class QWidget;
+
+enum class Msg_Kind { Error, Warning, Information, Confirmation };
+enum class Msg_Buttons { Ok, Yes_No, Yes_No_Cancel };
+enum class Msg_Answer { Ok, Yes, No, Cancel };
+
+// Every message box of the program goes through this seam, so a test can
+// read what would have been shown and choose the answer.
+class Message_Service {
+ public:
+  virtual ~Message_Service() = default;
+  virtual Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) = 0;
+};
+
+// The service in use: the real message boxes unless a test installed its own.
+Message_Service& Messages();
+// Installs Service (not owned); nullptr goes back to the real message boxes.
+void Set_Message_Service(Message_Service* service);
+
+void Show_Error(QWidget* parent, const std::string& text);
+void Show_Warning(QWidget* parent, const std::string& text);
+Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons);

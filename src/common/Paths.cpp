@@ -1,0 +1,61 @@
+#include "common/Paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+Std_Path To_Path(const std::string& utf8) { return std::filesystem::u8path(utf8); }
+
+std::string Path_Text(const Std_Path& path) {
+  const auto u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+std::string Join_Path(const std::string& dir, const std::string& name) {
+  std::string out = dir;
+  out += static_cast<char>(std::filesystem::path::preferred_separator);
+  out += name;
+  return out;
+}
+
+bool Is_Safe_Segment(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) return false;
+    switch (c) {
+      case '/': case '\\': case '<': case '>': case ':': case '"': case '|': case '?': case '*':
+        return false;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+bool Folder_Exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(To_Path(path), ec);
+}
+
+bool File_Exists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(To_Path(path), ec);
+}
+
+bool Create_Folder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::create_directory(To_Path(path), ec) && !ec;
+}
+
+std::string Last_Os_Error() {
+#ifdef _WIN32
+  const DWORD code = GetLastError();
+  if (code != 0) return std::system_category().message(static_cast<int>(code));
+#endif
+  return std::strerror(errno);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+using Std_Path = std::filesystem::path;
+
+// Paths are held as UTF-8 text in the shared state; these convert at the edge.
+Std_Path To_Path(const std::string& utf8);
+std::string Path_Text(const Std_Path& path);
+
+// Dir + the platform's separator + Name.
+std::string Join_Path(const std::string& dir, const std::string& name);
+
+// A name that becomes one path segment (a configuration or language name):
+// no separator, no character that a Windows folder name cannot hold,
+// no control character, and not "." or "..".
+bool Is_Safe_Segment(std::string_view name);
+
+bool Folder_Exists(const std::string& path);
+bool File_Exists(const std::string& path);
+
+// Creates one folder level; false when it cannot be created.
+bool Create_Folder(const std::string& path);
+
+// The OS description of the last failed call (errno, or GetLastError on Windows).
+std::string Last_Os_Error();

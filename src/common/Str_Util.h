@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text to a 32-bit signed integer, or Def when the text is not one.
+// Accepted: leading spaces, an optional sign, then decimal digits or a
+// hexadecimal number after "$", "x", "X", "0x" or "0X". Anything else
+// (empty text, trailing blanks, stray characters, out of range) gives Def.
+int32_t Str_To_Int_Def(std::string_view text, int32_t def);
+
+// Removes every character with a code up to 32 from both ends.
+std::string Trim(std::string_view text);
+
+// Compares the letters a to z without regard to case; every other byte exactly.
+bool Same_Text_Ascii_Ci(std::string_view a, std::string_view b);
+
+std::string Upper_Ascii(std::string_view text);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The look every window of the program shares.
+QColor Window_Background();  // RGB 248, 247, 237
+QColor Label_Grey();
+QFont Window_Font(int pixel_size = 11, bool bold = false);
+
+// Background colour and font on a window.
+void Apply_Window_Look(QWidget* window);
+
+// A label at (X, Y), sized to its text whenever Set_Label_Text changes it.
+QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold = false, bool grey = true);
+void Set_Label_Text(QLabel* label, const QString& text);
+
+// Header panel P_Title (69 pixels high, across the top) with L_SW_Code and L_SW_Desc.
+struct Header_Controls {
+  QWidget* P_Title = nullptr;
+  QLabel* L_SW_Code = nullptr;
+  QLabel* L_SW_Desc = nullptr;
+};
+Header_Controls Make_Header(QWidget* window, int width);
+// The large code label, placed at 16, 8 of Parent.
+QLabel* Make_Code_Label(QWidget* parent);
+
+// Button panel P_Button, 40 pixels high, along the bottom of the window.
+QWidget* Make_Button_Panel(QWidget* window);
+
+// The program's own pictures, drawn rather than loaded so nothing can be missing.
+enum class Icon_Kind { Info, Options, Close, New, Open, Params, Dali, Update, Ok, Cancel, Collapse, Expand };
+QPixmap Program_Icon(Icon_Kind kind, int size);

@@ -1,0 +1,87 @@
+#include "common/Xml_File.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "common/Atomic_File.h"
+
+namespace {
+
+constexpr unsigned Parse_Options =
+    pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
+
+struct String_Writer : pugi::xml_writer {
+  std::string Out;
+  void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), size); }
+};
+
+}  // namespace
+
+Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name) {
+  doc.reset();
+  const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), Parse_Options);
+  if (r) return {Xml_Load_Status::Loaded, {}};
+  // Line and column of the parser's offset, counted in bytes of the file.
+  size_t line = 1, column = 1;
+  const auto end = static_cast<size_t>(r.offset) < bytes.size() ? static_cast<size_t>(r.offset) : bytes.size();
+  for (size_t i = 0; i < end; ++i) {
+    if (bytes[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  doc.reset();
+  std::ostringstream msg;
+  msg << "\"" << file_name << "\" is not well-formed XML: " << r.description() << " (line " << line << ", column "
+      << column << ")";
+  return {Xml_Load_Status::Malformed, msg.str()};
+}
+
+Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
+  doc.reset();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {Xml_Load_Status::Missing, {}};
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    return {Xml_Load_Status::Malformed, "Cannot read \"" + Path_Text(file) + "\": " + Last_Os_Error()};
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Xml_Load_Buffer(doc, bytes, Path_Text(file));
+}
+
+pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.first_child(); }
+
+std::optional<std::string> Xml_Child_Text(pugi::xml_node parent, const char* name) {
+  if (parent.type() != pugi::node_element) return std::nullopt;
+  const pugi::xml_node el = parent.child(name);
+  if (!el) return std::nullopt;
+  const pugi::xml_node first = el.first_child();
+  if (!first) return std::string();
+  if (first.next_sibling()) return std::nullopt;
+  if (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata) return std::nullopt;
+  return std::string(first.value());
+}
+
+std::string Xml_Child_Text_Or(pugi::xml_node parent, const char* name, const std::string& def) {
+  auto text = Xml_Child_Text(parent, name);
+  return text ? *text : def;
+}
+
+pugi::xml_node Xml_Add_Text(pugi::xml_node parent, const char* name, const std::string& text) {
+  pugi::xml_node el = parent.append_child(name);
+  if (!text.empty()) el.append_child(pugi::node_pcdata).set_value(text.c_str());
+  return el;
+}
+
+std::string Xml_Serialize(const pugi::xml_document& doc) {
+  String_Writer w;
+  doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return w.Out;
+}
+
+Op_Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file) {
+  return Atomic_Write(file, Xml_Serialize(doc));
+}

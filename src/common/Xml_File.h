@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "common/Paths.h"
+#include "common/Result.h"
+
+// How the program reads its XML files: a missing file means "all defaults";
+// the first top-level node is the root, whatever it is; each value is the
+// text of the first child element of that exact name.
+enum class Xml_Load_Status { Missing, Loaded, Malformed };
+
+struct Xml_Load_Result {
+  Xml_Load_Status Status = Xml_Load_Status::Missing;
+  std::string Message;  // for Malformed: file, parser description, line and column
+};
+
+// Keeps declarations, comments and processing instructions as nodes, so that
+// one of them ahead of the root element really is the first top-level node.
+Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file);
+Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name);
+
+// The document's first top-level node; child lookups on a non-element find nothing.
+pugi::xml_node Xml_Root(const pugi::xml_document& doc);
+
+// Text of the first child element named Name: nothing when the element is
+// missing or holds anything but a single text; "" when it is empty.
+std::optional<std::string> Xml_Child_Text(pugi::xml_node parent, const char* name);
+std::string Xml_Child_Text_Or(pugi::xml_node parent, const char* name, const std::string& def);
+
+// Appends <Name>Text</Name> and returns the new element.
+pugi::xml_node Xml_Add_Text(pugi::xml_node parent, const char* name, const std::string& text);
+
+// The document as UTF-8 bytes: no declaration, no added whitespace.
+std::string Xml_Serialize(const pugi::xml_document& doc);
+
+// Serialises and writes the document with the atomic file helper.
+Op_Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file);

@@ -1,0 +1,89 @@
+#include "lang/Lang.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "common/Str_Util.h"
+#include "common/Text_Codec.h"
+
+namespace {
+
+const std::string Pilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
+const std::string Empty_Text;
+
+}  // namespace
+
+const std::string& Lang_Catalogue::Text(int n) const {
+  if (n < 0 || static_cast<size_t>(n) >= Items.size()) return Empty_Text;
+  return Items[static_cast<size_t>(n)];
+}
+
+void Load_Default_Language(Lang_Catalogue& cat) {
+  cat.Items.assign(Default_Num_Lang_Str, " ");
+  for (size_t i = 0; i < Default_Texts_Count; ++i) cat.Items[static_cast<size_t>(Default_Texts[i].Entry)] = Default_Texts[i].Text;
+  cat.Num_Lang_Str = Default_Num_Lang_Str;
+}
+
+bool Load_Language_Line(Lang_Catalogue& cat, std::string_view raw) {
+  const std::string line = Trim(raw);
+  if (line.compare(0, 3, "STR") != 0) return false;
+  const size_t eq = line.find('=');
+  if (eq == std::string::npos) return false;
+  // The number stops one character before "=": that character (normally the
+  // blank) is dropped, whatever it is, so "STR15=x" reads as entry 1.
+  size_t num_end = eq;
+  if (num_end > 3) {
+    --num_end;
+    while (num_end > 3 && (static_cast<unsigned char>(line[num_end]) & 0xC0) == 0x80) --num_end;
+  }
+  const int32_t n = num_end > 3 ? Str_To_Int_Def(Trim(std::string_view(line).substr(3, num_end - 3)), -1) : -1;
+  if (n < 0 || n >= cat.Num_Lang_Str || static_cast<size_t>(n) >= cat.Items.size()) return false;
+
+  std::string text = Trim(std::string_view(line).substr(eq + 1));
+  if (text.empty()) return false;
+  const size_t comment = text.find("/#/");
+  if (comment != std::string::npos) {
+    text = Trim(std::string_view(text).substr(0, comment));
+    if (text.empty()) return false;
+  }
+  if (text.compare(0, Pilcrow.size(), Pilcrow) == 0) text.erase(0, Pilcrow.size());
+  const size_t pilcrow = text.find(Pilcrow);
+  if (pilcrow != std::string::npos) text.erase(pilcrow);
+  cat.Items[static_cast<size_t>(n)] = text;
+  return true;
+}
+
+void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes) {
+  const std::string text = Decode_Text_File(file_bytes);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    Load_Language_Line(cat, std::string_view(text).substr(start, end - start));
+    if (end >= text.size()) break;
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  }
+}
+
+void Load_Language_File(Lang_Catalogue& cat, const Std_Path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Load_Language_Text(cat, bytes);
+}
+
+std::string Language_File(const std::string& dir_language, const std::string& language) {
+  return Join_Path(dir_language, language + ".lng");
+}
+
+void Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language) {
+  Load_Default_Language(cat);
+  const std::string file = Language_File(dir_language, language);
+  if (Is_Safe_Segment(language) && File_Exists(file)) {
+    Load_Language_File(cat, To_Path(file));
+    return;
+  }
+  language = "English";
+  const std::string english = Language_File(dir_language, language);
+  if (File_Exists(english)) Load_Language_File(cat, To_Path(english));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Paths.h"
+
+constexpr int Default_Num_Lang_Str = 1800;
+
+// The numbered text catalogue every window and message reads from.
+struct Lang_Catalogue {
+  std::vector<std::string> Items;
+  int Num_Lang_Str = 0;
+
+  // Entry N, or "" for a number outside the catalogue (never a crash).
+  const std::string& Text(int n) const;
+};
+
+struct Default_Text {
+  int Entry;
+  const char* Text;
+};
+extern const Default_Text Default_Texts[];
+extern const size_t Default_Texts_Count;
+
+// Empties the catalogue and fills it with the 1800 built-in English texts.
+void Load_Default_Language(Lang_Catalogue& cat);
+
+// Applies one line of a language file; true when it set an entry.
+bool Load_Language_Line(Lang_Catalogue& cat, std::string_view line);
+
+// Applies every line of the file at Path (UTF-8 or UTF-16 by byte-order mark,
+// else Windows-1252; CR LF, LF or CR line ends). An unreadable file sets nothing.
+void Load_Language_File(Lang_Catalogue& cat, const Std_Path& path);
+void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
+
+// Defaults, then Dir_Language/Language.lng; when that file is missing (or the
+// name would leave the folder), Language becomes "English" and English.lng applies if present.
+void Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);
+
+// The path of a language's file.
+std::string Language_File(const std::string& dir_language, const std::string& language);

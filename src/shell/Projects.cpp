@@ -1,0 +1,84 @@
+#include "shell/Projects.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "common/Paths.h"
+#include "common/Str_Util.h"
+#include "shell/Startup.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string& name) {
+#ifdef _WIN32
+  const DWORD attrs = GetFileAttributesW(entry.path().c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+#else
+  (void)entry;
+  return !name.empty() && name[0] == '.';
+#endif
+}
+
+std::string Lower_Ascii_Copy(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+int Create_Project(Comon_State& st, const std::string& name) {
+  if (name.empty()) return Msg_Name_Empty;
+  if (!Is_Safe_Segment(name)) return Msg_Name_Not_Valid;
+  const std::string dir = Join_Path(st.Dir_Projects, name);
+  std::error_code ec;
+  if (std::filesystem::exists(To_Path(dir), ec)) return Msg_Name_Exists;
+  if (!Create_Folder(dir)) return Msg_Name_Not_Valid;
+  std::filesystem::create_directories(To_Path(Join_Path(dir, "bin")), ec);
+  st.Name_Project = name;
+  st.Dir_Project = dir;
+  Set_Files(st);
+  return 0;
+}
+
+std::vector<std::string> List_Configurations(const std::string& dir_projects) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(To_Path(dir_projects), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (!it->is_directory(type_ec)) continue;
+    std::string name = Path_Text(it->path().filename());
+    if (name == "." || name == ".." || Is_Hidden(*it, name)) continue;
+    keyed.emplace_back(Lower_Ascii_Copy(name), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& k : keyed) names.push_back(std::move(k.second));
+  return names;
+}
+
+int Search_Open_Conf(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (Same_Text_Ascii_Ci(names[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Active_Configuration_Name(const Comon_State& st) {
+  if (st.Dir_Project.empty()) return {};
+  const std::string prefix = Join_Path(st.Dir_Projects, "");
+  if (st.Dir_Project.compare(0, prefix.size(), prefix) == 0) return st.Dir_Project.substr(prefix.size());
+  return {};
+}
+
+void Open_Configuration(Comon_State& st, const std::string& name) {
+  st.Name_Project = name;
+  st.Dir_Project = name.empty() ? std::string() : Join_Path(st.Dir_Projects, name);
+  Set_Files(st);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "shell/UComon.h"
+
+// Catalogue entries of the new-configuration checks.
+constexpr int Msg_Name_Not_Valid = 105;
+constexpr int Msg_Name_Exists = 106;
+constexpr int Msg_Name_Empty = 107;
+
+// Creates PROJECTS/Name with its bin folder and makes it the active
+// configuration. Returns 0, or the catalogue entry of the refusal: 107 empty
+// name, 105 a name that cannot be a folder name or a folder that cannot be
+// created, 106 an existing folder. On refusal the state is unchanged.
+int Create_Project(Comon_State& st, const std::string& name);
+
+// Names of the configuration folders in PROJECTS, without hidden entries,
+// ordered as a Windows folder listing orders them (letters without case).
+std::vector<std::string> List_Configurations(const std::string& dir_projects);
+
+// Position of the first name equal to Name when a to z are compared without
+// regard to case, or -1.
+int Search_Open_Conf(const std::vector<std::string>& names, const std::string& name);
+
+// The active configuration's folder name, taken from Dir_Project ("" when none).
+std::string Active_Configuration_Name(const Comon_State& st);
+
+// Makes Name the active configuration ("" leaves none active) and sets the file paths.
+void Open_Configuration(Comon_State& st, const std::string& name);

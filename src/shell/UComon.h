@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "lang/Lang.h"
+
+// Identity of the program and the device it configures.
+extern const char* const Const_Title_SW;
+extern const char* const Const_Code_SW;
+extern const char* const Const_Desc_SW;
+extern const char* const Version_SW;
+// The maker's web server: the one place the version query, the download link,
+// the update notice and the About box take the host from.
+extern const char* const Web_Host;
+extern const char* const Default_IP_Address;
+
+// Every value the windows share. Windows read and write the global instance
+// directly; core functions take a state as a parameter so tests can build their own.
+struct Comon_State {
+  std::string Dir_Exe;
+  std::string Dir_Master;
+  std::string Dir_Projects;
+  std::string Dir_Language;
+
+  std::string Name_Project;
+  std::string Dir_Project;  // a configuration is active exactly when this is not empty
+  std::string File_ParGen;
+  std::string File_DALI_Access;
+
+  std::string Title_SW;
+  std::string Code_SW;
+  std::string Desc_SW;
+
+  std::string Last_IP_Address = Default_IP_Address;
+  int Update_Option = 0;
+  bool Read_Back = true;
+  std::string Language = "English";
+  bool En_Internet = false;
+  bool En_Update = false;
+  bool En_Jump_Field = false;
+  bool En_Auto_Size = false;
+
+  Lang_Catalogue SL_Lang;
+
+  bool Configuration_Active() const { return !Dir_Project.empty(); }
+  const std::string& Lang(int entry) const { return SL_Lang.Text(entry); }
+};
+
+extern Comon_State Comon;

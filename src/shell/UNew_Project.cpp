@@ -1,0 +1,73 @@
+#include "shell/UNew_Project.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common/Lb_Button.h"
+#include "common/Message_Box.h"
+#include "common/Window_Look.h"
+#include "shell/Projects.h"
+#include "shell/UComon.h"
+
+TFNew_Project* FNew_Project = nullptr;
+
+namespace {
+QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+}  // namespace
+
+TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FNew_Project"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  Apply_Window_Look(this);
+  setFixedSize(331, 162);
+
+  const Header_Controls header = Make_Header(this, width());
+  L_SW_Code = header.L_SW_Code;
+  L_SW_Desc = header.L_SW_Desc;
+  Set_Label_Text(L_SW_Code, QString::fromStdString(Comon.Code_SW));
+
+  Label1 = Make_Label(this, "Label1", 16, 70);
+  E_New_Proj = new QLineEdit(this);
+  E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+  E_New_Proj->setGeometry(16, 94, 297, 21);
+  // Enter in the name field acts as OK.
+  connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+
+  QWidget* panel = Make_Button_Panel(this);
+  Btn_OK = new Lb_Button(panel, "Btn_OK", QRect(85, 6, 110, 28), Lb_Button::Hot_Colour::Yellow,
+                         Program_Icon(Icon_Kind::Ok, 20));
+  Btn_Cancel = new Lb_Button(panel, "Btn_Cancel", QRect(203, 6, 110, 28), Lb_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, 20));
+  connect(Btn_OK, &QAbstractButton::clicked, this, &TFNew_Project::Btn_OKClick);
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  setTabOrder(E_New_Proj, Btn_OK);
+  setTabOrder(Btn_OK, Btn_Cancel);
+
+  Set_Lang();
+}
+
+void TFNew_Project::Set_Lang() {
+  setWindowTitle(Lang(100));
+  Set_Label_Text(L_SW_Desc, Lang(101));
+  Set_Label_Text(Label1, Lang(102));
+  Btn_OK->setText(Lang(103));
+  Btn_Cancel->setText(Lang(104));
+  E_New_Proj->setToolTip(Lang(108));
+  Btn_OK->setToolTip(Lang(109));
+  Btn_Cancel->setToolTip(Lang(110));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  E_New_Proj->clear();
+  E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick() {
+  const int refused = Create_Project(Comon, E_New_Proj->text().toStdString());
+  if (refused != 0) {
+    Show_Error(this, Comon.Lang(refused));
+    return;
+  }
+  accept();
+}

@@ -1,0 +1,89 @@
+#include "shell/UOpenConf.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+#include "common/Lb_Button.h"
+#include "common/Window_Look.h"
+#include "shell/Projects.h"
+#include "shell/UComon.h"
+
+TFOpenConf* FOpenConf = nullptr;
+
+namespace {
+QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+}  // namespace
+
+TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FOpenConf"));
+  Apply_Window_Look(this);
+  resize(377, 351);
+  setMinimumSize(300, 200);
+
+  const Header_Controls header = Make_Header(this, width());
+  P_Title = header.P_Title;
+  L_SW_Code = header.L_SW_Code;
+  L_SW_Desc = header.L_SW_Desc;
+  Set_Label_Text(L_SW_Code, QString::fromStdString(Comon.Code_SW));
+
+  Label1 = Make_Label(this, "Label1", 16, 70);
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+
+  P_Button = Make_Button_Panel(this);
+  Btn_OK = new Lb_Button(P_Button, "Btn_OK", QRect(0, 6, 110, 28), Lb_Button::Hot_Colour::Yellow,
+                         Program_Icon(Icon_Kind::Ok, 20));
+  Btn_Cancel = new Lb_Button(P_Button, "Btn_Cancel", QRect(0, 6, 110, 28), Lb_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, 20));
+  connect(Btn_OK, &QAbstractButton::clicked, this, &QDialog::accept);
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  setTabOrder(ListBox1, Btn_OK);
+  setTabOrder(Btn_OK, Btn_Cancel);
+
+  Set_Lang();
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int w = width(), h = height();
+  P_Title->setGeometry(0, 0, w, 69);
+  ListBox1->setGeometry(16, 94, w - 16 - 16, h - 46 - 94);
+  P_Button->setGeometry(0, h - 40, w, 40);
+  Btn_Cancel->move(w - 16 - 110, 6);
+  Btn_OK->move(Btn_Cancel->x() - 8 - 110, 6);
+}
+
+void TFOpenConf::Set_Lang() {
+  setWindowTitle(Lang(200));
+  Set_Label_Text(L_SW_Desc, Lang(201));
+  Set_Label_Text(Label1, Lang(202));
+  Btn_OK->setText(Lang(203));
+  Btn_Cancel->setText(Lang(204));
+  ListBox1->setToolTip(Lang(205));
+  Btn_OK->setToolTip(Lang(206));
+  Btn_Cancel->setToolTip(Lang(207));
+}
+
+void TFOpenConf::Load_Existing_Configuration() { SL = List_Configurations(Comon.Dir_Projects); }
+
+int TFOpenConf::Search_Open_Conf(const std::string& name) const { return ::Search_Open_Conf(SL, name); }
+
+void TFOpenConf::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  SL.clear();
+  Load_Existing_Configuration();
+  const QSignalBlocker block(ListBox1);
+  ListBox1->clear();
+  for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(name));
+  Name_Conf.clear();
+  if (SL.empty()) return;
+  const int found = Search_Open_Conf(Active_Configuration_Name(Comon));
+  ListBox1->setCurrentRow(found >= 0 ? found : 0);
+  Name_Conf = ListBox1->currentItem()->text().toStdString();
+}
+
+void TFOpenConf::ListBox1Click() {
+  const QListWidgetItem* item = ListBox1->currentItem();
+  Name_Conf = item ? item->text().toStdString() : std::string();
+}

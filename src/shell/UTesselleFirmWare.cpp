@@ -1,0 +1,211 @@
+#include "shell/UTesselleFirmWare.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+
+#include "common/Lb_Button.h"
+#include "common/Message_Box.h"
+#include "common/Window_Look.h"
+#include "shell/Projects.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+#include "shell/UComon.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+
+TFTesselleFirmWare* FTesselleFirmWare = nullptr;
+
+namespace {
+
+constexpr int Msg_Project_Not_Valid = 18;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Lang(int entry) { return Q(Comon.Lang(entry)); }
+
+}  // namespace
+
+TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nullptr) {
+  setObjectName(QStringLiteral("FTesselleFirmWare"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  Apply_Window_Look(this);
+
+  Timer_Update = new QTimer(this);
+  Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+  Timer_Update->setInterval(First_Check_Interval);
+  connect(Timer_Update, &QTimer::timeout, this, &TFTesselleFirmWare::Timer_UpdateTimer);
+
+  Lay_Out();
+  Run_Startup(Comon, dir_exe);
+  Apply_Timer_Rule();
+  setWindowTitle(Q(Comon.Title_SW));
+  Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
+  Set_Label_Text(L_SW_Desc, Q(Comon.Desc_SW));
+  Set_Lang();
+}
+
+Lb_Button* TFTesselleFirmWare::Make_Step_Button(const char* name, int x, int y, int icon, bool sky_blue) {
+  auto* b = new Lb_Button(this, name, QRect(x, y, 170, 36),
+                          sky_blue ? Lb_Button::Hot_Colour::Sky_Blue : Lb_Button::Hot_Colour::Yellow,
+                          Program_Icon(static_cast<Icon_Kind>(icon), 26));
+  b->Set_Caption_Left(true);
+  connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
+  return b;
+}
+
+void TFTesselleFirmWare::Lay_Out() {
+  L_SW_Code = Make_Code_Label(this);
+  L_SW_Desc = Make_Label(this, "L_SW_Desc", 16, 42, true);
+
+  LL_Update = new QLabel(this);
+  LL_Update->setObjectName(QStringLiteral("LL_Update"));
+  LL_Update->setGeometry(208, 19, 294, 17);
+  LL_Update->setTextFormat(Qt::RichText);
+  LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  LL_Update->hide();
+  connect(LL_Update, &QLabel::linkActivated, this, &TFTesselleFirmWare::LL_UpdateLinkClick);
+
+  auto icon_button = [this](const char* name, int x, Icon_Kind icon) {
+    auto* b = new Lb_Button(this, name, QRect(x, 8, 50, 50), Lb_Button::Hot_Colour::Yellow, Program_Icon(icon, 40));
+    connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
+    return b;
+  };
+  Btn_Info = icon_button("Btn_Info", 516, Icon_Kind::Info);
+  Btn_Opz = icon_button("Btn_Opz", 574, Icon_Kind::Options);
+  Btn_Close = icon_button("Btn_Close", 632, Icon_Kind::Close);
+
+  Shape2 = new QFrame(this);
+  Shape2->setObjectName(QStringLiteral("Shape2"));
+  Shape2->setGeometry(80, 70, 348, 36);
+  Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+
+  L_Begin = Make_Label(this, "L_Begin", 16, 84, true);
+  L_Name_Conf = Make_Label(this, "L_Name_Conf", 87, 75);
+  L_Name_Conf_L2 = Make_Label(this, "L_Name_Conf_L2", 87, 88);
+
+  L_Step_1 = Make_Label(this, "L_Step_1", 16, 128, true);
+  Btn_New = Make_Step_Button("Btn_New", 80, 112, static_cast<int>(Icon_Kind::New), true);
+  Btn_Open = Make_Step_Button("Btn_Open", 258, 112, static_cast<int>(Icon_Kind::Open), true);
+  L_Step_2 = Make_Label(this, "L_Step_2", 16, 172, true);
+  Btn_Prm_Gen = Make_Step_Button("Btn_Prm_Gen", 80, 156, static_cast<int>(Icon_Kind::Params), false);
+  L_Step_3 = Make_Label(this, "L_Step_3", 16, 216, true);
+  Btn_DALI_Access = Make_Step_Button("Btn_DALI_Access", 80, 200, static_cast<int>(Icon_Kind::Dali), false);
+  L_Step_4 = Make_Label(this, "L_Step_4", 16, 260, true);
+  Btn_CreateBin = Make_Step_Button("Btn_CreateBin", 80, 244, static_cast<int>(Icon_Kind::Update), true);
+
+  L_Tarvex = Make_Label(this, "L_Tarvex", 565, 260, true);
+  L_Tarvex->setCursor(Qt::PointingHandCursor);
+  Set_Label_Text(L_Tarvex, QString::fromLatin1(Web_Host));
+
+  Shape1 = new QFrame(this);
+  Shape1->setObjectName(QStringLiteral("Shape1"));
+  Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
+  Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: silver; }"));
+
+  setFixedSize(694, Btn_CreateBin->y() + 152);
+}
+
+void TFTesselleFirmWare::Show_Active_Configuration() {
+  if (Comon.Configuration_Active()) {
+    Set_Label_Text(L_Name_Conf, Lang(11));
+    Set_Label_Text(L_Name_Conf_L2, Q(Comon.Name_Project));
+  } else {
+    Set_Label_Text(L_Name_Conf, Lang(9));
+    Set_Label_Text(L_Name_Conf_L2, Lang(10));
+  }
+}
+
+void TFTesselleFirmWare::Set_Lang() {
+  Set_Label_Text(L_Begin, Lang(0));
+  Set_Label_Text(L_Step_1, Lang(1));
+  Set_Label_Text(L_Step_2, Lang(2));
+  Set_Label_Text(L_Step_3, Lang(3));
+  Set_Label_Text(L_Step_4, Lang(4));
+  Show_Active_Configuration();
+  Btn_Info->setToolTip(Lang(12));
+  Btn_Opz->setToolTip(Lang(13));
+  Btn_Close->setToolTip(Lang(14));
+  Btn_New->setText(Lang(15));
+  Btn_New->setToolTip(Lang(22));
+  Btn_Open->setText(Lang(16));
+  Btn_Open->setToolTip(Lang(23));
+  Btn_Prm_Gen->setText(Lang(20));
+  Btn_Prm_Gen->setToolTip(Lang(24));
+  Btn_DALI_Access->setText(Lang(21));
+  Btn_DALI_Access->setToolTip(Lang(25));
+  Btn_CreateBin->setText(Lang(17));
+  Btn_CreateBin->setToolTip(Lang(26));
+}
+
+void TFTesselleFirmWare::Change_Language() {
+  Set_Lang();
+  if (FNew_Project) FNew_Project->Set_Lang();
+  if (FOpenConf) FOpenConf->Set_Lang();
+}
+
+void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
+
+Op_Result TFTesselleFirmWare::Save_Setting() { return Write_Settings(Comon, Settings_File(Comon)); }
+
+void TFTesselleFirmWare::Create_New_Project() {
+  if (FNew_Project && FNew_Project->exec() == QDialog::Accepted) Show_Active_Configuration();
+}
+
+void TFTesselleFirmWare::Open_Project() {
+  if (!FOpenConf || FOpenConf->exec() != QDialog::Accepted) return;
+  Open_Configuration(Comon, FOpenConf->Name_Conf);
+  Show_Active_Configuration();
+}
+
+void TFTesselleFirmWare::Update_Device() {
+  // The image builder and the update window are added with the update feature.
+}
+
+void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
+  if (button == Btn_New) return Create_New_Project();
+  if (button == Btn_Open) return Open_Project();
+  if (button == Btn_Close) {
+    close();
+    return;
+  }
+  if (button == Btn_Info || button == Btn_Opz) return;  // their windows arrive with the options feature
+  if (!Comon.Configuration_Active()) {
+    Show_Error(this, Comon.Lang(Msg_Project_Not_Valid));
+    return;
+  }
+  if (button == Btn_CreateBin) Update_Device();
+  // Btn_Prm_Gen and Btn_DALI_Access open their editors once those exist.
+}
+
+void TFTesselleFirmWare::Apply_Timer_Rule() {
+  if (Comon.En_Internet && Comon.En_Update) {
+    if (!Timer_Update->isActive()) Timer_Update->start();  // keeps the interval it has
+  } else {
+    Timer_Update->stop();
+  }
+}
+
+void TFTesselleFirmWare::Timer_UpdateTimer() {
+  Timer_Update->stop();
+  if (Version_Check && Version_Check()) {
+    const QString url = QStringLiteral("http://%1/Home/download/download.asp#GX40215").arg(QString::fromLatin1(Web_Host));
+    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang(19).toHtmlEscaped()));
+    LL_Update->show();
+  } else {
+    LL_Update->hide();
+  }
+  Timer_Update->setInterval(Check_Interval);
+  Timer_Update->start();
+}
+
+void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { QDesktopServices::openUrl(QUrl(link)); }
+
+void TFTesselleFirmWare::closeEvent(QCloseEvent* event) {
+  const Op_Result saved = Save_Setting();
+  if (!saved.Ok) Show_Error(this, saved.Message);
+  event->accept();
+}

@@ -1,0 +1,61 @@
+#include "common/Xml_File.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Temp_Dir.h"
+
+namespace {
+
+pugi::xml_node Load(pugi::xml_document& doc, const std::string& text) {
+  EXPECT_EQ(Xml_Load_Buffer(doc, text, "x.xml").Status, Xml_Load_Status::Loaded);
+  return Xml_Root(doc);
+}
+
+TEST(Xml_File, FirstTopLevelNodeIsTheRootWhateverItIs) {
+  pugi::xml_document doc;
+  EXPECT_EQ(Xml_Child_Text(Load(doc, "<Other><a>1</a></Other>"), "a"), "1");
+  EXPECT_FALSE(Xml_Child_Text(Load(doc, "<?xml version=\"1.0\"?><R><a>1</a></R>"), "a"));
+  EXPECT_FALSE(Xml_Child_Text(Load(doc, "<!-- c --><R><a>1</a></R>"), "a"));
+}
+
+TEST(Xml_File, MissingEmptyAndNonTextElementsDiffer) {
+  pugi::xml_document doc;
+  const auto root = Load(doc, "<R><e/><s> </s><t>x &amp; y</t><c><d>1</d></c><m>a<d/>b</m><A>up</A><a>1</a><a>2</a>"
+                              "<k><![CDATA[<z>]]></k></R>");
+  EXPECT_FALSE(Xml_Child_Text(root, "missing"));
+  EXPECT_EQ(Xml_Child_Text(root, "e"), "");
+  EXPECT_EQ(Xml_Child_Text(root, "s"), " ");
+  EXPECT_EQ(Xml_Child_Text(root, "t"), "x & y");
+  EXPECT_FALSE(Xml_Child_Text(root, "c"));
+  EXPECT_FALSE(Xml_Child_Text(root, "m"));
+  EXPECT_EQ(Xml_Child_Text(root, "a"), "1");  // first of that exact name
+  EXPECT_EQ(Xml_Child_Text(root, "k"), "<z>");
+  EXPECT_EQ(Xml_Child_Text_Or(root, "missing", "def"), "def");
+}
+
+TEST(Xml_File, MalformedFileNamesTheFileAndThePosition) {
+  Temp_Dir dir;
+  const std::string file = dir.File("bad.xml");
+  Write_File(file, "<R>\n  <a>1</b>\n</R>");
+  pugi::xml_document doc;
+  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  ASSERT_EQ(r.Status, Xml_Load_Status::Malformed);
+  EXPECT_NE(r.Message.find(file), std::string::npos) << r.Message;
+  EXPECT_NE(r.Message.find("line 2"), std::string::npos) << r.Message;
+  EXPECT_FALSE(Xml_Root(doc));
+  EXPECT_EQ(Xml_Load_File(doc, To_Path(dir.File("none.xml"))).Status, Xml_Load_Status::Missing);
+}
+
+TEST(Xml_File, SerializesWithoutDeclarationOrWhitespace) {
+  pugi::xml_document doc;
+  auto root = doc.append_child("R");
+  Xml_Add_Text(root, "a", "x<y");
+  Xml_Add_Text(root, "b", "");
+  doc.append_child(pugi::node_comment).set_value("SW_VERSION = 1.100");
+  const std::string out = Xml_Serialize(doc);
+  EXPECT_EQ(out.rfind("<R><a>x&lt;y</a><b", 0), 0u) << out;
+  EXPECT_EQ(out.find('\n'), std::string::npos) << out;
+  EXPECT_NE(out.find("</R><!--SW_VERSION = 1.100-->"), std::string::npos) << out;
+}
+
+}  // namespace

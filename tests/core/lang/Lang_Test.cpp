@@ -1,0 +1,135 @@
+#include "lang/Lang.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/Temp_Dir.h"
+
+namespace {
+
+const std::string P = "\xC2\xB6";  // pilcrow in UTF-8
+
+Lang_Catalogue Defaults() {
+  Lang_Catalogue cat;
+  Load_Default_Language(cat);
+  return cat;
+}
+
+TEST(Catalogue, DefaultsHold1800EntriesWithBlankPlaceholders) {
+  const Lang_Catalogue cat = Defaults();
+  ASSERT_EQ(cat.Items.size(), 1800u);
+  EXPECT_EQ(cat.Num_Lang_Str, 1800);
+  EXPECT_EQ(cat.Text(15), "New Configuration");
+  EXPECT_EQ(cat.Text(9), "None Configuration Opened ");
+  EXPECT_EQ(cat.Text(105), "Error! Name project is not valid");
+  EXPECT_EQ(cat.Text(107), "Error! Name Project is not valid");
+  EXPECT_EQ(cat.Text(610), "DALI ID Device 0");
+  EXPECT_EQ(cat.Text(673), "DALI ID Device 63");
+  EXPECT_EQ(cat.Text(601), "Select the DALI Device Present in the  Network");
+  EXPECT_EQ(cat.Text(1261), "Error DeviceNet Slave!! ID Device must be between 0 and 63");
+  EXPECT_EQ(cat.Text(466), "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000");
+  EXPECT_EQ(cat.Text(837), "Error!!! Check the Ip Address");
+  EXPECT_EQ(cat.Text(321), "Enable Auto Size of Table Columns by Double Click");
+  EXPECT_EQ(cat.Text(5), " ");
+  EXPECT_EQ(cat.Text(1799), " ");
+  EXPECT_EQ(cat.Text(1800), "");  // outside: empty, no crash
+  EXPECT_EQ(cat.Text(-1), "");
+}
+
+struct Line_Case {
+  std::string Line;
+  int Entry;             // entry expected to change, or -1 for "nothing changes"
+  std::string Expected;  // its text afterwards
+};
+
+TEST(Language_Line, Table) {
+  const std::vector<Line_Case> cases = {
+      {"STR15 = Nuova configurazione", 15, "Nuova configurazione"},
+      {"   STR 15   =   Text   ", 15, "Text"},
+      {"STR15=Text", 1, "Text"},  // the character before "=" is not part of the number
+      {"STR5=Text", -1, ""},
+      {"str15 = Text", -1, ""},
+      {"x STR15 = Text", -1, ""},
+      {"STR1800 = Text", -1, ""},
+      {"STR-1 = Text", -1, ""},
+      {"STR1799 = Last", 1799, "Last"},
+      {"STR15 =", -1, ""},
+      {"STR15 = /#/ note", -1, ""},
+      {"STR15 Text", -1, ""},
+      {"STR15 = Text /#/ note", 15, "Text"},
+      {"STR15 = a = b", 15, "a = b"},
+      {"STR15 = " + P + "  Text  " + P, 15, "  Text  "},
+      {"STR15 = " + P, 15, ""},
+      {"STR15 = A" + P + "B", 15, "A"},
+      {"STR15 = " + P + " A /#/ B " + P, 15, " A"},
+      {"STR$F = Hex", 15, "Hex"},
+      {"\tSTR15 = Tabbed\r", 15, "Tabbed"},
+  };
+  for (const auto& c : cases) {
+    Lang_Catalogue cat = Defaults();
+    const Lang_Catalogue before = cat;
+    const bool changed = Load_Language_Line(cat, c.Line);
+    if (c.Entry < 0) {
+      EXPECT_FALSE(changed) << c.Line;
+      EXPECT_EQ(cat.Items, before.Items) << c.Line;
+    } else {
+      EXPECT_TRUE(changed) << c.Line;
+      EXPECT_EQ(cat.Text(c.Entry), c.Expected) << c.Line;
+    }
+  }
+}
+
+TEST(Language_File, LineEndsEncodingsAndLaterLinesWin) {
+  const std::vector<std::string> files = {
+      "STR15 = a\r\nSTR16 = b\r\nSTR15 = c",
+      "STR15 = a\nSTR16 = b\nSTR15 = c\n",
+      "STR15 = a\rSTR16 = b\rSTR15 = c\r",
+  };
+  for (const auto& f : files) {
+    Lang_Catalogue cat = Defaults();
+    Load_Language_Text(cat, f);
+    EXPECT_EQ(cat.Text(15), "c");
+    EXPECT_EQ(cat.Text(16), "b");
+  }
+  Lang_Catalogue cat = Defaults();
+  Load_Language_Text(cat, "STR15 = Gr\xFC\xDF" "e");  // Windows-1252 without a mark
+  EXPECT_EQ(cat.Text(15), "Gr\xC3\xBC\xC3\x9F" "e");
+  Load_Language_Text(cat, std::string("\xFF\xFES\0T\0R\0" "1\0" "6\0 \0=\0 \0\xE9\0", 20));
+  EXPECT_EQ(cat.Text(16), "\xC3\xA9");
+}
+
+TEST(Set_Language, LoadsTheNamedFileOrFallsBackToEnglish) {
+  Temp_Dir root;
+  const std::string lang_dir = root.File("LANGUAGE");
+  std::filesystem::create_directory(To_Path(lang_dir));
+  Write_File(Join_Path(lang_dir, "Italiano.lng"), "STR15 = Nuova configurazione\nSTR16 = Apri");
+  Write_File(Join_Path(lang_dir, "Deutsch.lng"), "STR16 = Offnen");
+  // A file outside the language folder that a name with ".." would reach.
+  Write_File(root.File("Outside.lng"), "STR15 = Outside");
+  Lang_Catalogue cat;
+
+  std::string language = "Italiano";
+  Set_Language(cat, lang_dir, language);
+  EXPECT_EQ(language, "Italiano");
+  EXPECT_EQ(cat.Text(15), "Nuova configurazione");
+
+  // A switch starts from the defaults: entry 15 is English again.
+  language = "Deutsch";
+  Set_Language(cat, lang_dir, language);
+  EXPECT_EQ(cat.Text(15), "New Configuration");
+  EXPECT_EQ(cat.Text(16), "Offnen");
+
+  for (std::string name : {"Klingon", "", "../Outside", "..", "Italiano/"}) {
+    Set_Language(cat, lang_dir, name);
+    EXPECT_EQ(name, "English");
+    EXPECT_EQ(cat.Text(15), "New Configuration");
+  }
+
+  Write_File(Join_Path(lang_dir, "English.lng"), "STR15 = Fresh configuration");
+  language = "Klingon";
+  Set_Language(cat, lang_dir, language);
+  EXPECT_EQ(cat.Text(15), "Fresh configuration");
+}
+
+}  // namespace

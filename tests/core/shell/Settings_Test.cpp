@@ -1,0 +1,114 @@
+#include "shell/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/Temp_Dir.h"
+
+namespace {
+
+const char* const Full_File =
+    "<Conf_Settings><lastproj><projectname>Plant1</projectname></lastproj>"
+    "<lastipadd><ipaddress>10.1.2.3</ipaddress></lastipadd>"
+    "<lastlang><language>Italiano</language></lastlang>"
+    "<lastinternet><enable_internet>1</enable_internet><enable_update>1</enable_update>"
+    "<enable_jump_field_tables>1</enable_jump_field_tables><Double_Click_Auto_Size>1</Double_Click_Auto_Size>"
+    "</lastinternet></Conf_Settings>";
+
+Comon_State Read(const Temp_Dir& dir, const std::string& content) {
+  Write_File(dir.File("Tessel.xml"), content);
+  Comon_State st;
+  st.Name_Project = "stale";
+  Read_Settings(st, dir.File("Tessel.xml"));
+  return st;
+}
+
+void Expect_Defaults(const Comon_State& st) {
+  EXPECT_EQ(st.Name_Project, "");
+  EXPECT_EQ(st.Last_IP_Address, "192.168.2.205");
+  EXPECT_EQ(st.Language, "English");
+  EXPECT_FALSE(st.En_Internet || st.En_Update || st.En_Jump_Field || st.En_Auto_Size);
+}
+
+TEST(Settings, WritesTheExactDocument) {
+  Comon_State st;
+  st.Name_Project = "A & B";
+  st.En_Update = true;
+  EXPECT_EQ(Settings_Xml(st),
+            "<Conf_Settings><lastproj><projectname>A &amp; B</projectname></lastproj>"
+            "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
+            "<lastlang><language>English</language></lastlang>"
+            "<lastinternet><enable_internet>0</enable_internet><enable_update>1</enable_update>"
+            "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
+            "</lastinternet></Conf_Settings>");
+}
+
+TEST(Settings, RoundTripKeepsEveryValueAsWritten) {
+  Temp_Dir dir;
+  Comon_State st;
+  st.Name_Project = " Plant 1 ";
+  st.Last_IP_Address = "";
+  st.Language = "Fran\xC3\xA7" "ais";
+  st.En_Internet = true;
+  st.En_Auto_Size = true;
+  ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+  Comon_State back;
+  Read_Settings(back, dir.File("Tessel.xml"));
+  EXPECT_EQ(back.Name_Project, " Plant 1 ");
+  EXPECT_EQ(back.Last_IP_Address, "");
+  EXPECT_EQ(back.Language, "Fran\xC3\xA7" "ais");
+  EXPECT_TRUE(back.En_Internet);
+  EXPECT_FALSE(back.En_Update);
+  EXPECT_FALSE(back.En_Jump_Field);
+  EXPECT_TRUE(back.En_Auto_Size);
+}
+
+TEST(Settings, MissingOrMalformedFileGivesEveryDefault) {
+  Temp_Dir dir;
+  Comon_State st;
+  st.Name_Project = "stale";
+  st.En_Update = true;
+  Read_Settings(st, dir.File("Tessel.xml"));
+  Expect_Defaults(st);
+  Expect_Defaults(Read(dir, "<Conf_Settings><lastproj><projectname>P</projectname></lastproj"));
+  Expect_Defaults(Read(dir, ""));
+  // A declaration ahead of the root is the first node: nothing is found under it.
+  Expect_Defaults(Read(dir, std::string("<?xml version=\"1.0\"?>") + Full_File));
+}
+
+TEST(Settings, EachValueFallsBackOnItsOwn) {
+  Temp_Dir dir;
+  const Comon_State full = Read(dir, Full_File);
+  EXPECT_EQ(full.Name_Project, "Plant1");
+  EXPECT_EQ(full.Last_IP_Address, "10.1.2.3");
+  EXPECT_EQ(full.Language, "Italiano");
+  EXPECT_TRUE(full.En_Internet && full.En_Update && full.En_Jump_Field && full.En_Auto_Size);
+
+  const Comon_State no_options = Read(dir, "<X><lastproj><projectname>P</projectname></lastproj></X>");
+  EXPECT_EQ(no_options.Name_Project, "P");
+  EXPECT_EQ(no_options.Last_IP_Address, "192.168.2.205");
+  EXPECT_FALSE(no_options.En_Internet);
+
+  const Comon_State only_internet =
+      Read(dir, "<C><lastinternet><enable_internet>1</enable_internet></lastinternet></C>");
+  EXPECT_TRUE(only_internet.En_Internet);
+  EXPECT_FALSE(only_internet.En_Update || only_internet.En_Jump_Field || only_internet.En_Auto_Size);
+
+  const Comon_State odd = Read(dir,
+                               "<C><lastipadd><ipaddress><b>1</b></ipaddress></lastipadd>"
+                               "<lastlang><language></language></lastlang>"
+                               "<lastproj><projectname/></lastproj>"
+                               "<lastinternet><enable_internet>true</enable_internet>"
+                               "<enable_update> 1</enable_update></lastinternet></C>");
+  EXPECT_EQ(odd.Last_IP_Address, "192.168.2.205");  // child element instead of text
+  EXPECT_EQ(odd.Language, "");                      // present but empty
+  EXPECT_EQ(odd.Name_Project, "");
+  EXPECT_FALSE(odd.En_Internet);
+  EXPECT_FALSE(odd.En_Update);
+
+  const Comon_State empty_ip = Read(dir, "<C><lastipadd><ipaddress></ipaddress></lastipadd></C>");
+  EXPECT_EQ(empty_ip.Last_IP_Address, "");
+  // Element names are exact: a differently cased group is missing.
+  EXPECT_EQ(Read(dir, "<C><LastProj><projectname>P</projectname></LastProj></C>").Name_Project, "");
+}
+
+}  // namespace

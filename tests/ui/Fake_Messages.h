@@ -1,0 +1,24 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "common/Message_Box.h"
+
+// Records every message box instead of showing it and answers from a script
+// (Ok for plain boxes, No for questions once the script is used up).
+class Fake_Messages : public Message_Service {
+ public:
+  struct Shown_Message {
+    Msg_Kind Kind;
+    QString Text;
+  };
+
+  Fake_Messages();
+  ~Fake_Messages() override;
+
+  Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override;
+
+  std::vector<Shown_Message> Shown;
+  std::deque<Msg_Answer> Answers;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QString>
+
+#include "Fake_Messages.h"
+#include "shell/UComon.h"
+#include "support/Temp_Dir.h"
+
+class QWidget;
+
+// A program folder of its own, and the windows created on it as the program does.
+class Ui_Fixture : public ::testing::Test {
+ protected:
+  void TearDown() override;
+
+  // Creates the windows; call after preparing files in Dir.
+  void Start();
+  std::string Projects(const std::string& name = "") const;
+
+  static QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+  static QString Label(QWidget* window, const char* name);
+  static void Click(QWidget* window, const char* button);
+
+  Temp_Dir Dir;
+  Fake_Messages Messages_Seen;
+  bool Started = false;
+};

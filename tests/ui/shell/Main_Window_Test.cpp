@@ -1,0 +1,184 @@
+#include <filesystem>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "Ui_Fixture.h"
+#include "common/Lb_Button.h"
+#include "common/Paths.h"
+#include "shell/UNew_Project.h"
+#include "shell/UTesselleFirmWare.h"
+
+namespace {
+
+using Main_Window = Ui_Fixture;
+
+void Write_Options(const Temp_Dir& dir, const char* internet, const char* update) {
+  Write_File(dir.File("Tessel.xml"), std::string("<Conf_Settings><lastinternet><enable_internet>") + internet +
+                                         "</enable_internet><enable_update>" + update +
+                                         "</enable_update></lastinternet></Conf_Settings>");
+}
+
+TEST_F(Main_Window, FirstStartInAnEmptyFolderAndClose) {
+  Start();
+  QWidget* w = FTesselleFirmWare;
+  EXPECT_EQ(w->size(), QSize(694, 396));
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("TarvexNet - Configurator CX40215 - DALI / DeviceNet Slave "));
+  EXPECT_EQ(Label(w, "L_SW_Code"), "CX40215");
+  EXPECT_EQ(Label(w, "L_SW_Desc"), "DALI / DeviceNet Slave - Converter");
+  EXPECT_EQ(Label(w, "L_Name_Conf"), "None Configuration Opened ");
+  EXPECT_EQ(Label(w, "L_Name_Conf_L2"), "Use Step1 to open or create new configuration");
+  EXPECT_EQ(Label(w, "L_Step_4"), "Step 4");
+  auto* create_bin = w->findChild<QAbstractButton*>("Btn_CreateBin");
+  EXPECT_EQ(create_bin->text(), "Update Device UDP");
+  EXPECT_EQ(create_bin->geometry(), QRect(80, 244, 170, 36));
+  EXPECT_EQ(w->findChild<QWidget*>("Shape1")->geometry(), QRect(10, 295, 674, 1));
+  EXPECT_EQ(w->findChild<QWidget*>("Btn_Close")->toolTip(), "Close Configurator");
+  EXPECT_FALSE(w->findChild<QWidget*>("LL_Update")->isVisible());
+  EXPECT_FALSE(FTesselleFirmWare->Timer_Update->isActive());
+  EXPECT_TRUE(Comon.Read_Back);
+
+  Click(w, "Btn_Close");
+  EXPECT_FALSE(w->isVisible());
+  const std::string saved = Read_File(Dir.File("Tessel.xml"));
+  EXPECT_NE(saved.find("<projectname"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<projectname>"), std::string::npos) << "name should be empty: " << saved;
+  EXPECT_NE(saved.find("<ipaddress>192.168.2.205</ipaddress>"), std::string::npos) << saved;
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+}
+
+TEST_F(Main_Window, ConfigurationStepsAreRefusedWithoutAnActiveConfiguration) {
+  Start();
+  for (const char* button : {"Btn_Prm_Gen", "Btn_DALI_Access", "Btn_CreateBin"}) {
+    Messages_Seen.Shown.clear();
+    Click(FTesselleFirmWare, button);
+    ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << button;
+    EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+    EXPECT_EQ(Messages_Seen.Shown[0].Text, "Error! Project not Valid");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  EXPECT_FALSE(Comon.Configuration_Active());
+  EXPECT_TRUE(std::filesystem::is_empty(To_Path(Projects())));
+}
+
+TEST_F(Main_Window, NewConfigurationIsActiveAndRememberedAcrossRuns) {
+  Start();
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_EQ(dialog, FNew_Project);
+    QTest::keyClicks(dialog->findChild<QLineEdit*>("E_New_Proj"), "Plant1");
+    QTest::keyClick(dialog->findChild<QLineEdit*>("E_New_Proj"), Qt::Key_Return);  // Enter acts as OK
+  });
+  Click(FTesselleFirmWare, "Btn_New");
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_TRUE(Folder_Exists(Join_Path(Projects("Plant1"), "bin")));
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "Opened Configuration of the Converter : ");
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Plant1");
+
+  FTesselleFirmWare->close();
+  TearDown();
+  Start();
+  EXPECT_EQ(Comon.Dir_Project, Projects("Plant1"));
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Plant1");
+  // With a configuration active the step buttons no longer complain.
+  Click(FTesselleFirmWare, "Btn_Prm_Gen");
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+}
+
+TEST_F(Main_Window, LanguageFileAtStartAndLanguageChange) {
+  Start();
+  FTesselleFirmWare->close();
+  TearDown();
+  Write_File(Join_Path(Dir.File("LANGUAGE"), "Italiano.lng"),
+             "STR15 = Nuova configurazione\nSTR9 = Nessuna configurazione\nSTR101 = Crea\n");
+  Write_File(Dir.File("Tessel.xml"), "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+  Start();
+  EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "Nuova configurazione");
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "Nessuna configurazione");
+  EXPECT_EQ(Label(FNew_Project, "L_SW_Desc"), "Crea");
+
+  Comon.Language = "English";
+  Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  FTesselleFirmWare->Change_Language();
+  EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "New Configuration");
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "None Configuration Opened ");
+  EXPECT_EQ(Label(FNew_Project, "L_SW_Desc"), "Create New Configuration");
+}
+
+TEST_F(Main_Window, UpdateTimerRuleIntervalsAndNotice) {
+  Write_Options(Dir, "1", "0");
+  Start();
+  EXPECT_FALSE(FTesselleFirmWare->Timer_Update->isActive());
+  FTesselleFirmWare->close();
+  TearDown();
+
+  Write_Options(Dir, "1", "1");
+  Start();
+  QTimer* timer = FTesselleFirmWare->Timer_Update;
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 60000);
+
+  int checks = 0;
+  bool newer = true;
+  FTesselleFirmWare->Version_Check = [&] {
+    ++checks;
+    EXPECT_FALSE(timer->isActive());  // no second tick while checking
+    return newer;
+  };
+  auto* notice = FTesselleFirmWare->findChild<QLabel*>("LL_Update");
+  FTesselleFirmWare->Timer_UpdateTimer();
+  EXPECT_EQ(checks, 1);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(notice->text().contains("New Version Available. Click Here for more Details"));
+  EXPECT_TRUE(notice->text().contains(QStringLiteral("http://%1/Home/download/download.asp#GX40215").arg(Web_Host)));
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 7200000);
+
+  newer = false;
+  FTesselleFirmWare->Timer_UpdateTimer();
+  EXPECT_FALSE(notice->isVisible());
+
+  // Switched off and on again: the next check keeps the two-hour interval.
+  Comon.En_Update = false;
+  FTesselleFirmWare->Apply_Timer_Rule();
+  EXPECT_FALSE(timer->isActive());
+  Comon.En_Update = true;
+  FTesselleFirmWare->Apply_Timer_Rule();
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 7200000);
+}
+
+TEST_F(Main_Window, UnwritableSettingsAtCloseIsReportedAndTheProgramStillEnds) {
+  Start();
+  // A folder where the settings file belongs makes the save fail for any user.
+  std::filesystem::create_directory(To_Path(Dir.File("Tessel.xml")));
+  Write_File(Join_Path(Dir.File("Tessel.xml"), "x"), "");
+  FTesselleFirmWare->close();
+  EXPECT_FALSE(FTesselleFirmWare->isVisible());
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains(QString::fromStdString(Dir.File("Tessel.xml"))))
+      << Messages_Seen.Shown[0].Text.toStdString();
+}
+
+TEST_F(Main_Window, MalformedSettingsFileStillStartsWithDefaults) {
+  Write_File(Dir.File("Tessel.xml"), "<Conf_Settings><lastproj>");
+  Start();
+  EXPECT_EQ(Comon.Last_IP_Address, "192.168.2.205");
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "None Configuration Opened ");
+  EXPECT_FALSE(Comon.File_ParGen.empty());
+}
+
+TEST_F(Main_Window, PictureButtonsLightUpAndTurnOrangeWhilePressed) {
+  Start();
+  auto* button = FTesselleFirmWare->findChild<Lb_Button*>("Btn_New");
+  EXPECT_FALSE(button->Current_Fill().isValid());
+  button->setDown(true);
+  EXPECT_EQ(button->Current_Fill(), QColor(255, 128, 0));
+  button->setDown(false);
+  EXPECT_EQ(Lb_Button::Hot_Fill(Lb_Button::Hot_Colour::Sky_Blue), QColor(135, 206, 235));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <filesystem>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "Ui_Fixture.h"
+#include "common/Paths.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "shell/UTesselleFirmWare.h"
+
+namespace {
+
+using Project_Dialogs = Ui_Fixture;
+
+TEST_F(Project_Dialogs, NewConfigurationErrorsKeepTheDialogOpen) {
+  Start();
+  std::filesystem::create_directory(To_Path(Projects("Plant1")));
+  FNew_Project->show();
+  EXPECT_EQ(FNew_Project->size(), QSize(331, 162));
+  EXPECT_EQ(FNew_Project->windowTitle(), "Create New Configuration");
+  auto* name = FNew_Project->findChild<QLineEdit*>("E_New_Proj");
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Error! Name Project is not valid"},
+      {"Plant1", "Error! Name project is not valid because directory already exists"},
+      {"a:b", "Error! Name project is not valid"},
+      {"a?b", "Error! Name project is not valid"},
+      {"../x", "Error! Name project is not valid"},
+      {"a\\b", "Error! Name project is not valid"},
+  };
+  for (const auto& [text, message] : cases) {
+    Messages_Seen.Shown.clear();
+    name->setText(QString::fromUtf8(text));
+    Click(FNew_Project, "Btn_OK");
+    ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << text;
+    EXPECT_EQ(Messages_Seen.Shown[0].Text, message) << text;
+    EXPECT_TRUE(FNew_Project->isVisible()) << text;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(To_Path(Projects())), {}), 1);
+  EXPECT_FALSE(Comon.Configuration_Active());
+
+  // Every show starts with an empty field.
+  FNew_Project->hide();
+  name->setText("left over");
+  FNew_Project->show();
+  EXPECT_TRUE(name->text().isEmpty());
+  FNew_Project->hide();
+}
+
+TEST_F(Project_Dialogs, OpenPreselectsTheActiveConfigurationRegardlessOfCase) {
+  for (const char* n : {"Alpha", "plant2", "Zeta"}) std::filesystem::create_directories(To_Path(Projects(n)));
+  Start();
+  Comon.Dir_Project = Projects("PLANT2");
+  FOpenConf->show();
+  auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+  ASSERT_EQ(list->count(), 3);
+  EXPECT_EQ(list->currentItem()->text(), "plant2");
+  EXPECT_EQ(FOpenConf->Name_Conf, "plant2");
+  list->setCurrentRow(2);
+  EXPECT_EQ(FOpenConf->Name_Conf, "Zeta");
+  FOpenConf->hide();
+
+  // No configuration active: the first one.
+  Comon.Dir_Project.clear();
+  FOpenConf->show();
+  EXPECT_EQ(FOpenConf->Name_Conf, "Alpha");
+  FOpenConf->hide();
+}
+
+TEST_F(Project_Dialogs, OpenThroughTheMainWindow) {
+  std::filesystem::create_directories(To_Path(Projects("Alpha")));
+  std::filesystem::create_directories(To_Path(Projects("Beta")));
+  Start();
+
+  auto answer = [](bool ok, int row) {
+    QTimer::singleShot(0, [ok, row] {
+      ASSERT_EQ(QApplication::activeModalWidget(), FOpenConf);
+      FOpenConf->findChild<QListWidget*>("ListBox1")->setCurrentRow(row);
+      Click(FOpenConf, ok ? "Btn_OK" : "Btn_Cancel");
+    });
+  };
+  answer(true, 1);
+  Click(FTesselleFirmWare, "Btn_Open");
+  EXPECT_EQ(Comon.Name_Project, "Beta");
+  EXPECT_EQ(Comon.Dir_Project, Projects("Beta"));
+  EXPECT_EQ(Comon.File_ParGen, Join_Path(Projects("Beta"), "ParGen.xml"));
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Beta");
+
+  // Another entry chosen, then Cancel: Beta stays active.
+  answer(false, 0);
+  Click(FTesselleFirmWare, "Btn_Open");
+  EXPECT_EQ(Comon.Name_Project, "Beta");
+
+  // An empty PROJECTS folder: OK leaves no configuration active.
+  std::filesystem::remove_all(To_Path(Projects("Alpha")));
+  std::filesystem::remove_all(To_Path(Projects("Beta")));
+  QTimer::singleShot(0, [] { Click(FOpenConf, "Btn_OK"); });
+  Click(FTesselleFirmWare, "Btn_Open");
+  EXPECT_FALSE(Comon.Configuration_Active());
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "None Configuration Opened ");
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Use Step1 to open or create new configuration");
+}
+
+}  // namespace
