@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #ifdef _WIN32
@@ -47,9 +49,36 @@ bool File_Exists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(To_Path(path), ec);
 }
 
+bool Read_File_Bytes(const Std_Path& path, std::string& out) {
+  out.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
 bool Create_Folder(const std::string& path) {
   std::error_code ec;
   return std::filesystem::create_directory(To_Path(path), ec) && !ec;
+}
+
+std::string Program_Folder() {
+#ifdef _WIN32
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  return Path_Text(Std_Path(buffer).parent_path());
+#else
+  std::error_code ec;
+  const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : Path_Text(exe.parent_path());
+#endif
 }
 
 std::string Last_Os_Error() {

@@ -21,8 +21,14 @@ bool Is_Safe_Segment(std::string_view name);
 bool Folder_Exists(const std::string& path);
 bool File_Exists(const std::string& path);
 
+// The whole file; false (Out empty) when it cannot be read.
+bool Read_File_Bytes(const Std_Path& path, std::string& out);
+
 // Creates one folder level; false when it cannot be created.
 bool Create_Folder(const std::string& path);
+
+// Folder of the running program file (no trailing separator).
+std::string Program_Folder();
 
 // The OS description of the last failed call (errno, or GetLastError on Windows).
 std::string Last_Os_Error();

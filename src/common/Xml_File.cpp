@@ -1,7 +1,5 @@
 #include "common/Xml_File.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "common/Atomic_File.h"
@@ -44,25 +42,32 @@ Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
   doc.reset();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return {Xml_Load_Status::Missing, {}};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!Read_File_Bytes(file, bytes))
     return {Xml_Load_Status::Malformed, "Cannot read \"" + Path_Text(file) + "\": " + Last_Os_Error()};
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return Xml_Load_Buffer(doc, bytes, Path_Text(file));
 }
 
 pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.first_child(); }
 
+namespace {
+bool Is_Text(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
+}  // namespace
+
+std::optional<std::string> Xml_Node_Text(pugi::xml_node node) {
+  if (Is_Text(node)) return std::string(node.value());
+  if (node.type() != pugi::node_element) return std::nullopt;
+  const pugi::xml_node first = node.first_child();
+  if (!first) return std::string();
+  if (first.next_sibling() || !Is_Text(first)) return std::nullopt;
+  return std::string(first.value());
+}
+
 std::optional<std::string> Xml_Child_Text(pugi::xml_node parent, const char* name) {
   if (parent.type() != pugi::node_element) return std::nullopt;
   const pugi::xml_node el = parent.child(name);
   if (!el) return std::nullopt;
-  const pugi::xml_node first = el.first_child();
-  if (!first) return std::string();
-  if (first.next_sibling()) return std::nullopt;
-  if (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata) return std::nullopt;
-  return std::string(first.value());
+  return Xml_Node_Text(el);
 }
 
 std::string Xml_Child_Text_Or(pugi::xml_node parent, const char* name, const std::string& def) {

@@ -26,6 +26,10 @@ Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& byte
 // The document's first top-level node; child lookups on a non-element find nothing.
 pugi::xml_node Xml_Root(const pugi::xml_document& doc);
 
+// A node's text: the value of a text node; for an element its single text
+// child ("" when empty); nothing for anything else.
+std::optional<std::string> Xml_Node_Text(pugi::xml_node node);
+
 // Text of the first child element named Name: nothing when the element is
 // missing or holds anything but a single text; "" when it is empty.
 std::optional<std::string> Xml_Child_Text(pugi::xml_node parent, const char* name);

@@ -1,7 +1,6 @@
 #include "lang/Lang.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 #include "common/Str_Util.h"
 #include "common/Text_Codec.h"
@@ -24,52 +23,72 @@ void Load_Default_Language(Lang_Catalogue& cat) {
   cat.Num_Lang_Str = Default_Num_Lang_Str;
 }
 
-bool Load_Language_Line(Lang_Catalogue& cat, std::string_view raw) {
+Language_Line Parse_Language_Line(std::string_view raw, int num_lang_str) {
+  Language_Line r;
   const std::string line = Trim(raw);
-  if (line.compare(0, 3, "STR") != 0) return false;
+  if (line.compare(0, 3, "STR") != 0) return r;
+  auto ignored = [&r](const char* why) {
+    r.Ignored_Why = why;
+    return r;
+  };
   const size_t eq = line.find('=');
-  if (eq == std::string::npos) return false;
+  if (eq == std::string::npos) return ignored("no \"=\"");
   // The number stops one character before "=": that character (normally the
   // blank) is dropped, whatever it is, so "STR15=x" reads as entry 1.
   size_t num_end = eq;
   if (num_end > 3) {
     --num_end;
+    r.Lost_Digit = line[num_end] >= '0' && line[num_end] <= '9';
     while (num_end > 3 && (static_cast<unsigned char>(line[num_end]) & 0xC0) == 0x80) --num_end;
   }
   const int32_t n = num_end > 3 ? Str_To_Int_Def(Trim(std::string_view(line).substr(3, num_end - 3)), -1) : -1;
-  if (n < 0 || n >= cat.Num_Lang_Str || static_cast<size_t>(n) >= cat.Items.size()) return false;
+  if (n < 0 || n >= num_lang_str) return ignored("no entry number from 0 to 1799 before \" =\"");
+  r.Entry = n;
 
   std::string text = Trim(std::string_view(line).substr(eq + 1));
-  if (text.empty()) return false;
+  if (text.empty()) return ignored("empty text");
   const size_t comment = text.find("/#/");
   if (comment != std::string::npos) {
     text = Trim(std::string_view(text).substr(0, comment));
-    if (text.empty()) return false;
+    if (text.empty()) return ignored("empty text once the comment is cut off");
   }
   if (text.compare(0, Pilcrow.size(), Pilcrow) == 0) text.erase(0, Pilcrow.size());
   const size_t pilcrow = text.find(Pilcrow);
   if (pilcrow != std::string::npos) text.erase(pilcrow);
-  cat.Items[static_cast<size_t>(n)] = text;
+  r.Sets = true;
+  r.Text = std::move(text);
+  return r;
+}
+
+bool Load_Language_Line(Lang_Catalogue& cat, std::string_view raw) {
+  const int limit = std::min<int>(cat.Num_Lang_Str, static_cast<int>(cat.Items.size()));
+  Language_Line line = Parse_Language_Line(raw, limit);
+  if (!line.Sets) return false;
+  cat.Items[static_cast<size_t>(line.Entry)] = std::move(line.Text);
   return true;
 }
 
-void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes) {
+std::vector<std::string> Language_File_Lines(std::string_view file_bytes) {
   const std::string text = Decode_Text_File(file_bytes);
+  std::vector<std::string> lines;
   size_t start = 0;
-  while (start <= text.size()) {
+  while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    Load_Language_Line(cat, std::string_view(text).substr(start, end - start));
+    lines.emplace_back(text, start, end - start);
     if (end >= text.size()) break;
     start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
   }
+  return lines;
+}
+
+void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes) {
+  for (const std::string& line : Language_File_Lines(file_bytes)) Load_Language_Line(cat, line);
 }
 
 void Load_Language_File(Lang_Catalogue& cat, const Std_Path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Load_Language_Text(cat, bytes);
+  std::string bytes;
+  if (Read_File_Bytes(path, bytes)) Load_Language_Text(cat, bytes);
 }
 
 std::string Language_File(const std::string& dir_language, const std::string& language) {

@@ -28,12 +28,24 @@ extern const size_t Default_Texts_Count;
 // Empties the catalogue and fills it with the 1800 built-in English texts.
 void Load_Default_Language(Lang_Catalogue& cat);
 
+// What one line of a language file does.
+struct Language_Line {
+  bool Sets = false;        // the line sets Entry to Text
+  int Entry = -1;
+  std::string Text;
+  std::string Ignored_Why;  // when it sets nothing: why (empty for lines that are no entry at all)
+  bool Lost_Digit = false;  // "STR15=Text": a digit stood right before "=" and was dropped
+};
+Language_Line Parse_Language_Line(std::string_view line, int num_lang_str);
+
 // Applies one line of a language file; true when it set an entry.
 bool Load_Language_Line(Lang_Catalogue& cat, std::string_view line);
 
 // Applies every line of the file at Path (UTF-8 or UTF-16 by byte-order mark,
 // else Windows-1252; CR LF, LF or CR line ends). An unreadable file sets nothing.
 void Load_Language_File(Lang_Catalogue& cat, const Std_Path& path);
+// The decoded lines of a language file, split at CR LF, LF or CR.
+std::vector<std::string> Language_File_Lines(std::string_view file_bytes);
 void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
 
 // Defaults, then Dir_Language/Language.lng; when that file is missing (or the

@@ -1,0 +1,266 @@
+// cx40215-cli: the configurator's jobs for scripts and batch commissioning.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "common/Paths.h"
+#include "common/Str_Util.h"
+#include "dali/DALI_Access.h"
+#include "dali/DALI_Maps.h"
+#include "image/Image_Builder.h"
+#include "lang/Lang.h"
+#include "params/Controllo_Dati.h"
+#include "params/Par_Gen.h"
+#include "shell/Projects.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+#include "shell/UComon.h"
+
+namespace {
+
+enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3 };
+
+constexpr int Msg_Project_Not_Valid = 18;
+
+// The program folder as the configurator sees it: folders, settings (read, never
+// written) and the catalogue in the chosen language.
+struct Cli_Context {
+  Comon_State St;
+
+  explicit Cli_Context(const std::string& root) {
+    Init_Folders(St, root);
+    Read_Settings(St, Settings_File(St));
+    Set_Identity(St);
+    Set_Language(St.SL_Lang, St.Dir_Language, St.Language);
+  }
+
+  int Refuse(int entry) const {
+    std::cerr << St.Lang(entry) << "\n";
+    return Exit_Refused;
+  }
+
+  // Makes Name the active configuration when its folder exists.
+  bool Open(const std::string& name) {
+    if (!Is_Safe_Segment(name) || !Folder_Exists(Join_Path(St.Dir_Projects, name))) return false;
+    Open_Configuration(St, name);
+    return true;
+  }
+};
+
+int File_Error(const std::string& message) {
+  std::cerr << message << "\n";
+  return Exit_File;
+}
+
+int Usage_Error(const std::string& message) {
+  std::cerr << message << "\n";
+  return Exit_Usage;
+}
+
+int Cmd_List(Cli_Context& c) {
+  for (const std::string& name : List_Configurations(c.St.Dir_Projects)) std::cout << name << "\n";
+  return Exit_Done;
+}
+
+int Cmd_New(Cli_Context& c, const std::string& name) {
+  const int refused = Create_Project(c.St, name);
+  if (refused != 0) return c.Refuse(refused);
+  std::cout << c.St.Dir_Project << "\n";
+  return Exit_Done;
+}
+
+// The parameter set as the editor would show it; false after a file error.
+bool Load_Edited_Par_Gen(Cli_Context& c, Par_Gen_Texts& out, std::string& error) {
+  Par_Gen_Texts read;
+  const Xml_Load_Result par = Read_Par_Gen(c.St.File_ParGen, read);
+  if (par.Status == Xml_Load_Status::Malformed) {
+    error = par.Message;
+    return false;
+  }
+  int count = 0;
+  const Xml_Load_Result dali = Count_DALI_Selected(c.St.File_DALI_Access, count);
+  if (dali.Status == Xml_Load_Status::Malformed) {
+    error = dali.Message;
+    return false;
+  }
+  out = Par_Gen_As_Edited(read, count);
+  return true;
+}
+
+int Cmd_Show(Cli_Context& c, const std::string& name) {
+  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  Par_Gen_Texts values;
+  std::string error;
+  if (!Load_Edited_Par_Gen(c, values, error)) return File_Error(error);
+  DALI_Selection selection;
+  const Xml_Load_Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
+  if (dali.Status == Xml_Load_Status::Malformed) return File_Error(dali.Message);
+  for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << values[i] << "\n";
+  std::cout << "DALI=" << Format_Selection(selection) << "\n";
+  return Exit_Done;
+}
+
+int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::string>& assignments) {
+  // Every assignment is checked before anything is read or written.
+  std::vector<std::pair<int, std::string>> changes;
+  for (const std::string& a : assignments) {
+    const size_t eq = a.find('=');
+    const int field = eq == std::string::npos ? -1 : Find_Par_Gen_Field(a.substr(0, eq));
+    if (field < 0) return Usage_Error("Unknown element in \"" + a + "\": expected ELEMENT=TEXT with an element of ParGen.xml");
+    std::string text = a.substr(eq + 1);
+    if (field == Pg::DNETS_NB_IN || field == Pg::DNETS_NB_OUT)
+      return Usage_Error(std::string(Par_Gen_Name(field)) + " cannot be set: it follows from the device and the DALI selection");
+    if (field == Pg::MTCPs_EN_GAT || field == Pg::DALI_ENABLE_DALI_2) {
+      if (text != "0" && text != "1") return Usage_Error(std::string(Par_Gen_Name(field)) + " takes 0 or 1");
+    } else if (field == Pg::DNETS_BAUDRATE) {
+      int index = -1;
+      for (int k = 0; k < 3; ++k)
+        if (Upper_Ascii(text) == Baud_Rate_Items[k] || text == std::to_string(k)) index = k;
+      if (index < 0) return Usage_Error("DNETS_BAUDRATE takes 125K, 250K, 500K or the index 0, 1, 2");
+      text = std::to_string(index);
+    }
+    changes.emplace_back(field, text);
+  }
+  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  Par_Gen_Texts values;
+  std::string error;
+  if (!Load_Edited_Par_Gen(c, values, error)) return File_Error(error);
+  for (const auto& [field, text] : changes) values[field] = text;
+  const int refused = Controllo_Dati(values, values[Pg::MTCPs_EN_GAT] == "1");
+  if (refused != 0) return c.Refuse(refused);
+  const Op_Result saved = Write_Par_Gen(c.St.File_ParGen, values);
+  if (!saved.Ok) return File_Error(saved.Message);
+  return Exit_Done;
+}
+
+int Cmd_Select(Cli_Context& c, const std::string& name, const std::string& spec) {
+  DALI_Selection selection;
+  if (!Parse_Selection(spec, selection))
+    return Usage_Error("Invalid selection \"" + spec + "\": use all, none or a list such as 0-3,10,63 (addresses 0 to 63)");
+  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  if (Count_Selected(selection) > Max_Selected_Devices) return c.Refuse(Msg_Too_Many_Devices);
+  const Op_Result saved = Write_DALI_Selection(c.St.File_DALI_Access, selection);
+  if (!saved.Ok) return File_Error(saved.Message);
+  return Exit_Done;
+}
+
+int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen, bool force) {
+  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  DALI_Selection selection;
+  const Xml_Load_Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
+  if (dali.Status == Xml_Load_Status::Malformed) return File_Error(dali.Message);
+  const std::string file = DALI_Maps_File_Name(chosen);
+  if (!force && File_Exists(file)) {
+    std::cerr << file << ": " << c.St.Lang(Msg_Maps_Overwrite) << " (use --force to overwrite)\n";
+    return Exit_Refused;
+  }
+  const Op_Result saved = Write_DALI_Maps(file, selection, c.St.Lang(Msg_Maps_Header));
+  if (!saved.Ok) return File_Error(saved.Message);
+  std::cout << file << "\n";
+  return Exit_Done;
+}
+
+int Cmd_Build(Cli_Context& c, const std::string& name) {
+  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  Image_Builder builder;
+  const Op_Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (!built.Ok) return File_Error(built.Message);
+  const Op_Result saved = builder.Save_Bin(c.St.Dir_Project);
+  if (!saved.Ok) return File_Error(saved.Message);
+  std::cout << Bank_Bin_Path(c.St.Dir_Project) << "\n";
+  return Exit_Done;
+}
+
+int Cmd_Inspect(const std::string& file) {
+  std::string bytes;
+  if (!Read_File_Bytes(To_Path(file), bytes) && !File_Exists(file))
+    return File_Error("Cannot read \"" + file + "\": " + Last_Os_Error());
+  const Image_Report report = Describe_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  for (const std::string& line : report.Lines) std::cout << line << "\n";
+  return report.Size_Ok && report.Checksum_Ok ? Exit_Done : Exit_Refused;
+}
+
+int Cmd_Lang_Check(const std::string& file) {
+  std::string bytes;
+  if (!Read_File_Bytes(To_Path(file), bytes) && !File_Exists(file))
+    return File_Error("Cannot read \"" + file + "\": " + Last_Os_Error());
+  int set = 0, warnings = 0, line_no = 0;
+  for (const std::string& line : Language_File_Lines(bytes)) {
+    ++line_no;
+    const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);
+    if (parsed.Sets) {
+      ++set;
+      std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << parsed.Text << "\"\n";
+    } else if (!parsed.Ignored_Why.empty()) {
+      ++warnings;
+      std::cout << "line " << line_no << ": ignored: " << parsed.Ignored_Why << "\n";
+    }
+    if (parsed.Lost_Digit) {
+      ++warnings;
+      std::cout << "line " << line_no << ": warning: the digit just before \"=\" is not part of the number;"
+                << " write a blank before \"=\"\n";
+    }
+  }
+  std::cout << set << " entries set, " << warnings << (warnings == 1 ? " warning" : " warnings")
+            << (warnings == 0 ? ": clean" : "") << "\n";
+  return warnings == 0 ? Exit_Done : Exit_Refused;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"cx40215-cli: create, edit and build CX40215 configurations from the command line.\n"
+               "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error."};
+  app.require_subcommand(1);
+  std::string root;
+  app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
+                                 " (default: the folder of this program)");
+
+  std::string name, file, spec;
+  std::vector<std::string> assignments;
+  bool force = false;
+
+  auto* list = app.add_subcommand("list", "List the configurations in PROJECTS");
+  auto* create = app.add_subcommand("new", "Create a configuration");
+  create->add_option("NAME", name, "Name of the new configuration")->required();
+  auto* show = app.add_subcommand("show", "Show the communication parameters and the DALI selection");
+  show->add_option("NAME", name, "Configuration")->required();
+  auto* set = app.add_subcommand("set", "Change communication parameters (checked as the editor checks them)");
+  set->add_option("NAME", name, "Configuration")->required();
+  set->add_option("ELEMENT=TEXT", assignments, "Values to change, e.g. MTCPs_IP4=20 DNETS_BAUDRATE=250K")
+      ->required();
+  auto* select = app.add_subcommand("select", "Save the DALI device selection");
+  select->add_option("NAME", name, "Configuration")->required();
+  select->add_option("SPEC", spec, "all, none or a list such as 0-3,10,63")->required();
+  auto* maps = app.add_subcommand("maps", "Export where each selected DALI device lies in the DeviceNet data");
+  maps->add_option("NAME", name, "Configuration")->required();
+  maps->add_option("FILE", file, "File to write (.csv is added unless present)")->required();
+  maps->add_flag("--force", force, "Overwrite an existing file");
+  auto* build = app.add_subcommand("build", "Build bin/bank.bin from the configuration's files");
+  build->add_option("NAME", name, "Configuration")->required();
+  auto* inspect = app.add_subcommand("inspect", "Decode a configuration image and check its size and checksum");
+  inspect->add_option("FILE", file, "Image file (bank.bin)")->required();
+  auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
+  lang_check->add_option("FILE", file, "Language file (.lng)")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? Exit_Done : Exit_Usage;
+  }
+
+  if (*inspect) return Cmd_Inspect(file);
+  if (*lang_check) return Cmd_Lang_Check(file);
+
+  Cli_Context c(root.empty() ? Program_Folder() : root);
+  if (*list) return Cmd_List(c);
+  if (*create) return Cmd_New(c, name);
+  if (*show) return Cmd_Show(c, name);
+  if (*set) return Cmd_Set(c, name, assignments);
+  if (*select) return Cmd_Select(c, name, spec);
+  if (*maps) return Cmd_Maps(c, name, file, force);
+  if (*build) return Cmd_Build(c, name);
+  return Exit_Usage;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "common/Result.h"
+#include "common/Xml_File.h"
+
+constexpr int DALI_Devices = 64;
+constexpr int Max_Selected_Devices = 56;
+constexpr int DNet_NB_In = 132;
+constexpr int DALI_Record_Size = 8;
+constexpr int Msg_Too_Many_Devices = 757;
+
+// Selected flag per short address 0 to 63.
+using DALI_Selection = std::array<bool, DALI_Devices>;
+
+enum class Recall_Level { None, Min_Max_Level, Old_Value_Level };
+
+struct DALI_Device_Settings {
+  bool Selected = false;
+  bool Start_Break = false;  // dimming mode
+  bool Min_Max = false;
+  Recall_Level Recall = Recall_Level::None;
+};
+using DALI_Settings = std::array<DALI_Device_Settings, DALI_Devices>;
+
+// The selection element of device N ("DALI_ID_DEVICE_" + N).
+std::string DALI_Element_Name(int n);
+
+// Reads which devices are selected (exactly "1"). A missing file selects none;
+// a malformed one too, with the parser's message in the result.
+Xml_Load_Result Read_DALI_Selection(const std::string& file, DALI_Selection& out);
+
+// The file's bytes: root DALI_Access with 64 "1"/"0" elements, then the version comment.
+std::string DALI_Access_Xml(const DALI_Selection& selection);
+Op_Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection);
+
+// Reads the selection and the three optional properties of every device.
+Xml_Load_Result Read_DALI_Settings(const std::string& file, DALI_Settings& out);
+
+// Counts the root's children whose text is exactly "1", whatever their names.
+Xml_Load_Result Count_DALI_Selected(const std::string& file, int& count);
+
+// "0-3,10,63": the selected short addresses with runs joined ("" when none).
+std::string Format_Selection(const DALI_Selection& selection);
+// Reads "all", "none" or a list such as "0-3,10,63"; false for anything else.
+bool Parse_Selection(const std::string& spec, DALI_Selection& out);
+
+int Count_Selected(const DALI_Selection& selection);
+// Bytes of DeviceNet output data: 8 per selected device.
+int DALI_Output_Size(int selected);
+// First byte of device N's record in the DeviceNet output data, or -1 when N is not selected.
+int DALI_Record_Offset(const DALI_Selection& selection, int n);

@@ -1,0 +1,35 @@
+#include "dali/DALI_Maps.h"
+
+#include "common/Atomic_File.h"
+#include "common/Str_Util.h"
+#include "common/Text_Codec.h"
+
+std::string DALI_Maps_File_Name(const std::string& chosen) {
+  size_t name_start = chosen.find_last_of('/');
+#ifdef _WIN32
+  const size_t back = chosen.find_last_of('\\');
+  if (back != std::string::npos && (name_start == std::string::npos || back > name_start)) name_start = back;
+#endif
+  name_start = name_start == std::string::npos ? 0 : name_start + 1;
+  const size_t dot = chosen.find_last_of('.');
+  const std::string extension = (dot != std::string::npos && dot >= name_start) ? chosen.substr(dot) : std::string();
+  if (Upper_Ascii(Trim(extension)) == ".CSV") return chosen;
+  return chosen + ".csv";
+}
+
+std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& header) {
+  std::string out = header + "\r\n";
+  int a = 0;
+  for (int row = 1; row <= DALI_Devices; ++row) {
+    if (!selection[static_cast<size_t>(row - 1)]) continue;
+    out += std::to_string(row);
+    for (int k = 0; k <= 6; ++k) out += "; " + std::to_string(a + k);
+    out += ", " + std::to_string(a + 7) + ";\r\n";
+    a += DALI_Record_Size;
+  }
+  return out;
+}
+
+Op_Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header) {
+  return Atomic_Write(To_Path(file), Utf8_To_Cp1252(DALI_Maps_Text(selection, header)));
+}

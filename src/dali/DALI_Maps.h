@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "common/Result.h"
+#include "dali/DALI_Access.h"
+
+constexpr int Msg_Maps_Header = 756;
+constexpr int Msg_Maps_Overwrite = 755;
+
+// Appends ".csv" unless the chosen name's extension, trimmed and upper-cased, is ".CSV".
+std::string DALI_Maps_File_Name(const std::string& chosen);
+
+// The export's text (UTF-8): the header line, then one line per selected
+// device giving its grid row and the byte numbers of its record; CR LF after every line.
+std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& header);
+
+// Writes the text in Windows-1252, replacing the file as a whole.
+Op_Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header);

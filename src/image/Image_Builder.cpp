@@ -1,0 +1,119 @@
+#include "image/Image_Builder.h"
+
+#include "common/Atomic_File.h"
+#include "common/Str_Util.h"
+#include "common/Xml_File.h"
+#include "dali/DALI_Access.h"
+
+namespace {
+
+Op_Result From_Load(const Xml_Load_Result& r) {
+  return r.Status == Xml_Load_Status::Malformed ? Op_Result::Failure(r.Message) : Op_Result::Success();
+}
+
+}  // namespace
+
+std::string Bank_Bin_Path(const std::string& dir_project) { return Join_Path(Join_Path(dir_project, "bin"), "bank.bin"); }
+
+void Image_Builder::Set_Default_Par() {
+  Block.Bytes.fill(0);  // padding included
+  for (const Par_Field& f : Par_Block_Fields())
+    for (int i = 0; i < f.Count; ++i) Block.Put(f.Offset + i * f.Width, f.Width, f.Default_Of(i));
+}
+
+void Image_Builder::Clear_DALI_Table() { Table = DALI_Table{}; }
+
+Op_Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
+  Block.Set_Field("DNetS_NB_Out", 0);
+  DALI_Settings settings;
+  const Xml_Load_Result r = Read_DALI_Settings(file_dali_access, settings);
+  if (r.Status != Xml_Load_Status::Loaded) return From_Load(r);
+  int selected = 0;
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const DALI_Device_Settings& d = settings[static_cast<size_t>(n)];
+    uint16_t& w = Table.DALI_Word[static_cast<size_t>(n)];
+    if (d.Selected) {
+      w |= DALI_Selected_Bit;
+      ++selected;
+    }
+    if (d.Start_Break) w |= DALI_Start_Break_Bit;
+    if (d.Min_Max) w |= DALI_Min_Max_Bit;
+    if (d.Recall == Recall_Level::Min_Max_Level) w |= DALI_Recall_Min_Max_Bit;
+    if (d.Recall == Recall_Level::Old_Value_Level) w |= DALI_Recall_Old_Value_Bit;
+  }
+  Block.Set_Field("DNetS_NB_Out", static_cast<uint32_t>(DALI_Output_Size(selected)));
+  return Op_Result::Success();
+}
+
+Op_Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
+  Block.Set_Field("DALI_Table_Address", DALI_Table_Address_Value);
+  pugi::xml_document doc;
+  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file_par_gen));
+  if (r.Status != Xml_Load_Status::Loaded) return From_Load(r);
+  const pugi::xml_node root = Xml_Root(doc);
+  auto integer = [&root](const char* name, int32_t def) {
+    const auto text = Xml_Child_Text(root, name);
+    return text ? Str_To_Int_Def(*text, def) : def;
+  };
+  auto octets = [&](const char* field, const char* element_base, const int defaults[4]) {
+    for (int i = 0; i < 4; ++i) {
+      const std::string element = element_base + std::to_string(i + 1);
+      Block.Set_Field(field, static_cast<uint32_t>(integer(element.c_str(), defaults[i])) & 0xFF, i);
+    }
+  };
+  const int ip_missing[4] = {192, 168, 0, 5};
+  const int sub_missing[4] = {255, 255, 255, 0};
+  const int gat_missing[4] = {192, 168, 0, 1};
+  octets("MTCPs_IP", "MTCPs_IP", ip_missing);
+  octets("MTCPs_SUB", "MTCPs_SUB", sub_missing);
+  octets("MTCPs_GAT", "MTCPs_GAT", gat_missing);
+  const auto en_gat = Xml_Child_Text(root, "MTCPs_EN_GAT");
+  if (!en_gat || *en_gat == "0")
+    for (int i = 0; i < 4; ++i) Block.Set_Field("MTCPs_GAT", 255, i);
+  Block.Set_Field("DNetS_NB_In", DNet_NB_In);
+  Block.Set_Field("DNetS_ID_Dev", static_cast<uint32_t>(integer("DNETS_ID_DEV", 10)));
+  const int32_t baud = integer("DNETS_BAUDRATE", 2);
+  Block.Set_Field("DNetS_Baud_Rate", baud == 0 ? 125000u : baud == 1 ? 250000u : 500000u);
+  Block.Set_Field("DALI_Console_Port", static_cast<uint32_t>(integer("DALI_CONSOLE_PORT", 10001)) & 0xFFFF);
+  Block.Set_Field("DALI_Options", 0);
+  if (Xml_Child_Text(root, "DALI_ENABLE_DALI_2") == std::optional<std::string>("1"))
+    Block.Set_Field("DALI_Options", DALI_Option_DALI_2);
+  return Op_Result::Success();
+}
+
+size_t Image_Builder::Write_Par_Block(size_t pos, std::vector<uint8_t>& buffer) {
+  Block.Set_Field("Checksum", Block.Sum());
+  if (buffer.size() < pos + Par_Block_Size) buffer.resize(pos + Par_Block_Size);
+  std::copy(Block.Bytes.begin(), Block.Bytes.end(), buffer.begin() + static_cast<long>(pos));
+  return pos + Par_Block_Size;
+}
+
+size_t Image_Builder::Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer) {
+  if (buffer.size() < pos + DALI_Table_Size) buffer.resize(pos + DALI_Table_Size);
+  for (int i = 0; i < 4; ++i) buffer[pos++] = static_cast<uint8_t>(Table.DALI_Head >> (8 * i));
+  for (uint16_t w : Table.DALI_Word) {
+    buffer[pos++] = static_cast<uint8_t>(w & 0xFF);
+    buffer[pos++] = static_cast<uint8_t>(w >> 8);
+  }
+  return pos;
+}
+
+Op_Result Image_Builder::Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access) {
+  Set_Default_Par();
+  Clear_DALI_Table();
+  Bin_Length = 0;
+  if (Op_Result r = Load_DALI_Access(file_dali_access); !r.Ok) return r;
+  if (Op_Result r = Load_Par_Gen(file_par_gen); !r.Ok) return r;
+  Bin_Buffer.assign(Image_Size, 0);
+  Bin_Length = Write_Par_Block(0, Bin_Buffer);
+  Bin_Length = Write_DALI_Table(Bin_Length, Bin_Buffer);
+  return Op_Result::Success();
+}
+
+Op_Result Image_Builder::Save_Bin(const std::string& dir_project) const {
+  const std::string path = Bank_Bin_Path(dir_project);
+  if (Bin_Length != static_cast<size_t>(Image_Size))
+    return Op_Result::Failure("Cannot write \"" + path + "\": no image has been built");
+  return Atomic_Write(To_Path(path),
+                      std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
+}

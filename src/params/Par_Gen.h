@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/Result.h"
+#include "common/Xml_File.h"
+
+// The communication parameter set, one text per element of ParGen.xml, in file order.
+namespace Pg {
+enum Field : int {
+  MTCPs_IP1, MTCPs_IP2, MTCPs_IP3, MTCPs_IP4,
+  MTCPs_SUB1, MTCPs_SUB2, MTCPs_SUB3, MTCPs_SUB4,
+  MTCPs_EN_GAT,
+  MTCPs_GAT1, MTCPs_GAT2, MTCPs_GAT3, MTCPs_GAT4,
+  DNETS_ID_DEV, DNETS_BAUDRATE, DNETS_NB_IN, DNETS_NB_OUT,
+  DALI_CONSOLE_PORT, DALI_ENABLE_DALI_2,
+  Count
+};
+}  // namespace Pg
+
+struct Par_Gen_Texts {
+  std::array<std::string, Pg::Count> Text;
+  std::string& operator[](int field) { return Text[static_cast<size_t>(field)]; }
+  const std::string& operator[](int field) const { return Text[static_cast<size_t>(field)]; }
+};
+
+const char* Par_Gen_Name(int field);
+// Index of the element called Name, or -1.
+int Find_Par_Gen_Field(std::string_view name);
+
+// The editor's value for a missing file or element.
+Par_Gen_Texts Par_Gen_Window_Defaults();
+
+// Reads ParGen.xml: each element's text, or its editor default. A missing file
+// gives every default; a malformed one too, with the parser's message in the result.
+Xml_Load_Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out);
+
+// The file's bytes: root Par_Gen with the nineteen elements, then the version comment.
+std::string Par_Gen_Xml(const Par_Gen_Texts& values);
+Op_Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values);
+
+// The bit-rate list of the editor, by position.
+constexpr const char* Baud_Rate_Items[3] = {"125K", "250K", "500K"};
+// The list position that a stored bit-rate text selects: 0 to 2, or -1 for none.
+int Baud_Rate_Index(const std::string& text);
+
+// The values as the editor shows them and its OK stores them: flags "1" or "0",
+// the bit rate as the list position it selects, the output size from the DALI selection.
+Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_devices);

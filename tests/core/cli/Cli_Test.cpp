@@ -1,0 +1,139 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "common/Paths.h"
+#include "support/Temp_Dir.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace {
+
+// Runs the command-line tool on its own program folder and keeps what it printed.
+struct Cli : ::testing::Test {
+  Temp_Dir Root;
+  Temp_Dir Out;
+  std::string Stdout, Stderr;
+
+  int Run(const std::string& args, bool with_root = true) {
+    const std::string command = std::string("\"") + CX_CLI_PATH + "\"" +
+                                (with_root ? " --root \"" + Root.Path() + "\"" : std::string()) + " " + args +
+                                " >\"" + Out.File("out") + "\" 2>\"" + Out.File("err") + "\" </dev/null";
+    const int status = std::system(command.c_str());
+    Stdout = Read_File(Out.File("out"));
+    Stderr = Read_File(Out.File("err"));
+#ifdef _WIN32
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  }
+  std::string Project(const std::string& name, const std::string& file = "") const {
+    const std::string dir = Join_Path(Join_Path(Root.Path(), "PROJECTS"), name);
+    return file.empty() ? dir : Join_Path(dir, file);
+  }
+};
+
+TEST_F(Cli, CommissioningRoundTrip) {
+  ASSERT_EQ(Run("new Plant1"), 0) << Stderr;
+  EXPECT_TRUE(Folder_Exists(Project("Plant1", "bin")));
+  EXPECT_EQ(Run("new Plant1"), 1);
+  EXPECT_EQ(Stderr, "Error! Name project is not valid because directory already exists\n");
+  EXPECT_EQ(Run("new a:b"), 1);
+  EXPECT_EQ(Stderr, "Error! Name project is not valid\n");
+
+  EXPECT_EQ(Run("set Plant1 MTCPs_IP4=300"), 1);
+  EXPECT_EQ(Stderr, "Error Ethernet!! IP Address 4 must be between 0 and 255\n");
+  EXPECT_FALSE(File_Exists(Project("Plant1", "ParGen.xml")));
+  ASSERT_EQ(Run("set Plant1 MTCPs_IP4=20 DNETS_BAUDRATE=250K MTCPs_EN_GAT=1"), 0) << Stderr;
+
+  ASSERT_EQ(Run("select Plant1 0-3"), 0) << Stderr;
+  EXPECT_EQ(Run("select Plant1 all"), 1);
+  EXPECT_EQ(Stderr, "Error!! The Maximum Number of Selectable Devices is 56\n");
+
+  ASSERT_EQ(Run("show Plant1"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("MTCPs_IP4=20\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("DNETS_BAUDRATE=1\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("DNETS_NB_OUT=32\n"), std::string::npos) << Stdout;
+  EXPECT_EQ(Stdout.substr(Stdout.size() - 10), "\nDALI=0-3\n");
+  EXPECT_EQ(Stdout.rfind("MTCPs_IP1=192\n", 0), 0u);
+
+  ASSERT_EQ(Run("build Plant1"), 0) << Stderr;
+  EXPECT_EQ(Stdout, Project("Plant1", Join_Path("bin", "bank.bin")) + "\n");
+  ASSERT_EQ(Run("inspect \"" + Project("Plant1", Join_Path("bin", "bank.bin")) + "\"", false), 0) << Stdout;
+  EXPECT_NE(Stdout.find("(valid)"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("DNetS_NB_Out       @ 120: 32"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("DALI_Word[3] @2058: 0x8000"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("MTCPs_IP           @  40: 192.168.0.20"), std::string::npos) << Stdout;
+
+  EXPECT_EQ(Run("list"), 0);
+  EXPECT_EQ(Stdout, "Plant1\n");
+  EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Tessel.xml")));  // read, never written
+}
+
+TEST_F(Cli, MapsKeepsAnExistingFileUnlessForced) {
+  ASSERT_EQ(Run("new P"), 0);
+  ASSERT_EQ(Run("select P 0,2,9"), 0);
+  const std::string file = Out.File("map");
+  ASSERT_EQ(Run("maps P \"" + file + "\""), 0) << Stderr;
+  const std::string csv = Read_File(file + ".csv");
+  EXPECT_NE(csv.find("\r\n10; 16; 17; 18; 19; 20; 21; 22, 23;\r\n"), std::string::npos) << csv;
+  Write_File(file + ".csv", "keep");
+  EXPECT_EQ(Run("maps P \"" + file + ".csv\""), 1);
+  EXPECT_EQ(Read_File(file + ".csv"), "keep");
+  EXPECT_EQ(Run("maps P \"" + file + ".csv\" --force"), 0);
+  EXPECT_EQ(Read_File(file + ".csv"), csv);
+}
+
+TEST_F(Cli, UsageAndFileErrors) {
+  ASSERT_EQ(Run("new P"), 0);
+  EXPECT_EQ(Run(""), 2);
+  EXPECT_EQ(Run("frobnicate"), 2);
+  EXPECT_EQ(Run("set P NOPE=1"), 2);
+  EXPECT_EQ(Run("set P DNETS_NB_OUT=8"), 2);
+  EXPECT_EQ(Run("set P MTCPs_EN_GAT=yes"), 2);
+  EXPECT_EQ(Run("select P 70"), 2);
+  EXPECT_EQ(Run("set --help"), 0);
+  EXPECT_NE(Stdout.find("ELEMENT=TEXT"), std::string::npos);
+  EXPECT_EQ(Run("show Missing"), 1);
+  EXPECT_EQ(Stderr, "Error! Project not Valid\n");
+
+  Write_File(Project("P", "ParGen.xml"), "<Par_Gen><MTCPs_IP1>1</Par_Gen>");
+  EXPECT_EQ(Run("build P"), 3);
+  EXPECT_NE(Stderr.find(Project("P", "ParGen.xml")), std::string::npos) << Stderr;
+  EXPECT_FALSE(File_Exists(Project("P", Join_Path("bin", "bank.bin"))));
+  EXPECT_EQ(Run("set P MTCPs_IP1=2"), 3);
+  EXPECT_EQ(Read_File(Project("P", "ParGen.xml")), "<Par_Gen><MTCPs_IP1>1</Par_Gen>");
+
+  EXPECT_EQ(Run("inspect \"" + Out.File("none.bin") + "\"", false), 3);
+  Write_File(Out.File("short.bin"), "abc");
+  EXPECT_EQ(Run("inspect \"" + Out.File("short.bin") + "\"", false), 1);
+}
+
+TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
+  std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));
+  Write_File(Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "Italiano.lng"), "STR107 = Nome vuoto\n");
+  const std::string settings = "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>";
+  Write_File(Join_Path(Root.Path(), "Tessel.xml"), settings);
+  EXPECT_EQ(Run("new \"\""), 1);
+  EXPECT_EQ(Stderr, "Nome vuoto\n");
+  EXPECT_EQ(Read_File(Join_Path(Root.Path(), "Tessel.xml")), settings);
+}
+
+TEST_F(Cli, LangCheckExplainsEveryLine) {
+  const std::string file = Out.File("x.lng");
+  Write_File(file, "; heading\nSTR15 = Nuova\nSTR16=Apri\nSTR1800 = x\n");
+  EXPECT_EQ(Run("lang-check \"" + file + "\"", false), 1);
+  EXPECT_NE(Stdout.find("line 2: entry 15 = \"Nuova\""), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("line 3: entry 1 = \"Apri\""), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("line 3: warning"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("line 4: ignored"), std::string::npos) << Stdout;
+  Write_File(file, "STR15 = Nuova\n");
+  EXPECT_EQ(Run("lang-check \"" + file + "\"", false), 0);
+  EXPECT_NE(Stdout.find("clean"), std::string::npos) << Stdout;
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "dali/DALI_Access.h"
+
+#include <gtest/gtest.h>
+
+#include "dali/DALI_Maps.h"
+#include "support/Temp_Dir.h"
+
+namespace {
+
+DALI_Selection Select(std::initializer_list<int> devices) {
+  DALI_Selection s{};
+  for (int n : devices) s[static_cast<size_t>(n)] = true;
+  return s;
+}
+
+TEST(DALI_Access_File, WrittenByteExactAndReadBack) {
+  const DALI_Selection s = Select({0, 1, 5, 63});
+  std::string expected = "<DALI_Access>";
+  for (int n = 0; n < 64; ++n) {
+    const std::string v = (n == 0 || n == 1 || n == 5 || n == 63) ? "1" : "0";
+    expected += "<DALI_ID_DEVICE_" + std::to_string(n) + ">" + v + "</DALI_ID_DEVICE_" + std::to_string(n) + ">";
+  }
+  expected += "</DALI_Access><!--SW_VERSION = 1.100-->";
+  EXPECT_EQ(DALI_Access_Xml(s), expected);
+
+  Temp_Dir dir;
+  const std::string file = dir.File("DALI_Access.xml");
+  ASSERT_TRUE(Write_DALI_Selection(file, s).Ok);
+  DALI_Selection back;
+  EXPECT_EQ(Read_DALI_Selection(file, back).Status, Xml_Load_Status::Loaded);
+  EXPECT_EQ(back, s);
+  int count = -1;
+  Count_DALI_Selected(file, count);
+  EXPECT_EQ(count, 4);
+}
+
+TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
+  Temp_Dir dir;
+  const std::string file = dir.File("DALI_Access.xml");
+  DALI_Selection s;
+  Write_File(file, "<X><DALI_ID_DEVICE_5>Y</DALI_ID_DEVICE_5><DALI_ID_DEVICE_6>01</DALI_ID_DEVICE_6>"
+                   "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3><DALI_ID_DEVICE_10>1</DALI_ID_DEVICE_10>"
+                   "<Other>1</Other></X>");
+  Read_DALI_Selection(file, s);
+  EXPECT_EQ(s, Select({3, 10}));
+  EXPECT_EQ(DALI_Record_Offset(s, 3), 0);
+  EXPECT_EQ(DALI_Record_Offset(s, 10), 8);
+  EXPECT_EQ(DALI_Record_Offset(s, 5), -1);
+  EXPECT_EQ(DALI_Output_Size(Count_Selected(s)), 16);
+  int count = 0;
+  Count_DALI_Selected(file, count);
+  EXPECT_EQ(count, 3);  // every child with text "1", whatever its name
+
+  Write_File(file, "<!-- c --><DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0></DALI_Access>");
+  Read_DALI_Selection(file, s);
+  EXPECT_EQ(Count_Selected(s), 0);
+  Count_DALI_Selected(file, count);
+  EXPECT_EQ(count, 0);
+
+  Write_File(file, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>");
+  EXPECT_EQ(Read_DALI_Selection(file, s).Status, Xml_Load_Status::Malformed);
+  EXPECT_EQ(Count_Selected(s), 0);
+  EXPECT_EQ(Read_DALI_Selection(dir.File("missing.xml"), s).Status, Xml_Load_Status::Missing);
+}
+
+TEST(DALI_Selection_Text, FormatAndParse) {
+  EXPECT_EQ(Format_Selection(Select({0, 1, 2, 3, 10, 63})), "0-3,10,63");
+  EXPECT_EQ(Format_Selection(Select({})), "");
+  DALI_Selection s;
+  ASSERT_TRUE(Parse_Selection("0-3,10,63", s));
+  EXPECT_EQ(s, Select({0, 1, 2, 3, 10, 63}));
+  ASSERT_TRUE(Parse_Selection("all", s));
+  EXPECT_EQ(Count_Selected(s), 64);
+  ASSERT_TRUE(Parse_Selection("none", s));
+  EXPECT_EQ(Count_Selected(s), 0);
+  for (const char* bad : {"", "64", "3-1", "1,,2", "a", "-1", "1-", "0-64", "1 ,2", "007"})
+    EXPECT_FALSE(Parse_Selection(bad, s)) << bad;
+}
+
+TEST(DALI_Maps, FileNameRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/d/map", "/d/map.csv"},         {"/d/map.csv", "/d/map.csv"}, {"/d/MAP.CSV", "/d/MAP.CSV"},
+      {"/d/map.Csv", "/d/map.Csv"},     {"/d/map.txt", "/d/map.txt.csv"}, {"/d.x/map", "/d.x/map.csv"},
+      {"/d/map.csv ", "/d/map.csv "},   {"/d/.csv", "/d/.csv"},
+  };
+  for (const auto& [chosen, expected] : cases) EXPECT_EQ(DALI_Maps_File_Name(chosen), expected) << chosen;
+}
+
+TEST(DALI_Maps, LinesFollowTheSlotRule) {
+  const std::string header = "H;";
+  EXPECT_EQ(DALI_Maps_Text(Select({0, 2, 9}), header),
+            "H;\r\n1; 0; 1; 2; 3; 4; 5; 6, 7;\r\n3; 8; 9; 10; 11; 12; 13; 14, 15;\r\n"
+            "10; 16; 17; 18; 19; 20; 21; 22, 23;\r\n");
+  EXPECT_EQ(DALI_Maps_Text(Select({}), header), "H;\r\n");
+  DALI_Selection all;
+  all.fill(true);
+  const std::string text = DALI_Maps_Text(all, header);
+  EXPECT_NE(text.find("\r\n64; 504; 505; 506; 507; 508; 509; 510, 511;\r\n"), std::string::npos);
+  DALI_Selection first56{};
+  for (int n = 0; n < 56; ++n) first56[static_cast<size_t>(n)] = true;
+  const std::string t56 = DALI_Maps_Text(first56, header);
+  const std::string last = "\r\n56; 440; 441; 442; 443; 444; 445; 446, 447;\r\n";
+  EXPECT_EQ(t56.substr(t56.size() - last.size()), last);
+}
+
+TEST(DALI_Maps, WrittenInWindows1252) {
+  Temp_Dir dir;
+  const std::string file = dir.File("m.csv");
+  ASSERT_TRUE(Write_DALI_Maps(file, Select({1}), "Gr\xC3\xB6\xC3\x9F" "e;").Ok);
+  EXPECT_EQ(Read_File(file), "Gr\xF6\xDF" "e;\r\n2; 0; 1; 2; 3; 4; 5; 6, 7;\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "params/Par_Gen.h"
+
+#include <gtest/gtest.h>
+
+#include "params/Controllo_Dati.h"
+#include "support/Temp_Dir.h"
+
+namespace {
+
+const char* const Default_File =
+    "<Par_Gen><MTCPs_IP1>192</MTCPs_IP1><MTCPs_IP2>168</MTCPs_IP2><MTCPs_IP3>0</MTCPs_IP3><MTCPs_IP4>10</MTCPs_IP4>"
+    "<MTCPs_SUB1>255</MTCPs_SUB1><MTCPs_SUB2>255</MTCPs_SUB2><MTCPs_SUB3>255</MTCPs_SUB3><MTCPs_SUB4>0</MTCPs_SUB4>"
+    "<MTCPs_EN_GAT>0</MTCPs_EN_GAT><MTCPs_GAT1>192</MTCPs_GAT1><MTCPs_GAT2>168</MTCPs_GAT2><MTCPs_GAT3>0</MTCPs_GAT3>"
+    "<MTCPs_GAT4>1</MTCPs_GAT4><DNETS_ID_DEV>10</DNETS_ID_DEV><DNETS_BAUDRATE>2</DNETS_BAUDRATE>"
+    "<DNETS_NB_IN>132</DNETS_NB_IN><DNETS_NB_OUT>0</DNETS_NB_OUT><DALI_CONSOLE_PORT>10001</DALI_CONSOLE_PORT>"
+    "<DALI_ENABLE_DALI_2>0</DALI_ENABLE_DALI_2></Par_Gen><!--SW_VERSION = 1.100-->";
+
+TEST(Par_Gen_File, DefaultsWrittenByteExact) {
+  EXPECT_EQ(Par_Gen_Xml(Par_Gen_Window_Defaults()), Default_File);
+}
+
+TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
+  Temp_Dir dir;
+  const std::string file = dir.File("ParGen.xml");
+  Par_Gen_Texts t;
+  EXPECT_EQ(Read_Par_Gen(file, t).Status, Xml_Load_Status::Missing);
+  EXPECT_EQ(t.Text, Par_Gen_Window_Defaults().Text);
+
+  Write_File(file, "<Other><MTCPs_IP4> 20</MTCPs_IP4><MTCPs_EN_GAT>true</MTCPs_EN_GAT><DNETS_ID_DEV/><Extra>x</Extra></Other>");
+  EXPECT_EQ(Read_Par_Gen(file, t).Status, Xml_Load_Status::Loaded);
+  EXPECT_EQ(t[Pg::MTCPs_IP4], " 20");
+  EXPECT_EQ(t[Pg::MTCPs_EN_GAT], "true");
+  EXPECT_EQ(t[Pg::DNETS_ID_DEV], "");
+  EXPECT_EQ(t[Pg::MTCPs_IP1], "192");
+  // Saving what was read drops the element the editor does not know.
+  ASSERT_TRUE(Write_Par_Gen(file, t).Ok);
+  EXPECT_EQ(Read_File(file).find("Extra"), std::string::npos);
+
+  Write_File(file, std::string("<?xml version=\"1.0\"?>") + "<Par_Gen><MTCPs_IP4>20</MTCPs_IP4></Par_Gen>");
+  Read_Par_Gen(file, t);
+  EXPECT_EQ(t[Pg::MTCPs_IP4], "10");
+
+  Write_File(file, "<Par_Gen><MTCPs_IP4>20</Par_Gen>");
+  const Xml_Load_Result bad = Read_Par_Gen(file, t);
+  EXPECT_EQ(bad.Status, Xml_Load_Status::Malformed);
+  EXPECT_NE(bad.Message.find(file), std::string::npos);
+  EXPECT_EQ(t.Text, Par_Gen_Window_Defaults().Text);
+}
+
+TEST(Par_Gen_File, AsEditedNormalisesFlagsBitRateAndOutputSize) {
+  Par_Gen_Texts t = Par_Gen_Window_Defaults();
+  t[Pg::MTCPs_EN_GAT] = " 1";
+  t[Pg::DALI_ENABLE_DALI_2] = "1";
+  t[Pg::DNETS_BAUDRATE] = "7";
+  t[Pg::DNETS_NB_OUT] = "999";
+  const Par_Gen_Texts e = Par_Gen_As_Edited(t, 5);
+  EXPECT_EQ(e[Pg::MTCPs_EN_GAT], "0");
+  EXPECT_EQ(e[Pg::DALI_ENABLE_DALI_2], "1");
+  EXPECT_EQ(e[Pg::DNETS_BAUDRATE], "-1");
+  EXPECT_EQ(e[Pg::DNETS_NB_OUT], "40");
+  EXPECT_EQ(Baud_Rate_Index(""), 2);
+  EXPECT_EQ(Baud_Rate_Index("0"), 0);
+}
+
+struct Check_Case {
+  int Field;
+  const char* Text;
+  bool Gateway;
+  int Expected;
+};
+
+TEST(Controllo_Dati, StepsBoundariesAndOrder) {
+  const Check_Case cases[] = {
+      {Pg::MTCPs_IP1, "", false, 469},       {Pg::MTCPs_IP2, "256", false, 470},
+      {Pg::MTCPs_IP3, "-1", false, 471},     {Pg::MTCPs_IP4, "10 ", false, 472},
+      {Pg::MTCPs_IP4, " 10", false, 0},      {Pg::MTCPs_IP4, "300", false, 472},
+      {Pg::MTCPs_IP4, "$FF", false, 0},      {Pg::MTCPs_SUB1, "x", false, 473},
+      {Pg::MTCPs_SUB2, "256", false, 474},   {Pg::MTCPs_SUB3, "1.0", false, 475},
+      {Pg::MTCPs_SUB4, "", false, 476},      {Pg::MTCPs_SUB2, "0", false, 0},
+      {Pg::MTCPs_GAT1, "abc", false, 0},     {Pg::MTCPs_GAT1, "abc", true, 477},
+      {Pg::MTCPs_GAT2, "256", true, 478},    {Pg::MTCPs_GAT3, "", true, 479},
+      {Pg::MTCPs_GAT4, "-5", true, 480},     {Pg::MTCPs_GAT4, "255", true, 0},
+      {Pg::DALI_CONSOLE_PORT, "10000", false, 466}, {Pg::DALI_CONSOLE_PORT, "9999", false, 0},
+      {Pg::DALI_CONSOLE_PORT, "10001", false, 0},   {Pg::DALI_CONSOLE_PORT, "65535", false, 0},
+      {Pg::DALI_CONSOLE_PORT, "65536", false, 466}, {Pg::DALI_CONSOLE_PORT, "0", false, 0},
+      {Pg::DNETS_ID_DEV, "63", false, 0},    {Pg::DNETS_ID_DEV, "64", false, 1261},
+      {Pg::DNETS_ID_DEV, "-1", false, 1261},
+  };
+  for (const Check_Case& c : cases) {
+    Par_Gen_Texts t = Par_Gen_Window_Defaults();
+    t[c.Field] = c.Text;
+    EXPECT_EQ(Controllo_Dati(t, c.Gateway), c.Expected) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
+  }
+  // Only the first failure counts: mask byte 2 before the console port.
+  Par_Gen_Texts t = Par_Gen_Window_Defaults();
+  t[Pg::MTCPs_SUB2] = "999";
+  t[Pg::DALI_CONSOLE_PORT] = "10000";
+  EXPECT_EQ(Controllo_Dati(t, false), 474);
+  t[Pg::MTCPs_SUB2] = "255";
+  EXPECT_EQ(Controllo_Dati(t, false), 466);
+}
+
+}  // namespace
