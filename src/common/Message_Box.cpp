@@ -1,5 +1,6 @@
 #include "common/Message_Box.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -28,6 +29,14 @@ class Qt_Message_Service : public Message_Service {
       case QMessageBox::Ok: return Msg_Answer::Ok;
       default: return buttons == Msg_Buttons::Ok ? Msg_Answer::Ok : Msg_Answer::Cancel;
     }
+  }
+
+  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
+    // "Description|*.ext" becomes Qt's "Description (*.ext)".
+    const int bar = filter.indexOf(QLatin1Char('|'));
+    const QString qt_filter = bar < 0 ? filter : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+    return QFileDialog::getSaveFileName(parent, QString(), folder, qt_filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
   }
 };
 

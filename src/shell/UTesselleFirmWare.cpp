@@ -10,6 +10,8 @@
 #include "common/Lb_Button.h"
 #include "common/Message_Box.h"
 #include "common/Window_Look.h"
+#include "dali/UDALI_Access.h"
+#include "params/UParGen.h"
 #include "shell/Projects.h"
 #include "shell/Settings.h"
 #include "shell/Startup.h"
@@ -145,6 +147,8 @@ void TFTesselleFirmWare::Change_Language() {
   Set_Lang();
   if (FNew_Project) FNew_Project->Set_Lang();
   if (FOpenConf) FOpenConf->Set_Lang();
+  if (FParGen) FParGen->Set_Lang();
+  if (FDALI_Access) FDALI_Access->Set_Lang();
 }
 
 void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
@@ -177,8 +181,10 @@ void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
     Show_Error(this, Comon.Lang(Msg_Project_Not_Valid));
     return;
   }
+  // The editors save their own files; their results are not needed here.
+  if (button == Btn_Prm_Gen && FParGen) FParGen->exec();
+  if (button == Btn_DALI_Access && FDALI_Access) FDALI_Access->exec();
   if (button == Btn_CreateBin) Update_Device();
-  // Btn_Prm_Gen and Btn_DALI_Access open their editors once those exist.
 }
 
 void TFTesselleFirmWare::Apply_Timer_Rule() {

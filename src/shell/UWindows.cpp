@@ -1,5 +1,7 @@
 #include "shell/UWindows.h"
 
+#include "dali/UDALI_Access.h"
+#include "params/UParGen.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
@@ -8,6 +10,8 @@ void Create_Windows(const std::string& dir_exe) {
   FTesselleFirmWare = new TFTesselleFirmWare(dir_exe);
   FNew_Project = new TFNew_Project(FTesselleFirmWare);
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
+  FParGen = new TFParGen(FTesselleFirmWare);
+  FDALI_Access = new TFDALI_Access(FTesselleFirmWare);
 }
 
 void Destroy_Windows() {
@@ -16,4 +20,6 @@ void Destroy_Windows() {
   FTesselleFirmWare = nullptr;
   FNew_Project = nullptr;
   FOpenConf = nullptr;
+  FParGen = nullptr;
+  FDALI_Access = nullptr;
 }

@@ -13,3 +13,12 @@ Msg_Answer Fake_Messages::Show(QWidget*, Msg_Kind kind, const QString& text, Msg
   }
   return buttons == Msg_Buttons::Ok ? Msg_Answer::Ok : Msg_Answer::No;
 }
+
+QString Fake_Messages::Save_File_Name(QWidget*, const QString& folder, const QString& filter) {
+  Last_Folder = folder;
+  Last_Filter = filter;
+  if (File_Names.empty()) return {};
+  const QString name = File_Names.front();
+  File_Names.pop_front();
+  return name;
+}

@@ -18,7 +18,10 @@ class Fake_Messages : public Message_Service {
   ~Fake_Messages() override;
 
   Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override;
+  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override;
 
   std::vector<Shown_Message> Shown;
   std::deque<Msg_Answer> Answers;
+  std::deque<QString> File_Names;  // answers of save dialogs; "" cancels
+  QString Last_Folder, Last_Filter;
 };

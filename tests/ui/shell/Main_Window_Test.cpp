@@ -82,7 +82,13 @@ TEST_F(Main_Window, NewConfigurationIsActiveAndRememberedAcrossRuns) {
   Start();
   EXPECT_EQ(Comon.Dir_Project, Projects("Plant1"));
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Plant1");
-  // With a configuration active the step buttons no longer complain.
+  // With a configuration active the step buttons open their windows instead of complaining.
+  QTimer::singleShot(0, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modal->objectName(), "FParGen");
+    modal->close();
+  });
   Click(FTesselleFirmWare, "Btn_Prm_Gen");
   EXPECT_TRUE(Messages_Seen.Shown.empty());
 }

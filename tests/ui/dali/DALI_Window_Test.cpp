@@ -1,0 +1,154 @@
+#include <QApplication>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "Ui_Fixture.h"
+#include "common/Paths.h"
+#include "dali/UDALI_Access.h"
+#include "shell/Projects.h"
+#include "shell/UTesselleFirmWare.h"
+
+namespace {
+
+struct DALI_Window : Ui_Fixture {
+  void SetUp() override {
+    Start();
+    ASSERT_EQ(Create_Project(Comon, "P"), 0);
+  }
+  void Open() { FDALI_Access->show(); }
+  void Check(std::initializer_list<int> devices) {
+    for (int n : devices) FDALI_Access->Set_Enabled(n, true);
+  }
+  void Check_First(int count) {
+    for (int n = 0; n < count; ++n) FDALI_Access->Set_Enabled(n, true);
+  }
+  QString Output_Size() { return Label(FDALI_Access, "L_NBO_Value"); }
+};
+
+TEST_F(DALI_Window, OpensWithTheSavedSelection) {
+  Open();
+  EXPECT_EQ(FDALI_Access->size(), QSize(1080, 496));
+  auto* grid = FDALI_Access->findChild<QTableWidget*>("ACG_DALI_Device");
+  ASSERT_EQ(grid->rowCount(), 64);
+  EXPECT_EQ(grid->item(0, 0)->text(), "DALI ID Device 0");
+  EXPECT_EQ(grid->item(63, 0)->text(), "DALI ID Device 63");
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Enable");
+  for (int n = 0; n < 64; ++n) EXPECT_EQ(FDALI_Access->Enable_Text(n), "N");
+  EXPECT_EQ(Output_Size(), "0");
+  EXPECT_EQ(Label(FDALI_Access, "L_NBI_Value"), "132");
+  FDALI_Access->hide();
+
+  Write_File(Comon.File_DALI_Access, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0><DALI_ID_DEVICE_1>1"
+                                     "</DALI_ID_DEVICE_1><DALI_ID_DEVICE_5>1</DALI_ID_DEVICE_5></DALI_Access>");
+  Open();
+  EXPECT_EQ(FDALI_Access->Enable_Text(5), "Y");
+  EXPECT_EQ(FDALI_Access->Enable_Text(4), "N");
+  EXPECT_EQ(Output_Size(), "24");
+
+  // Checking further rows does not recompute the figure until the next opening.
+  Check({10, 11});
+  EXPECT_EQ(FDALI_Access->Enable_Text(10), "Y");
+  EXPECT_EQ(Output_Size(), "24");
+  Click(FDALI_Access, "Btn_Cancel");
+  Open();
+  EXPECT_EQ(FDALI_Access->Enable_Text(10), "N");  // Cancel kept the file's selection
+}
+
+TEST_F(DALI_Window, AtMostFiftySixDevicesAreSaved) {
+  Open();
+  Click(FDALI_Access, "Btn_SelectAll");
+  Click(FDALI_Access, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "Error!! The Maximum Number of Selectable Devices is 56");
+  EXPECT_FALSE(File_Exists(Comon.File_DALI_Access));
+
+  Click(FDALI_Access, "Btn_ClearAll");
+  Check_First(57);
+  Click(FDALI_Access, "Btn_OK");
+  EXPECT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_TRUE(FDALI_Access->isVisible());
+
+  FDALI_Access->Set_Enabled(56, false);
+  Click(FDALI_Access, "Btn_OK");
+  EXPECT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_FALSE(FDALI_Access->isVisible());
+  DALI_Selection saved;
+  Read_DALI_Selection(Comon.File_DALI_Access, saved);
+  EXPECT_EQ(Count_Selected(saved), 56);
+  Open();
+  EXPECT_EQ(Output_Size(), "448");
+}
+
+TEST_F(DALI_Window, MapsExportTheGridAsItStands) {
+  Open();
+  Check({0, 2, 9});  // not saved
+  const std::string chosen = Dir.File("map");
+  Messages_Seen.File_Names = {QString::fromStdString(chosen)};
+  Click(FDALI_Access, "Btn_DALI_Maps");
+  EXPECT_EQ(Messages_Seen.Last_Folder, QString::fromStdString(Comon.Dir_Project));
+  EXPECT_EQ(Messages_Seen.Last_Filter, "Comma-separated value (CSV file)|*.csv");
+  const std::string expected =
+      "DALI ID; Status; ADV; Response Received After Commnad; Type and Versione; Min. Settable Value; "
+      "Max. Settable Value; Group;\r\n1; 0; 1; 2; 3; 4; 5; 6, 7;\r\n3; 8; 9; 10; 11; 12; 13; 14, 15;\r\n"
+      "10; 16; 17; 18; 19; 20; 21; 22, 23;\r\n";
+  EXPECT_EQ(Read_File(chosen + ".csv"), expected);
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+
+  // An existing file: No and Cancel keep it, Yes replaces it.
+  Write_File(chosen + ".csv", "old");
+  for (Msg_Answer answer : {Msg_Answer::No, Msg_Answer::Cancel}) {
+    Messages_Seen.File_Names = {QString::fromStdString(chosen + ".csv")};
+    Messages_Seen.Answers = {answer};
+    Click(FDALI_Access, "Btn_DALI_Maps");
+  }
+  EXPECT_EQ(Read_File(chosen + ".csv"), "old");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "The File is already present. Overwrite the file?");
+  Messages_Seen.File_Names = {QString::fromStdString(chosen + ".csv")};
+  Messages_Seen.Answers = {Msg_Answer::Yes};
+  Click(FDALI_Access, "Btn_DALI_Maps");
+  EXPECT_EQ(Read_File(chosen + ".csv"), expected);
+
+  // Cancelled dialog: nothing happens.
+  Messages_Seen.Shown.clear();
+  Click(FDALI_Access, "Btn_DALI_Maps");
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+
+  // A file that cannot be written is reported by name; the window stays open.
+  const std::string unwritable = Join_Path(Dir.File("no_folder"), "m.csv");
+  Messages_Seen.File_Names = {QString::fromStdString(unwritable)};
+  Click(FDALI_Access, "Btn_DALI_Maps");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains(QString::fromStdString(unwritable)));
+  EXPECT_TRUE(FDALI_Access->isVisible());
+}
+
+TEST_F(DALI_Window, MalformedFileIsReportedAndNothingIsChecked) {
+  const std::string broken = "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>";
+  Write_File(Comon.File_DALI_Access, broken);
+  Open();
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains("DALI_Access.xml"));
+  EXPECT_EQ(FDALI_Access->Enable_Text(0), "N");
+  Click(FDALI_Access, "Btn_Cancel");
+  EXPECT_EQ(Read_File(Comon.File_DALI_Access), broken);
+}
+
+TEST_F(DALI_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
+  QTimer::singleShot(0, [] {
+    ASSERT_EQ(QApplication::activeModalWidget(), FDALI_Access);
+    FDALI_Access->reject();
+  });
+  Click(FTesselleFirmWare, "Btn_DALI_Access");
+
+  Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR600 = Accesso DALI\nSTR610 = Dispositivo 0\n");
+  Comon.Language = "Italiano";
+  Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  FTesselleFirmWare->Change_Language();
+  EXPECT_EQ(FDALI_Access->windowTitle(), "Accesso DALI");
+  EXPECT_EQ(FDALI_Access->findChild<QTableWidget*>("ACG_DALI_Device")->item(0, 0)->text(), "Dispositivo 0");
+}
+
+}  // namespace

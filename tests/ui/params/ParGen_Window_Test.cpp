@@ -1,0 +1,214 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "Ui_Fixture.h"
+#include "common/Paths.h"
+#include "params/UParGen.h"
+#include "shell/Projects.h"
+#include "shell/UTesselleFirmWare.h"
+
+namespace {
+
+struct ParGen_Window : Ui_Fixture {
+  void SetUp() override {
+    Start();
+    ASSERT_EQ(Create_Project(Comon, "P"), 0);
+  }
+  void Open() {
+    FParGen->show();
+    FParGen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FParGen));
+  }
+  QLineEdit* Field(const char* name) { return FParGen->findChild<QLineEdit*>(name); }
+  int Box_Top(const char* name) { return FParGen->findChild<QGroupBox*>(name)->y(); }
+  void Type(const QString& keys) {
+    for (QChar c : keys) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+  }
+  std::string Saved() { return Read_File(Comon.File_ParGen); }
+};
+
+TEST_F(ParGen_Window, LayoutOfTheThreeCollapseCases) {
+  Open();
+  auto expect = [this](int dnet, int dali, int eth, int buttons, int height) {
+    EXPECT_EQ(Box_Top("GB_DNET_Slave"), dnet);
+    EXPECT_EQ(Box_Top("GB_DALI"), dali);
+    EXPECT_EQ(Box_Top("GB_Modbus_TCP_Slave"), eth);
+    EXPECT_EQ(FParGen->findChild<QWidget*>("Btn_OK")->y(), buttons);
+    EXPECT_EQ(FParGen->findChild<QWidget*>("Btn_Cancel")->y(), buttons);
+    EXPECT_EQ(FParGen->size(), QSize(312, height));
+  };
+  expect(70, 235, 331, 534, 575);
+  EXPECT_EQ(FParGen->findChild<QGroupBox*>("GB_Modbus_TCP_Slave")->height(), 190);
+
+  Click(FParGen, "Btn_DNET_Slave_Collapse");
+  expect(70, 102, 198, 401, 442);
+  EXPECT_FALSE(Field("E_ID_DNET_Slave")->isVisible());
+  Click(FParGen, "Btn_DALI_Collapse");
+  Click(FParGen, "Btn_Modbus_TCP_Slave_Collapse");
+  expect(70, 102, 134, 173, 214);
+  EXPECT_FALSE(FParGen->Is_Change);
+
+  // Collapsed boxes stay so for the next opening in the run.
+  FParGen->hide();
+  Open();
+  expect(70, 102, 134, 173, 214);
+  for (const char* b : {"Btn_DNET_Slave_Expande", "Btn_DALI_Expande", "Btn_Modbus_TCP_Slave_Expande"}) Click(FParGen, b);
+  expect(70, 235, 331, 534, 575);
+  EXPECT_TRUE(Field("E_ID_DNET_Slave")->isVisible());
+}
+
+TEST_F(ParGen_Window, ShowsDefaultsAndTheOutputSizeOfTheDaliSelection) {
+  Write_File(Comon.File_DALI_Access,
+             "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0><DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1>"
+             "<DALI_ID_DEVICE_2>1</DALI_ID_DEVICE_2><DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3>"
+             "<DALI_ID_DEVICE_4>1</DALI_ID_DEVICE_4></DALI_Access>");
+  Write_File(Comon.File_ParGen, "<Par_Gen><DNETS_NB_OUT>999</DNETS_NB_OUT><MTCPs_EN_GAT> 1</MTCPs_EN_GAT></Par_Gen>");
+  Open();
+  EXPECT_EQ(Field("E_NB_OUT_DNET_Slave")->text(), "40");
+  EXPECT_FALSE(Field("E_NB_OUT_DNET_Slave")->isEnabled());
+  EXPECT_EQ(Field("E_NB_IN_DNET_Slave")->text(), "132");
+  EXPECT_EQ(Field("E_IP4")->text(), "10");
+  EXPECT_EQ(Field("E_SM4")->text(), "0");
+  EXPECT_EQ(Field("E_GAT4")->text(), "1");
+  EXPECT_EQ(Field("E_DALI_Console_Port")->text(), "10001");
+  EXPECT_EQ(FParGen->findChild<QComboBox*>("CB_Baud_DNET_Slave")->currentText(), "500K");
+  EXPECT_FALSE(FParGen->findChild<QCheckBox*>("CB_ModTCPs_EN_GAT")->isChecked());
+  EXPECT_FALSE(FParGen->Is_Change);
+  EXPECT_EQ(FParGen->windowTitle(), "Set Communication");
+}
+
+TEST_F(ParGen_Window, DotKeyWalksTheAddressFields) {
+  Open();
+  Field("E_IP1")->setFocus(Qt::TabFocusReason);
+  Field("E_IP1")->selectAll();
+  Type("192.168.0.10");
+  EXPECT_EQ(Field("E_IP1")->text(), "192");
+  EXPECT_EQ(Field("E_IP2")->text(), "168");
+  EXPECT_EQ(Field("E_IP3")->text(), "0");
+  EXPECT_EQ(Field("E_IP4")->text(), "10");
+  EXPECT_EQ(QApplication::focusWidget(), Field("E_IP4"));
+  Type(".");
+  EXPECT_EQ(QApplication::focusWidget(), Field("E_SM1"));
+  EXPECT_EQ(Field("E_SM1")->selectedText(), "255");  // whole text selected, typing replaces it
+  Field("E_GAT4")->setFocus(Qt::TabFocusReason);
+  Type("1.");
+  EXPECT_EQ(QApplication::focusWidget(), Field("E_GAT4"));
+  EXPECT_EQ(Field("E_GAT4")->text(), "1");
+}
+
+TEST_F(ParGen_Window, TabOrderRunsFromTheButtonsThroughEthernetDaliAndDeviceNet) {
+  Open();
+  FParGen->findChild<QWidget*>("Btn_OK")->setFocus(Qt::TabFocusReason);
+  const char* expected[] = {"Btn_Cancel", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2", "E_SM3", "E_SM4",
+                            "E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4", "CB_ModTCPs_EN_GAT",
+                            "Btn_Modbus_TCP_Slave_Collapse", "E_DALI_Console_Port", "Btn_DALI_Collapse",
+                            "CB_DALI_En_DALI2", "CB_Baud_DNET_Slave", "E_ID_DNET_Slave", "Btn_DNET_Slave_Collapse",
+                            "Btn_OK"};
+  for (const char* name : expected) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), name);
+  }
+}
+
+TEST_F(ParGen_Window, OkShowsOnlyTheFirstFailureAndWritesNothing) {
+  Open();
+  Field("E_SM2")->setText("999");
+  Field("E_DALI_Console_Port")->setText("10000");
+  Click(FParGen, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "Error Ethernet!! SUBNET Mask 2 must be between 0 and 255");
+  EXPECT_FALSE(File_Exists(Comon.File_ParGen));
+  EXPECT_TRUE(FParGen->isVisible());
+
+  Field("E_SM2")->setText("255");
+  Click(FParGen, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_EQ(Messages_Seen.Shown[1].Text,
+            "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000");
+
+  Field("E_DALI_Console_Port")->setText("10002");
+  Click(FParGen, "Btn_OK");
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_EQ(FParGen->result(), QDialog::Accepted);
+  EXPECT_NE(Saved().find("<DALI_CONSOLE_PORT>10002</DALI_CONSOLE_PORT>"), std::string::npos);
+}
+
+TEST_F(ParGen_Window, SavesWhatWasReadAndAnUnselectedBitRateAsMinusOne) {
+  Write_File(Comon.File_ParGen, "<Par_Gen><DNETS_BAUDRATE>7</DNETS_BAUDRATE><MTCPs_GAT1>abc</MTCPs_GAT1></Par_Gen>");
+  Open();
+  EXPECT_EQ(FParGen->findChild<QComboBox*>("CB_Baud_DNET_Slave")->currentIndex(), -1);
+  Click(FParGen, "Btn_OK");
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_NE(Saved().find("<DNETS_BAUDRATE>-1</DNETS_BAUDRATE>"), std::string::npos) << Saved();
+  EXPECT_NE(Saved().find("<MTCPs_GAT1>abc</MTCPs_GAT1>"), std::string::npos) << Saved();
+
+  // Opened and confirmed again unchanged: an identical file.
+  const std::string first = Saved();
+  Open();
+  Click(FParGen, "Btn_OK");
+  EXPECT_EQ(Saved(), first);
+}
+
+TEST_F(ParGen_Window, CancelAsksOnlyAfterAChange) {
+  Open();
+  Click(FParGen, "Btn_Cancel");
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_FALSE(FParGen->isVisible());
+
+  Open();
+  auto* gateway = FParGen->findChild<QCheckBox*>("CB_ModTCPs_EN_GAT");
+  gateway->click();
+  gateway->click();
+  Messages_Seen.Answers = {Msg_Answer::No};
+  Click(FParGen, "Btn_Cancel");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "Do you want to exit without saving changes?");
+  EXPECT_TRUE(FParGen->isVisible());
+  Messages_Seen.Answers = {Msg_Answer::Yes};
+  Click(FParGen, "Btn_Cancel");
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_FALSE(File_Exists(Comon.File_ParGen));
+
+  EXPECT_EQ(Messages_Seen.Shown.size(), 2u);
+
+  // The close box closes without asking.
+  Open();
+  Field("E_IP1")->setText("1");
+  FParGen->close();
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_EQ(Messages_Seen.Shown.size(), 2u);
+}
+
+TEST_F(ParGen_Window, MalformedFilesAreReportedAndDefaultsShown) {
+  const std::string broken = "<Par_Gen><MTCPs_IP1>1</MTCPs_IP2></Par_Gen>";
+  Write_File(Comon.File_ParGen, broken);
+  Open();
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains(QString::fromStdString(Comon.File_ParGen)));
+  EXPECT_EQ(Field("E_IP1")->text(), "192");
+  Click(FParGen, "Btn_Cancel");
+  EXPECT_EQ(Saved(), broken);
+}
+
+TEST_F(ParGen_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
+  QTimer::singleShot(0, [] {
+    ASSERT_EQ(QApplication::activeModalWidget(), FParGen);
+    FParGen->reject();
+  });
+  Click(FTesselleFirmWare, "Btn_Prm_Gen");
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+
+  Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR400 = Comunicazione\nSTR468 = Rete\n");
+  Comon.Language = "Italiano";
+  Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  FTesselleFirmWare->Change_Language();
+  EXPECT_EQ(FParGen->windowTitle(), "Comunicazione");
+  EXPECT_EQ(FParGen->findChild<QGroupBox*>("GB_Modbus_TCP_Slave")->title(), "Rete");
+}
+
+}  // namespace

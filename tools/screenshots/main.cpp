@@ -1,0 +1,73 @@
+// Renders the program's windows to PNG files, headless, for the documentation.
+// Usage: cx40215-screenshots OUTPUT_FOLDER
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include "common/Paths.h"
+#include "dali/UDALI_Access.h"
+#include "params/UParGen.h"
+#include "shell/Projects.h"
+#include "shell/UComon.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "shell/UTesselleFirmWare.h"
+#include "shell/UWindows.h"
+
+namespace {
+
+bool Save(QWidget* window, const std::string& folder, const char* name) {
+  window->show();
+  QApplication::processEvents();
+  const std::string file = Join_Path(folder, std::string(name) + ".png");
+  const bool ok = window->grab().save(QString::fromStdString(file));
+  std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.c_str());
+  window->hide();
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const std::string out = argv[1];
+  std::filesystem::create_directories(To_Path(out));
+
+  // A program folder of its own, so the pictures never show a user's configurations.
+  const auto program = std::filesystem::temp_directory_path() / ("cx40215-shots-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(program);
+  Create_Windows(Path_Text(program));
+
+  bool ok = Save(FTesselleFirmWare, out, "main-window");
+  for (const char* name : {"Plant1", "Plant2", "Warehouse"}) Create_Project(Comon, name);
+  Open_Configuration(Comon, "Plant1");
+  FTesselleFirmWare->Set_Lang();
+  ok &= Save(FTesselleFirmWare, out, "main-window-active");
+  ok &= Save(FNew_Project, out, "new-configuration");
+  ok &= Save(FOpenConf, out, "open-configuration");
+
+  DALI_Selection selection{};
+  for (int n : {0, 2, 9}) selection[static_cast<size_t>(n)] = true;
+  Write_DALI_Selection(Comon.File_DALI_Access, selection);
+  ok &= Save(FParGen, out, "communication-parameters");
+  FDALI_Access->show();
+  FDALI_Access->Set_Enabled(4, true);
+  ok &= Save(FDALI_Access, out, "dali-access");
+
+  Destroy_Windows();
+  std::error_code ec;
+  std::filesystem::remove_all(program, ec);
+  return ok ? 0 : 1;
+}
