@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev libcurl4-openssl-dev
-          libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+          libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core iproute2)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 // cx40215-cli: the configurator's jobs for scripts and batch commissioning.
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "shell/Settings.h"
 #include "shell/Startup.h"
 #include "shell/UComon.h"
+#include "update/Ethernet_Update.h"
+#include "update/Send_Ping.h"
 
 namespace {
 
@@ -173,6 +177,63 @@ int Cmd_Build(Cli_Context& c, const std::string& name) {
   return Exit_Done;
 }
 
+constexpr int Msg_Device_Not_Found = 836;
+constexpr int Msg_Check_Address = 837;
+
+int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, int option, bool read_back,
+               int limit_s) {
+  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  Image_Builder builder;
+  Op_Result r = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (r.Ok) r = builder.Save_Bin(c.St.Dir_Project);
+  if (!r.Ok) return File_Error(r.Message);
+  std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
+
+  if (!Parse_IPv4(ip)) return c.Refuse(Msg_Check_Address);
+  std::cout << "testing " << ip << " with ICMP echo requests..." << std::endl;
+  Icmp_Echo_Client echo;
+  const Ping_Outcome ping = Send_Ping(ip, Console_Ping_Environment(echo));
+  if (!ping.Ok) {
+    if (ping.Ping_Res == 2) return c.Refuse(Msg_Device_Not_Found);
+    std::cerr << c.St.Lang(Msg_Check_Address) << (ping.Error.empty() ? "" : "\n" + ping.Error) << "\n";
+    return Exit_Refused;
+  }
+  std::cout << "device answered\n";
+
+  Update_Parameters p;
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t dot = ip.find('.', start);
+    p.IP_Parts[i] = ip.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    start = dot + 1;
+  }
+  p.Option = option;
+  p.Read_Back = read_back;
+  p.Dir_Master = c.St.Dir_Master;
+  p.Dir_Project = c.St.Dir_Project;
+  r = Compile_XML_Parameter(p, c.St.Dir_Exe);
+  if (!r.Ok) return File_Error(r.Message);
+  std::cout << "parameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\n";
+
+  const std::string tool = Update_Tool_Path(c.St.Dir_Exe);
+  std::cout << "starting " << tool << std::endl;
+  int last_second = 0;
+  Wait_End end = Wait_End::Ended;
+  r = Run_Update_Tool(tool, limit_s * 1000, [&last_second](int elapsed_ms) {
+    if (elapsed_ms / 1000 > last_second) {
+      last_second = elapsed_ms / 1000;
+      std::cout << "update tool running, " << last_second << " s" << std::endl;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }, &end);
+  if (!r.Ok) return File_Error(r.Message);
+  if (end == Wait_End::Ended)
+    std::cout << "update tool ended\n";
+  else
+    std::cout << "update tool still running after " << limit_s << " s; left running\n";
+  return Exit_Done;
+}
+
 int Cmd_Inspect(const std::string& file) {
   std::string bytes;
   if (!Read_File_Bytes(To_Path(file), bytes) && !File_Exists(file))
@@ -240,6 +301,16 @@ int main(int argc, char** argv) {
   maps->add_flag("--force", force, "Overwrite an existing file");
   auto* build = app.add_subcommand("build", "Build bin/bank.bin from the configuration's files");
   build->add_option("NAME", name, "Configuration")->required();
+  std::string ip;
+  int option = 0, limit_s = Update_Tool_Limit_Ms / 1000;
+  bool no_read_back = false;
+  auto* update = app.add_subcommand("update", "Build the image, test the device with ICMP echo and run the update tool");
+  update->add_option("NAME", name, "Configuration")->required();
+  update->add_option("--ip", ip, "Device address, numeric IPv4 (A.B.C.D)")->required();
+  update->add_option("--option", option, "0 firmware + configuration, 1 firmware, 2 configuration")
+      ->check(CLI::Range(0, 2));
+  update->add_flag("--no-read-back", no_read_back, "Do not read the device back after writing");
+  update->add_option("--limit", limit_s, "Seconds to wait for the update tool (default 150)")->check(CLI::Range(1, 3600));
   auto* inspect = app.add_subcommand("inspect", "Decode a configuration image and check its size and checksum");
   inspect->add_option("FILE", file, "Image file (bank.bin)")->required();
   auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
@@ -262,5 +333,6 @@ int main(int argc, char** argv) {
   if (*select) return Cmd_Select(c, name, spec);
   if (*maps) return Cmd_Maps(c, name, file, force);
   if (*build) return Cmd_Build(c, name);
+  if (*update) return Cmd_Update(c, name, ip, option, !no_read_back, limit_s);
   return Exit_Usage;
 }

@@ -1,5 +1,7 @@
 #include "shell/UComon.h"
 
+#include "common/Str_Util.h"
+
 const char* const Const_Title_SW = "TarvexNet - Configurator CX40215 - DALI / DeviceNet Slave ";
 const char* const Const_Code_SW = "CX40215";
 const char* const Const_Desc_SW = "DALI / DeviceNet Slave - Converter";
@@ -9,3 +11,19 @@ const char* const Web_Host = "tarvex.example";
 const char* const Default_IP_Address = "192.168.2.205";
 
 Comon_State Comon;
+
+bool Split_IP_Address(const std::string& text, std::string parts[4]) {
+  std::string rest = Trim(text);
+  for (int i = 0; i < 3; ++i) {
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos) return false;
+    parts[i] = Trim(std::string_view(rest).substr(0, dot));
+    rest = Trim(std::string_view(rest).substr(dot + 1));
+  }
+  parts[3] = rest;
+  for (int i = 0; i < 4; ++i) {
+    const int32_t v = Str_To_Int_Def(parts[i], 1000);
+    if (v < 0 || v > 255) return false;
+  }
+  return true;
+}

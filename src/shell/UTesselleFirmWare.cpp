@@ -1,6 +1,10 @@
 #include "shell/UTesselleFirmWare.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QVBoxLayout>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
@@ -18,6 +22,9 @@
 #include "shell/UComon.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
+#include "update/Ethernet_Update.h"
+#include "update/UBoot.h"
+#include "image/Image_Builder.h"
 
 TFTesselleFirmWare* FTesselleFirmWare = nullptr;
 
@@ -30,7 +37,7 @@ QString Lang(int entry) { return Q(Comon.Lang(entry)); }
 
 }  // namespace
 
-TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nullptr) {
+TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nullptr), Tool_Limit_Ms(Update_Tool_Limit_Ms) {
   setObjectName(QStringLiteral("FTesselleFirmWare"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -149,6 +156,7 @@ void TFTesselleFirmWare::Change_Language() {
   if (FOpenConf) FOpenConf->Set_Lang();
   if (FParGen) FParGen->Set_Lang();
   if (FDALI_Access) FDALI_Access->Set_Lang();
+  if (FBoot) FBoot->Set_Lang();
 }
 
 void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
@@ -166,7 +174,59 @@ void TFTesselleFirmWare::Open_Project() {
 }
 
 void TFTesselleFirmWare::Update_Device() {
-  // The image builder and the update window are added with the update feature.
+  // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
+  Image_Builder builder;
+  Op_Result r = builder.Build_Bin(Comon.File_ParGen, Comon.File_DALI_Access);
+  if (r.Ok) r = builder.Save_Bin(Comon.Dir_Project);
+  if (!r.Ok) {
+    Show_Error(this, r.Message);
+    return;
+  }
+  if (!FBoot) return;
+  FBoot->Form_Type = 1;
+  FBoot->exec();
+}
+
+namespace {
+
+// Shown while the update tool runs; it has no buttons and cannot be closed.
+class Progress_Notice : public QDialog {
+ public:
+  explicit Progress_Notice(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Progress_Notice"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Update"));
+    Apply_Window_Look(this);
+    Text = new QLabel(this);
+    Text->setObjectName(QStringLiteral("L_Progress"));
+    Text->setFont(Window_Font(11, true));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(Text);
+    setModal(true);
+    Show_Elapsed(0);
+    setFixedSize(360, 70);
+  }
+  void Show_Elapsed(int ms) { Text->setText(QStringLiteral("The update tool is running (%1 s)").arg(ms / 1000)); }
+  void reject() override {}  // Escape does not hide it
+
+ private:
+  QLabel* Text;
+};
+
+}  // namespace
+
+Op_Result TFTesselleFirmWare::Start_Program(const std::string& path) {
+  Progress_Notice notice(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
+  notice.show();
+  const Op_Result r = Run_Update_Tool(path, Tool_Limit_Ms, [&notice](int elapsed_ms) {
+    notice.Show_Elapsed(elapsed_ms);
+    QEventLoop loop;
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  });
+  notice.hide();
+  return r;
 }
 
 void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {

@@ -28,6 +28,10 @@ class TFTesselleFirmWare : public QWidget {
   void Create_New_Project();
   void Open_Project();
   void Update_Device();
+  // Starts a program and waits for it (at most Tool_Limit_Ms) behind a modal
+  // progress notice: no input is taken meanwhile, but the windows keep painting.
+  Op_Result Start_Program(const std::string& path);
+  int Tool_Limit_Ms;
 
   // Enables the update timer exactly when both internet options are on.
   void Apply_Timer_Rule();

@@ -5,6 +5,7 @@
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
+#include "update/UBoot.h"
 
 void Create_Windows(const std::string& dir_exe) {
   FTesselleFirmWare = new TFTesselleFirmWare(dir_exe);
@@ -12,6 +13,7 @@ void Create_Windows(const std::string& dir_exe) {
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
   FParGen = new TFParGen(FTesselleFirmWare);
   FDALI_Access = new TFDALI_Access(FTesselleFirmWare);
+  FBoot = new TFBoot(FTesselleFirmWare);
 }
 
 void Destroy_Windows() {
@@ -22,4 +24,5 @@ void Destroy_Windows() {
   FOpenConf = nullptr;
   FParGen = nullptr;
   FDALI_Access = nullptr;
+  FBoot = nullptr;
 }

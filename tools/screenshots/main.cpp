@@ -20,6 +20,7 @@
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
 #include "shell/UWindows.h"
+#include "update/UBoot.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   FDALI_Access->show();
   FDALI_Access->Set_Enabled(4, true);
   ok &= Save(FDALI_Access, out, "dali-access");
+  ok &= Save(FBoot, out, "update-device");
 
   Destroy_Windows();
   std::error_code ec;

@@ -1,0 +1,163 @@
+#include "common/Icmp_Echo.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+std::optional<uint32_t> Parse_IPv4(const std::string& text) {
+  uint32_t value = 0;
+  int parts = 0;
+  size_t i = 0;
+  while (parts < 4) {
+    size_t digits = 0;
+    unsigned part = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
+      part = part * 10 + static_cast<unsigned>(text[i] - '0');
+      ++i;
+      ++digits;
+    }
+    if (digits == 0 || digits > 3 || part > 255) return std::nullopt;
+    value = (value << 8) | part;
+    ++parts;
+    if (parts < 4) {
+      if (i >= text.size() || text[i] != '.') return std::nullopt;
+      ++i;
+    }
+  }
+  if (i != text.size()) return std::nullopt;
+  return value;
+}
+
+#ifdef _WIN32
+
+Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
+  const auto ip = Parse_IPv4(address);
+  if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
+  HANDLE h = IcmpCreateFile();
+  if (h == INVALID_HANDLE_VALUE) return {Echo_Result::Error, 0, "cannot open an ICMP handle"};
+  std::vector<char> reply(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + 64);
+  IPAddr dest = htonl(*ip);
+  const DWORD n = IcmpSendEcho(h, dest, const_cast<char*>(data.data()), static_cast<WORD>(data.size()), nullptr,
+                               reply.data(), static_cast<DWORD>(reply.size()), static_cast<DWORD>(timeout_ms));
+  IcmpCloseHandle(h);
+  if (n == 0) return {Echo_Result::No_Reply, 0, {}};
+  const auto* r = reinterpret_cast<const ICMP_ECHO_REPLY*>(reply.data());
+  if (r->Status != IP_SUCCESS) return {Echo_Result::No_Reply, 0, {}};
+  return {Echo_Result::Reply, r->DataSize, {}};
+}
+
+#else
+
+namespace {
+
+std::atomic<uint16_t> Next_Sequence{0};
+
+uint16_t Checksum16(const uint8_t* data, size_t len) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 1 < len; i += 2) sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
+  if (len & 1) sum += static_cast<uint32_t>(data[len - 1] << 8);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint16_t>(~sum);
+}
+
+struct Socket {
+  int Fd = -1;
+  bool Raw = false;
+  ~Socket() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+}  // namespace
+
+Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
+  const auto ip = Parse_IPv4(address);
+  if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
+
+  Socket s;
+  s.Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (s.Fd < 0) {
+    const int dgram_err = errno;
+    s.Fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (s.Fd < 0)
+      return {Echo_Result::Error, 0,
+              std::string("cannot open an ICMP socket: ") + std::strerror(dgram_err) + " (datagram), " +
+                  std::strerror(errno) + " (raw)"};
+    s.Raw = true;
+  }
+
+  // The kernel puts its own identifier on datagram sockets; raw ones carry ours.
+  const uint16_t id = static_cast<uint16_t>(::getpid() & 0xFFFF);
+  const uint16_t seq = Next_Sequence++;
+  std::vector<uint8_t> packet(8 + data.size());
+  packet[0] = 8;  // echo request
+  packet[4] = static_cast<uint8_t>(id >> 8);
+  packet[5] = static_cast<uint8_t>(id & 0xFF);
+  packet[6] = static_cast<uint8_t>(seq >> 8);
+  packet[7] = static_cast<uint8_t>(seq & 0xFF);
+  std::memcpy(packet.data() + 8, data.data(), data.size());
+  const uint16_t sum = Checksum16(packet.data(), packet.size());
+  packet[2] = static_cast<uint8_t>(sum >> 8);
+  packet[3] = static_cast<uint8_t>(sum & 0xFF);
+
+  sockaddr_in dest{};
+  dest.sin_family = AF_INET;
+  dest.sin_addr.s_addr = htonl(*ip);
+  if (::sendto(s.Fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&dest), sizeof dest) < 0) {
+    const int err = errno;
+    // An unreachable network is a device that does not answer, not a fault of ours.
+    if (err == ENETUNREACH || err == EHOSTUNREACH || err == EHOSTDOWN) return {Echo_Result::No_Reply, 0, {}};
+    return {Echo_Result::Error, 0, std::string("cannot send the echo request: ") + std::strerror(err)};
+  }
+
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::vector<uint8_t> buffer(65536);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return {Echo_Result::No_Reply, 0, {}};
+    pollfd p{s.Fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return {Echo_Result::No_Reply, 0, {}};
+    sockaddr_in from{};
+    socklen_t from_len = sizeof from;
+    const ssize_t n =
+        ::recvfrom(s.Fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+    if (n <= 0) continue;
+    const uint8_t* icmp = buffer.data();
+    size_t len = static_cast<size_t>(n);
+    if (s.Raw) {
+      // A raw socket sees the IP header, and every ICMP packet of the host.
+      const size_t ihl = static_cast<size_t>(buffer[0] & 0x0F) * 4;
+      if (len < ihl + 8) continue;
+      icmp += ihl;
+      len -= ihl;
+    }
+    if (len < 8 || icmp[0] != 0 /* echo reply */) continue;
+    if (from.sin_addr.s_addr != dest.sin_addr.s_addr) continue;
+    const uint16_t reply_seq = static_cast<uint16_t>(icmp[6] << 8 | icmp[7]);
+    const uint16_t reply_id = static_cast<uint16_t>(icmp[4] << 8 | icmp[5]);
+    if (reply_seq != seq || (s.Raw && reply_id != id)) continue;
+    return {Echo_Result::Reply, static_cast<int>(len - 8), {}};
+  }
+}
+
+#endif

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/Result.h"
+
+// A program started by path, without a shell and without arguments, in the
+// caller's working folder.
+class Child_Process {
+ public:
+  Child_Process() = default;
+  ~Child_Process();  // a program still running is left running
+  Child_Process(const Child_Process&) = delete;
+  Child_Process& operator=(const Child_Process&) = delete;
+
+  // The failure message names the program's path and the reason.
+  Op_Result Start(const std::string& path);
+  // True while the program runs.
+  bool Running();
+
+ private:
+#ifdef _WIN32
+  void* Handle = nullptr;
+#else
+  int Pid = -1;
+#endif
+  bool Ended = false;
+};
+
+enum class Wait_End { Ended, Limit_Reached };
+
+// Polls the program at a 10 ms pace until it ends or Limit_Ms have passed.
+// Pace(elapsed_ms) is called for every pause and must last about 10 ms (a GUI
+// keeps painting in it, a console prints progress).
+Wait_End Wait_For_Process(Child_Process& process, int limit_ms, const std::function<void(int elapsed_ms)>& pace);

@@ -1,0 +1,76 @@
+#include "update/Ethernet_Update.h"
+
+#include "common/Atomic_File.h"
+#include "common/Paths.h"
+#include "common/Xml_File.h"
+#include "image/Image_Builder.h"
+
+const char* const Update_Protection_Code = "0x215";
+
+namespace {
+
+void Add_Operation(pugi::xml_node operations, const Update_Parameters& p, bool firmware, bool last) {
+  pugi::xml_node op = operations.append_child("Operation");
+  const char* read_back = p.Read_Back ? "1" : "0";
+  Xml_Add_Text(op, "Ope_Protection_Enabled", "");
+  Xml_Add_Text(op, "Ope_GoToBoot_Before", "0");
+  Xml_Add_Text(op, "Ope_GoToApp_Before", "0");
+  Xml_Add_Text(op, "Ope_IP_Address", "");
+  Xml_Add_Text(op, "Ope_Port", "2008");
+  Xml_Add_Text(op, "Ope_Port_Sec", "2007");
+  Xml_Add_Text(op, "Ope_Erase_Memory", "0");
+  Xml_Add_Text(op, "Ope_FileName",
+               firmware ? Join_Path(p.Dir_Master, "Img40215.sim") : Bank_Bin_Path(p.Dir_Project));
+  Xml_Add_Text(op, "Ope_Start_Address", firmware ? "0x8000" : "0x68000");
+  Xml_Add_Text(op, "Ope_Memory_Type", "0");
+  Xml_Add_Text(op, "Ope_Bank_Type", firmware ? "1" : "2");
+  Xml_Add_Text(op, "Ope_Read_Back", read_back);
+  Xml_Add_Text(op, "Ope_Write_CSS", firmware ? "1" : "0");
+  Xml_Add_Text(op, "Ope_Address_CSS", firmware ? "0x78100" : "0x50100");
+  Xml_Add_Text(op, "Ope_Command_CSS", "0x0B");
+  Xml_Add_Text(op, "Ope_GoToApp_After", last ? "1" : "0");
+}
+
+}  // namespace
+
+std::string Ethernet_Update_Xml(const Update_Parameters& p) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("Ethernet_Update");
+  Xml_Add_Text(root, "Version", "1000");
+  Xml_Add_Text(root, "Title", "TarvexNet - CX40215 Ethernet Update");
+  Xml_Add_Text(root, "IP_Address_Dev", p.IP_Parts[0] + "." + p.IP_Parts[1] + "." + p.IP_Parts[2] + "." + p.IP_Parts[3]);
+  Xml_Add_Text(root, "Application_Port", "10000");
+  Xml_Add_Text(root, "Boot_Port", "2008");
+  Xml_Add_Text(root, "Boot_Port_Sec", "2007");
+  Xml_Add_Text(root, "Address_Protection", "0x78000");
+  Xml_Add_Text(root.append_child("Protections"), "Protection", Update_Protection_Code);
+  pugi::xml_node operations = root.append_child("Operations");
+  const bool firmware = p.Option == Update_Firmware_And_Configuration || p.Option == Update_Firmware;
+  const bool configuration = p.Option == Update_Firmware_And_Configuration || p.Option == Update_Configuration;
+  if (firmware) Add_Operation(operations, p, true, !configuration);
+  if (configuration) Add_Operation(operations, p, false, true);
+  return Xml_Serialize(doc);
+}
+
+std::string Ethernet_Update_File(const std::string& dir_exe) { return Join_Path(dir_exe, "Ethernet_Update.xml"); }
+
+Op_Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe) {
+  return Atomic_Write(To_Path(Ethernet_Update_File(dir_exe)), Ethernet_Update_Xml(p));
+}
+
+std::string Update_Tool_Path(const std::string& dir_exe) {
+#ifdef _WIN32
+  return Join_Path(dir_exe, "Ethernet_Update.exe");
+#else
+  return Join_Path(dir_exe, "Ethernet_Update");
+#endif
+}
+
+Op_Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
+                          Wait_End* how_it_ended) {
+  Child_Process process;
+  if (Op_Result started = process.Start(tool); !started.Ok) return started;
+  const Wait_End end = Wait_For_Process(process, limit_ms, pace);
+  if (how_it_ended) *how_it_ended = end;
+  return Op_Result::Success();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/Process.h"
+#include "common/Result.h"
+
+// The protection code this device model hands to the update tool.
+extern const char* const Update_Protection_Code;
+constexpr int Update_Tool_Limit_Ms = 150000;
+
+enum Update_Option_Index { Update_Firmware_And_Configuration = 0, Update_Firmware = 1, Update_Configuration = 2 };
+
+struct Update_Parameters {
+  std::string IP_Parts[4];  // the address fields as typed
+  int Option = Update_Firmware_And_Configuration;
+  bool Read_Back = true;
+  std::string Dir_Master;
+  std::string Dir_Project;
+};
+
+// The update tool's parameter file.
+std::string Ethernet_Update_Xml(const Update_Parameters& p);
+std::string Ethernet_Update_File(const std::string& dir_exe);
+Op_Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe);
+
+// The update tool beside the program ("Ethernet_Update.exe" on Windows).
+std::string Update_Tool_Path(const std::string& dir_exe);
+
+// Starts the tool and waits for it at a 10 ms pace, at most Limit_Ms; a tool
+// still running then is left running. Pace: see Wait_For_Process.
+Op_Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
+                          Wait_End* how_it_ended = nullptr);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/Icmp_Echo.h"
+
+// What the reachability test needs from its surroundings; tests replace all three.
+struct Ping_Environment {
+  Echo_Client* Echo = nullptr;
+  std::function<uint64_t()> Now_Ms;          // a millisecond clock
+  std::function<void(int ms)> Pause;         // waits Ms, keeping the program alive
+};
+
+struct Ping_Outcome {
+  bool Ok = false;
+  // 0: no reply status since the test began; 1: the last reply carried data; 2: no answer in time.
+  int Ping_Res = 0;
+  std::string Error;  // why the test could not run (bad address, no socket)
+};
+
+constexpr int Ping_Timeout_Ms = 400;
+constexpr int Ping_Limit_Ms = 5000;
+constexpr int Ping_Pause_Ms = 10;
+
+// Echo requests to Address until two have been answered or 5 s have passed;
+// succeeds when the last one was answered. Only a numeric IPv4 address is tried.
+Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env);
+
+// The real clock and a plain sleep, for programs without a window.
+Ping_Environment Console_Ping_Environment(Echo_Client& echo);

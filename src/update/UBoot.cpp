@@ -1,0 +1,214 @@
+#include "update/UBoot.h"
+
+#include <chrono>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "common/Lb_Button.h"
+#include "common/Message_Box.h"
+#include "common/Window_Look.h"
+#include "shell/UComon.h"
+#include "shell/UTesselleFirmWare.h"
+#include "update/Ethernet_Update.h"
+#include "update/Send_Ping.h"
+
+TFBoot* FBoot = nullptr;
+
+namespace {
+
+constexpr int Msg_Device_Not_Found = 836;
+constexpr int Msg_Check_Address = 837;
+
+QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+
+QWidget* Panel(QWidget* parent, const char* name, int top, int height) {
+  auto* p = new QWidget(parent);
+  p->setObjectName(QString::fromLatin1(name));
+  p->setGeometry(0, top, 449, height);
+  return p;
+}
+
+}  // namespace
+
+TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FBoot"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  Apply_Window_Look(this);
+  Echo = &Real_Echo;
+  Now_Ms = [] {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+  };
+
+  P_Title = Panel(this, "P_Title", 0, 69);
+  L_SW_Code = Make_Code_Label(P_Title);
+  L_SW_Desc = Make_Label(P_Title, "L_SW_Desc", 16, 42, true);
+
+  P_IP_Address = Panel(this, "P_IP_Address", 69, 49);
+  L_IP_Address = Make_Label(P_IP_Address, "L_IP_Address", 16, 4);
+  const int lefts[4] = {16, 82, 148, 214};
+  for (int i = 0; i < 4; ++i) {
+    E_IP[i] = new QLineEdit(QStringLiteral("0"), P_IP_Address);
+    E_IP[i]->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+    E_IP[i]->setGeometry(lefts[i], 22, 60, 21);
+    E_IP[i]->installEventFilter(this);
+    if (i > 0) Set_Label_Text(Make_Label(P_IP_Address, "L_Dot", lefts[i] - 5, 25, true, false), QStringLiteral("."));
+  }
+
+  P_Options = Panel(this, "P_Options", 118, 72);
+  L_Update_Option = Make_Label(P_Options, "L_Update_Option", 16, 4);
+  CB_Update_Options = new QComboBox(P_Options);
+  CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
+  CB_Update_Options->setGeometry(16, 22, 258, 22);
+  CB_Update_Option_Read_Back = new QCheckBox(P_Options);
+  CB_Update_Option_Read_Back->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
+  CB_Update_Option_Read_Back->setGeometry(16, 50, 258, 17);
+  CB_Update_Option_Read_Back->setChecked(true);
+
+  P_Button = Panel(this, "P_Button", 190, 40);
+  Btn_Cancel = new Lb_Button(P_Button, "Btn_Cancel", QRect(135, 6, 110, 28), Lb_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, 20));
+  Btn_Update = new Lb_Button(P_Button, "Btn_Update", QRect(253, 6, 180, 28), Lb_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Update, 20));
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &TFBoot::Btn_CancelClick);
+  connect(Btn_Update, &QAbstractButton::clicked, this, &TFBoot::Btn_UpdateClick);
+
+  QWidget* order[] = {E_IP[0], E_IP[1], E_IP[2], E_IP[3], CB_Update_Options, CB_Update_Option_Read_Back,
+                      Btn_Cancel, Btn_Update};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  setFixedSize(449, 230);
+  Set_Lang();
+}
+
+void TFBoot::Set_Lang() {
+  setWindowTitle(Lang(802));
+  Set_Label_Text(L_SW_Desc, Lang(803));
+  Set_Label_Text(L_IP_Address, Lang(806));
+  Set_Label_Text(L_Update_Option, Lang(814));
+  CB_Update_Options->clear();
+  CB_Update_Options->addItems({Lang(815), Lang(816), Lang(817)});
+  CB_Update_Options->setCurrentIndex(0);
+  CB_Update_Option_Read_Back->setText(Lang(818));
+  Btn_Cancel->setText(Lang(819));
+  Btn_Update->setText(Lang(820));
+  for (int i = 0; i < 4; ++i) E_IP[i]->setToolTip(Lang(821 + i));
+  CB_Update_Options->setToolTip(Lang(832));
+  CB_Update_Option_Read_Back->setToolTip(Lang(833));
+  Btn_Cancel->setToolTip(Lang(834));
+  Btn_Update->setToolTip(Lang(835));
+}
+
+void TFBoot::FormShow() {
+  Set_Lang();
+  Set_Label_Text(L_SW_Code, QString::fromStdString(Comon.Code_SW));
+  std::string parts[4];
+  if (!Comon.Last_IP_Address.empty() && Split_IP_Address(Comon.Last_IP_Address, parts))
+    for (int i = 0; i < 4; ++i) E_IP[i]->setText(QString::fromStdString(parts[i]));
+  CB_Update_Options->setCurrentIndex(Comon.Update_Option);
+  CB_Update_Option_Read_Back->setChecked(Comon.Read_Back);
+  E_IP[0]->setFocus();
+}
+
+void TFBoot::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+QString TFBoot::Address_Text() const {
+  return E_IP[0]->text() + '.' + E_IP[1]->text() + '.' + E_IP[2]->text() + '.' + E_IP[3]->text();
+}
+
+bool TFBoot::Send_Ping() {
+  Ping_Environment env;
+  env.Echo = Echo;
+  env.Now_Ms = Now_Ms;
+  // Pauses keep the window painting; the buttons ignore clicks meanwhile.
+  env.Pause = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  Testing = true;
+  const Ping_Outcome outcome = ::Send_Ping(Address_Text().toStdString(), env);
+  Testing = false;
+  ping_res = outcome.Ping_Res;
+  Ping_Error = outcome.Error;
+  return outcome.Ok;
+}
+
+void TFBoot::Btn_UpdateClick() {
+  if (Testing) return;
+  if (!Send_Ping()) {
+    if (ping_res == 2) {
+      Show_Warning(this, Comon.Lang(Msg_Device_Not_Found));
+    } else {
+      // A valid address that still could not be tested: say why (no ICMP socket, for one).
+      std::string message = Comon.Lang(Msg_Check_Address);
+      if (!Ping_Error.empty() && Parse_IPv4(Address_Text().toStdString())) message += "\n\n" + Ping_Error;
+      Show_Error(this, message);
+    }
+    return;
+  }
+  Comon.Last_IP_Address = Address_Text().toStdString();
+  Comon.Update_Option = CB_Update_Options->currentIndex();
+  Comon.Read_Back = CB_Update_Option_Read_Back->isChecked();
+
+  Update_Parameters p;
+  for (int i = 0; i < 4; ++i) p.IP_Parts[i] = E_IP[i]->text().toStdString();
+  p.Option = CB_Update_Options->currentIndex();
+  p.Read_Back = CB_Update_Option_Read_Back->isChecked();
+  p.Dir_Master = Comon.Dir_Master;
+  p.Dir_Project = Comon.Dir_Project;
+  const Op_Result written = Compile_XML_Parameter(p, Comon.Dir_Exe);
+  if (!written.Ok) {
+    Show_Error(this, written.Message);
+    return;
+  }
+  if (FTesselleFirmWare) {
+    const Op_Result started = FTesselleFirmWare->Start_Program(Update_Tool_Path(Comon.Dir_Exe));
+    if (!started.Ok) Show_Error(this, started.Message);
+  }
+}
+
+void TFBoot::Btn_CancelClick() {
+  if (!Testing) reject();
+}
+
+void TFBoot::closeEvent(QCloseEvent* event) {
+  if (Testing) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void TFBoot::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && Testing) return;
+  QDialog::keyPressEvent(event);
+}
+
+bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
+    for (int i = 0; i < 3; ++i) {
+      if (E_IP[i] != watched) continue;
+      if (E_IP[i + 1]->isEnabled() && E_IP[i + 1]->isVisible()) {
+        E_IP[i + 1]->setFocus(Qt::TabFocusReason);
+        E_IP[i + 1]->selectAll();
+      }
+      break;
+    }
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,261 @@
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/Icmp_Echo.h"
+#include "common/Paths.h"
+#include "shell/UComon.h"
+#include "support/Temp_Dir.h"
+#include "update/Ethernet_Update.h"
+#include "update/Send_Ping.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+TEST(Split_IP_Address, Table) {
+  struct Case {
+    const char* Text;
+    bool Ok;
+    const char* Parts[4];
+  };
+  const Case cases[] = {
+      {"192.168.2.205", true, {"192", "168", "2", "205"}},
+      {" 10 . 0 . 0 . 7 ", true, {"10", "0", "0", "7"}},
+      {"\t1.2.3.4\r\n", true, {"1", "2", "3", "4"}},
+      {"1.2.3", false, {}},
+      {"1.2.3.256", false, {}},
+      {"1.2.3.4.5", false, {}},  // the fourth part "4.5" is no integer
+      {"a.b.c.d", false, {}},
+      {"", false, {}},
+      {"1..3.4", false, {}},
+      {"$A.0.0.1", true, {"$A", "0", "0", "1"}},
+  };
+  for (const Case& c : cases) {
+    std::string parts[4];
+    EXPECT_EQ(Split_IP_Address(c.Text, parts), c.Ok) << c.Text;
+    if (c.Ok)
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(parts[i], c.Parts[i]) << c.Text;
+  }
+}
+
+TEST(Parse_IPv4, OnlyNumericDottedAddresses) {
+  EXPECT_EQ(Parse_IPv4("127.0.0.1"), 0x7F000001u);
+  EXPECT_EQ(Parse_IPv4("255.255.255.255"), 0xFFFFFFFFu);
+  for (const char* bad : {"", "abc", "localhost", "300.1.1.1", "1.2.3", "1.2.3.4.", " 1.2.3.4", "1.2.3.4 ", "1.2.-3.4",
+                          "1.2.3.0004", "0x7f.0.0.1", "1,2,3,4"})
+    EXPECT_FALSE(Parse_IPv4(bad)) << bad;
+}
+
+// A device that answers the first N requests, on a clock that the test drives.
+struct Fake_Echo : Echo_Client {
+  int Answers = 1000;
+  int Calls = 0;
+  bool Fail = false;
+  uint64_t Now = 1000;
+  Echo_Result Echo(const std::string&, const std::string& data, int timeout_ms) override {
+    ++Calls;
+    if (Fail) return {Echo_Result::Error, 0, "no socket"};
+    if (Calls <= Answers) {
+      Now += 1;
+      return {Echo_Result::Reply, static_cast<int>(data.size()), {}};
+    }
+    Now += static_cast<uint64_t>(timeout_ms);
+    return {Echo_Result::No_Reply, 0, {}};
+  }
+  Ping_Environment Environment() {
+    Ping_Environment env;
+    env.Echo = this;
+    env.Now_Ms = [this] { return Now; };
+    env.Pause = [this](int ms) { Now += static_cast<uint64_t>(ms); };
+    return env;
+  }
+};
+
+TEST(Send_Ping, AnsweringDevicePassesAfterTwoReplies) {
+  Fake_Echo echo;
+  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
+  EXPECT_TRUE(r.Ok);
+  EXPECT_EQ(r.Ping_Res, 1);
+  EXPECT_EQ(echo.Calls, 2);
+}
+
+TEST(Send_Ping, SilentDeviceFailsAfterFiveSeconds) {
+  Fake_Echo echo;
+  echo.Answers = 0;
+  const uint64_t start = echo.Now;
+  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Ping_Res, 2);
+  EXPECT_GT(echo.Now - start, 5000u);
+  EXPECT_LT(echo.Now - start, 5500u);
+  EXPECT_EQ(echo.Calls, 13);  // 410 ms a try
+}
+
+TEST(Send_Ping, LastTryDecides) {
+  Fake_Echo echo;
+  echo.Answers = 1;  // one answer, then silence until the time is up
+  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Ping_Res, 2);
+}
+
+TEST(Send_Ping, BadAddressSendsNothingAndErrorsKeepPingRes) {
+  Fake_Echo echo;
+  for (const char* bad : {"abc", "300.1.1.1", "1.2.3"}) {
+    const Ping_Outcome r = Send_Ping(bad, echo.Environment());
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Ping_Res, 0);
+    EXPECT_FALSE(r.Error.empty());
+  }
+  EXPECT_EQ(echo.Calls, 0);
+  echo.Fail = true;
+  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Ping_Res, 0);
+  EXPECT_EQ(r.Error, "no socket");
+}
+
+TEST(Icmp_Echo, LoopbackAnswers) {
+  Icmp_Echo_Client echo;
+  const Echo_Result r = echo.Echo("127.0.0.1", "127.0.0.1", 400);
+  if (r.Status == Echo_Result::Error && r.Message.find("cannot open") != std::string::npos)
+    GTEST_SKIP() << "this user may open no ICMP socket: " << r.Message;
+  ASSERT_EQ(r.Status, Echo_Result::Reply) << r.Message;
+  EXPECT_EQ(r.Bytes_Received, 9);
+  EXPECT_EQ(echo.Echo("not.an.address", "x", 400).Status, Echo_Result::Error);
+}
+
+#ifndef _WIN32
+// A host that ignores echo requests: loopback inside a network namespace of our own.
+TEST(Icmp_Echo, SilentDeviceInANamespaceIsNotFound) {
+  if (geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
+  const std::string ns = "cx40215-silent-" + std::to_string(getpid());
+  if (std::system(("ip netns add " + ns + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "cannot create a network namespace here";
+  const bool ready = std::system(("ip netns exec " + ns + " ip link set lo up && ip netns exec " + ns +
+                                  " sysctl -q -w net.ipv4.icmp_echo_ignore_all=1")
+                                     .c_str()) == 0;
+  Temp_Dir root;
+  Temp_Dir out;
+  int status = -1;
+  if (ready) {
+    const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + root.Path() + "\"";
+    std::system((cli + " new P >/dev/null").c_str());
+    status = std::system(("ip netns exec " + ns + " " + cli + " update P --ip 127.0.0.1 >/dev/null 2>\"" +
+                          out.File("err") + "\"")
+                             .c_str());
+  }
+  std::system(("ip netns del " + ns).c_str());
+  ASSERT_TRUE(ready) << "namespace set-up failed";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Read_File(out.File("err")), "Device Not Found!\n");
+  EXPECT_FALSE(File_Exists(Join_Path(root.Path(), "Ethernet_Update.xml")));
+}
+#endif
+
+Update_Parameters Parameters(int option, bool read_back) {
+  Update_Parameters p;
+  p.IP_Parts[0] = "192";
+  p.IP_Parts[1] = "168";
+  p.IP_Parts[2] = " 2";
+  p.IP_Parts[3] = "205";
+  p.Option = option;
+  p.Read_Back = read_back;
+  p.Dir_Master = Join_Path("X", "MASTER");
+  p.Dir_Project = Join_Path(Join_Path("X", "PROJECTS"), "P");
+  return p;
+}
+
+std::string Operation(bool firmware, bool read_back, bool last) {
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  return std::string("<Operation><Ope_Protection_Enabled/><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
+                     "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/><Ope_Port>2008</Ope_Port>"
+                     "<Ope_Port_Sec>2007</Ope_Port_Sec><Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>") +
+         (firmware ? "X" + sep + "MASTER" + sep + "Img40215.sim" : "X" + sep + "PROJECTS" + sep + "P" + sep + "bin" + sep + "bank.bin") +
+         "</Ope_FileName><Ope_Start_Address>" + (firmware ? "0x8000" : "0x68000") +
+         "</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type><Ope_Bank_Type>" + (firmware ? "1" : "2") +
+         "</Ope_Bank_Type><Ope_Read_Back>" + (read_back ? "1" : "0") + "</Ope_Read_Back><Ope_Write_CSS>" +
+         (firmware ? "1" : "0") + "</Ope_Write_CSS><Ope_Address_CSS>" + (firmware ? "0x78100" : "0x50100") +
+         "</Ope_Address_CSS><Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>" + (last ? "1" : "0") +
+         "</Ope_GoToApp_After></Operation>";
+}
+
+TEST(Ethernet_Update_File, ByteExactForEveryOption) {
+  const std::string head =
+      "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
+      "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
+      "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec><Address_Protection>0x78000</Address_Protection>"
+      "<Protections><Protection>0x215</Protection></Protections><Operations>";
+  const std::string tail = "</Operations></Ethernet_Update>";
+  for (bool rb : {true, false}) {
+    EXPECT_EQ(Ethernet_Update_Xml(Parameters(0, rb)), head + Operation(true, rb, false) + Operation(false, rb, true) + tail);
+    EXPECT_EQ(Ethernet_Update_Xml(Parameters(1, rb)), head + Operation(true, rb, true) + tail);
+    EXPECT_EQ(Ethernet_Update_Xml(Parameters(2, rb)), head + Operation(false, rb, true) + tail);
+  }
+}
+
+TEST(Ethernet_Update_File, WrittenTwiceHoldsOneRoot) {
+  Temp_Dir dir;
+  ASSERT_TRUE(Compile_XML_Parameter(Parameters(0, true), dir.Path()).Ok);
+  ASSERT_TRUE(Compile_XML_Parameter(Parameters(2, false), dir.Path()).Ok);
+  EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(Parameters(2, false)));
+}
+
+#ifndef _WIN32
+struct Tool_Fixture : ::testing::Test {
+  Temp_Dir Dir;
+  std::string Tool = Update_Tool_Path(Dir.Path());
+  void Script(const std::string& body) {
+    Write_File(Tool, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(To_Path(Tool), std::filesystem::perms::owner_all);
+  }
+  static void Pace(int) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+};
+
+TEST_F(Tool_Fixture, ToolEndingAtOnce) {
+  Script("echo \"$#\" > \"$(dirname \"$0\")/args\"");
+  Wait_End end = Wait_End::Limit_Reached;
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Run_Update_Tool(Tool, 150000, Pace, &end).Ok);
+  EXPECT_EQ(end, Wait_End::Ended);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  EXPECT_EQ(Read_File(Dir.File("args")), "0\n");  // started without arguments
+}
+
+TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
+  Script("echo $$ > \"$(dirname \"$0\")/pid\"; exec sleep 30");
+  Wait_End end = Wait_End::Ended;
+  int paces = 0;
+  ASSERT_TRUE(Run_Update_Tool(Tool, 300, [&paces](int ms) { ++paces; Pace(ms); }, &end).Ok);
+  EXPECT_EQ(end, Wait_End::Limit_Reached);
+  EXPECT_GT(paces, 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string pid = Read_File(Dir.File("pid"));
+  ASSERT_FALSE(pid.empty());
+  const int p = std::atoi(pid.c_str());
+  EXPECT_EQ(::kill(p, 0), 0);  // still alive
+  ::kill(p, SIGKILL);
+}
+
+TEST_F(Tool_Fixture, MissingOrUnusableToolNamesItsPath) {
+  Op_Result r = Run_Update_Tool(Tool, 1000, Pace);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Message.find(Tool), std::string::npos) << r.Message;
+  Write_File(Tool, "not a program");
+  std::filesystem::permissions(To_Path(Tool), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  r = Run_Update_Tool(Tool, 1000, Pace);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Message.find(Tool), std::string::npos) << r.Message;
+}
+#endif
+
+}  // namespace

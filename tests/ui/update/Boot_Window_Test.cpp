@@ -1,0 +1,199 @@
+#include <filesystem>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "Ui_Fixture.h"
+#include "common/Paths.h"
+#include "image/Image_Builder.h"
+#include "shell/Projects.h"
+#include "shell/UTesselleFirmWare.h"
+#include "update/Ethernet_Update.h"
+#include "update/UBoot.h"
+
+namespace {
+
+// A device that answers (or not) on a clock the test drives.
+struct Fake_Echo : Echo_Client {
+  bool Answers = true;
+  int Calls = 0;
+  uint64_t Now = 0;
+  std::function<void()> During;  // runs inside each request
+  Echo_Result Echo(const std::string&, const std::string& data, int timeout_ms) override {
+    ++Calls;
+    if (During) During();
+    Now += Answers ? 1 : static_cast<uint64_t>(timeout_ms);
+    return Answers ? Echo_Result{Echo_Result::Reply, static_cast<int>(data.size()), {}}
+                   : Echo_Result{Echo_Result::No_Reply, 0, {}};
+  }
+};
+
+struct Boot_Window : Ui_Fixture {
+  Fake_Echo Device;
+  void SetUp() override {
+    Start();
+    ASSERT_EQ(Create_Project(Comon, "P"), 0);
+    FBoot->Echo = &Device;
+    FBoot->Now_Ms = [this] { return Device.Now; };
+  }
+  QLineEdit* Field(int i) { return FBoot->findChild<QLineEdit*>(QStringLiteral("E_IP%1").arg(i)); }
+  void Set_Address(const char* a, const char* b, const char* c, const char* d) {
+    Field(1)->setText(a);
+    Field(2)->setText(b);
+    Field(3)->setText(c);
+    Field(4)->setText(d);
+  }
+  void Tool(const std::string& body) {
+    const std::string tool = Update_Tool_Path(Comon.Dir_Exe);
+    Write_File(tool, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  }
+};
+
+TEST_F(Boot_Window, ShowsTheLastAddressWhenItIsValid) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"192.168.2.205", "192|168|2|205"},
+      {" 10 . 0 . 0 . 7 ", "10|0|0|7"},
+      {"1.2.3", "10|0|0|7"},       // fields keep their texts
+      {"1.2.3.256", "10|0|0|7"},
+      {"", "10|0|0|7"},
+  };
+  for (const auto& [last, shown] : cases) {
+    Comon.Last_IP_Address = last;
+    FBoot->show();
+    const QString fields = Field(1)->text() + '|' + Field(2)->text() + '|' + Field(3)->text() + '|' + Field(4)->text();
+    EXPECT_EQ(fields, shown) << last;
+    FBoot->hide();
+  }
+  EXPECT_EQ(FBoot->size(), QSize(449, 230));
+  EXPECT_EQ(FBoot->findChild<QComboBox*>("CB_Update_Options")->currentText(), "Firmware + Configuration");
+  EXPECT_TRUE(FBoot->findChild<QCheckBox*>("CB_Update_Option_Read_Back")->isChecked());
+}
+
+TEST_F(Boot_Window, DotKeyMovesBetweenTheFourFields) {
+  FBoot->show();
+  FBoot->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FBoot));
+  Field(1)->setFocus(Qt::TabFocusReason);
+  for (char c : std::string("1.2")) QTest::keyClick(QApplication::focusWidget(), c);
+  EXPECT_EQ(Field(1)->text(), "1");
+  EXPECT_EQ(Field(2)->text(), "2");
+  Field(4)->setFocus(Qt::TabFocusReason);
+  Field(4)->setText("9");
+  QTest::keyClick(Field(4), '.');
+  EXPECT_EQ(QApplication::focusWidget(), Field(4));
+  EXPECT_EQ(Field(4)->text(), "9");
+}
+
+TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
+  Tool("echo started >> \"$(dirname \"$0\")/started.log\"");
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  FBoot->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(2);
+  FBoot->findChild<QCheckBox*>("CB_Update_Option_Read_Back")->setChecked(false);
+  Click(FBoot, "Btn_Update");
+  EXPECT_TRUE(Messages_Seen.Shown.empty()) << Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_EQ(Device.Calls, 2);
+  EXPECT_EQ(Comon.Last_IP_Address, "127.0.0.1");
+  EXPECT_EQ(Comon.Update_Option, 2);
+  EXPECT_FALSE(Comon.Read_Back);
+  Update_Parameters p;
+  p.IP_Parts[0] = "127";
+  p.IP_Parts[1] = p.IP_Parts[2] = "0";
+  p.IP_Parts[3] = "1";
+  p.Option = 2;
+  p.Read_Back = false;
+  p.Dir_Master = Comon.Dir_Master;
+  p.Dir_Project = Comon.Dir_Project;
+  EXPECT_EQ(Read_File(Ethernet_Update_File(Comon.Dir_Exe)), Ethernet_Update_Xml(p));
+  EXPECT_EQ(Read_File(Join_Path(Comon.Dir_Exe, "started.log")), "started\n");
+  EXPECT_TRUE(FBoot->isVisible());
+
+  // A second update can follow at once.
+  Click(FBoot, "Btn_Update");
+  EXPECT_EQ(Read_File(Join_Path(Comon.Dir_Exe, "started.log")), "started\nstarted\n");
+}
+
+TEST_F(Boot_Window, ProgressNoticeWhileTheToolRuns) {
+  Tool("sleep 0.3");
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  bool notice_seen = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (auto* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "Progress_Notice")
+      notice_seen = true;
+  });
+  probe.start(20);
+  Click(FBoot, "Btn_Update");
+  EXPECT_TRUE(notice_seen);
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+}
+
+TEST_F(Boot_Window, FailuresStoreNothing) {
+  FBoot->show();
+  Device.Answers = false;
+  Set_Address("127", "0", "0", "9");
+  Click(FBoot, "Btn_Update");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Warning);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "Device Not Found!");
+  EXPECT_EQ(FBoot->ping_res, 2);
+
+  Device.Calls = 0;
+  for (const char* bad : {"abc", "300"}) {
+    Messages_Seen.Shown.clear();
+    Set_Address(bad, "1", "1", "1");
+    Click(FBoot, "Btn_Update");
+    ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+    EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+    EXPECT_EQ(Messages_Seen.Shown[0].Text, "Error!!! Check the Ip Address");
+  }
+  EXPECT_EQ(Device.Calls, 0);  // no request for a text that is no address
+  EXPECT_EQ(Comon.Last_IP_Address, "192.168.2.205");
+  EXPECT_FALSE(File_Exists(Ethernet_Update_File(Comon.Dir_Exe)));
+}
+
+TEST_F(Boot_Window, MissingToolIsReportedByItsPath) {
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  Click(FBoot, "Btn_Update");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains(QString::fromStdString(Update_Tool_Path(Comon.Dir_Exe))));
+  EXPECT_TRUE(FBoot->isVisible());
+}
+
+TEST_F(Boot_Window, ClicksDuringTheTestAreIgnored) {
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  Device.During = [] {
+    FBoot->Btn_UpdateClick();  // a second click while the first test runs
+    FBoot->close();
+  };
+  Tool("true");
+  Click(FBoot, "Btn_Update");
+  EXPECT_EQ(Device.Calls, 2);
+  EXPECT_TRUE(FBoot->isVisible());
+}
+
+TEST_F(Boot_Window, UpdateDeviceWritesTheImageFirst) {
+  QTimer::singleShot(0, [] {
+    ASSERT_EQ(QApplication::activeModalWidget(), FBoot);
+    FBoot->reject();
+  });
+  Click(FTesselleFirmWare, "Btn_CreateBin");
+  EXPECT_EQ(Read_File(Bank_Bin_Path(Comon.Dir_Project)).size(), 2214u);
+
+  // Without the bin folder the image cannot be written: an error, and no update window.
+  std::filesystem::remove_all(To_Path(Join_Path(Comon.Dir_Project, "bin")));
+  Click(FTesselleFirmWare, "Btn_CreateBin");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains("bank.bin"));
+  EXPECT_FALSE(FBoot->isVisible());
+}
+
+}  // namespace
