@@ -13,6 +13,7 @@
 #include "dali/DALI_Maps.h"
 #include "image/Image_Builder.h"
 #include "lang/Lang.h"
+#include "options/Version_Check.h"
 #include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
 #include "shell/Projects.h"
@@ -311,6 +312,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 2));
   update->add_flag("--no-read-back", no_read_back, "Do not read the device back after writing");
   update->add_option("--limit", limit_s, "Seconds to wait for the update tool (default 150)")->check(CLI::Range(1, 3600));
+  std::string host = Web_Host;
+  auto* check_version = app.add_subcommand("check-version", "Ask the web server whether a newer configurator exists");
+  check_version->add_option("--host", host, "HOST[:PORT] to ask instead of the maker's server (for a trial)");
   auto* inspect = app.add_subcommand("inspect", "Decode a configuration image and check its size and checksum");
   inspect->add_option("FILE", file, "Image file (bank.bin)")->required();
   auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
@@ -323,6 +327,10 @@ int main(int argc, char** argv) {
   }
 
   if (*inspect) return Cmd_Inspect(file);
+  if (*check_version) {
+    std::cout << (Check_Version(host) ? "newer version available" : "no update available") << "\n";
+    return Exit_Done;
+  }
   if (*lang_check) return Cmd_Lang_Check(file);
 
   Cli_Context c(root.empty() ? Program_Folder() : root);

@@ -1,6 +1,8 @@
 #include "common/Message_Box.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 #include <QMessageBox>
 
 namespace {
@@ -38,6 +40,8 @@ class Qt_Message_Service : public Message_Service {
     return QFileDialog::getSaveFileName(parent, QString(), folder, qt_filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
   }
+
+  void Open_Url(const QString& url) override { QDesktopServices::openUrl(QUrl(url)); }
 };
 
 Qt_Message_Service Real_Service;

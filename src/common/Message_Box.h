@@ -10,7 +10,7 @@ enum class Msg_Kind { Error, Warning, Information, Confirmation };
 enum class Msg_Buttons { Ok, Yes_No, Yes_No_Cancel };
 enum class Msg_Answer { Ok, Yes, No, Cancel };
 
-// Every message box and file dialog of the program goes through this seam, so
+// Every message box, file dialog and opened link of the program goes through this seam, so
 // a test can read what would have been shown and choose the answer.
 class Message_Service {
  public:
@@ -19,6 +19,8 @@ class Message_Service {
   // The file name chosen in a save dialog starting in Folder, or "" when cancelled.
   // Filter is in the "Description|*.ext" form; the service does not ask about overwriting.
   virtual QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) = 0;
+  // Opens a link with the desktop's default handler (the web browser).
+  virtual void Open_Url(const QString& url) = 0;
 };
 
 // The service in use: the real message boxes unless a test installed its own.

@@ -194,6 +194,17 @@ QPixmap Program_Icon(Icon_Kind kind, int size) {
     case Icon_Kind::Collapse:
       Draw_Cross(p, QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), QColor(80, 80, 80), 1.5);
       break;
+    case Icon_Kind::Logo: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(40, 110, 190));
+      p.drawRoundedRect(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92), s * 0.16, s * 0.16);
+      p.setBrush(QColor(255, 200, 40));
+      p.drawEllipse(QRectF(s * 0.58, s * 0.14, s * 0.24, s * 0.24));
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(s * 0.18, s * 0.22, s * 0.5, s * 0.13));
+      p.drawRect(QRectF(s * 0.365, s * 0.22, s * 0.13, s * 0.58));
+      break;
+    }
     case Icon_Kind::Expand:
       p.setPen(QPen(QColor(80, 80, 80), 1.5));
       p.drawLine(QPointF(s * 0.5, s * 0.15), QPointF(s * 0.5, s * 0.85));

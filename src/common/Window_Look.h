@@ -34,5 +34,5 @@ QLabel* Make_Code_Label(QWidget* parent);
 QWidget* Make_Button_Panel(QWidget* window);
 
 // The program's own pictures, drawn rather than loaded so nothing can be missing.
-enum class Icon_Kind { Info, Options, Close, New, Open, Params, Dali, Update, Ok, Cancel, Collapse, Expand };
+enum class Icon_Kind { Info, Options, Close, New, Open, Params, Dali, Update, Ok, Cancel, Collapse, Expand, Logo };
 QPixmap Program_Icon(Icon_Kind kind, int size);

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QVBoxLayout>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
@@ -25,6 +24,9 @@
 #include "update/Ethernet_Update.h"
 #include "update/UBoot.h"
 #include "image/Image_Builder.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+#include "options/Version_Check.h"
 
 TFTesselleFirmWare* FTesselleFirmWare = nullptr;
 
@@ -154,9 +156,10 @@ void TFTesselleFirmWare::Change_Language() {
   Set_Lang();
   if (FNew_Project) FNew_Project->Set_Lang();
   if (FOpenConf) FOpenConf->Set_Lang();
+  if (FSoftOptions) FSoftOptions->Set_Lang();
+  if (FBoot) FBoot->Set_Lang();
   if (FParGen) FParGen->Set_Lang();
   if (FDALI_Access) FDALI_Access->Set_Lang();
-  if (FBoot) FBoot->Set_Lang();
 }
 
 void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
@@ -236,7 +239,17 @@ void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
     close();
     return;
   }
-  if (button == Btn_Info || button == Btn_Opz) return;  // their windows arrive with the options feature
+  if (button == Btn_Info) {
+    if (FAbout) FAbout->exec();
+    return;
+  }
+  if (button == Btn_Opz) {
+    if (!FSoftOptions || FSoftOptions->exec() != QDialog::Accepted) return;
+    const Op_Result saved = Save_Setting();
+    if (!saved.Ok) Show_Error(this, saved.Message);
+    Apply_Timer_Rule();
+    return;
+  }
   if (!Comon.Configuration_Active()) {
     Show_Error(this, Comon.Lang(Msg_Project_Not_Valid));
     return;
@@ -258,7 +271,7 @@ void TFTesselleFirmWare::Apply_Timer_Rule() {
 void TFTesselleFirmWare::Timer_UpdateTimer() {
   Timer_Update->stop();
   if (Version_Check && Version_Check()) {
-    const QString url = QStringLiteral("http://%1/Home/download/download.asp#GX40215").arg(QString::fromLatin1(Web_Host));
+    const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
     LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang(19).toHtmlEscaped()));
     LL_Update->show();
   } else {
@@ -268,7 +281,7 @@ void TFTesselleFirmWare::Timer_UpdateTimer() {
   Timer_Update->start();
 }
 
-void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { QDesktopServices::openUrl(QUrl(link)); }
+void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { Messages().Open_Url(link); }
 
 void TFTesselleFirmWare::closeEvent(QCloseEvent* event) {
   const Op_Result saved = Save_Setting();

@@ -2,6 +2,8 @@
 
 #include "dali/UDALI_Access.h"
 #include "params/UParGen.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
@@ -11,6 +13,9 @@ void Create_Windows(const std::string& dir_exe) {
   FTesselleFirmWare = new TFTesselleFirmWare(dir_exe);
   FNew_Project = new TFNew_Project(FTesselleFirmWare);
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
+  FAbout = new TFAbout(FTesselleFirmWare);
+  FSoftOptions = new TFSoftOptions(FTesselleFirmWare);
+  FTesselleFirmWare->Version_Check = [] { return FSoftOptions->Check_Version(); };
   FParGen = new TFParGen(FTesselleFirmWare);
   FDALI_Access = new TFDALI_Access(FTesselleFirmWare);
   FBoot = new TFBoot(FTesselleFirmWare);
@@ -22,6 +27,8 @@ void Destroy_Windows() {
   FTesselleFirmWare = nullptr;
   FNew_Project = nullptr;
   FOpenConf = nullptr;
+  FAbout = nullptr;
+  FSoftOptions = nullptr;
   FParGen = nullptr;
   FDALI_Access = nullptr;
   FBoot = nullptr;

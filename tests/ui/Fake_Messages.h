@@ -19,6 +19,8 @@ class Fake_Messages : public Message_Service {
 
   Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override;
   QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override;
+  void Open_Url(const QString& url) override { Opened_Urls.push_back(url); }
+  std::vector<QString> Opened_Urls;
 
   std::vector<Shown_Message> Shown;
   std::deque<Msg_Answer> Answers;

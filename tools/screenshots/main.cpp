@@ -21,6 +21,10 @@
 #include "shell/UTesselleFirmWare.h"
 #include "shell/UWindows.h"
 #include "update/UBoot.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+
+#include <QTabWidget>
 
 namespace {
 
@@ -67,6 +71,20 @@ int main(int argc, char** argv) {
   FDALI_Access->Set_Enabled(4, true);
   ok &= Save(FDALI_Access, out, "dali-access");
   ok &= Save(FBoot, out, "update-device");
+  ok &= Save(FAbout, out, "about");
+
+  // The options window lists the shipped languages with their flags.
+  const std::filesystem::path shipped = CX_SHIPPED_LANGUAGES;
+  for (const auto& f : std::filesystem::directory_iterator(shipped))
+    std::filesystem::copy_file(f.path(), program / "LANGUAGE" / f.path().filename(),
+                               std::filesystem::copy_options::skip_existing);
+  Comon.En_Internet = true;
+  const char* tabs[3] = {"options-language", "options-connection", "options-settings"};
+  for (int t = 0; t < 3; ++t) {
+    FSoftOptions->show();
+    FSoftOptions->findChild<QTabWidget*>("PC_Options")->setCurrentIndex(t);
+    ok &= Save(FSoftOptions, out, tabs[t]);
+  }
 
   Destroy_Windows();
   std::error_code ec;

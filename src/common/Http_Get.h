@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Http_Request {
+  std::string Url;  // http:// only
+  std::vector<std::string> Headers;
+  long Connect_Timeout_Ms = 4000;
+  long Total_Timeout_Ms = 8000;
+  size_t Max_Body_Bytes = 64 * 1024;
+};
+
+struct Http_Reply {
+  bool Ok = false;        // a complete 2xx reply within the limits
+  long Status = 0;
+  std::string Body;
+  std::string Error;      // why it failed
+};
+
+// One HTTP/1.0 GET without proxy, cookies, authentication or redirects.
+Http_Reply Http_Get(const Http_Request& request);

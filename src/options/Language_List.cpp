@@ -1,0 +1,51 @@
+#include "options/Language_List.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/Paths.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool Is_Listed(const std::filesystem::directory_entry& e) {
+  std::error_code ec;
+  if (e.is_symlink(ec) || !e.is_regular_file(ec)) return false;
+#ifdef _WIN32
+  const DWORD a = GetFileAttributesW(e.path().c_str());
+  const DWORD allowed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                        FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  return a != INVALID_FILE_ATTRIBUTES && (a & ~allowed) == 0;
+#else
+  using std::filesystem::perms;
+  const perms p = e.status(ec).permissions();
+  return (p & (perms::owner_write | perms::group_write | perms::others_write)) != perms::none;
+#endif
+}
+
+}  // namespace
+
+std::vector<std::string> Language_Files(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(To_Path(dir), ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = Path_Text(it->path().filename());
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".lng") != 0 || !Is_Listed(*it)) continue;
+    keyed.emplace_back(Lower(name), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> out;
+  for (auto& k : keyed) out.push_back(std::move(k.second));
+  return out;
+}
+
+int Language_Pages(int count) { return (count + Languages_Per_Page - 1) / Languages_Per_Page; }

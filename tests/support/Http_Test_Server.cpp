@@ -1,0 +1,90 @@
+#include "support/Http_Test_Server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+Http_Test_Server::Http_Test_Server(Mode mode, std::string body, int status)
+    : Serve_Mode(mode), Body(std::move(body)), Status(status) {
+  Listen_Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (Listen_Fd < 0 || ::bind(Listen_Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(Listen_Fd, 8) != 0)
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  socklen_t len = sizeof addr;
+  ::getsockname(Listen_Fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  Port = ntohs(addr.sin_port);
+  Worker = std::thread([this] { Serve(); });
+}
+
+Http_Test_Server::~Http_Test_Server() {
+  Stop = true;
+  ::shutdown(Listen_Fd, SHUT_RDWR);
+  Worker.join();
+  ::close(Listen_Fd);
+}
+
+std::string Http_Test_Server::Host() const { return "127.0.0.1:" + std::to_string(Port); }
+
+std::string Http_Test_Server::Last_Request() {
+  std::lock_guard<std::mutex> g(Lock);
+  return Request;
+}
+
+void Http_Test_Server::Set_Body(const std::string& body, int status) {
+  std::lock_guard<std::mutex> g(Lock);
+  Body = body;
+  Status = status;
+}
+
+void Http_Test_Server::Serve() {
+  while (!Stop) {
+    pollfd p{Listen_Fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const int fd = ::accept4(Listen_Fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::string request;
+    char buf[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      pollfd c{fd, POLLIN, 0};
+      if (::poll(&c, 1, 2000) <= 0) break;
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      request.append(buf, static_cast<size_t>(n));
+    }
+    std::string body;
+    int status;
+    {
+      std::lock_guard<std::mutex> g(Lock);
+      Request = request;
+      body = Body;
+      status = Status;
+    }
+    if (Serve_Mode == Mode::Silent) {
+      // Keep the connection open and say nothing until the client gives up.
+      while (!Stop) {
+        pollfd c{fd, POLLIN, 0};
+        if (::poll(&c, 1, 50) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) break;
+      }
+    } else if (Serve_Mode == Mode::Endless) {
+      const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n";
+      ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+      const std::string chunk(4096, 'x');
+      while (!Stop && ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0) {
+      }
+    } else {
+      const std::string reply = "HTTP/1.0 " + std::to_string(status) + " X\r\nContent-Type: text/html\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+      ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+    ::close(fd);
+  }
+}

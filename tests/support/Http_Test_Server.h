@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// A one-connection-at-a-time HTTP server on 127.0.0.1 for the version check.
+class Http_Test_Server {
+ public:
+  enum class Mode { Reply, Silent, Endless };
+
+  explicit Http_Test_Server(Mode mode = Mode::Reply, std::string body = {}, int status = 200);
+  ~Http_Test_Server();
+
+  std::string Host() const;  // "127.0.0.1:PORT"
+  std::string Last_Request();
+  void Set_Body(const std::string& body, int status = 200);
+
+ private:
+  void Serve();
+
+  Mode Serve_Mode;
+  std::string Body;
+  int Status;
+  int Listen_Fd = -1;
+  int Port = 0;
+  std::atomic<bool> Stop{false};
+  std::mutex Lock;
+  std::string Request;
+  std::thread Worker;
+};

@@ -1,0 +1,249 @@
+#include <filesystem>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "Ui_Fixture.h"
+#include "common/Paths.h"
+#include "dali/UDALI_Access.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+#include "params/UParGen.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "shell/UTesselleFirmWare.h"
+#include "support/Http_Test_Server.h"
+#include "update/UBoot.h"
+
+namespace {
+
+struct Options_Window : Ui_Fixture {
+  std::string Lang_Dir() const { return Dir.File("LANGUAGE"); }
+  void Language_Files(std::initializer_list<const char*> names) {
+    std::filesystem::create_directories(To_Path(Lang_Dir()));
+    for (const char* n : names) Write_File(Join_Path(Lang_Dir(), n), "; empty\n");
+  }
+  QWidget* W(const char* name) { return FSoftOptions->findChild<QWidget*>(name); }
+  QString Slot_Label(int k) { return Label(FSoftOptions, ("L_L" + std::to_string(k)).c_str()); }
+  bool Visible(const char* name) { return W(name)->isVisibleTo(FSoftOptions); }
+  int Visible_Slots() {
+    int n = 0;
+    for (int k = 1; k <= 6; ++k) n += Visible(("L_L" + std::to_string(k)).c_str()) ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(Options_Window, PagesOfSixLanguages) {
+  Language_Files({"g.lng", "beta.lng", "Alpha.lng", "d.lng", "E.lng", "f.lng", "C.lng", "notes.txt"});
+  Start();
+  FSoftOptions->show();
+  EXPECT_EQ(FSoftOptions->size(), QSize(509, 373));
+  EXPECT_EQ(Label(FSoftOptions, "L_Page_Lang"), "Page 1 / 2");
+  EXPECT_EQ(Visible_Slots(), 6);
+  EXPECT_EQ(Slot_Label(1), "Alpha");
+  EXPECT_EQ(Slot_Label(2), "beta");
+  EXPECT_EQ(Slot_Label(3), "C");
+  EXPECT_FALSE(Visible("Btn_Prev"));
+  EXPECT_TRUE(Visible("Btn_Next"));
+  EXPECT_EQ(Label(FSoftOptions, "L_Sel_Lang"), "Selected Language : English");
+  Click(FSoftOptions, "Btn_Next");
+  EXPECT_EQ(Label(FSoftOptions, "L_Page_Lang"), "Page 2 / 2");
+  EXPECT_EQ(Visible_Slots(), 1);
+  EXPECT_EQ(Slot_Label(1), "g");
+  EXPECT_TRUE(Visible("Btn_Prev"));
+  EXPECT_FALSE(Visible("Btn_Next"));
+  FSoftOptions->hide();
+
+  // Six: one page, no paging buttons.
+  std::filesystem::remove(To_Path(Join_Path(Lang_Dir(), "g.lng")));
+  FSoftOptions->show();
+  EXPECT_EQ(Label(FSoftOptions, "L_Page_Lang"), "Page 1 / 1");
+  EXPECT_EQ(Visible_Slots(), 6);
+  EXPECT_FALSE(Visible("Btn_Prev") || Visible("Btn_Next"));
+  FSoftOptions->hide();
+
+  // None: "Page 1 / 0", and Next changes nothing.
+  std::filesystem::remove_all(To_Path(Lang_Dir()));
+  FSoftOptions->show();
+  EXPECT_EQ(Label(FSoftOptions, "L_Page_Lang"), "Page 1 / 0");
+  EXPECT_EQ(Visible_Slots(), 0);
+  EXPECT_FALSE(Visible("Btn_Prev"));
+  EXPECT_TRUE(Visible("Btn_Next"));
+  Click(FSoftOptions, "Btn_Next");
+  EXPECT_EQ(FSoftOptions->Show_Page, 1);
+}
+
+TEST_F(Options_Window, ReadOnlyFilesFoldersAndFlags) {
+  Language_Files({"Aaa.lng", "Bbb.lng", "Locked.lng"});
+  std::filesystem::create_directories(To_Path(Join_Path(Lang_Dir(), "Folder.lng")));
+  std::filesystem::permissions(To_Path(Join_Path(Lang_Dir(), "Locked.lng")),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  QImage flag(48, 48, QImage::Format_RGB32);
+  flag.fill(Qt::red);
+  flag.save(QString::fromStdString(Join_Path(Lang_Dir(), "Aaa.bmp")));
+  Start();
+  FSoftOptions->show();
+  EXPECT_EQ(Visible_Slots(), 2);
+  EXPECT_EQ(Slot_Label(2), "Bbb");
+  EXPECT_TRUE(Visible("I_L1"));
+  EXPECT_FALSE(Visible("I_L2"));  // no flag and no default flag: the name alone
+  FSoftOptions->hide();
+
+  flag.fill(Qt::gray);
+  flag.save(QString::fromStdString(Join_Path(Lang_Dir(), "DefaultFlag.bmp")));
+  FSoftOptions->show();
+  EXPECT_TRUE(Visible("I_L2"));
+  EXPECT_EQ(FSoftOptions->findChild<QLabel*>("I_L2")->pixmap().toImage().pixelColor(0, 0), QColor(Qt::gray));
+}
+
+TEST_F(Options_Window, EnablingRulesAndStoredChoices) {
+  Start();
+  FSoftOptions->show();
+  auto* internet = FSoftOptions->findChild<QCheckBox*>("CB_En_Con");
+  auto* update = FSoftOptions->findChild<QCheckBox*>("CB_Update");
+  QWidget* check = W("Btn_Check_Update");
+  EXPECT_FALSE(update->isEnabled());
+  EXPECT_FALSE(check->isEnabled());
+  update->setChecked(true);  // still disabled: no internet
+  EXPECT_FALSE(check->isEnabled());
+  internet->click();
+  EXPECT_TRUE(update->isEnabled());
+  EXPECT_TRUE(check->isEnabled());
+  update->click();
+  EXPECT_FALSE(check->isEnabled());
+  update->click();
+  internet->click();
+  EXPECT_FALSE(update->isEnabled());
+  FSoftOptions->findChild<QCheckBox*>("CB_Soft_Set_Jump_Table")->setChecked(true);
+
+  // OK stores the update check even while it is disabled; the main window saves at once.
+  QTimer::singleShot(0, [] { Click(FSoftOptions, "Btn_OK"); });
+  FSoftOptions->hide();
+  Click(FTesselleFirmWare, "Btn_Opz");
+  EXPECT_FALSE(Comon.En_Internet);
+  EXPECT_FALSE(Comon.En_Update);
+  EXPECT_FALSE(FTesselleFirmWare->Timer_Update->isActive());
+
+  QTimer::singleShot(0, [] {
+    FSoftOptions->findChild<QCheckBox*>("CB_En_Con")->click();
+    FSoftOptions->findChild<QCheckBox*>("CB_Update")->click();
+    FSoftOptions->findChild<QCheckBox*>("CB_Soft_Set_Jump_Table")->setChecked(true);
+    Click(FSoftOptions, "Btn_OK");
+  });
+  Click(FTesselleFirmWare, "Btn_Opz");
+  EXPECT_TRUE(Comon.En_Internet && Comon.En_Update && Comon.En_Jump_Field);
+  EXPECT_TRUE(FTesselleFirmWare->Timer_Update->isActive());
+  const std::string saved = Read_File(Dir.File("Tessel.xml"));
+  EXPECT_NE(saved.find("<enable_internet>1</enable_internet><enable_update>1</enable_update>"
+                       "<enable_jump_field_tables>1</enable_jump_field_tables>"),
+            std::string::npos)
+      << saved;
+
+  // Cancel stores nothing.
+  QTimer::singleShot(0, [] {
+    FSoftOptions->findChild<QCheckBox*>("CB_En_Con")->click();
+    Click(FSoftOptions, "Btn_Cancel");
+  });
+  Click(FTesselleFirmWare, "Btn_Opz");
+  EXPECT_TRUE(Comon.En_Internet);
+}
+
+TEST_F(Options_Window, ChoosingALanguageChangesEveryWindowButTheSettingOnlyOnOk) {
+  std::filesystem::create_directories(To_Path(Lang_Dir()));
+  Write_File(Join_Path(Lang_Dir(), "Italiano.lng"),
+             "STR15 = Nuova configurazione\nSTR100 = Crea\nSTR200 = Apri\nSTR300 = Opzioni\nSTR305 = Pagina \xB6\n"
+             "STR400 = Comunicazione\nSTR600 = Accesso DALI\nSTR802 = Aggiorna\n");
+  Start();
+  FSoftOptions->show();
+  ASSERT_EQ(Slot_Label(1), "Italiano");
+  Messages_Seen.Answers = {Msg_Answer::No};
+  QTest::mouseClick(FSoftOptions->findChild<QLabel*>("L_L1"), Qt::LeftButton);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "Do you want to change the Language from English to Italiano?");
+  EXPECT_EQ(FSoftOptions->windowTitle(), "Software Options");
+
+  Messages_Seen.Answers = {Msg_Answer::Yes};
+  QTest::mouseClick(FSoftOptions->findChild<QLabel*>("L_L1"), Qt::LeftButton);
+  EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "Nuova configurazione");
+  EXPECT_EQ(FNew_Project->windowTitle(), "Crea");
+  EXPECT_EQ(FOpenConf->windowTitle(), "Apri");
+  EXPECT_EQ(FSoftOptions->windowTitle(), "Opzioni");
+  EXPECT_EQ(FParGen->windowTitle(), "Comunicazione");
+  EXPECT_EQ(FDALI_Access->windowTitle(), "Accesso DALI");
+  EXPECT_EQ(FBoot->windowTitle(), "Aggiorna");
+  EXPECT_EQ(Label(FSoftOptions, "L_Page_Lang"), "Pagina 1 / 1");
+  EXPECT_EQ(Label(FSoftOptions, "L_Sel_Lang"), "Selected Language : Italiano");
+  EXPECT_EQ(Comon.Language, "English");
+
+  // Cancel: the texts stay, the setting does not change.
+  Click(FSoftOptions, "Btn_Cancel");
+  FTesselleFirmWare->close();
+  EXPECT_NE(Read_File(Dir.File("Tessel.xml")).find("<language>English</language>"), std::string::npos);
+  EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "Nuova configurazione");
+
+  // Yes, then OK: stored, and the next start is Italian.
+  Messages_Seen.Answers = {Msg_Answer::Yes};
+  QTimer::singleShot(0, [] {
+    QTest::mouseClick(FSoftOptions->findChild<QLabel*>("L_L1"), Qt::LeftButton);
+    Click(FSoftOptions, "Btn_OK");
+  });
+  Click(FTesselleFirmWare, "Btn_Opz");
+  EXPECT_EQ(Comon.Language, "Italiano");
+  EXPECT_NE(Read_File(Dir.File("Tessel.xml")).find("<language>Italiano</language>"), std::string::npos);
+  FTesselleFirmWare->close();
+  TearDown();
+  Start();
+  EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "Nuova configurazione");
+}
+
+TEST_F(Options_Window, CheckAvailableUpdateShowsTheResult) {
+  Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 1.200");
+  Start();
+  FSoftOptions->Version_Host = server.Host();
+  Comon.En_Internet = Comon.En_Update = true;
+  FSoftOptions->show();
+  auto* link = FSoftOptions->findChild<QLabel*>("LL_Check_Update");
+  EXPECT_TRUE(link->isHidden());
+  Click(FSoftOptions, "Btn_Check_Update");
+  EXPECT_FALSE(link->isHidden());
+  EXPECT_TRUE(link->text().contains("New Version Available. Click Here for more Details"));
+  EXPECT_TRUE(link->text().contains(QStringLiteral("http://%1/Home/download/download.asp#GX40215").arg(Web_Host)));
+  emit link->linkActivated(QStringLiteral("http://%1/Home/download/download.asp#GX40215").arg(Web_Host));
+  ASSERT_EQ(Messages_Seen.Opened_Urls.size(), 1u);
+
+  server.Set_Body("VER. 1.100");
+  Click(FSoftOptions, "Btn_Check_Update");
+  EXPECT_EQ(link->text(), "No Update Available");
+
+  // The main window's timer asks the same check.
+  server.Set_Body("VER. 1.200");
+  FTesselleFirmWare->Timer_UpdateTimer();
+  EXPECT_TRUE(FTesselleFirmWare->findChild<QLabel*>("LL_Update")->isVisible());
+}
+
+TEST_F(Options_Window, AboutBoxTextsAndLinks) {
+  Start();
+  FAbout->show();
+  EXPECT_EQ(FAbout->size(), QSize(425, 148));
+  EXPECT_EQ(FAbout->windowTitle(), "About...");
+  EXPECT_EQ(Label(FAbout, "Label2"), "DALI / DeviceNet Slave - Converter");
+  EXPECT_EQ(Label(FAbout, "Label9"), "CX40215");
+  EXPECT_EQ(Label(FAbout, "Label10"), "1.100");
+  EXPECT_EQ(Label(FAbout, "Label12"), "DX40215");
+  QTest::mouseClick(FAbout->findChild<QLabel*>("Image2"), Qt::LeftButton);
+  QTest::mouseClick(FAbout->findChild<QLabel*>("Label4"), Qt::LeftButton);
+  ASSERT_EQ(Messages_Seen.Opened_Urls.size(), 2u);
+  EXPECT_EQ(Messages_Seen.Opened_Urls[0], QStringLiteral("http://%1/HOME/default.asp?frompg=CX40215").arg(Web_Host));
+  EXPECT_EQ(Messages_Seen.Opened_Urls[1], Messages_Seen.Opened_Urls[0]);
+  Click(FAbout, "LbButton1");
+  EXPECT_FALSE(FAbout->isVisible());
+}
+
+}  // namespace
