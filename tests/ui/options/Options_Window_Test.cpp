@@ -97,10 +97,11 @@ TEST_F(Options_Window, ReadOnlyFilesFoldersAndFlags) {
   FSoftOptions->hide();
 
   flag.fill(Qt::gray);
+  flag.setPixelColor(0, 47, Qt::white);  // the transparent colour
   flag.save(QString::fromStdString(Join_Path(Lang_Dir(), "DefaultFlag.bmp")));
   FSoftOptions->show();
   EXPECT_TRUE(Visible("I_L2"));
-  EXPECT_EQ(FSoftOptions->findChild<QLabel*>("I_L2")->pixmap().toImage().pixelColor(0, 0), QColor(Qt::gray));
+  EXPECT_EQ(FSoftOptions->findChild<QLabel*>("I_L2")->pixmap().toImage().pixelColor(24, 24), QColor(Qt::gray));
 }
 
 TEST_F(Options_Window, EnablingRulesAndStoredChoices) {
