@@ -1,0 +1,18 @@
+// Language files: any bytes, any encoding mark, any line ends.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "lang/Lang.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Lang_Catalogue defaults = [] {
+    Lang_Catalogue c;
+    Load_Default_Language(c);
+    return c;
+  }();
+  Lang_Catalogue cat = defaults;
+  Load_Language_Text(cat, std::string_view(reinterpret_cast<const char*>(data), size));
+  if (cat.Items.size() != 1800) __builtin_trap();
+  return 0;
+}
