@@ -10,6 +10,9 @@
 #include <fstream>
 #else
 #include <fcntl.h>
+#include <signal.h>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -65,7 +68,26 @@ Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
 
 #else
 
+namespace {
+
+// Removes temporary files of File left by writers that were killed before
+// their rename: a name of ours whose process no longer exists.
+void Remove_Stale_Temps(const Std_Path& file) {
+  const std::string prefix = "." + Path_Text(file.filename()) + ".tmp";
+  const Std_Path dir = file.has_parent_path() ? file.parent_path() : Std_Path(".");
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = Path_Text(it->path().filename());
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+  }
+}
+
+}  // namespace
+
 Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
+  Remove_Stale_Temps(file);
   const Std_Path tmp = Temp_Name(file);
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return Write_Failure(file, std::strerror(errno));
