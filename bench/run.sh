@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds a release build in build-bench/, runs the benchmarks and prints one table.
+# Usage: bench/run.sh [RUNS]   (RUNS: whole-process runs per measurement, default 20)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-20}"
+
+tools/deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli >/dev/null
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Google Benchmark results, "name,real_time" in the unit each benchmark reports.
+gbench() { "$@" --benchmark_format=csv 2>/dev/null | awk -F, 'NR>1 && $1 !~ /^"?name/ {gsub(/"/,"",$1); print $1" "$3" "$5}'; }
+
+# Median wall time in microseconds of RUNS runs of a command.
+median_us() {
+  local times=()
+  for _ in $(seq "$runs"); do
+    local t0 t1
+    t0=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s%N)
+    times+=($(( (t1 - t0) / 1000 )))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+}
+
+row() { printf '| %-48s | %12s | %12s | %7s | %-16s | %-4s |\n' "$@"; }
+ok_if() { awk -v a="$1" -v b="$2" 'BEGIN {print (a <= b) ? "yes" : "NO"}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
+row "measurement" "value" "reference" "ratio" "target" "met"
+row "---" "---" "---" "---" "---" "---"
+
+while read -r name time unit; do
+  case "$name" in
+    BM_Load_Language_File) label="load a full 1800-line language file";;
+    BM_Build_Image) label="read both files, build the image in memory";;
+    BM_List_10000_Configurations) label="list 10,000 configurations (core)";;
+    *) label="$name";;
+  esac
+  us=$(awk -v t="$time" -v u="$unit" 'BEGIN {f = (u=="ns") ? 0.001 : (u=="ms") ? 1000 : (u=="s") ? 1e6 : 1; printf "%.0f", t * f}')
+  if [ "$name" = BM_List_10000_Configurations ]; then
+    row "$label" "${us} us" "" "" "(part of below)" ""
+  else
+    row "$label" "${us} us" "" "" "< 1000 us" "$(ok_if "$us" 1000)"
+  fi
+done < <(gbench build-bench/bench/cx_bench_core)
+
+while read -r name time unit; do
+  us=$(awk -v t="$time" -v u="$unit" 'BEGIN {f = (u=="ns") ? 0.001 : (u=="ms") ? 1000 : 1; printf "%.0f", t * f}')
+  row "open dialog on 10,000 configurations" "${us} us" "" "" "< 100000 us" "$(ok_if "$us" 100000)"
+done < <(gbench build-bench/bench/cx_bench_ui)
+
+mkdir -p "$work/program"
+full=$(median_us build-bench/bench/cx_startup_probe full "$work/program")
+minimal=$(median_us build-bench/bench/cx_startup_probe minimal)
+r=$(ratio "$full" "$minimal")
+row "start-up and all windows vs minimal Qt window" "${full} us" "${minimal} us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
+
+build-bench/cx40215-cli --root "$work/program" new Plant1 >/dev/null
+build-bench/cx40215-cli --root "$work/program" set Plant1 MTCPs_IP4=20 >/dev/null
+build-bench/cx40215-cli --root "$work/program" select Plant1 0-55 >/dev/null
+project="$work/program/PROJECTS/Plant1"
+cli=$(median_us build-bench/cx40215-cli --root "$work/program" build Plant1)
+cat_us=$(median_us cat "$project/ParGen.xml" "$project/DALI_Access.xml")
+r=$(ratio "$cli" "$cat_us")
+row "cx40215-cli build vs cat of the two files" "${cli} us" "${cat_us} us" "$r" "ratio <= 3" "$(ok_if "$r" 3)"
+
+peak_full=$(build-bench/bench/cx_startup_probe full "$work/program")
+peak_min=$(build-bench/bench/cx_startup_probe minimal)
+r=$(ratio "$peak_full" "$peak_min")
+row "peak memory after start-up vs minimal Qt window" "${peak_full} kB" "${peak_min} kB" "$r" "(recorded)" ""
+
+echo
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
