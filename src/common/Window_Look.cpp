@@ -1,6 +1,10 @@
 #include "common/Window_Look.h"
 
+#include <QEventLoop>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,6 +72,25 @@ QWidget* Make_Button_Panel(QWidget* window) {
   panel->setObjectName(QStringLiteral("P_Button"));
   panel->setGeometry(0, window->height() - 40, window->width(), 40);
   return panel;
+}
+
+bool Dot_Key_In_Address_Chain(QObject* watched, QEvent* event, QWidget* const* chain, int length) {
+  if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->text() != QStringLiteral(".")) return false;
+  for (int i = 0; i < length; ++i) {
+    if (chain[i] != watched) continue;
+    if (i + 1 < length && chain[i + 1]->isEnabled() && chain[i + 1]->isVisible()) {
+      chain[i + 1]->setFocus(Qt::TabFocusReason);
+      if (auto* edit = qobject_cast<QLineEdit*>(chain[i + 1])) edit->selectAll();
+    }
+    return true;
+  }
+  return false;
+}
+
+void Pause_Painting(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 namespace {

@@ -5,7 +5,9 @@
 #include <QPixmap>
 #include <QString>
 
+class QEvent;
 class QLabel;
+class QObject;
 class QWidget;
 
 // The look every window of the program shares.
@@ -32,6 +34,15 @@ QLabel* Make_Code_Label(QWidget* parent);
 
 // Button panel P_Button, 40 pixels high, along the bottom of the window.
 QWidget* Make_Button_Panel(QWidget* window);
+
+// The "." key in a chain of address fields: moves the focus to the next field
+// (its text selected) when that can take it, and is never inserted. True when
+// Event was such a key press on one of the fields.
+bool Dot_Key_In_Address_Chain(QObject* watched, QEvent* event, QWidget* const* chain, int length);
+
+// Waits Ms while the windows keep working: they paint, and input goes where
+// modality allows (callers guard against re-entry).
+void Pause_Painting(int ms);
 
 // The program's own pictures, drawn rather than loaded so nothing can be missing.
 enum class Icon_Kind { Info, Options, Close, New, Open, Params, Dali, Update, Ok, Cancel, Collapse, Expand, Logo };

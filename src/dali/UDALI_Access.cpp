@@ -12,6 +12,7 @@
 #include "common/Window_Look.h"
 #include "dali/DALI_Maps.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 
 TFDALI_Access* FDALI_Access = nullptr;
 
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int First_Device_Name = 610;
 
-QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
 
 }  // namespace
 
@@ -81,22 +81,22 @@ TFDALI_Access::TFDALI_Access(QWidget* parent) : QDialog(parent) {
 }
 
 void TFDALI_Access::Set_Lang() {
-  setWindowTitle(Lang(600));
-  Set_Label_Text(L_SW_Desc, Lang(601));
-  Btn_OK->setText(Lang(602));
-  Btn_Cancel->setText(Lang(603));
-  Btn_SelectAll->setText(Lang(604));
-  Btn_ClearAll->setText(Lang(605));
-  Btn_OK->setToolTip(Lang(606));
-  Btn_Cancel->setToolTip(Lang(607));
-  Btn_SelectAll->setToolTip(Lang(608));
-  Btn_ClearAll->setToolTip(Lang(609));
-  for (int r = 0; r < DALI_Devices; ++r) ACG_DALI_Device->item(r, 0)->setText(Lang(First_Device_Name + r));
-  Set_Label_Text(L_NBI_Title, Lang(751));
-  Set_Label_Text(L_NBO_Title, Lang(752));
-  Btn_DALI_Maps->setText(Lang(753));
-  Btn_DALI_Maps->setToolTip(Lang(754));
-  ACG_DALI_Device->setHorizontalHeaderLabels({Lang(758), Lang(759)});
+  setWindowTitle(Lang_Q(600));
+  Set_Label_Text(L_SW_Desc, Lang_Q(601));
+  Btn_OK->setText(Lang_Q(602));
+  Btn_Cancel->setText(Lang_Q(603));
+  Btn_SelectAll->setText(Lang_Q(604));
+  Btn_ClearAll->setText(Lang_Q(605));
+  Btn_OK->setToolTip(Lang_Q(606));
+  Btn_Cancel->setToolTip(Lang_Q(607));
+  Btn_SelectAll->setToolTip(Lang_Q(608));
+  Btn_ClearAll->setToolTip(Lang_Q(609));
+  for (int r = 0; r < DALI_Devices; ++r) ACG_DALI_Device->item(r, 0)->setText(Lang_Q(First_Device_Name + r));
+  Set_Label_Text(L_NBI_Title, Lang_Q(751));
+  Set_Label_Text(L_NBO_Title, Lang_Q(752));
+  Btn_DALI_Maps->setText(Lang_Q(753));
+  Btn_DALI_Maps->setToolTip(Lang_Q(754));
+  ACG_DALI_Device->setHorizontalHeaderLabels({Lang_Q(758), Lang_Q(759)});
 }
 
 QString TFDALI_Access::Enable_Text(int device) const { return ACG_DALI_Device->item(device, 1)->text(); }

@@ -17,13 +17,13 @@
 #include "lang/Lang.h"
 #include "options/Language_List.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 #include "shell/UTesselleFirmWare.h"
 
 TFSoftOptions* FSoftOptions = nullptr;
 
 namespace {
 
-QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QCheckBox* Check_Box(QWidget* parent, const char* name, int x, int y) {
@@ -111,22 +111,22 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent), Version_Host(We
 }
 
 void TFSoftOptions::Set_Lang() {
-  setWindowTitle(Lang(300));
-  Set_Label_Text(L_SW_Desc, Lang(301));
-  PC_Options->setTabText(0, Lang(302));
-  PC_Options->setTabText(1, Lang(303));
-  PC_Options->setTabText(2, Lang(319));
-  Set_Label_Text(L_Sel_Lang, Lang(304));
-  Set_Label_Text(L_Page_Lang, Lang(305) + "1" + Lang(306) + "1");
-  Btn_Prev->setText(Lang(307));
-  Btn_Next->setText(Lang(308));
-  CB_En_Con->setText(Lang(309));
-  CB_Update->setText(Lang(310));
-  Btn_Check_Update->setText(Lang(311));
-  Btn_OK->setText(Lang(312));
-  Btn_Cancel->setText(Lang(313));
-  CB_Soft_Set_Jump_Table->setText(Lang(320));
-  CB_DoubleClick_Auto_Size->setText(Lang(321));
+  setWindowTitle(Lang_Q(300));
+  Set_Label_Text(L_SW_Desc, Lang_Q(301));
+  PC_Options->setTabText(0, Lang_Q(302));
+  PC_Options->setTabText(1, Lang_Q(303));
+  PC_Options->setTabText(2, Lang_Q(319));
+  Set_Label_Text(L_Sel_Lang, Lang_Q(304));
+  Set_Label_Text(L_Page_Lang, Lang_Q(305) + "1" + Lang_Q(306) + "1");
+  Btn_Prev->setText(Lang_Q(307));
+  Btn_Next->setText(Lang_Q(308));
+  CB_En_Con->setText(Lang_Q(309));
+  CB_Update->setText(Lang_Q(310));
+  Btn_Check_Update->setText(Lang_Q(311));
+  Btn_OK->setText(Lang_Q(312));
+  Btn_Cancel->setText(Lang_Q(313));
+  CB_Soft_Set_Jump_Table->setText(Lang_Q(320));
+  CB_DoubleClick_Auto_Size->setText(Lang_Q(321));
 }
 
 void TFSoftOptions::FormShow() {
@@ -157,8 +157,8 @@ void TFSoftOptions::Create_Lang_List() {
 void TFSoftOptions::Update_Lang_Page(int num_page) {
   const int count = static_cast<int>(SL_Languages.size());
   const int pages = Language_Pages(count);
-  Set_Label_Text(L_Sel_Lang, Lang(304) + Q(Language_In_Use));
-  Set_Label_Text(L_Page_Lang, Lang(305) + QString::number(num_page) + Lang(306) + QString::number(pages));
+  Set_Label_Text(L_Sel_Lang, Lang_Q(304) + Q(Language_In_Use));
+  Set_Label_Text(L_Page_Lang, Lang_Q(305) + QString::number(num_page) + Lang_Q(306) + QString::number(pages));
   L_Page_Lang->move((PC_Options->width() - 4 - L_Page_Lang->width()) / 2, L_Page_Lang->y());
   Btn_Prev->setVisible(num_page != 1);
   Btn_Next->setVisible(num_page != pages);
@@ -260,9 +260,9 @@ bool TFSoftOptions::Check_Version() {
 void TFSoftOptions::Btn_Check_UpdateClick() {
   if (Check_Version()) {
     LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                 .arg(Q(Download_Page_Url(Web_Host)), Lang(314).toHtmlEscaped()));
+                                 .arg(Q(Download_Page_Url(Web_Host)), Lang_Q(314).toHtmlEscaped()));
   } else {
-    LL_Check_Update->setText(Lang(315).toHtmlEscaped());
+    LL_Check_Update->setText(Lang_Q(315).toHtmlEscaped());
   }
   LL_Check_Update->show();
 }

@@ -14,6 +14,7 @@
 #include "dali/DALI_Access.h"
 #include "params/Controllo_Dati.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 
 TFParGen* FParGen = nullptr;
 
@@ -25,7 +26,6 @@ constexpr int Box_Ethernet = 2;
 constexpr int Collapsed_Height = 26;
 constexpr int Msg_Exit_Without_Saving = 424;
 
-QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 int Bottom(const QWidget* w) { return w->y() + w->height(); }
@@ -132,39 +132,39 @@ TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
 }
 
 void TFParGen::Set_Lang() {
-  setWindowTitle(Lang(400));
-  Set_Label_Text(L_SW_Desc, Lang(401));
-  Btn_OK->setText(Lang(402));
-  Btn_Cancel->setText(Lang(403));
-  Btn_OK->setToolTip(Lang(425));
-  Btn_Cancel->setToolTip(Lang(426));
+  setWindowTitle(Lang_Q(400));
+  Set_Label_Text(L_SW_Desc, Lang_Q(401));
+  Btn_OK->setText(Lang_Q(402));
+  Btn_Cancel->setText(Lang_Q(403));
+  Btn_OK->setToolTip(Lang_Q(425));
+  Btn_Cancel->setToolTip(Lang_Q(426));
   for (int b = 0; b < 3; ++b) {
-    Collapse_Buttons[b]->setToolTip(Lang(409));
-    Expand_Buttons[b]->setToolTip(Lang(410));
+    Collapse_Buttons[b]->setToolTip(Lang_Q(409));
+    Expand_Buttons[b]->setToolTip(Lang_Q(410));
   }
-  GB_DNET_Slave->setTitle(Lang(1252));
-  Set_Label_Text(L_DNET_Slave_ID_Dev, Lang(1253));
-  Set_Label_Text(L_DNET_Slave_Baud, Lang(1254));
-  Set_Label_Text(L_DNET_Slave_NByteIn, Lang(1255));
-  Set_Label_Text(L_DNET_Slave_NByteOut, Lang(1256));
-  E_ID_DNET_Slave->setToolTip(Lang(1257));
-  CB_Baud_DNET_Slave->setToolTip(Lang(1258));
-  E_NB_IN_DNET_Slave->setToolTip(Lang(1259));
-  E_NB_OUT_DNET_Slave->setToolTip(Lang(1260));
-  GB_DALI->setTitle(Lang(463));
-  Set_Label_Text(L_DALI_Console_Port, Lang(464));
-  E_DALI_Console_Port->setToolTip(Lang(465));
-  CB_DALI_En_DALI2->setText(Lang(1292));
-  CB_DALI_En_DALI2->setToolTip(Lang(1293));
-  GB_Modbus_TCP_Slave->setTitle(Lang(468));
-  Set_Label_Text(L_ModTCPs_IP, Lang(405));
-  Set_Label_Text(L_ModTCPs_SM, Lang(406));
-  CB_ModTCPs_EN_GAT->setText(Lang(407));
-  CB_ModTCPs_EN_GAT->setToolTip(Lang(435));
+  GB_DNET_Slave->setTitle(Lang_Q(1252));
+  Set_Label_Text(L_DNET_Slave_ID_Dev, Lang_Q(1253));
+  Set_Label_Text(L_DNET_Slave_Baud, Lang_Q(1254));
+  Set_Label_Text(L_DNET_Slave_NByteIn, Lang_Q(1255));
+  Set_Label_Text(L_DNET_Slave_NByteOut, Lang_Q(1256));
+  E_ID_DNET_Slave->setToolTip(Lang_Q(1257));
+  CB_Baud_DNET_Slave->setToolTip(Lang_Q(1258));
+  E_NB_IN_DNET_Slave->setToolTip(Lang_Q(1259));
+  E_NB_OUT_DNET_Slave->setToolTip(Lang_Q(1260));
+  GB_DALI->setTitle(Lang_Q(463));
+  Set_Label_Text(L_DALI_Console_Port, Lang_Q(464));
+  E_DALI_Console_Port->setToolTip(Lang_Q(465));
+  CB_DALI_En_DALI2->setText(Lang_Q(1292));
+  CB_DALI_En_DALI2->setToolTip(Lang_Q(1293));
+  GB_Modbus_TCP_Slave->setTitle(Lang_Q(468));
+  Set_Label_Text(L_ModTCPs_IP, Lang_Q(405));
+  Set_Label_Text(L_ModTCPs_SM, Lang_Q(406));
+  CB_ModTCPs_EN_GAT->setText(Lang_Q(407));
+  CB_ModTCPs_EN_GAT->setToolTip(Lang_Q(435));
   for (int i = 0; i < 4; ++i) {
-    E_IP[i]->setToolTip(Lang(427 + i));
-    E_SM[i]->setToolTip(Lang(431 + i));
-    E_GAT[i]->setToolTip(Lang(436 + i));
+    E_IP[i]->setToolTip(Lang_Q(427 + i));
+    E_SM[i]->setToolTip(Lang_Q(431 + i));
+    E_GAT[i]->setToolTip(Lang_Q(436 + i));
   }
 }
 
@@ -343,17 +343,7 @@ void TFParGen::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-    for (size_t i = 0; i + 1 < Address_Chain.size(); ++i) {
-      if (Address_Chain[i] != watched) continue;
-      QLineEdit* next = Address_Chain[i + 1];
-      if (next->isEnabled() && next->isVisible()) {
-        next->setFocus(Qt::TabFocusReason);
-        next->selectAll();
-      }
-      break;
-    }
-    return true;  // the dot never reaches the field
-  }
+  QWidget* const* chain = reinterpret_cast<QWidget* const*>(Address_Chain.data());
+  if (Dot_Key_In_Address_Chain(watched, event, chain, static_cast<int>(Address_Chain.size()))) return true;
   return QDialog::eventFilter(watched, event);
 }

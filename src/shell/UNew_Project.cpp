@@ -8,12 +8,9 @@
 #include "common/Window_Look.h"
 #include "shell/Projects.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 
 TFNew_Project* FNew_Project = nullptr;
-
-namespace {
-QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
-}  // namespace
 
 TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FNew_Project"));
@@ -47,14 +44,14 @@ TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent) {
 }
 
 void TFNew_Project::Set_Lang() {
-  setWindowTitle(Lang(100));
-  Set_Label_Text(L_SW_Desc, Lang(101));
-  Set_Label_Text(Label1, Lang(102));
-  Btn_OK->setText(Lang(103));
-  Btn_Cancel->setText(Lang(104));
-  E_New_Proj->setToolTip(Lang(108));
-  Btn_OK->setToolTip(Lang(109));
-  Btn_Cancel->setToolTip(Lang(110));
+  setWindowTitle(Lang_Q(100));
+  Set_Label_Text(L_SW_Desc, Lang_Q(101));
+  Set_Label_Text(Label1, Lang_Q(102));
+  Btn_OK->setText(Lang_Q(103));
+  Btn_Cancel->setText(Lang_Q(104));
+  E_New_Proj->setToolTip(Lang_Q(108));
+  Btn_OK->setToolTip(Lang_Q(109));
+  Btn_Cancel->setToolTip(Lang_Q(110));
 }
 
 void TFNew_Project::showEvent(QShowEvent* event) {

@@ -7,12 +7,9 @@
 #include "common/Window_Look.h"
 #include "shell/Projects.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 
 TFOpenConf* FOpenConf = nullptr;
-
-namespace {
-QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
-}  // namespace
 
 TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FOpenConf"));
@@ -55,14 +52,14 @@ void TFOpenConf::resizeEvent(QResizeEvent* event) {
 }
 
 void TFOpenConf::Set_Lang() {
-  setWindowTitle(Lang(200));
-  Set_Label_Text(L_SW_Desc, Lang(201));
-  Set_Label_Text(Label1, Lang(202));
-  Btn_OK->setText(Lang(203));
-  Btn_Cancel->setText(Lang(204));
-  ListBox1->setToolTip(Lang(205));
-  Btn_OK->setToolTip(Lang(206));
-  Btn_Cancel->setToolTip(Lang(207));
+  setWindowTitle(Lang_Q(200));
+  Set_Label_Text(L_SW_Desc, Lang_Q(201));
+  Set_Label_Text(Label1, Lang_Q(202));
+  Btn_OK->setText(Lang_Q(203));
+  Btn_Cancel->setText(Lang_Q(204));
+  ListBox1->setToolTip(Lang_Q(205));
+  Btn_OK->setToolTip(Lang_Q(206));
+  Btn_Cancel->setToolTip(Lang_Q(207));
 }
 
 void TFOpenConf::Load_Existing_Configuration() { SL = List_Configurations(Comon.Dir_Projects); }

@@ -19,6 +19,7 @@
 #include "shell/Settings.h"
 #include "shell/Startup.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "update/Ethernet_Update.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr int Msg_Project_Not_Valid = 18;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Lang(int entry) { return Q(Comon.Lang(entry)); }
 
 }  // namespace
 
@@ -122,34 +122,34 @@ void TFTesselleFirmWare::Lay_Out() {
 
 void TFTesselleFirmWare::Show_Active_Configuration() {
   if (Comon.Configuration_Active()) {
-    Set_Label_Text(L_Name_Conf, Lang(11));
+    Set_Label_Text(L_Name_Conf, Lang_Q(11));
     Set_Label_Text(L_Name_Conf_L2, Q(Comon.Name_Project));
   } else {
-    Set_Label_Text(L_Name_Conf, Lang(9));
-    Set_Label_Text(L_Name_Conf_L2, Lang(10));
+    Set_Label_Text(L_Name_Conf, Lang_Q(9));
+    Set_Label_Text(L_Name_Conf_L2, Lang_Q(10));
   }
 }
 
 void TFTesselleFirmWare::Set_Lang() {
-  Set_Label_Text(L_Begin, Lang(0));
-  Set_Label_Text(L_Step_1, Lang(1));
-  Set_Label_Text(L_Step_2, Lang(2));
-  Set_Label_Text(L_Step_3, Lang(3));
-  Set_Label_Text(L_Step_4, Lang(4));
+  Set_Label_Text(L_Begin, Lang_Q(0));
+  Set_Label_Text(L_Step_1, Lang_Q(1));
+  Set_Label_Text(L_Step_2, Lang_Q(2));
+  Set_Label_Text(L_Step_3, Lang_Q(3));
+  Set_Label_Text(L_Step_4, Lang_Q(4));
   Show_Active_Configuration();
-  Btn_Info->setToolTip(Lang(12));
-  Btn_Opz->setToolTip(Lang(13));
-  Btn_Close->setToolTip(Lang(14));
-  Btn_New->setText(Lang(15));
-  Btn_New->setToolTip(Lang(22));
-  Btn_Open->setText(Lang(16));
-  Btn_Open->setToolTip(Lang(23));
-  Btn_Prm_Gen->setText(Lang(20));
-  Btn_Prm_Gen->setToolTip(Lang(24));
-  Btn_DALI_Access->setText(Lang(21));
-  Btn_DALI_Access->setToolTip(Lang(25));
-  Btn_CreateBin->setText(Lang(17));
-  Btn_CreateBin->setToolTip(Lang(26));
+  Btn_Info->setToolTip(Lang_Q(12));
+  Btn_Opz->setToolTip(Lang_Q(13));
+  Btn_Close->setToolTip(Lang_Q(14));
+  Btn_New->setText(Lang_Q(15));
+  Btn_New->setToolTip(Lang_Q(22));
+  Btn_Open->setText(Lang_Q(16));
+  Btn_Open->setToolTip(Lang_Q(23));
+  Btn_Prm_Gen->setText(Lang_Q(20));
+  Btn_Prm_Gen->setToolTip(Lang_Q(24));
+  Btn_DALI_Access->setText(Lang_Q(21));
+  Btn_DALI_Access->setToolTip(Lang_Q(25));
+  Btn_CreateBin->setText(Lang_Q(17));
+  Btn_CreateBin->setToolTip(Lang_Q(26));
 }
 
 void TFTesselleFirmWare::Change_Language() {
@@ -224,9 +224,7 @@ Op_Result TFTesselleFirmWare::Start_Program(const std::string& path) {
   notice.show();
   const Op_Result r = Run_Update_Tool(path, Tool_Limit_Ms, [&notice](int elapsed_ms) {
     notice.Show_Elapsed(elapsed_ms);
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
+    Pause_Painting(10);
   });
   notice.hide();
   return r;
@@ -272,7 +270,7 @@ void TFTesselleFirmWare::Timer_UpdateTimer() {
   Timer_Update->stop();
   if (Version_Check && Version_Check()) {
     const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
-    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang(19).toHtmlEscaped()));
+    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang_Q(19).toHtmlEscaped()));
     LL_Update->show();
   } else {
     LL_Update->hide();

@@ -30,14 +30,16 @@ Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env) 
   return out;
 }
 
+uint64_t Steady_Ms() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
 Ping_Environment Console_Ping_Environment(Echo_Client& echo) {
   Ping_Environment env;
   env.Echo = &echo;
-  env.Now_Ms = [] {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-  };
+  env.Now_Ms = Steady_Ms;
   env.Pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
   return env;
 }

@@ -28,5 +28,8 @@ constexpr int Ping_Pause_Ms = 10;
 // succeeds when the last one was answered. Only a numeric IPv4 address is tried.
 Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env);
 
+// Milliseconds of a steady clock.
+uint64_t Steady_Ms();
+
 // The real clock and a plain sleep, for programs without a window.
 Ping_Environment Console_Ping_Environment(Echo_Client& echo);

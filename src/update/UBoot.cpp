@@ -16,6 +16,7 @@
 #include "common/Message_Box.h"
 #include "common/Window_Look.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 #include "shell/UTesselleFirmWare.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int Msg_Device_Not_Found = 836;
 constexpr int Msg_Check_Address = 837;
 
-QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
 
 QWidget* Panel(QWidget* parent, const char* name, int top, int height) {
   auto* p = new QWidget(parent);
@@ -44,11 +44,7 @@ TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
                  Qt::WindowCloseButtonHint);
   Apply_Window_Look(this);
   Echo = &Real_Echo;
-  Now_Ms = [] {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-  };
+  Now_Ms = Steady_Ms;
 
   P_Title = Panel(this, "P_Title", 0, 69);
   L_SW_Code = Make_Code_Label(P_Title);
@@ -92,21 +88,21 @@ TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
 }
 
 void TFBoot::Set_Lang() {
-  setWindowTitle(Lang(802));
-  Set_Label_Text(L_SW_Desc, Lang(803));
-  Set_Label_Text(L_IP_Address, Lang(806));
-  Set_Label_Text(L_Update_Option, Lang(814));
+  setWindowTitle(Lang_Q(802));
+  Set_Label_Text(L_SW_Desc, Lang_Q(803));
+  Set_Label_Text(L_IP_Address, Lang_Q(806));
+  Set_Label_Text(L_Update_Option, Lang_Q(814));
   CB_Update_Options->clear();
-  CB_Update_Options->addItems({Lang(815), Lang(816), Lang(817)});
+  CB_Update_Options->addItems({Lang_Q(815), Lang_Q(816), Lang_Q(817)});
   CB_Update_Options->setCurrentIndex(0);
-  CB_Update_Option_Read_Back->setText(Lang(818));
-  Btn_Cancel->setText(Lang(819));
-  Btn_Update->setText(Lang(820));
-  for (int i = 0; i < 4; ++i) E_IP[i]->setToolTip(Lang(821 + i));
-  CB_Update_Options->setToolTip(Lang(832));
-  CB_Update_Option_Read_Back->setToolTip(Lang(833));
-  Btn_Cancel->setToolTip(Lang(834));
-  Btn_Update->setToolTip(Lang(835));
+  CB_Update_Option_Read_Back->setText(Lang_Q(818));
+  Btn_Cancel->setText(Lang_Q(819));
+  Btn_Update->setText(Lang_Q(820));
+  for (int i = 0; i < 4; ++i) E_IP[i]->setToolTip(Lang_Q(821 + i));
+  CB_Update_Options->setToolTip(Lang_Q(832));
+  CB_Update_Option_Read_Back->setToolTip(Lang_Q(833));
+  Btn_Cancel->setToolTip(Lang_Q(834));
+  Btn_Update->setToolTip(Lang_Q(835));
 }
 
 void TFBoot::FormShow() {
@@ -134,11 +130,7 @@ bool TFBoot::Send_Ping() {
   env.Echo = Echo;
   env.Now_Ms = Now_Ms;
   // Pauses keep the window painting; the buttons ignore clicks meanwhile.
-  env.Pause = [](int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-  };
+  env.Pause = Pause_Painting;
   Testing = true;
   const Ping_Outcome outcome = ::Send_Ping(Address_Text().toStdString(), env);
   Testing = false;
@@ -199,16 +191,7 @@ void TFBoot::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == QStringLiteral(".")) {
-    for (int i = 0; i < 3; ++i) {
-      if (E_IP[i] != watched) continue;
-      if (E_IP[i + 1]->isEnabled() && E_IP[i + 1]->isVisible()) {
-        E_IP[i + 1]->setFocus(Qt::TabFocusReason);
-        E_IP[i + 1]->selectAll();
-      }
-      break;
-    }
-    return true;
-  }
+  QWidget* const* chain = reinterpret_cast<QWidget* const*>(E_IP.data());
+  if (Dot_Key_In_Address_Chain(watched, event, chain, static_cast<int>(E_IP.size()))) return true;
   return QDialog::eventFilter(watched, event);
 }
