@@ -140,10 +140,10 @@ int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::stri
   return Exit_Done;
 }
 
-int Cmd_Select(Cli_Context& c, const std::string& name, const std::string& spec) {
+int Cmd_Select(Cli_Context& c, const std::string& name, const std::string& list_text) {
   DALI_Selection selection;
-  if (!Parse_Selection(spec, selection))
-    return Usage_Error("Invalid selection \"" + spec + "\": use all, none or a list such as 0-3,10,63 (addresses 0 to 63)");
+  if (!Parse_Selection(list_text, selection))
+    return Usage_Error("Invalid selection \"" + list_text + "\": use all, none or a list such as 0-3,10,63 (addresses 0 to 63)");
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
   if (Count_Selected(selection) > Max_Selected_Devices) return c.Refuse(Msg_Too_Many_Devices);
   const Op_Result saved = Write_DALI_Selection(c.St.File_DALI_Access, selection);
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
   app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
                                  " (default: the folder of this program)");
 
-  std::string name, file, spec;
+  std::string name, file, list_text;
   std::vector<std::string> assignments;
   bool force = false;
 
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
       ->required();
   auto* select = app.add_subcommand("select", "Save the DALI device selection");
   select->add_option("NAME", name, "Configuration")->required();
-  select->add_option("SPEC", spec, "all, none or a list such as 0-3,10,63")->required();
+  select->add_option("SPEC", list_text, "all, none or a list such as 0-3,10,63")->required();
   auto* maps = app.add_subcommand("maps", "Export where each selected DALI device lies in the DeviceNet data");
   maps->add_option("NAME", name, "Configuration")->required();
   maps->add_option("FILE", file, "File to write (.csv is added unless present)")->required();
@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
   if (*create) return Cmd_New(c, name);
   if (*show) return Cmd_Show(c, name);
   if (*set) return Cmd_Set(c, name, assignments);
-  if (*select) return Cmd_Select(c, name, spec);
+  if (*select) return Cmd_Select(c, name, list_text);
   if (*maps) return Cmd_Maps(c, name, file, force);
   if (*build) return Cmd_Build(c, name);
   if (*update) return Cmd_Update(c, name, ip, option, !no_read_back, limit_s);

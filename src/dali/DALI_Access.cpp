@@ -98,10 +98,10 @@ std::string Format_Selection(const DALI_Selection& selection) {
   return out;
 }
 
-bool Parse_Selection(const std::string& spec, DALI_Selection& out) {
+bool Parse_Selection(const std::string& list_text, DALI_Selection& out) {
   out.fill(false);
-  if (spec == "none") return true;
-  if (spec == "all") {
+  if (list_text == "none") return true;
+  if (list_text == "all") {
     out.fill(true);
     return true;
   }
@@ -112,8 +112,8 @@ bool Parse_Selection(const std::string& spec, DALI_Selection& out) {
   };
   size_t start = 0;
   while (true) {
-    const size_t comma = spec.find(',', start);
-    const std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const size_t comma = list_text.find(',', start);
+    const std::string item = list_text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t dash = item.find('-');
     int first = 0, last = 0;
     if (dash == std::string::npos) {

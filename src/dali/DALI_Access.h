@@ -45,7 +45,7 @@ Xml_Load_Result Count_DALI_Selected(const std::string& file, int& count);
 // "0-3,10,63": the selected short addresses with runs joined ("" when none).
 std::string Format_Selection(const DALI_Selection& selection);
 // Reads "all", "none" or a list such as "0-3,10,63"; false for anything else.
-bool Parse_Selection(const std::string& spec, DALI_Selection& out);
+bool Parse_Selection(const std::string& list_text, DALI_Selection& out);
 
 int Count_Selected(const DALI_Selection& selection);
 // Bytes of DeviceNet output data: 8 per selected device.
