@@ -201,46 +201,31 @@ void TFParGen::RePosition_Objects_215() {
 
 void TFParGen::Btn_GB_Collapse(int box) {
   Boxes[box]->resize(Boxes[box]->width(), Collapsed_Height);
-  switch (box) {
-    case Box_DNet:
-      L_DNET_Slave_ID_Dev->hide();
-      E_ID_DNET_Slave->hide();
-      GB_DNET_Slave_Visible = false;
-      break;
-    case Box_DALI:
-      L_DALI_Console_Port->hide();
-      E_DALI_Console_Port->hide();
-      GB_DALI_Visible = false;
-      break;
-    default:
-      L_ModTCPs_IP->hide();
-      GB_Modbus_TCP_Slave_Visible = false;
-      break;
-  }
-  Collapse_Buttons[box]->hide();
-  Expand_Buttons[box]->show();
-  Move_GroupBoxs();
+  Set_Box_Expanded(box, false);
 }
 
-void TFParGen::Btn_GB_Expande(int box) {
+void TFParGen::Btn_GB_Expande(int box) { Set_Box_Expanded(box, true); }
+
+void TFParGen::Set_Box_Expanded(int box, bool expanded) {
+  // The first row of a box hides with it; the box's own height follows in the layout.
   switch (box) {
     case Box_DNet:
-      L_DNET_Slave_ID_Dev->show();
-      E_ID_DNET_Slave->show();
-      GB_DNET_Slave_Visible = true;
+      L_DNET_Slave_ID_Dev->setVisible(expanded);
+      E_ID_DNET_Slave->setVisible(expanded);
+      GB_DNET_Slave_Visible = expanded;
       break;
     case Box_DALI:
-      L_DALI_Console_Port->show();
-      E_DALI_Console_Port->show();
-      GB_DALI_Visible = true;
+      L_DALI_Console_Port->setVisible(expanded);
+      E_DALI_Console_Port->setVisible(expanded);
+      GB_DALI_Visible = expanded;
       break;
     default:
-      L_ModTCPs_IP->show();
-      GB_Modbus_TCP_Slave_Visible = true;
+      L_ModTCPs_IP->setVisible(expanded);
+      GB_Modbus_TCP_Slave_Visible = expanded;
       break;
   }
-  Collapse_Buttons[box]->show();
-  Expand_Buttons[box]->hide();
+  Collapse_Buttons[box]->setVisible(expanded);
+  Expand_Buttons[box]->setVisible(!expanded);
   Move_GroupBoxs();
 }
 

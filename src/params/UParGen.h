@@ -48,6 +48,7 @@ class TFParGen : public QDialog {
   void Btn_CancelClick();
   void Btn_GB_Collapse(int box);
   void Btn_GB_Expande(int box);
+  void Set_Box_Expanded(int box, bool expanded);
   void On_Change();
   void Fill_Fields(const Par_Gen_Texts& values);
 
