@@ -4,7 +4,66 @@
 
 #include <curl/curl.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
+
+// The HTTP library is loaded on the first request, not at program start: its
+// chain of dependencies costs every start of the command-line tool more than
+// the whole of a typical command, and most runs never ask the web server.
+struct Curl_Api {
+  decltype(&curl_global_init) Global_Init = nullptr;
+  decltype(&curl_easy_init) Easy_Init = nullptr;
+  CURLcode (*Easy_Setopt)(CURL*, CURLoption, ...) = nullptr;
+  decltype(&curl_easy_perform) Easy_Perform = nullptr;
+  CURLcode (*Easy_Getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  decltype(&curl_easy_cleanup) Easy_Cleanup = nullptr;
+  decltype(&curl_easy_strerror) Easy_Strerror = nullptr;
+  decltype(&curl_slist_append) Slist_Append = nullptr;
+  decltype(&curl_slist_free_all) Slist_Free_All = nullptr;
+  bool Loaded = false;
+};
+
+template <typename F>
+void Bind(void* library, F& target, const char* name) {
+#ifdef _WIN32
+  target = reinterpret_cast<F>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
+  target = reinterpret_cast<F>(dlsym(library, name));
+#endif
+}
+
+const Curl_Api& Curl() {
+  static const Curl_Api api = [] {
+    Curl_Api a;
+#ifdef _WIN32
+    void* lib = LoadLibraryA("libcurl.dll");
+    if (!lib) lib = LoadLibraryA("libcurl-x64.dll");
+#else
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+#endif
+    if (!lib) return a;
+    Bind(lib, a.Global_Init, "curl_global_init");
+    Bind(lib, a.Easy_Init, "curl_easy_init");
+    Bind(lib, a.Easy_Setopt, "curl_easy_setopt");
+    Bind(lib, a.Easy_Perform, "curl_easy_perform");
+    Bind(lib, a.Easy_Getinfo, "curl_easy_getinfo");
+    Bind(lib, a.Easy_Cleanup, "curl_easy_cleanup");
+    Bind(lib, a.Easy_Strerror, "curl_easy_strerror");
+    Bind(lib, a.Slist_Append, "curl_slist_append");
+    Bind(lib, a.Slist_Free_All, "curl_slist_free_all");
+    a.Loaded = a.Global_Init && a.Easy_Init && a.Easy_Setopt && a.Easy_Perform && a.Easy_Getinfo && a.Easy_Cleanup &&
+               a.Easy_Strerror && a.Slist_Append && a.Slist_Free_All;
+    if (a.Loaded) a.Global_Init(CURL_GLOBAL_DEFAULT);
+    return a;
+  }();
+  return api;
+}
 
 struct Sink {
   std::string* Body;
@@ -23,43 +82,42 @@ size_t Write_Body(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-void Init_Curl_Once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 Http_Reply Http_Get(const Http_Request& request) {
   Http_Reply reply;
-  Init_Curl_Once();
-  CURL* curl = curl_easy_init();
+  const Curl_Api& c = Curl();
+  if (!c.Loaded) {
+    reply.Error = "the HTTP library (libcurl) cannot be loaded";
+    return reply;
+  }
+  CURL* curl = c.Easy_Init();
   if (!curl) {
     reply.Error = "cannot create an HTTP client";
     return reply;
   }
   curl_slist* headers = nullptr;
-  for (const std::string& h : request.Headers) headers = curl_slist_append(headers, h.c_str());
+  for (const std::string& h : request.Headers) headers = c.Slist_Append(headers, h.c_str());
   Sink sink{&reply.Body, request.Max_Body_Bytes};
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.Url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.Connect_Timeout_Ms);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.Total_Timeout_Ms);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.Max_Body_Bytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write_Body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  c.Easy_Setopt(curl, CURLOPT_URL, request.Url.c_str());
+  c.Easy_Setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+  c.Easy_Setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+  c.Easy_Setopt(curl, CURLOPT_HTTPGET, 1L);
+  c.Easy_Setopt(curl, CURLOPT_HTTPHEADER, headers);
+  c.Easy_Setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+  c.Easy_Setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  c.Easy_Setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  c.Easy_Setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.Connect_Timeout_Ms);
+  c.Easy_Setopt(curl, CURLOPT_TIMEOUT_MS, request.Total_Timeout_Ms);
+  c.Easy_Setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.Max_Body_Bytes));
+  c.Easy_Setopt(curl, CURLOPT_WRITEFUNCTION, Write_Body);
+  c.Easy_Setopt(curl, CURLOPT_WRITEDATA, &sink);
 
-  const CURLcode rc = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
+  const CURLcode rc = c.Easy_Perform(curl);
+  c.Easy_Getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
   if (rc != CURLE_OK) {
-    reply.Error = sink.Too_Large ? "the reply is larger than allowed" : curl_easy_strerror(rc);
+    reply.Error = sink.Too_Large ? "the reply is larger than allowed" : c.Easy_Strerror(rc);
     reply.Body.clear();
   } else if (reply.Status < 200 || reply.Status > 299) {
     reply.Error = "HTTP status " + std::to_string(reply.Status);
@@ -67,7 +125,7 @@ Http_Reply Http_Get(const Http_Request& request) {
   } else {
     reply.Ok = true;
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  c.Slist_Free_All(headers);
+  c.Easy_Cleanup(curl);
   return reply;
 }
