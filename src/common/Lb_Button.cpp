@@ -1,6 +1,7 @@
 #include "common/Lb_Button.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "common/Window_Look.h"
@@ -82,7 +83,13 @@ void Lb_Button::paintEvent(QPaintEvent*) {
     p.setPen(isEnabled() ? QColor(40, 40, 40) : QColor(150, 150, 150));
     const QRect text_rect(text_left, 0, width() - text_left - pad, height());
     const bool centred = Picture.isNull() && !Caption_Left;
-    p.drawText(text_rect, Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft), text());
+    // A translated caption longer than the fixed button gets a smaller type, then an ellipsis.
+    QFont f = font();
+    while (QFontMetrics(f).horizontalAdvance(text()) > text_rect.width() && f.pixelSize() > 8)
+      f.setPixelSize(f.pixelSize() - 1);
+    p.setFont(f);
+    const QString shown = QFontMetrics(f).elidedText(text(), Qt::ElideRight, text_rect.width());
+    p.drawText(text_rect, Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft), shown);
   }
   if (hasFocus()) {
     QPen dots(QColor(90, 90, 90), 1, Qt::DotLine);
