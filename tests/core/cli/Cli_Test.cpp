@@ -123,6 +123,32 @@ TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
   EXPECT_EQ(Read_File(Join_Path(Root.Path(), "Tessel.xml")), settings);
 }
 
+#ifndef _WIN32
+TEST_F(Cli, UpdateHandsTheImageToTheTool) {
+  ASSERT_EQ(Run("new P"), 0);
+  const std::string tool = Join_Path(Root.Path(), "Ethernet_Update");
+  Write_File(tool, "#!/bin/sh\necho started >> \"$(dirname \"$0\")/started.log\"\n");
+  std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  const int rc = Run("update P --ip 127.0.0.1 --option 2 --no-read-back");
+  if (rc == 1 && Stderr.find("cannot open an ICMP socket") != std::string::npos)
+    GTEST_SKIP() << "this user may open no ICMP socket";
+  ASSERT_EQ(rc, 0) << Stderr;
+  EXPECT_EQ(Read_File(Join_Path(Root.Path(), "started.log")), "started\n");
+  EXPECT_EQ(Read_File(Project("P", Join_Path("bin", "bank.bin"))).size(), 2214u);
+  const std::string params = Read_File(Join_Path(Root.Path(), "Ethernet_Update.xml"));
+  EXPECT_NE(params.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"), std::string::npos);
+  EXPECT_EQ(params.find("Img40215.sim"), std::string::npos);  // configuration alone
+  EXPECT_NE(params.find("<Ope_Read_Back>0</Ope_Read_Back>"), std::string::npos);
+  EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Tessel.xml")));
+
+  EXPECT_EQ(Run("update P --ip 300.1.1.1"), 1);
+  EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\n");
+  std::filesystem::remove(To_Path(tool));
+  EXPECT_EQ(Run("update P --ip 127.0.0.1"), 3);
+  EXPECT_NE(Stderr.find(tool), std::string::npos) << Stderr;
+}
+#endif
+
 TEST_F(Cli, LangCheckExplainsEveryLine) {
   const std::string file = Out.File("x.lng");
   Write_File(file, "; heading\nSTR15 = Nuova\nSTR16=Apri\nSTR1800 = x\n");
