@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QEventLoop>
 #include <QVBoxLayout>
 #include <QFrame>
 #include <QLabel>

@@ -1,16 +1,13 @@
 #include "update/UBoot.h"
 
-#include <chrono>
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
-#include <QTimer>
 
 #include "common/Lb_Button.h"
 #include "common/Message_Box.h"
