@@ -33,6 +33,13 @@ void Apply_Window_Look(QWidget* window) {
   window->setFont(Window_Font());
 }
 
+void Set_Dialog_Frame(QWidget* dialog, const char* name) {
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowCloseButtonHint);
+  Apply_Window_Look(dialog);
+}
+
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold, bool grey) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -57,12 +64,13 @@ QLabel* Make_Code_Label(QWidget* parent) {
   return code;
 }
 
-Header_Controls Make_Header(QWidget* window, int width) {
+Header_Controls Make_Header(QWidget* window, int width, const QString& code) {
   Header_Controls h;
   h.P_Title = new QWidget(window);
   h.P_Title->setObjectName(QStringLiteral("P_Title"));
   h.P_Title->setGeometry(0, 0, width, 69);
   h.L_SW_Code = Make_Code_Label(h.P_Title);
+  Set_Label_Text(h.L_SW_Code, code);
   h.L_SW_Desc = Make_Label(h.P_Title, "L_SW_Desc", 16, 42, true);
   return h;
 }

@@ -18,6 +18,10 @@ QFont Window_Font(int pixel_size = 11, bool bold = false);
 // Background colour and font on a window.
 void Apply_Window_Look(QWidget* window);
 
+// A dialog of the program: its instance name, a title bar with the system menu
+// and the close box only, and the shared look.
+void Set_Dialog_Frame(QWidget* dialog, const char* name);
+
 // A label at (X, Y), sized to its text whenever Set_Label_Text changes it.
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold = false, bool grey = true);
 void Set_Label_Text(QLabel* label, const QString& text);
@@ -28,7 +32,8 @@ struct Header_Controls {
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;
 };
-Header_Controls Make_Header(QWidget* window, int width);
+// L_SW_Code shows Code.
+Header_Controls Make_Header(QWidget* window, int width, const QString& code);
 // The large code label, placed at 16, 8 of Parent.
 QLabel* Make_Code_Label(QWidget* parent);
 

@@ -26,15 +26,12 @@ constexpr int First_Device_Name = 610;
 }  // namespace
 
 TFDALI_Access::TFDALI_Access(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FDALI_Access"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  Apply_Window_Look(this);
+  Set_Dialog_Frame(this, "FDALI_Access");
   setFixedSize(1080, 496);
 
-  const Header_Controls header = Make_Header(this, width());
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   L_SW_Code = header.L_SW_Code;
   L_SW_Desc = header.L_SW_Desc;
-  Set_Label_Text(L_SW_Code, QString::fromStdString(Comon.Code_SW));
   L_NBI_Title = Make_Label(header.P_Title, "L_NBI_Title", 880, 16, true);
   L_NBI_Value = Make_Label(header.P_Title, "L_NBI_Value", 1000, 16, true);
   L_NBO_Title = Make_Label(header.P_Title, "L_NBO_Title", 880, 40, true);

@@ -13,11 +13,8 @@
 TFAbout* FAbout = nullptr;
 
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FAbout"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  Set_Dialog_Frame(this, "FAbout");
   setWindowTitle(QStringLiteral("About..."));
-  Apply_Window_Look(this);
 
   Image2 = new QLabel(this);
   Image2->setObjectName(QStringLiteral("Image2"));

@@ -36,16 +36,12 @@ QCheckBox* Check_Box(QWidget* parent, const char* name, int x, int y) {
 }  // namespace
 
 TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent), Version_Host(Web_Host) {
-  setObjectName(QStringLiteral("FSoftOptions"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
-  Apply_Window_Look(this);
+  Set_Dialog_Frame(this, "FSoftOptions");
   setFixedSize(509, 373);
 
-  const Header_Controls header = Make_Header(this, width());
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   L_SW_Code = header.L_SW_Code;
   L_SW_Desc = header.L_SW_Desc;
-  Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
 
   PC_Options = new QTabWidget(this);
   PC_Options->setObjectName(QStringLiteral("PC_Options"));

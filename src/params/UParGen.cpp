@@ -41,9 +41,7 @@ QLineEdit* TFParGen::Make_Field(QWidget* box, const char* name, int x, int y, in
 }
 
 TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FParGen"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  Apply_Window_Look(this);
+  Set_Dialog_Frame(this, "FParGen");
 
   L_SW_Code = Make_Code_Label(this);
   L_SW_Desc = Make_Label(this, "L_SW_Desc", 16, 42, true);

@@ -13,15 +13,12 @@
 TFNew_Project* FNew_Project = nullptr;
 
 TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FNew_Project"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  Apply_Window_Look(this);
+  Set_Dialog_Frame(this, "FNew_Project");
   setFixedSize(331, 162);
 
-  const Header_Controls header = Make_Header(this, width());
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   L_SW_Code = header.L_SW_Code;
   L_SW_Desc = header.L_SW_Desc;
-  Set_Label_Text(L_SW_Code, QString::fromStdString(Comon.Code_SW));
 
   Label1 = Make_Label(this, "Label1", 16, 70);
   E_New_Proj = new QLineEdit(this);

@@ -17,11 +17,10 @@ TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
   resize(377, 351);
   setMinimumSize(300, 200);
 
-  const Header_Controls header = Make_Header(this, width());
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   P_Title = header.P_Title;
   L_SW_Code = header.L_SW_Code;
   L_SW_Desc = header.L_SW_Desc;
-  Set_Label_Text(L_SW_Code, QString::fromStdString(Comon.Code_SW));
 
   Label1 = Make_Label(this, "Label1", 16, 70);
   ListBox1 = new QListWidget(this);

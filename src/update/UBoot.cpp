@@ -36,10 +36,7 @@ QWidget* Panel(QWidget* parent, const char* name, int top, int height) {
 }  // namespace
 
 TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("FBoot"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
-  Apply_Window_Look(this);
+  Set_Dialog_Frame(this, "FBoot");
   Echo = &Real_Echo;
   Now_Ms = Steady_Ms;
 
