@@ -13,6 +13,7 @@
 #include "dali/DALI_Maps.h"
 #include "image/Image_Builder.h"
 #include "lang/Lang.h"
+#include "lang/Message_Text.h"
 #include "options/Version_Check.h"
 #include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
@@ -39,7 +40,11 @@ struct Cli_Context {
     Read_Settings(St, Settings_File(St));
     Set_Identity(St);
     Set_Language(St.SL_Lang, St.Dir_Language, St.Language);
+    Use_Message_Catalogue(&St.SL_Lang);
   }
+  ~Cli_Context() { Use_Message_Catalogue(nullptr); }
+  Cli_Context(const Cli_Context&) = delete;
+  Cli_Context& operator=(const Cli_Context&) = delete;
 
   int Refuse(int entry) const {
     std::cerr << St.Lang(entry) << "\n";
@@ -48,7 +53,7 @@ struct Cli_Context {
 
   // Makes Name the active configuration when its folder exists.
   bool Open(const std::string& name) {
-    if (!Is_Safe_Segment(name) || !Folder_Exists(Join_Path(St.Dir_Projects, name))) return false;
+    if (!Configuration_Exists(St, name)) return false;
     Open_Configuration(St, name);
     return true;
   }

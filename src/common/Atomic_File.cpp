@@ -17,12 +17,14 @@
 #include <unistd.h>
 #endif
 
+#include "lang/Message_Text.h"
+
 namespace {
 
 std::atomic<unsigned> Temp_Counter{0};
 
 Op_Result Write_Failure(const Std_Path& file, const std::string& reason) {
-  return Op_Result::Failure("Cannot write \"" + Path_Text(file) + "\": " + reason);
+  return Op_Result::Failure(Message_Text(Msg_Cannot_Write, {Path_Text(file), reason}));
 }
 
 Std_Path Temp_Name(const Std_Path& file) {
@@ -54,7 +56,7 @@ Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
       out.close();
       std::error_code ec;
       std::filesystem::remove(tmp, ec);
-      return Write_Failure(file, "the data could not be written");
+      return Write_Failure(file, Message_Text(Msg_Data_Not_Written));
     }
   }
   if (!MoveFileExW(tmp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

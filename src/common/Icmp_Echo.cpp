@@ -21,6 +21,9 @@
 #include <unistd.h>
 #endif
 
+#include "common/Paths.h"
+#include "lang/Message_Text.h"
+
 std::optional<uint32_t> Parse_IPv4(const std::string& text) {
   uint32_t value = 0;
   int parts = 0;
@@ -51,7 +54,7 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
   const auto ip = Parse_IPv4(address);
   if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
   HANDLE h = IcmpCreateFile();
-  if (h == INVALID_HANDLE_VALUE) return {Echo_Result::Error, 0, "cannot open an ICMP handle"};
+  if (h == INVALID_HANDLE_VALUE) return {Echo_Result::Error, 0, Message_Text(Msg_No_Icmp_Socket, {Last_Os_Error()})};
   std::vector<char> reply(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + 64);
   IPAddr dest = htonl(*ip);
   const DWORD n = IcmpSendEcho(h, dest, const_cast<char*>(data.data()), static_cast<WORD>(data.size()), nullptr,
@@ -98,8 +101,8 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
     s.Fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (s.Fd < 0)
       return {Echo_Result::Error, 0,
-              std::string("cannot open an ICMP socket: ") + std::strerror(dgram_err) + " (datagram), " +
-                  std::strerror(errno) + " (raw)"};
+              Message_Text(Msg_No_Icmp_Socket, {std::string(std::strerror(dgram_err)) + " (datagram), " +
+                                                    std::strerror(errno) + " (raw)"})};
     s.Raw = true;
   }
 
@@ -124,7 +127,7 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
     const int err = errno;
     // An unreachable network is a device that does not answer, not a fault of ours.
     if (err == ENETUNREACH || err == EHOSTUNREACH || err == EHOSTDOWN) return {Echo_Result::No_Reply, 0, {}};
-    return {Echo_Result::Error, 0, std::string("cannot send the echo request: ") + std::strerror(err)};
+    return {Echo_Result::Error, 0, Message_Text(Msg_Echo_Not_Sent, {std::strerror(err)})};
   }
 
   using Clock = std::chrono::steady_clock;

@@ -5,18 +5,23 @@
 #include <QUrl>
 #include <QMessageBox>
 
+#include "lang/Message_Text.h"
+
 namespace {
+
+QString Title(int entry) { return QString::fromStdString(Message_Text(entry)); }
 
 class Qt_Message_Service : public Message_Service {
  public:
   Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override {
     QMessageBox box(parent);
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {
-      case Msg_Kind::Error: box.setIcon(QMessageBox::Critical); box.setWindowTitle(QStringLiteral("Error")); break;
-      case Msg_Kind::Warning: box.setIcon(QMessageBox::Warning); box.setWindowTitle(QStringLiteral("Warning")); break;
-      case Msg_Kind::Information: box.setIcon(QMessageBox::Information); box.setWindowTitle(QStringLiteral("Information")); break;
-      case Msg_Kind::Confirmation: box.setIcon(QMessageBox::Question); box.setWindowTitle(QStringLiteral("Confirm")); break;
+      case Msg_Kind::Error: box.setIcon(QMessageBox::Critical); box.setWindowTitle(Title(Msg_Title_Error)); break;
+      case Msg_Kind::Warning: box.setIcon(QMessageBox::Warning); box.setWindowTitle(Title(Msg_Title_Warning)); break;
+      case Msg_Kind::Information: box.setIcon(QMessageBox::Information); box.setWindowTitle(Title(Msg_Title_Information)); break;
+      case Msg_Kind::Confirmation: box.setIcon(QMessageBox::Question); box.setWindowTitle(Title(Msg_Title_Confirm)); break;
     }
     switch (buttons) {
       case Msg_Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;

@@ -39,6 +39,26 @@ bool Is_Safe_Segment(std::string_view name) {
   return true;
 }
 
+bool Is_Existing_Segment(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127 || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::string Absolute_Folder(const std::string& dir) {
+  std::error_code ec;
+  Std_Path abs = std::filesystem::absolute(To_Path(dir.empty() ? std::string(".") : dir), ec);
+  if (ec) return dir;
+  abs = abs.lexically_normal();
+  std::string out = Path_Text(abs);
+  // "/a/b/" and "/a/b/." normalise with a trailing separator; the program joins its own.
+  while (out.size() > 1 && (out.back() == '/' || out.back() == '\\') && abs.has_relative_path()) out.pop_back();
+  return out;
+}
+
 bool Folder_Exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_directory(To_Path(path), ec);

@@ -18,6 +18,14 @@ std::string Join_Path(const std::string& dir, const std::string& name);
 // no control character, and not "." or "..".
 bool Is_Safe_Segment(std::string_view name);
 
+// The looser rule for a name that already exists on disk (a configuration folder
+// made outside the program): one folder name, that is no "/" or "\\", not "." or
+// "..", no control character. Listing, opening and restoring all use it.
+bool Is_Existing_Segment(std::string_view name);
+
+// An absolute, normalised form of Dir (a relative one is taken from the working folder).
+std::string Absolute_Folder(const std::string& dir);
+
 bool Folder_Exists(const std::string& path);
 bool File_Exists(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/Paths.h"
+#include "lang/Message_Text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,7 +19,7 @@ extern char** environ;
 namespace {
 
 Op_Result Start_Failure(const std::string& path, const std::string& reason) {
-  return Op_Result::Failure("Cannot start \"" + path + "\": " + reason);
+  return Op_Result::Failure(Message_Text(Msg_Cannot_Start, {path, reason}));
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ Child_Process::~Child_Process() {
 }
 
 Op_Result Child_Process::Start(const std::string& path) {
-  if (!File_Exists(path)) return Start_Failure(path, "the file does not exist");
+  if (!File_Exists(path)) return Start_Failure(path, Message_Text(Msg_File_Does_Not_Exist));
   const std::wstring wide = To_Path(path).wstring();
   std::wstring command = L"\"" + wide + L"\"";
   STARTUPINFOW si{};
@@ -64,7 +65,7 @@ Child_Process::~Child_Process() {
 }
 
 Op_Result Child_Process::Start(const std::string& path) {
-  if (!File_Exists(path)) return Start_Failure(path, "the file does not exist");
+  if (!File_Exists(path)) return Start_Failure(path, Message_Text(Msg_File_Does_Not_Exist));
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
   const int err = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);

@@ -63,3 +63,48 @@ std::string Upper_Ascii(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
+
+namespace {
+
+// Next code point of UTF-8 text; a byte that starts no valid sequence stands for itself.
+uint32_t Next_Code_Point(std::string_view s, size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+  if (len <= 1 || i + static_cast<size_t>(len) > s.size()) {
+    ++i;
+    return len == 1 ? b0 : 0x110000u + b0;  // invalid bytes never equal a letter
+  }
+  uint32_t cp = b0 & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return 0x110000u + b0;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  i += static_cast<size_t>(len);
+  return cp;
+}
+
+uint32_t Fold_Case(uint32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;                      // Latin-1
+  if (c >= 0x100 && c <= 0x137 && c != 0x130) return c | 1;                    // Latin Extended-A, even upper
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;  // odd upper
+  if (c >= 0x14A && c <= 0x177) return c | 1;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;                   // Greek
+  if (c >= 0x410 && c <= 0x42F) return c + 32;                                 // Cyrillic
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+}  // namespace
+
+bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size())
+    if (Fold_Case(Next_Code_Point(a, i)) != Fold_Case(Next_Code_Point(b, j))) return false;
+  return i == a.size() && j == b.size();
+}

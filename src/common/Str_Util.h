@@ -16,4 +16,8 @@ std::string Trim(std::string_view text);
 // Compares the letters a to z without regard to case; every other byte exactly.
 bool Same_Text_Ascii_Ci(std::string_view a, std::string_view b);
 
+// Compares two UTF-8 names as a folder listing that ignores case does: ASCII,
+// Latin-1, Latin Extended-A, Greek and Cyrillic letters without regard to case.
+bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b);
+
 std::string Upper_Ascii(std::string_view text);

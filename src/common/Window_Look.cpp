@@ -44,6 +44,8 @@ QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold, b
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setFont(Window_Font(11, bold));
+  // Names and file texts are shown as they are, never as markup.
+  label->setTextFormat(Qt::PlainText);
   if (grey) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, Label_Grey());

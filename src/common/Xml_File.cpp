@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/Atomic_File.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -32,10 +33,8 @@ Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& byte
     }
   }
   doc.reset();
-  std::ostringstream msg;
-  msg << "\"" << file_name << "\" is not well-formed XML: " << r.description() << " (line " << line << ", column "
-      << column << ")";
-  return {Xml_Load_Status::Malformed, msg.str()};
+  return {Xml_Load_Status::Malformed, Message_Text(Msg_Not_Well_Formed, {file_name, r.description(),
+                                                                         std::to_string(line), std::to_string(column)})};
 }
 
 Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
@@ -44,7 +43,7 @@ Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
   if (!std::filesystem::is_regular_file(file, ec)) return {Xml_Load_Status::Missing, {}};
   std::string bytes;
   if (!Read_File_Bytes(file, bytes))
-    return {Xml_Load_Status::Malformed, "Cannot read \"" + Path_Text(file) + "\": " + Last_Os_Error()};
+    return {Xml_Load_Status::Malformed, Message_Text(Msg_Cannot_Read, {Path_Text(file), Last_Os_Error()})};
   return Xml_Load_Buffer(doc, bytes, Path_Text(file));
 }
 

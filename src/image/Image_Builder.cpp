@@ -3,6 +3,7 @@
 #include "common/Atomic_File.h"
 #include "common/Str_Util.h"
 #include "common/Xml_File.h"
+#include "lang/Message_Text.h"
 #include "dali/DALI_Access.h"
 
 namespace {
@@ -113,7 +114,7 @@ Op_Result Image_Builder::Build_Bin(const std::string& file_par_gen, const std::s
 Op_Result Image_Builder::Save_Bin(const std::string& dir_project) const {
   const std::string path = Bank_Bin_Path(dir_project);
   if (Bin_Length != static_cast<size_t>(Image_Size))
-    return Op_Result::Failure("Cannot write \"" + path + "\": no image has been built");
+    return Op_Result::Failure(Message_Text(Msg_Cannot_Write, {path, Message_Text(Msg_No_Image_Built)}));
   return Atomic_Write(To_Path(path),
                       std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
 }

@@ -224,6 +224,22 @@ const Default_Text Default_Texts[] = {
     {1261, "Error DeviceNet Slave!! ID Device must be between 0 and 63"},
     {1292, "Enable DALI 2"},
     {1293, "Enable the DALI 2 protocol"},
+    {1700, "Error"},
+    {1701, "Warning"},
+    {1702, "Information"},
+    {1703, "Confirm"},
+    {1704, "Update"},
+    {1705, "The update tool is running (%1 s)"},
+    {1706, "Testing the device with ICMP echo requests..."},
+    {1707, "Cannot write \"%1\": %2"},
+    {1708, "Cannot read \"%1\": %2"},
+    {1709, "Cannot start \"%1\": %2"},
+    {1710, "the file does not exist"},
+    {1711, "the data could not be written"},
+    {1712, "no image has been built"},
+    {1713, "\"%1\" is not well-formed XML: %2 (line %3, column %4)"},
+    {1714, "cannot open an ICMP socket: %1"},
+    {1715, "cannot send the echo request: %1"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

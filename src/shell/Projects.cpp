@@ -39,6 +39,9 @@ int Create_Project(Comon_State& st, const std::string& name) {
   const std::string dir = Join_Path(st.Dir_Projects, name);
   std::error_code ec;
   if (std::filesystem::exists(To_Path(dir), ec)) return Msg_Name_Exists;
+  // Configurations move between Linux and Windows, whose folders ignore case.
+  for (const std::string& existing : List_Configurations(st.Dir_Projects))
+    if (Same_Name_Ignoring_Case(existing, name)) return Msg_Name_Exists;
   if (!Create_Folder(dir)) return Msg_Name_Not_Valid;
   std::filesystem::create_directories(To_Path(Join_Path(dir, "bin")), ec);
   st.Name_Project = name;
@@ -54,7 +57,7 @@ std::vector<std::string> List_Configurations(const std::string& dir_projects) {
     std::error_code type_ec;
     if (!it->is_directory(type_ec)) continue;
     std::string name = Path_Text(it->path().filename());
-    if (name == "." || name == ".." || Is_Hidden(*it, name)) continue;
+    if (!Is_Existing_Segment(name) || Is_Hidden(*it, name)) continue;
     keyed.emplace_back(Lower_Ascii_Copy(name), std::move(name));
   }
   std::sort(keyed.begin(), keyed.end());
@@ -66,6 +69,8 @@ std::vector<std::string> List_Configurations(const std::string& dir_projects) {
 
 int Search_Open_Conf(const std::vector<std::string>& names, const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  for (size_t i = 0; i < names.size(); ++i)
     if (Same_Text_Ascii_Ci(names[i], name)) return static_cast<int>(i);
   return -1;
 }
@@ -75,6 +80,10 @@ std::string Active_Configuration_Name(const Comon_State& st) {
   const std::string prefix = Join_Path(st.Dir_Projects, "");
   if (st.Dir_Project.compare(0, prefix.size(), prefix) == 0) return st.Dir_Project.substr(prefix.size());
   return {};
+}
+
+bool Configuration_Exists(const Comon_State& st, const std::string& name) {
+  return Is_Existing_Segment(name) && Folder_Exists(Join_Path(st.Dir_Projects, name));
 }
 
 void Open_Configuration(Comon_State& st, const std::string& name) {

@@ -13,19 +13,23 @@ constexpr int Msg_Name_Empty = 107;
 // Creates PROJECTS/Name with its bin folder and makes it the active
 // configuration. Returns 0, or the catalogue entry of the refusal: 107 empty
 // name, 105 a name that cannot be a folder name or a folder that cannot be
-// created, 106 an existing folder. On refusal the state is unchanged.
+// created, 106 an existing folder or one whose name differs only in case. On refusal the state is unchanged.
 int Create_Project(Comon_State& st, const std::string& name);
 
 // Names of the configuration folders in PROJECTS, without hidden entries,
 // ordered as a Windows folder listing orders them (letters without case).
 std::vector<std::string> List_Configurations(const std::string& dir_projects);
 
-// Position of the first name equal to Name when a to z are compared without
-// regard to case, or -1.
+// Position of the name equal to Name; when there is none, of the first name
+// equal to it when a to z are compared without regard to case; else -1.
+// (Linux can hold "Plant1" beside "plant1": the exact one must win.)
 int Search_Open_Conf(const std::vector<std::string>& names, const std::string& name);
 
 // The active configuration's folder name, taken from Dir_Project ("" when none).
 std::string Active_Configuration_Name(const Comon_State& st);
+
+// True when Name is a configuration: a valid existing name whose folder exists.
+bool Configuration_Exists(const Comon_State& st, const std::string& name);
 
 // Makes Name the active configuration ("" leaves none active) and sets the file paths.
 void Open_Configuration(Comon_State& st, const std::string& name);

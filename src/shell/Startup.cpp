@@ -1,15 +1,17 @@
 #include "shell/Startup.h"
 
 #include "common/Paths.h"
+#include "shell/Projects.h"
 #include "shell/Settings.h"
 
 void Init_Folders(Comon_State& st, const std::string& dir_exe) {
-  st.Dir_Exe = dir_exe;
-  st.Dir_Master = Join_Path(dir_exe, "MASTER");
+  // Absolute once: the update tool resolves the paths it is handed from its own folder.
+  st.Dir_Exe = Absolute_Folder(dir_exe);
+  st.Dir_Master = Join_Path(st.Dir_Exe, "MASTER");
   Create_Folder(st.Dir_Master);
-  st.Dir_Projects = Join_Path(dir_exe, "PROJECTS");
+  st.Dir_Projects = Join_Path(st.Dir_Exe, "PROJECTS");
   Create_Folder(st.Dir_Projects);
-  st.Dir_Language = Join_Path(dir_exe, "LANGUAGE");
+  st.Dir_Language = Join_Path(st.Dir_Exe, "LANGUAGE");
   Create_Folder(st.Dir_Language);
 }
 
@@ -21,9 +23,7 @@ void Set_Identity(Comon_State& st) {
 
 void Find_Active_Configuration(Comon_State& st) {
   st.Dir_Project.clear();
-  if (st.Name_Project.empty() || !Is_Safe_Segment(st.Name_Project)) return;
-  const std::string dir = Join_Path(st.Dir_Projects, st.Name_Project);
-  if (Folder_Exists(dir)) st.Dir_Project = dir;
+  if (Configuration_Exists(st, st.Name_Project)) st.Dir_Project = Join_Path(st.Dir_Projects, st.Name_Project);
 }
 
 void Set_Files(Comon_State& st) {

@@ -4,15 +4,15 @@
 
 #include "shell/UComon.h"
 
-// Sets Dir_Exe and the three folders below it, creating each missing one
+// Sets Dir_Exe (made absolute) and the three folders below it, creating each missing one
 // (one level); a folder that cannot be created is not reported.
 void Init_Folders(Comon_State& st, const std::string& dir_exe);
 
 // Sets the identity texts to their constants.
 void Set_Identity(Comon_State& st);
 
-// Makes the remembered configuration active when its folder exists. A name that
-// would leave PROJECTS counts as missing. Name_Project keeps its value either way.
+// Makes the remembered configuration active when Configuration_Exists says it is
+// one. Name_Project keeps its value either way.
 void Find_Active_Configuration(Comon_State& st);
 
 // File_ParGen and File_DALI_Access from Dir_Project.

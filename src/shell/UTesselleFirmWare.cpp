@@ -12,6 +12,7 @@
 #include "common/Lb_Button.h"
 #include "common/Message_Box.h"
 #include "common/Window_Look.h"
+#include "lang/Message_Text.h"
 #include "dali/UDALI_Access.h"
 #include "params/UParGen.h"
 #include "shell/Projects.h"
@@ -197,9 +198,10 @@ class Progress_Notice : public QDialog {
   explicit Progress_Notice(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Progress_Notice"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QStringLiteral("Update"));
+    setWindowTitle(Lang_Q(Msg_Title_Update));
     Apply_Window_Look(this);
     Text = new QLabel(this);
+    Text->setTextFormat(Qt::PlainText);
     Text->setObjectName(QStringLiteral("L_Progress"));
     Text->setFont(Window_Font(11, true));
     auto* layout = new QVBoxLayout(this);
@@ -209,7 +211,9 @@ class Progress_Notice : public QDialog {
     Show_Elapsed(0);
     setFixedSize(360, 70);
   }
-  void Show_Elapsed(int ms) { Text->setText(QStringLiteral("The update tool is running (%1 s)").arg(ms / 1000)); }
+  void Show_Elapsed(int ms) {
+    Text->setText(QString::fromStdString(Message_Text(Msg_Update_Tool_Running, {std::to_string(ms / 1000)})));
+  }
   void reject() override {}  // Escape does not hide it
 
  private:

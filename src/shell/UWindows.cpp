@@ -1,15 +1,19 @@
 #include "shell/UWindows.h"
 
 #include "dali/UDALI_Access.h"
+#include "lang/Message_Text.h"
 #include "params/UParGen.h"
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
 #include "shell/UNew_Project.h"
+#include "shell/UComon.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
 #include "update/UBoot.h"
 
 void Create_Windows(const std::string& dir_exe) {
+  // Messages built below the windows speak the chosen language too.
+  Use_Message_Catalogue(&Comon.SL_Lang);
   FTesselleFirmWare = new TFTesselleFirmWare(dir_exe);
   FNew_Project = new TFNew_Project(FTesselleFirmWare);
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
@@ -32,4 +36,5 @@ void Destroy_Windows() {
   FParGen = nullptr;
   FDALI_Access = nullptr;
   FBoot = nullptr;
+  Use_Message_Catalogue(nullptr);
 }

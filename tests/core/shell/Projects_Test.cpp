@@ -58,6 +58,56 @@ TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnes) {
   EXPECT_TRUE(List_Configurations(Join_Path(St.Dir_Projects, "missing")).empty());
 }
 
+TEST_F(Projects_Fixture, ANameThatDiffersOnlyInCaseIsRefusedOnEveryPlatform) {
+  for (const char* name : {"Plant1", "Halle \xC3\x9C", "\xD0\x97\xD0\xB0\xD0\xBB"})  // "Halle Ü", "Зал"
+    ASSERT_EQ(Create_Project(St, name), 0) << name;
+  const std::pair<std::string, int> cases[] = {
+      {"plant1", 106}, {"PLANT1", 106}, {"halle \xC3\xBC", 106}, {"\xD0\xB7\xD0\xB0\xD0\xBB", 106},
+      {"Plant2", 0},   {"Halle U", 0},
+  };
+  for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name), entry) << "name \"" << name << "\"";
+  EXPECT_EQ(St.Name_Project, "Halle U");
+}
+
+TEST_F(Projects_Fixture, TheExactNameIsPreferredOverACaseInsensitiveMatch) {
+  const std::vector<std::string> names = {"Plant1", "plant1", "Zeta"};
+  EXPECT_EQ(Search_Open_Conf(names, "plant1"), 1);
+  EXPECT_EQ(Search_Open_Conf(names, "Plant1"), 0);
+  EXPECT_EQ(Search_Open_Conf(names, "PLANT1"), 0);
+  EXPECT_EQ(Search_Open_Conf(names, "zeta"), 2);
+}
+
+#ifndef _WIN32
+// Folders made outside the program may hold characters that new names may not;
+// whatever is listed can be opened and is restored at the next start.
+TEST_F(Projects_Fixture, ListedNamesAreTheNamesThatOpenAndRestore) {
+  for (const char* name : {"Site 10:30", "a?b", "back\\slash", "tab\tname"})
+    std::filesystem::create_directory(To_Path(Project(name)));
+  EXPECT_EQ(List_Configurations(St.Dir_Projects), (std::vector<std::string>{"a?b", "Site 10:30"}));
+  const std::pair<std::string, bool> cases[] = {
+      {"Site 10:30", true}, {"a?b", true}, {"back\\slash", false}, {"tab\tname", false},
+      {"..", false},        {"missing", false},
+  };
+  for (const auto& [name, exists] : cases) {
+    EXPECT_EQ(Configuration_Exists(St, name), exists) << name;
+    St.Name_Project = name;
+    Find_Active_Configuration(St);
+    EXPECT_EQ(St.Configuration_Active(), exists) << name;
+  }
+}
+#endif
+
+TEST_F(Projects_Fixture, ARelativeProgramFolderBecomesAbsolute) {
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(To_Path(Dir.Path()));
+  Comon_State st;
+  Init_Folders(st, "p1");
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(To_Path(st.Dir_Exe).is_absolute()) << st.Dir_Exe;
+  EXPECT_EQ(st.Dir_Exe, Join_Path(Dir.Path(), "p1"));
+  EXPECT_EQ(st.Dir_Master, Join_Path(st.Dir_Exe, "MASTER"));
+}
+
 TEST_F(Projects_Fixture, OpenConfigurationSetsOrClearsTheActiveOne) {
   Open_Configuration(St, "Plant1");
   EXPECT_EQ(St.Dir_Project, Project("Plant1"));
