@@ -26,7 +26,7 @@
 
 namespace {
 
-enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3 };
+enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3, Exit_Failed = 4 };
 
 constexpr int Msg_Project_Not_Valid = 18;
 
@@ -225,18 +225,26 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
   std::cout << "starting " << tool << std::endl;
   int last_second = 0;
   Wait_End end = Wait_End::Ended;
+  int status = -1;
   r = Run_Update_Tool(tool, limit_s * 1000, [&last_second](int elapsed_ms) {
     if (elapsed_ms / 1000 > last_second) {
       last_second = elapsed_ms / 1000;
       std::cout << "update tool running, " << last_second << " s" << std::endl;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }, &end);
+  }, &end, &status);
   if (!r.Ok) return File_Error(r.Message);
-  if (end == Wait_End::Ended)
-    std::cout << "update tool ended\n";
-  else
-    std::cout << "update tool still running after " << limit_s << " s; left running\n";
+  // Scripts act on the exit status: only a tool that ended with 0 is a done update.
+  if (end == Wait_End::Limit_Reached) {
+    std::cerr << "device update failed: the update tool is still running after " << limit_s
+              << " s (left running)\n";
+    return Exit_Failed;
+  }
+  if (status != 0) {
+    std::cerr << "device update failed: the update tool ended with status " << status << "\n";
+    return Exit_Failed;
+  }
+  std::cout << "update tool ended\n";
   return Exit_Done;
 }
 
@@ -279,7 +287,8 @@ int Cmd_Lang_Check(const std::string& file) {
 
 int main(int argc, char** argv) {
   CLI::App app{"cx40215-cli: create, edit and build CX40215 configurations from the command line.\n"
-               "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error."};
+               "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error,\n"
+               "4 device update failed or no answer from the version server."};
   app.require_subcommand(1);
   std::string root;
   app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
@@ -333,8 +342,12 @@ int main(int argc, char** argv) {
 
   if (*inspect) return Cmd_Inspect(file);
   if (*check_version) {
-    std::cout << (Check_Version(host) ? "newer version available" : "no update available") << "\n";
-    return Exit_Done;
+    const Version_Answer answer = Ask_Version(host);
+    std::cout << (answer.Newer ? "newer version available" : "no update available") << "\n";
+    if (answer.Answered) return Exit_Done;
+    // The verdict stays as the windows give it; the status tells a script that nobody answered.
+    std::cerr << "no answer from " << host << ": " << answer.Error << "\n";
+    return Exit_Failed;
   }
   if (*lang_check) return Cmd_Lang_Check(file);
 

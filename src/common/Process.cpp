@@ -50,7 +50,12 @@ Op_Result Child_Process::Start(const std::string& path) {
 bool Child_Process::Running() {
   if (!Handle || Ended) return false;
   DWORD code = 0;
-  if (!GetExitCodeProcess(static_cast<HANDLE>(Handle), &code) || code != STILL_ACTIVE) Ended = true;
+  if (!GetExitCodeProcess(static_cast<HANDLE>(Handle), &code)) {
+    Ended = true;
+  } else if (code != STILL_ACTIVE) {
+    Ended = true;
+    Status = static_cast<int>(code);
+  }
   return !Ended;
 }
 
@@ -79,7 +84,12 @@ bool Child_Process::Running() {
   if (Pid <= 0 || Ended) return false;
   int status = 0;
   const pid_t r = ::waitpid(Pid, &status, WNOHANG);
-  if (r == Pid || r < 0) Ended = true;
+  if (r == Pid) {
+    Ended = true;
+    Status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  } else if (r < 0) {
+    Ended = true;
+  }
   return !Ended;
 }
 

@@ -18,6 +18,9 @@ class Child_Process {
   Op_Result Start(const std::string& path);
   // True while the program runs.
   bool Running();
+  // Once Running() has said false: the program's exit status (128 + the signal
+  // number for a program ended by a signal, -1 when it is not known).
+  int Exit_Status() const { return Status; }
 
  private:
 #ifdef _WIN32
@@ -26,6 +29,7 @@ class Child_Process {
   int Pid = -1;
 #endif
   bool Ended = false;
+  int Status = -1;
 };
 
 enum class Wait_End { Ended, Limit_Reached };

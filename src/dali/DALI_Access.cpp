@@ -1,5 +1,7 @@
 #include "dali/DALI_Access.h"
 
+#include <cstring>
+
 #include "common/Atomic_File.h"
 #include "shell/UComon.h"
 
@@ -23,17 +25,38 @@ Xml_Load_Result Read_DALI_Selection(const std::string& file, DALI_Selection& out
   return r;
 }
 
-std::string DALI_Access_Xml(const DALI_Selection& selection) {
+bool Is_DALI_Option_Element(const std::string& name) {
+  static const char* const Suffixes[] = {"_DIMMING_MODE", "_MIN_MAN_VALUE", "_RECALL_LEVEL"};
+  const std::string prefix = "DALI_ID_DEVICE_";
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const std::string base = DALI_Element_Name(n);
+    if (name.compare(0, base.size(), base) != 0) continue;
+    for (const char* suffix : Suffixes)
+      if (name.size() == base.size() + std::strlen(suffix) && name.compare(base.size(), std::string::npos, suffix) == 0)
+        return true;
+  }
+  return false;
+}
+
+std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node options_from) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("DALI_Access");
   for (int n = 0; n < DALI_Devices; ++n)
     Xml_Add_Text(root, DALI_Element_Name(n).c_str(), selection[static_cast<size_t>(n)] ? "1" : "0");
+  if (options_from.type() == pugi::node_element)
+    for (pugi::xml_node child : options_from.children())
+      if (child.type() == pugi::node_element && Is_DALI_Option_Element(child.name())) root.append_copy(child);
   doc.append_child(pugi::node_comment).set_value((std::string("SW_VERSION = ") + Version_SW).c_str());
   return Xml_Serialize(doc);
 }
 
 Op_Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection) {
-  return Atomic_Write(To_Path(file), DALI_Access_Xml(selection));
+  // The device options are not edited here, but the image builder reads them: keep them.
+  pugi::xml_document old;
+  const Xml_Load_Result read = Xml_Load_File(old, To_Path(file));
+  const pugi::xml_node root = read.Status == Xml_Load_Status::Loaded ? Xml_Root(old) : pugi::xml_node();
+  return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root));
 }
 
 Xml_Load_Result Read_DALI_Settings(const std::string& file, DALI_Settings& out) {
@@ -60,9 +83,7 @@ Xml_Load_Result Count_DALI_Selected(const std::string& file, int& count) {
   pugi::xml_document doc;
   const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
   const pugi::xml_node root = Xml_Root(doc);
-  if (root.type() != pugi::node_element) return r;
-  for (pugi::xml_node child : root.children())
-    if (Xml_Node_Text(child) == std::optional<std::string>("1")) ++count;
+  for (int n = 0; n < DALI_Devices; ++n) count += Child_Is(root, DALI_Element_Name(n), "1") ? 1 : 0;
   return r;
 }
 

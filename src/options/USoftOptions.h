@@ -28,6 +28,7 @@ class TFSoftOptions : public QDialog {
   // True when the web server names a newer version. The windows keep painting
   // but take no input meanwhile; a second call during a check returns false.
   bool Check_Version();
+  bool Check_Running() const { return Checking; }
 
   int Show_Page = 1;
   std::vector<std::string> SL_Languages;

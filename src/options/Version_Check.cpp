@@ -34,7 +34,7 @@ std::string Home_Page_Url(const std::string& host) {
   return "http://" + host + "/HOME/default.asp?frompg=" + Const_Code_SW;
 }
 
-bool Check_Version(const std::string& host, const Version_Check_Limits& limits) {
+Version_Answer Ask_Version(const std::string& host, const Version_Check_Limits& limits) {
   Http_Request request;
   request.Url = Version_Query_Url(host);
   request.Headers = {"Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
@@ -42,5 +42,13 @@ bool Check_Version(const std::string& host, const Version_Check_Limits& limits) 
   request.Connect_Timeout_Ms = limits.Connect_Timeout_Ms;
   request.Total_Timeout_Ms = limits.Total_Timeout_Ms;
   const Http_Reply reply = Http_Get(request);
-  return reply.Ok && Newer_Version_In_Reply(reply.Body, Version_SW);
+  Version_Answer answer;
+  answer.Answered = reply.Ok;
+  answer.Newer = reply.Ok && Newer_Version_In_Reply(reply.Body, Version_SW);
+  answer.Error = reply.Error;
+  return answer;
+}
+
+bool Check_Version(const std::string& host, const Version_Check_Limits& limits) {
+  return Ask_Version(host, limits).Newer;
 }

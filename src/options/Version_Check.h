@@ -19,5 +19,13 @@ struct Version_Check_Limits {
   long Total_Timeout_Ms = 8000;
 };
 
-// Asks Host for the newest version. Every failure counts as "no newer version".
+struct Version_Answer {
+  bool Answered = false;  // a complete 2xx reply came in time
+  bool Newer = false;     // and it names a newer version
+  std::string Error;      // why no answer came
+};
+
+// Asks Host for the newest version.
+Version_Answer Ask_Version(const std::string& host, const Version_Check_Limits& limits = {});
+// The windows' verdict: every failure counts as "no newer version".
 bool Check_Version(const std::string& host, const Version_Check_Limits& limits = {});

@@ -271,7 +271,15 @@ void TFTesselleFirmWare::Apply_Timer_Rule() {
 
 void TFTesselleFirmWare::Timer_UpdateTimer() {
   Timer_Update->stop();
-  if (Version_Check && Version_Check()) {
+  const std::optional<bool> newer = Version_Check ? Version_Check() : std::optional<bool>(false);
+  if (!newer) {
+    // A check from the options window is running: its answer is not this tick's
+    // to lose. Keep the notice as it is and ask again shortly.
+    Timer_Update->setInterval(Busy_Retry_Interval);
+    Timer_Update->start();
+    return;
+  }
+  if (*newer) {
     const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
     LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang_Q(19).toHtmlEscaped()));
     LL_Update->show();

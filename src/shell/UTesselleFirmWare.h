@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QWidget>
@@ -37,14 +38,16 @@ class TFTesselleFirmWare : public QWidget {
   void Apply_Timer_Rule();
   void Timer_UpdateTimer();
 
-  // The version check the timer runs: true when a newer version exists.
+  // The version check the timer runs: true when a newer version exists,
+  // nothing when a check is already running (the tick then tries again soon).
   // Until the options window provides one it reports none.
-  std::function<bool()> Version_Check = [] { return false; };
+  std::function<std::optional<bool>()> Version_Check = [] { return std::optional<bool>(false); };
 
   QTimer* Timer_Update = nullptr;
 
   static constexpr int First_Check_Interval = 60000;
   static constexpr int Check_Interval = 7200000;
+  static constexpr int Busy_Retry_Interval = 5000;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

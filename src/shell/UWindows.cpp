@@ -19,7 +19,10 @@ void Create_Windows(const std::string& dir_exe) {
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
   FAbout = new TFAbout(FTesselleFirmWare);
   FSoftOptions = new TFSoftOptions(FTesselleFirmWare);
-  FTesselleFirmWare->Version_Check = [] { return FSoftOptions->Check_Version(); };
+  FTesselleFirmWare->Version_Check = []() -> std::optional<bool> {
+    if (FSoftOptions->Check_Running()) return std::nullopt;
+    return FSoftOptions->Check_Version();
+  };
   FParGen = new TFParGen(FTesselleFirmWare);
   FDALI_Access = new TFDALI_Access(FTesselleFirmWare);
   FBoot = new TFBoot(FTesselleFirmWare);

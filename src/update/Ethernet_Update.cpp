@@ -67,10 +67,11 @@ std::string Update_Tool_Path(const std::string& dir_exe) {
 }
 
 Op_Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
-                          Wait_End* how_it_ended) {
+                          Wait_End* how_it_ended, int* exit_status) {
   Child_Process process;
   if (Op_Result started = process.Start(tool); !started.Ok) return started;
   const Wait_End end = Wait_For_Process(process, limit_ms, pace);
   if (how_it_ended) *how_it_ended = end;
+  if (exit_status) *exit_status = end == Wait_End::Ended ? process.Exit_Status() : -1;
   return Op_Result::Success();
 }

@@ -1,6 +1,7 @@
 #include "update/UBoot.h"
 
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include "common/Lb_Button.h"
 #include "common/Message_Box.h"
 #include "common/Window_Look.h"
+#include "lang/Message_Text.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 #include "shell/UTesselleFirmWare.h"
@@ -64,6 +66,10 @@ TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
   CB_Update_Option_Read_Back->setObjectName(QStringLiteral("CB_Update_Option_Read_Back"));
   CB_Update_Option_Read_Back->setGeometry(16, 50, 258, 17);
   CB_Update_Option_Read_Back->setChecked(true);
+  L_Ping_Status = Make_Label(P_Options, "L_Ping_Status", 290, 4, true, false);
+  L_Ping_Status->setWordWrap(true);
+  L_Ping_Status->setGeometry(290, 4, 143, 64);
+  L_Ping_Status->hide();
 
   P_Button = Panel(this, "P_Button", 190, 40);
   Btn_Cancel = new Lb_Button(P_Button, "Btn_Cancel", QRect(135, 6, 110, 28), Lb_Button::Hot_Colour::Yellow,
@@ -97,6 +103,7 @@ void TFBoot::Set_Lang() {
   CB_Update_Option_Read_Back->setToolTip(Lang_Q(833));
   Btn_Cancel->setToolTip(Lang_Q(834));
   Btn_Update->setToolTip(Lang_Q(835));
+  L_Ping_Status->setText(Lang_Q(Msg_Echo_Test_Running));
 }
 
 void TFBoot::FormShow() {
@@ -126,7 +133,9 @@ bool TFBoot::Send_Ping() {
   // Pauses keep the window painting; the buttons ignore clicks meanwhile.
   env.Pause = Pause_Painting;
   Testing = true;
+  Lock_Inputs(true);
   const Ping_Outcome outcome = ::Send_Ping(Address_Text().toStdString(), env);
+  Lock_Inputs(false);
   Testing = false;
   ping_res = outcome.Ping_Res;
   Ping_Error = outcome.Error;
@@ -165,6 +174,22 @@ void TFBoot::Btn_UpdateClick() {
     const Op_Result started = FTesselleFirmWare->Start_Program(Update_Tool_Path(Comon.Dir_Exe));
     if (!started.Ok) Show_Error(this, started.Message);
   }
+}
+
+void TFBoot::Lock_Inputs(bool locked) {
+  QWidget* inputs[] = {E_IP[0], E_IP[1], E_IP[2], E_IP[3], CB_Update_Options, CB_Update_Option_Read_Back,
+                       Btn_Cancel, Btn_Update};
+  QWidget* focused = locked ? nullptr : Focus_Before_Lock;
+  if (locked) Focus_Before_Lock = focusWidget();
+  for (QWidget* w : inputs) w->setEnabled(!locked);
+  L_Ping_Status->setVisible(locked);
+  if (locked)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+  if (focused) focused->setFocus();
+  // Paint the locked state before the first request blocks.
+  if (locked) repaint();
 }
 
 void TFBoot::Btn_CancelClick() {

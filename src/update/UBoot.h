@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "common/Icmp_Echo.h"
 
@@ -44,9 +45,13 @@ class TFBoot : public QDialog {
  private:
   void FormShow();
   void Btn_CancelClick();
+  // Locks every input while the echo test runs, so the address that is tested
+  // is the one handed over, and shows that the test runs.
+  void Lock_Inputs(bool locked);
 
   Icmp_Echo_Client Real_Echo;
   bool Testing = false;
+  QPointer<QWidget> Focus_Before_Lock;
   std::string Ping_Error;
 
   QWidget* P_Title = nullptr;
@@ -60,6 +65,7 @@ class TFBoot : public QDialog {
   QLabel* L_Update_Option = nullptr;
   QComboBox* CB_Update_Options = nullptr;
   QCheckBox* CB_Update_Option_Read_Back = nullptr;
+  QLabel* L_Ping_Status = nullptr;
   Lb_Button* Btn_Cancel = nullptr;
   Lb_Button* Btn_Update = nullptr;
 };

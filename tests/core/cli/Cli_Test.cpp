@@ -141,11 +141,41 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
   EXPECT_NE(params.find("<Ope_Read_Back>0</Ope_Read_Back>"), std::string::npos);
   EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Tessel.xml")));
 
+  // Scripts read the tool's result from the exit status.
+  const struct {
+    const char* Body;
+    const char* Args;
+    int Exit;
+    const char* Says;
+  } results[] = {
+      {"exit 7", "", 4, "ended with status 7"},
+      {"exec sleep 30", " --limit 1", 4, "still running after 1 s"},
+      {"exit 0", "", 0, ""},
+  };
+  for (const auto& r : results) {
+    Write_File(tool, std::string("#!/bin/sh\n") + r.Body + "\n");
+    EXPECT_EQ(Run(std::string("update P --ip 127.0.0.1") + r.Args), r.Exit) << r.Body;
+    EXPECT_NE(Stderr.find(r.Says), std::string::npos) << Stderr;
+  }
+
   EXPECT_EQ(Run("update P --ip 300.1.1.1"), 1);
   EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\n");
   std::filesystem::remove(To_Path(tool));
   EXPECT_EQ(Run("update P --ip 127.0.0.1"), 3);
   EXPECT_NE(Stderr.find(tool), std::string::npos) << Stderr;
+}
+
+// The update tool resolves the paths it is handed from its own folder.
+TEST_F(Cli, ARelativeRootIsHandedOnAsAnAbsolutePath) {
+  const std::string cli = std::string("\"") + CX_CLI_PATH + "\"";
+  const std::string in_out = "cd \"" + Out.Path() + "\" && " + cli + " --root p1 ";
+  std::filesystem::create_directory(To_Path(Out.File("p1")));
+  ASSERT_EQ(std::system((in_out + "new P >/dev/null 2>&1").c_str()), 0);
+  std::system((in_out + "update P --ip 127.0.0.1 >/dev/null 2>&1 </dev/null").c_str());
+  const std::string params = Read_File(Join_Path(Join_Path(Out.Path(), "p1"), "Ethernet_Update.xml"));
+  if (params.empty()) GTEST_SKIP() << "the echo test could not run here, so no parameter file was written";
+  EXPECT_NE(params.find("<Ope_FileName>" + Join_Path(Out.Path(), "p1") + "/MASTER/Img40215.sim</Ope_FileName>"),
+            std::string::npos) << params;
 }
 #endif
 

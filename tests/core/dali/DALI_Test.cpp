@@ -40,7 +40,7 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
   DALI_Selection s;
   Write_File(file, "<X><DALI_ID_DEVICE_5>Y</DALI_ID_DEVICE_5><DALI_ID_DEVICE_6>01</DALI_ID_DEVICE_6>"
                    "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3><DALI_ID_DEVICE_10>1</DALI_ID_DEVICE_10>"
-                   "<Other>1</Other></X>");
+                   "<Other>1</Other><DALI_ID_DEVICE_4_MIN_MAN_VALUE>1</DALI_ID_DEVICE_4_MIN_MAN_VALUE></X>");
   Read_DALI_Selection(file, s);
   EXPECT_EQ(s, Select({3, 10}));
   EXPECT_EQ(DALI_Record_Offset(s, 3), 0);
@@ -49,7 +49,7 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
   EXPECT_EQ(DALI_Output_Size(Count_Selected(s)), 16);
   int count = 0;
   Count_DALI_Selected(file, count);
-  EXPECT_EQ(count, 3);  // every child with text "1", whatever its name
+  EXPECT_EQ(count, 2);  // the selection elements only: an option reading "1" is no device
 
   Write_File(file, "<!-- c --><DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0></DALI_Access>");
   Read_DALI_Selection(file, s);
@@ -61,6 +61,36 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
   EXPECT_EQ(Read_DALI_Selection(file, s).Status, Xml_Load_Status::Malformed);
   EXPECT_EQ(Count_Selected(s), 0);
   EXPECT_EQ(Read_DALI_Selection(dir.File("missing.xml"), s).Status, Xml_Load_Status::Missing);
+}
+
+// Saving the selection rewrites the file; the device options the image builder
+// reads must survive it, in their order, and a file without options stays as it was.
+TEST(DALI_Access_File, SavingTheSelectionKeepsTheDeviceOptions) {
+  Temp_Dir dir;
+  const std::string file = dir.File("DALI_Access.xml");
+  const std::string options =
+      "<DALI_ID_DEVICE_7_DIMMING_MODE>Start Break</DALI_ID_DEVICE_7_DIMMING_MODE>"
+      "<DALI_ID_DEVICE_63_RECALL_LEVEL>Recall Old Value Level for Switch</DALI_ID_DEVICE_63_RECALL_LEVEL>"
+      "<DALI_ID_DEVICE_7_MIN_MAN_VALUE>1</DALI_ID_DEVICE_7_MIN_MAN_VALUE>";
+  const std::string noise = "<DALI_ID_DEVICE_64_RECALL_LEVEL>x</DALI_ID_DEVICE_64_RECALL_LEVEL><Other>1</Other>"
+                            "<DALI_ID_DEVICE_7_DIMMING_MODEX>1</DALI_ID_DEVICE_7_DIMMING_MODEX>";
+  Write_File(file, "<DALI_Access><DALI_ID_DEVICE_7>1</DALI_ID_DEVICE_7>" + noise + options + "</DALI_Access>");
+  ASSERT_TRUE(Write_DALI_Selection(file, Select({7, 8})).Ok);
+  std::string expected = DALI_Access_Xml(Select({7, 8}));
+  expected.insert(expected.find("</DALI_Access>"), options);
+  EXPECT_EQ(Read_File(file), expected);
+
+  DALI_Settings settings;
+  Read_DALI_Settings(file, settings);
+  EXPECT_TRUE(settings[7].Selected && settings[7].Start_Break && settings[7].Min_Max);
+  EXPECT_EQ(settings[63].Recall, Recall_Level::Old_Value_Level);
+
+  // Without options, and from a file that cannot be read, the plain selection.
+  for (const std::string& before : {DALI_Access_Xml(Select({1})), std::string("<DALI_Access><broken")}) {
+    Write_File(file, before);
+    ASSERT_TRUE(Write_DALI_Selection(file, Select({1})).Ok);
+    EXPECT_EQ(Read_File(file), DALI_Access_Xml(Select({1})));
+  }
 }
 
 TEST(DALI_Selection_Text, FormatAndParse) {

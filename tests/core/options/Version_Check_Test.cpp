@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "support/Http_Test_Server.h"
@@ -70,6 +74,28 @@ TEST(Check_Version, CommandLineAgainstALocalServer) {
   server.Set_Body("VER. 0.000");
   EXPECT_EQ(std::system(cli.c_str()), 0);
   EXPECT_EQ(Read_File(out.File("out")), "no update available\n");
+
+  // No answer: the same verdict, but exit 4 with the reason.
+  server.Set_Body("VER. 9.999", 500);
+  const std::string failing = cli + " 2>\"" + out.File("err") + "\"";
+  const int status = std::system(failing.c_str());
+#ifndef _WIN32
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+#endif
+  EXPECT_EQ(Read_File(out.File("out")), "no update available\n");
+  EXPECT_NE(Read_File(out.File("err")).find("HTTP status 500"), std::string::npos) << Read_File(out.File("err"));
+}
+
+TEST(Check_Version, AnAnswerIsToldApartFromNone) {
+  Version_Check_Limits quick;
+  quick.Connect_Timeout_Ms = 500;
+  quick.Total_Timeout_Ms = 800;
+  Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 0.000");
+  EXPECT_TRUE(Ask_Version(server.Host(), quick).Answered);
+  const Version_Answer none = Ask_Version("127.0.0.1:1", quick);
+  EXPECT_FALSE(none.Answered);
+  EXPECT_FALSE(none.Error.empty());
 }
 
 TEST(Web_Pages, AddressesOfTheMakersServer) {

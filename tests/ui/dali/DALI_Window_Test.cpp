@@ -126,9 +126,15 @@ TEST_F(DALI_Window, MapsExportTheGridAsItStands) {
 }
 
 TEST_F(DALI_Window, MalformedFileIsReportedAndNothingIsChecked) {
+  // A full selection first, so that a stale output figure would show.
+  Write_File(Comon.File_DALI_Access, "<DALI_Access><DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3></DALI_Access>");
+  Open();
+  EXPECT_EQ(Output_Size(), "8");
+  Click(FDALI_Access, "Btn_Cancel");
   const std::string broken = "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>";
   Write_File(Comon.File_DALI_Access, broken);
   Open();
+  EXPECT_EQ(Output_Size(), "0");
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains("DALI_Access.xml"));
   EXPECT_EQ(FDALI_Access->Enable_Text(0), "N");

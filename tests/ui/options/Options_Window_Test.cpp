@@ -229,6 +229,35 @@ TEST_F(Options_Window, CheckAvailableUpdateShowsTheResult) {
   EXPECT_TRUE(FTesselleFirmWare->findChild<QLabel*>("LL_Update")->isVisible());
 }
 
+// The main window's timer may tick while a check from the options window runs;
+// that tick must neither hide the notice nor push the next check two hours away.
+TEST_F(Options_Window, ATimerTickDuringAManualCheckIsNotLost) {
+  Http_Test_Server silent(Http_Test_Server::Mode::Silent);
+  Start();
+  FSoftOptions->Version_Host = silent.Host();
+  FSoftOptions->Version_Limits.Connect_Timeout_Ms = 500;
+  FSoftOptions->Version_Limits.Total_Timeout_Ms = 800;
+  Comon.En_Internet = Comon.En_Update = true;
+  auto* notice = FTesselleFirmWare->findChild<QLabel*>("LL_Update");
+  notice->setText(QStringLiteral("shown before"));
+  notice->show();
+  QTimer* timer = FTesselleFirmWare->Timer_Update;
+  timer->setInterval(0);  // due at once: it fires while the check waits
+  timer->start();
+  FSoftOptions->show();
+  Click(FSoftOptions, "Btn_Check_Update");
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), TFTesselleFirmWare::Busy_Retry_Interval);
+
+  // The retry runs a check of its own once nothing else runs.
+  Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 1.100");
+  FSoftOptions->Version_Host = server.Host();
+  FTesselleFirmWare->Timer_UpdateTimer();
+  EXPECT_FALSE(notice->isVisible());
+  EXPECT_EQ(timer->interval(), TFTesselleFirmWare::Check_Interval);
+}
+
 TEST_F(Options_Window, AboutBoxTextsAndLinks) {
   Start();
   FAbout->show();

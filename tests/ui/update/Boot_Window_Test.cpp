@@ -180,6 +180,36 @@ TEST_F(Boot_Window, ClicksDuringTheTestAreIgnored) {
   EXPECT_TRUE(FBoot->isVisible());
 }
 
+// What is tested is what is handed over: nothing can be edited while the test runs.
+TEST_F(Boot_Window, InputsAreLockedWhileTheTestRuns) {
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  Tool("true");
+  const char* inputs[] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back",
+                          "Btn_Cancel", "Btn_Update"};
+  int checked = 0;
+  Device.During = [&] {
+    if (checked++ > 0) return;
+    for (const char* name : inputs) EXPECT_FALSE(FBoot->findChild<QWidget*>(name)->isEnabled()) << name;
+    auto* status = FBoot->findChild<QLabel*>("L_Ping_Status");
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(status->text(), Lang(1706));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QTest::keyClicks(Field(4), "9");  // a user typing meanwhile
+    QTest::keyClick(FBoot->findChild<QComboBox*>("CB_Update_Options"), Qt::Key_Down);
+  };
+  Click(FBoot, "Btn_Update");
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(Comon.Last_IP_Address, "127.0.0.1");
+  EXPECT_EQ(Comon.Update_Option, 0);
+  EXPECT_NE(Read_File(Ethernet_Update_File(Comon.Dir_Exe)).find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"),
+            std::string::npos);
+  for (const char* name : inputs) EXPECT_TRUE(FBoot->findChild<QWidget*>(name)->isEnabled()) << name;
+  EXPECT_FALSE(FBoot->findChild<QLabel*>("L_Ping_Status")->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(Boot_Window, UpdateDeviceWritesTheImageFirst) {
   QTimer::singleShot(0, [] {
     ASSERT_EQ(QApplication::activeModalWidget(), FBoot);
