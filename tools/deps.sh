@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev libcurl4-openssl-dev
-          libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core iproute2
+          libcli11-dev qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core iproute2
           clang libclang-rt-14-dev)
 
 missing=()

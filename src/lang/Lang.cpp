@@ -100,9 +100,36 @@ void Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::str
   const std::string file = Language_File(dir_language, language);
   if (Is_Safe_Segment(language) && File_Exists(file)) {
     Load_Language_File(cat, To_Path(file));
+    cat.Loaded_Language = language;
     return;
   }
   language = "English";
+  cat.Loaded_Language = language;
   const std::string english = Language_File(dir_language, language);
   if (File_Exists(english)) Load_Language_File(cat, To_Path(english));
+}
+
+std::string Language_Locale(const std::string& language) {
+  // Names as translators call their files; UTF-8.
+  static const struct {
+    const char* Own;
+    const char* English;
+    const char* Code;
+  } Known[] = {
+      {"English", "English", "en"},        {"Italiano", "Italian", "it"},       {"Deutsch", "German", "de"},
+      {"Fran\xC3\xA7" "ais", "French", "fr"}, {"Espa\xC3\xB1ol", "Spanish", "es"}, {"Portugu\xC3\xAAs", "Portuguese", "pt_BR"},
+      {"Nederlands", "Dutch", "nl"},       {"Polski", "Polish", "pl"},          {"\xC4\x8C" "e\xC5\xA1tina", "Czech", "cs"},
+      {"Sloven\xC4\x8D" "ina", "Slovak", "sk"}, {"Magyar", "Hungarian", "hu"},    {"Dansk", "Danish", "da"},
+      {"Suomi", "Finnish", "fi"},          {"Svenska", "Swedish", "sv"},        {"Norsk", "Norwegian", "nn"},
+      {"Hrvatski", "Croatian", "hr"},      {"Catal\xC3\xA0", "Catalan", "ca"},  {"T\xC3\xBCrk\xC3\xA7" "e", "Turkish", "tr"},
+      {"\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9", "Russian", "ru"},
+      {"\xD0\xA3\xD0\xBA\xD1\x80\xD0\xB0\xD1\x97\xD0\xBD\xD1\x81\xD1\x8C\xD0\xBA\xD0\xB0", "Ukrainian", "uk"},
+      {"\xD0\x91\xD1\x8A\xD0\xBB\xD0\xB3\xD0\xB0\xD1\x80\xD1\x81\xD0\xBA\xD0\xB8", "Bulgarian", "bg"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "Japanese", "ja"},
+      {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", "Korean", "ko"},
+      {"\xE4\xB8\xAD\xE6\x96\x87", "Chinese", "zh_CN"},
+  };
+  for (const auto& k : Known)
+    if (Same_Name_Ignoring_Case(language, k.Own) || Same_Name_Ignoring_Case(language, k.English)) return k.Code;
+  return {};
 }

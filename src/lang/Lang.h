@@ -13,6 +13,7 @@ constexpr int Default_Num_Lang_Str = 1800;
 struct Lang_Catalogue {
   std::vector<std::string> Items;
   int Num_Lang_Str = 0;
+  std::string Loaded_Language = "English";  // the language Set_Language loaded last
 
   // Entry N, or "" for a number outside the catalogue (never a crash).
   const std::string& Text(int n) const;
@@ -51,6 +52,11 @@ void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
 // Defaults, then Dir_Language/Language.lng; when that file is missing (or the
 // name would leave the folder), Language becomes "English" and English.lng applies if present.
 void Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);
+
+// The locale code ("it", "pt_BR") of a language file's name, written in its own
+// language or in English ("Italiano", "Italian"), letters in any case; "" when unknown.
+// The window toolkit's own texts (standard buttons) follow it.
+std::string Language_Locale(const std::string& language);
 
 // The path of a language's file.
 std::string Language_File(const std::string& dir_language, const std::string& language);

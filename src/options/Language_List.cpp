@@ -34,12 +34,23 @@ bool Is_Listed(const std::filesystem::directory_entry& e) {
 
 }  // namespace
 
+bool Has_Language_Extension(const std::string& file_name) {
+  if (file_name.size() <= 4) return false;
+  const std::string ext = file_name.substr(file_name.size() - 4);
+#ifdef _WIN32
+  // Windows folders ignore case: "Deutsch.LNG" opens as "Deutsch.lng".
+  return Lower(ext) == ".lng";
+#else
+  return ext == ".lng";
+#endif
+}
+
 std::vector<std::string> Language_Files(const std::string& dir) {
   std::vector<std::pair<std::string, std::string>> keyed;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(To_Path(dir), ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = Path_Text(it->path().filename());
-    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".lng") != 0 || !Is_Listed(*it)) continue;
+    if (!Has_Language_Extension(name) || !Is_Listed(*it)) continue;
     keyed.emplace_back(Lower(name), std::move(name));
   }
   std::sort(keyed.begin(), keyed.end());

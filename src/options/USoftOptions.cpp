@@ -1,8 +1,12 @@
 #include "options/USoftOptions.h"
 
+#include <algorithm>
+
 #include <thread>
 
 #include <QCheckBox>
+#include <QCollator>
+#include <QLocale>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMouseEvent>
@@ -146,6 +150,14 @@ void TFSoftOptions::showEvent(QShowEvent* event) {
 
 void TFSoftOptions::Create_Lang_List() {
   SL_Languages = Language_Files(Comon.Dir_Language);
+  // Language names are in their own tongues: "Čeština" belongs before "Svenska".
+  QLocale locale;
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+  QCollator collator(locale);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(SL_Languages.begin(), SL_Languages.end(), [&collator](const std::string& a, const std::string& b) {
+    return collator.compare(Q(a), Q(b)) < 0;
+  });
   Show_Page = 1;
   Update_Lang_Page(1);
 }

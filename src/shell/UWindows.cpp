@@ -8,6 +8,7 @@
 #include "shell/UNew_Project.h"
 #include "shell/UComon.h"
 #include "shell/UOpenConf.h"
+#include "shell/Ui_Text.h"
 #include "shell/UTesselleFirmWare.h"
 #include "update/UBoot.h"
 
@@ -15,6 +16,7 @@ void Create_Windows(const std::string& dir_exe) {
   // Messages built below the windows speak the chosen language too.
   Use_Message_Catalogue(&Comon.SL_Lang);
   FTesselleFirmWare = new TFTesselleFirmWare(dir_exe);
+  Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Exe);
   FNew_Project = new TFNew_Project(FTesselleFirmWare);
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
   FAbout = new TFAbout(FTesselleFirmWare);
@@ -40,4 +42,5 @@ void Destroy_Windows() {
   FDALI_Access = nullptr;
   FBoot = nullptr;
   Use_Message_Catalogue(nullptr);
+  Apply_Toolkit_Language("English", {});
 }

@@ -1,5 +1,31 @@
 #include "shell/Ui_Text.h"
 
+#include <memory>
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "common/Paths.h"
+#include "lang/Lang.h"
 #include "shell/UComon.h"
 
 QString Lang_Q(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+
+void Apply_Toolkit_Language(const std::string& language, const std::string& dir_exe) {
+  static std::unique_ptr<QTranslator> installed;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed.get());
+    installed.reset();
+  }
+  const std::string code = Language_Locale(language);
+  if (code.empty() || code == "en") return;
+  auto translator = std::make_unique<QTranslator>();
+  const QString file = QStringLiteral("qtbase_") + QString::fromStdString(code);
+  const QString beside = QString::fromStdString(Join_Path(dir_exe, "translations"));
+  if (translator->load(file, beside) ||
+      translator->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator.get());
+    installed = std::move(translator);
+  }
+}

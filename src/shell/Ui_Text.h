@@ -1,6 +1,14 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 // Catalogue entry N of the shared catalogue, for a window.
 QString Lang_Q(int entry);
+
+// Makes the toolkit's own texts (the standard buttons of message boxes, the
+// file dialog) follow Language: its translation is looked for in the program
+// folder's "translations", then where Qt keeps its own. English, an unknown
+// language or a missing translation leave the toolkit's English.
+void Apply_Toolkit_Language(const std::string& language, const std::string& dir_exe);

@@ -1,4 +1,5 @@
 #include "lang/Lang.h"
+#include "lang/Message_Text.h"
 
 #include <filesystem>
 
@@ -130,6 +131,26 @@ TEST(Set_Language, LoadsTheNamedFileOrFallsBackToEnglish) {
   language = "Klingon";
   Set_Language(cat, lang_dir, language);
   EXPECT_EQ(cat.Text(15), "Fresh configuration");
+}
+
+TEST(Language_Locale, NamesInTheirOwnTongueOrInEnglish) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Italiano", "it"}, {"deutsch", "de"}, {"German", "de"}, {"\xC4\x8C" "e\xC5\xA1tina", "cs"},
+      {"\xC4\x8D" "e\xC5\xA1tina", "cs"}, {"English", "en"}, {"Klingon", ""}, {"", ""},
+  };
+  for (const auto& [name, code] : cases) EXPECT_EQ(Language_Locale(name), code) << name;
+}
+
+// Messages built below the windows speak the catalogue in use.
+TEST(Message_Text, FollowsTheCatalogueInUse) {
+  EXPECT_EQ(Message_Text(Msg_Cannot_Write, {"a.xml", "disk full"}), "Cannot write \"a.xml\": disk full");
+  Lang_Catalogue it;
+  Load_Default_Language(it);
+  Load_Language_Text(it, "STR1707 = Impossibile scrivere \"%1\": %2\n");
+  Use_Message_Catalogue(&it);
+  EXPECT_EQ(Message_Text(Msg_Cannot_Write, {"a.xml", "disco pieno"}), "Impossibile scrivere \"a.xml\": disco pieno");
+  Use_Message_Catalogue(nullptr);
+  EXPECT_EQ(Fill_Placeholders("%2 of %1, 100%, %3", {"a", "b"}), "b of a, 100%, %3");
 }
 
 }  // namespace

@@ -80,6 +80,20 @@ TEST_F(Options_Window, PagesOfSixLanguages) {
   EXPECT_EQ(FSoftOptions->Show_Page, 1);
 }
 
+TEST_F(Options_Window, LanguageNamesSortAsTheirReadersExpect) {
+  Language_Files({"Svenska.lng", "\xC4\x8C" "e\xC5\xA1tina.lng", "deutsch.lng", "Zulu.LNG"});  // "Čeština"
+  Start();
+  FSoftOptions->show();
+  EXPECT_EQ(Slot_Label(1), QString::fromUtf8("\xC4\x8C" "e\xC5\xA1tina"));
+  EXPECT_EQ(Slot_Label(2), "deutsch");
+  EXPECT_EQ(Slot_Label(3), "Svenska");
+#ifdef _WIN32
+  EXPECT_EQ(Visible_Slots(), 4);  // the extension in any case where folders ignore case
+#else
+  EXPECT_EQ(Visible_Slots(), 3);
+#endif
+}
+
 TEST_F(Options_Window, ReadOnlyFilesFoldersAndFlags) {
   Language_Files({"Aaa.lng", "Bbb.lng", "Locked.lng"});
   std::filesystem::create_directories(To_Path(Join_Path(Lang_Dir(), "Folder.lng")));
@@ -182,6 +196,8 @@ TEST_F(Options_Window, ChoosingALanguageChangesEveryWindowButTheSettingOnlyOnOk)
   EXPECT_EQ(Label(FSoftOptions, "L_Page_Lang"), "Pagina 1 / 1");
   EXPECT_EQ(Label(FSoftOptions, "L_Sel_Lang"), "Selected Language : Italiano");
   EXPECT_EQ(Comon.Language, "English");
+  // The toolkit's standard buttons follow (Debian ships Qt's own translations).
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annulla");
 
   // Cancel: the texts stay, the setting does not change.
   Click(FSoftOptions, "Btn_Cancel");
@@ -200,8 +216,10 @@ TEST_F(Options_Window, ChoosingALanguageChangesEveryWindowButTheSettingOnlyOnOk)
   EXPECT_NE(Read_File(Dir.File("Tessel.xml")).find("<language>Italiano</language>"), std::string::npos);
   FTesselleFirmWare->close();
   TearDown();
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
   Start();
   EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "Nuova configurazione");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annulla");
 }
 
 TEST_F(Options_Window, CheckAvailableUpdateShowsTheResult) {
