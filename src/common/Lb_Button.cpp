@@ -1,7 +1,9 @@
 #include "common/Lb_Button.h"
 
+#include <algorithm>
+
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "common/Window_Look.h"
@@ -40,6 +42,48 @@ QColor Lb_Button::Current_Fill() const {
 
 QSize Lb_Button::sizeHint() const { return size(); }
 
+namespace {
+
+constexpr int Pad = 4;
+constexpr int Picture_Gap = 6;
+constexpr int Smallest_Caption = 8;
+
+}  // namespace
+
+double Lb_Button::Caption_Room() const {
+  if (Picture.isNull()) return width() - 2 * Pad;
+  const int pic = static_cast<int>(Picture.width() / Picture.devicePixelRatio());
+  if (Caption_Left) return width() - (Pad + 2 + pic + Picture_Gap) - Pad;
+  return width() - 2 * Pad - pic - Picture_Gap;
+}
+
+int Lb_Button::Fitting_Caption_Size() const {
+  const int own = font().pixelSize() > 0 ? font().pixelSize() : 11;
+  if (Fit_Text == text() && Fit_Width == width() && Fit_Font_Size == own) return Fit_Size;
+  QFont f = font();
+  int size = own;
+  const double room = Caption_Room();
+  for (; size > Smallest_Caption; --size) {
+    f.setPixelSize(size);
+    if (QFontMetricsF(f).horizontalAdvance(text()) <= room) break;
+  }
+  Fit_Text = text();
+  Fit_Width = width();
+  Fit_Font_Size = own;
+  Fit_Size = size;
+  return size;
+}
+
+int Lb_Button::Caption_Pixel_Size() const {
+  int size = Fitting_Caption_Size();
+  const QWidget* top = window();
+  if (!top) return size;
+  for (const Lb_Button* other : top->findChildren<Lb_Button*>())
+    if (other != this && other->window() == top && !other->text().isEmpty())
+      size = std::min(size, other->Fitting_Caption_Size());
+  return size;
+}
+
 bool Lb_Button::event(QEvent* e) {
   if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
   return QAbstractButton::event(e);
@@ -61,7 +105,7 @@ void Lb_Button::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(frame, 3, 3);
   }
 
-  const int pad = 4;
+  const int pad = Pad;
   int text_left = pad;
   if (!Picture.isNull()) {
     const QSize pic = Picture.size() / Picture.devicePixelRatio();
@@ -71,11 +115,13 @@ void Lb_Button::paintEvent(QPaintEvent*) {
       if (Caption_Left) {
         x = pad + 2;
       } else {
-        const int text_width = fontMetrics().horizontalAdvance(text());
-        x = (width() - (pic.width() + 6 + text_width)) / 2;
+        QFont f = font();
+        f.setPixelSize(Caption_Pixel_Size());
+        const double text_width = QFontMetricsF(f).horizontalAdvance(text());
+        x = static_cast<int>((width() - (pic.width() + Picture_Gap + text_width)) / 2);
         if (x < pad) x = pad;
       }
-      text_left = x + pic.width() + 6;
+      text_left = x + pic.width() + Picture_Gap;
     }
     p.drawPixmap(x, y, Picture);
   }
@@ -83,12 +129,12 @@ void Lb_Button::paintEvent(QPaintEvent*) {
     p.setPen(isEnabled() ? QColor(40, 40, 40) : QColor(150, 150, 150));
     const QRect text_rect(text_left, 0, width() - text_left - pad, height());
     const bool centred = Picture.isNull() && !Caption_Left;
-    // A translated caption longer than the fixed button gets a smaller type, then an ellipsis.
+    // A translated caption longer than the fixed button gets a smaller type, the
+    // same for the whole window, then an ellipsis.
     QFont f = font();
-    while (QFontMetrics(f).horizontalAdvance(text()) > text_rect.width() && f.pixelSize() > 8)
-      f.setPixelSize(f.pixelSize() - 1);
+    f.setPixelSize(Caption_Pixel_Size());
     p.setFont(f);
-    const QString shown = QFontMetrics(f).elidedText(text(), Qt::ElideRight, text_rect.width());
+    const QString shown = QFontMetricsF(f).elidedText(text(), Qt::ElideRight, text_rect.width());
     p.drawText(text_rect, Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft), shown);
   }
   if (hasFocus()) {

@@ -24,6 +24,15 @@ class Lb_Button : public QAbstractButton {
 
   QSize sizeHint() const override;
 
+  // Pixel size of the caption as painted: the largest size, from the button's
+  // font size down to 8, at which every caption of the buttons of this window
+  // fits (translated captions of one window look alike); below 8 an ellipsis.
+  int Caption_Pixel_Size() const;
+  // The largest such size for this button's caption alone.
+  int Fitting_Caption_Size() const;
+  // Width the caption may take, in pixels.
+  double Caption_Room() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
@@ -32,4 +41,9 @@ class Lb_Button : public QAbstractButton {
   Hot_Colour Hot;
   QPixmap Picture;
   bool Caption_Left = false;
+  // Fitting_Caption_Size for the caption, width and font it was computed for.
+  mutable QString Fit_Text;
+  mutable int Fit_Width = -1;
+  mutable int Fit_Font_Size = -1;
+  mutable int Fit_Size = 0;
 };

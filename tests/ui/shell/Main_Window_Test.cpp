@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -8,7 +9,12 @@
 #include "Ui_Fixture.h"
 #include "common/Lb_Button.h"
 #include "common/Paths.h"
+#include "dali/UDALI_Access.h"
+#include "options/USoftOptions.h"
+#include "params/UParGen.h"
 #include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "update/UBoot.h"
 #include "shell/UTesselleFirmWare.h"
 
 namespace {
@@ -175,6 +181,50 @@ TEST_F(Main_Window, MalformedSettingsFileStillStartsWithDefaults) {
   EXPECT_EQ(Comon.Last_IP_Address, "192.168.2.205");
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "None Configuration Opened ");
   EXPECT_FALSE(Comon.File_ParGen.empty());
+}
+
+// Captions of one window share one type size: the largest at which all of them fit.
+TEST_F(Main_Window, PictureButtonsOfAWindowShareOneCaptionSize) {
+  for (const char* language : {"English", "Italiano", "Deutsch"}) {
+    SCOPED_TRACE(language);
+    std::filesystem::create_directories(To_Path(Dir.File("LANGUAGE")));
+    const std::string file = std::string(language) + ".lng";
+    if (std::string(language) != "English")
+      std::filesystem::copy_file(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, file)),
+                                 To_Path(Join_Path(Dir.File("LANGUAGE"), file)),
+                                 std::filesystem::copy_options::overwrite_existing);
+    Write_File(Dir.File("Tessel.xml"),
+               std::string("<Conf_Settings><lastlang><language>") + language + "</language></lastlang></Conf_Settings>");
+    Start();
+    for (QWidget* window : std::initializer_list<QWidget*>{FTesselleFirmWare, FNew_Project, FOpenConf, FSoftOptions,
+                                                           FParGen, FDALI_Access, FBoot}) {
+      int shared = -1;
+      for (const Lb_Button* b : window->findChildren<Lb_Button*>()) {
+        if (b->text().isEmpty() || b->window() != window) continue;
+        const int size = b->Caption_Pixel_Size();
+        if (shared < 0) shared = size;
+        EXPECT_EQ(size, shared) << b->objectName().toStdString() << " in " << window->objectName().toStdString();
+        EXPECT_GE(b->Fitting_Caption_Size(), size);
+        // Shrunk only as far as needed: some caption of the window needs this size.
+      }
+      bool someone_needs_it = false;
+      for (const Lb_Button* b : window->findChildren<Lb_Button*>())
+        if (!b->text().isEmpty() && b->window() == window && b->Fitting_Caption_Size() == shared)
+          someone_needs_it = true;
+      EXPECT_TRUE(shared < 0 || someone_needs_it) << window->objectName().toStdString();
+      // Above the smallest size nothing is cut off.
+      if (shared > 8)
+        for (const Lb_Button* b : window->findChildren<Lb_Button*>()) {
+          if (b->text().isEmpty() || b->window() != window) continue;
+          QFont f = b->font();
+          f.setPixelSize(shared);
+          EXPECT_LE(QFontMetricsF(f).horizontalAdvance(b->text()), b->Caption_Room()) << b->objectName().toStdString();
+        }
+    }
+    FTesselleFirmWare->close();
+    TearDown();
+    Started = false;
+  }
 }
 
 TEST_F(Main_Window, PictureButtonsLightUpAndTurnOrangeWhilePressed) {
