@@ -12,6 +12,7 @@
 #include <QPixmap>
 
 #include "common/Paths.h"
+#include "lang/Lang.h"
 #include "dali/UDALI_Access.h"
 #include "params/UParGen.h"
 #include "shell/Projects.h"
@@ -84,6 +85,22 @@ int main(int argc, char** argv) {
     FSoftOptions->show();
     FSoftOptions->findChild<QTabWidget*>("PC_Options")->setCurrentIndex(t);
     ok &= Save(FSoftOptions, out, tabs[t]);
+  }
+
+  FSoftOptions->hide();
+
+  // The shipped translations, each window at its one caption size.
+  for (const auto& [language, suffix] : {std::pair<const char*, const char*>{"Italiano", "it"}, {"Deutsch", "de"}}) {
+    Comon.Language = language;
+    Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+    FTesselleFirmWare->Change_Language();
+    const std::string tail = std::string("-") + suffix;
+    ok &= Save(FTesselleFirmWare, out, ("main-window-active" + tail).c_str());
+    ok &= Save(FParGen, out, ("communication-parameters" + tail).c_str());
+    FDALI_Access->show();
+    FDALI_Access->Set_Enabled(4, true);
+    ok &= Save(FDALI_Access, out, ("dali-access" + tail).c_str());
+    ok &= Save(FBoot, out, ("update-device" + tail).c_str());
   }
 
   Destroy_Windows();
