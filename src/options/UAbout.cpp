@@ -17,6 +17,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("About..."));
 
   Image2 = new QLabel(this);
+  Image2->setTextFormat(Qt::PlainText);
   Image2->setObjectName(QStringLiteral("Image2"));
   Image2->setGeometry(10, 10, 81, 81);
   Image2->setPixmap(Program_Icon(Icon_Kind::Logo, 81));

@@ -58,6 +58,7 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent), Version_Host(We
     const int x = k < 3 ? 16 : 246;
     const int y = 36 + (k % 3) * 54;
     I_L[k] = new QLabel(TS_Language);
+    I_L[k]->setTextFormat(Qt::PlainText);
     I_L[k]->setObjectName(QStringLiteral("I_L%1").arg(k + 1));
     I_L[k]->setGeometry(x, y, 48, 48);
     I_L[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);

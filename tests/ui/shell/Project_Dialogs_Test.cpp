@@ -8,6 +8,7 @@
 
 #include "Ui_Fixture.h"
 #include "common/Paths.h"
+#include "shell/Projects.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
@@ -68,6 +69,35 @@ TEST_F(Project_Dialogs, OpenPreselectsTheActiveConfigurationRegardlessOfCase) {
   FOpenConf->show();
   EXPECT_EQ(FOpenConf->Name_Conf, "Alpha");
   FOpenConf->hide();
+}
+
+#ifndef _WIN32
+// Linux can hold both; OK on the pre-selected entry must not switch configurations.
+TEST_F(Project_Dialogs, OpenPrefersTheExactNameOverOneThatDiffersInCase) {
+  for (const char* n : {"Plant1", "plant1"}) std::filesystem::create_directories(To_Path(Projects(n)));
+  Start();
+  Open_Configuration(Comon, "plant1");
+  QTimer::singleShot(0, [] { Click(FOpenConf, "Btn_OK"); });
+  Click(FTesselleFirmWare, "Btn_Open");
+  EXPECT_EQ(Comon.Name_Project, "plant1");
+  EXPECT_EQ(Comon.Dir_Project, Projects("plant1"));
+}
+#endif
+
+// Folder names are shown as they are, never as markup.
+TEST_F(Project_Dialogs, NamesAreShownAsPlainText) {
+  std::filesystem::create_directories(To_Path(Projects("<u>under")));
+  Write_File(Dir.File("Tessel.xml"), "<Conf_Settings><lastproj><projectname>&lt;u&gt;under</projectname>"
+                                     "</lastproj></Conf_Settings>");
+  Start();
+  auto* label = FTesselleFirmWare->findChild<QLabel*>("L_Name_Conf_L2");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "<u>under");
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  for (QLabel* l : FTesselleFirmWare->findChildren<QLabel*>()) {
+    if (l->objectName().startsWith("LL_")) continue;  // the link labels carry anchors by design
+    EXPECT_NE(l->textFormat(), Qt::AutoText) << l->objectName().toStdString();
+  }
 }
 
 TEST_F(Project_Dialogs, OpenThroughTheMainWindow) {
