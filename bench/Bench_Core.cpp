@@ -37,7 +37,7 @@ void BM_Load_Language_File(benchmark::State& state) {
   Lang_Catalogue cat;
   for (auto _ : state) {
     Load_Default_Language(cat);
-    Load_Language_File(cat, To_Path(file));
+    (void)Load_Language_File(cat, To_Path(file));
     benchmark::DoNotOptimize(cat.Items.data());
   }
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, and only when one is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev libcurl4-openssl-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev libcurl4-openssl-dev
           libcli11-dev qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core iproute2
           clang libclang-rt-14-dev)
 

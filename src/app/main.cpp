@@ -1,18 +1,35 @@
+#include <string>
+
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 
+#include "common/Paths.h"
+#include "lang/Message_Text.h"
 #include "shell/UTesselleFirmWare.h"
 #include "shell/UWindows.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  Create_Windows(QCoreApplication::applicationDirPath().toStdString());
+  // The system's own name of the folder: Qt's text form of it loses bytes that
+  // are not UTF-8, and a wrong folder would put configurations anywhere.
+  std::string why;
+  const std::string dir_exe = Program_Folder(&why);
+  if (dir_exe.empty()) {
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Message_Text(Msg_Title_Error)),
+                    QString::fromStdString(Message_Text(Msg_No_Program_Folder, {why})), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return 1;
+  }
+  Create_Windows(dir_exe);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = FTesselleFirmWare->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     FTesselleFirmWare->move(frame.topLeft());
   }
   FTesselleFirmWare->show();
+  FTesselleFirmWare->Show_Startup_Problems();
   const int rc = app.exec();
   Destroy_Windows();
   return rc;

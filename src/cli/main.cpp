@@ -1,5 +1,6 @@
 // cx40215-cli: the configurator's jobs for scripts and batch commissioning.
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/File_Read.h"
 #include "common/Paths.h"
 #include "common/Str_Util.h"
 #include "dali/DALI_Access.h"
@@ -37,9 +39,8 @@ struct Cli_Context {
 
   explicit Cli_Context(const std::string& root) {
     Init_Folders(St, root);
-    Read_Settings(St, Settings_File(St));
-    Set_Identity(St);
-    Set_Language(St.SL_Lang, St.Dir_Language, St.Language);
+    // The tool never writes the settings, so nothing of them is lost: say so and go on.
+    for (const std::string& problem : Read_Settings_And_Language(St, false)) std::cerr << "warning: " << problem << "\n";
     Use_Message_Catalogue(&St.SL_Lang);
   }
   ~Cli_Context() { Use_Message_Catalogue(nullptr); }
@@ -59,6 +60,38 @@ struct Cli_Context {
   }
 };
 
+// A value as one line of text: control characters and bytes that are not UTF-8
+// are written as escapes, so no value can start a line of its own or steer the terminal.
+std::string Printable(const std::string& value) {
+  std::string out;
+  size_t i = 0;
+  while (i < value.size()) {
+    const auto b = static_cast<unsigned char>(value[i]);
+    const size_t len = Utf8_Sequence_Length(value, i);
+    if (len == 0 || b < 32 || b == 127 || b == '\\') {
+      char esc[8];
+      if (b == '\\')
+        std::snprintf(esc, sizeof esc, "\\\\");
+      else
+        std::snprintf(esc, sizeof esc, "\\x%02X", b);
+      out += esc;
+      ++i;
+      continue;
+    }
+    // C1 controls (U+0080..U+009F) steer terminals too.
+    if (len == 2 && b == 0xC2 && static_cast<unsigned char>(value[i + 1]) < 0xA0) {
+      char esc[16];
+      std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned char>(value[i + 1]));
+      out += esc;
+      i += 2;
+      continue;
+    }
+    out.append(value, i, len);
+    i += len;
+  }
+  return out;
+}
+
 int File_Error(const std::string& message) {
   std::cerr << message << "\n";
   return Exit_File;
@@ -70,13 +103,21 @@ int Usage_Error(const std::string& message) {
 }
 
 int Cmd_List(Cli_Context& c) {
-  for (const std::string& name : List_Configurations(c.St.Dir_Projects)) std::cout << name << "\n";
+  std::string error;
+  const std::vector<std::string> names = List_Configurations(c.St.Dir_Projects, &error);
+  if (!error.empty()) return File_Error(error);
+  for (const std::string& name : names) std::cout << Printable(name) << "\n";
   return Exit_Done;
 }
 
 int Cmd_New(Cli_Context& c, const std::string& name) {
-  const int refused = Create_Project(c.St, name);
-  if (refused != 0) return c.Refuse(refused);
+  std::string why;
+  const int refused = Create_Project(c.St, name, &why);
+  if (refused != 0) {
+    std::cerr << c.St.Lang(refused) << "\n";
+    if (!why.empty()) std::cerr << why << "\n";
+    return Exit_Refused;
+  }
   std::cout << c.St.Dir_Project << "\n";
   return Exit_Done;
 }
@@ -85,13 +126,13 @@ int Cmd_New(Cli_Context& c, const std::string& name) {
 bool Load_Edited_Par_Gen(Cli_Context& c, Par_Gen_Texts& out, std::string& error) {
   Par_Gen_Texts read;
   const Xml_Load_Result par = Read_Par_Gen(c.St.File_ParGen, read);
-  if (par.Status == Xml_Load_Status::Malformed) {
+  if (par.Status == Xml_Load_Status::Failed) {
     error = par.Message;
     return false;
   }
   int count = 0;
   const Xml_Load_Result dali = Count_DALI_Selected(c.St.File_DALI_Access, count);
-  if (dali.Status == Xml_Load_Status::Malformed) {
+  if (dali.Status == Xml_Load_Status::Failed) {
     error = dali.Message;
     return false;
   }
@@ -106,8 +147,8 @@ int Cmd_Show(Cli_Context& c, const std::string& name) {
   if (!Load_Edited_Par_Gen(c, values, error)) return File_Error(error);
   DALI_Selection selection;
   const Xml_Load_Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
-  if (dali.Status == Xml_Load_Status::Malformed) return File_Error(dali.Message);
-  for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << values[i] << "\n";
+  if (dali.Status == Xml_Load_Status::Failed) return File_Error(dali.Message);
+  for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << Printable(values[i]) << "\n";
   std::cout << "DALI=" << Format_Selection(selection) << "\n";
   return Exit_Done;
 }
@@ -130,6 +171,11 @@ int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::stri
         if (Upper_Ascii(text) == Baud_Rate_Items[k] || text == std::to_string(k)) index = k;
       if (index < 0) return Usage_Error("DNETS_BAUDRATE takes 125K, 250K, 500K or the index 0, 1, 2");
       text = std::to_string(index);
+    }
+    // Only what an XML file can hold: the next reading must find the same value.
+    if (!Is_Xml_Storable(text)) {
+      std::cerr << Message_Text(Msg_Value_Not_Storable, {Par_Gen_Name(field)}) << "\n";
+      return Exit_Refused;
     }
     changes.emplace_back(field, text);
   }
@@ -160,7 +206,7 @@ int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen,
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
   DALI_Selection selection;
   const Xml_Load_Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
-  if (dali.Status == Xml_Load_Status::Malformed) return File_Error(dali.Message);
+  if (dali.Status == Xml_Load_Status::Failed) return File_Error(dali.Message);
   const std::string file = DALI_Maps_File_Name(chosen);
   if (!force && File_Exists(file)) {
     std::cerr << file << ": " << c.St.Lang(Msg_Maps_Overwrite) << " (use --force to overwrite)\n";
@@ -250,8 +296,9 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
 
 int Cmd_Inspect(const std::string& file) {
   std::string bytes;
-  if (!Read_File_Bytes(To_Path(file), bytes) && !File_Exists(file))
-    return File_Error("Cannot read \"" + file + "\": " + Last_Os_Error());
+  const File_Read_Result read = Read_Bounded_File(To_Path(file), Image_File_Limit, bytes);
+  if (read.Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
+  if (read.Failed()) return File_Error(read.Message);
   const Image_Report report = Describe_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   for (const std::string& line : report.Lines) std::cout << line << "\n";
   return report.Size_Ok && report.Checksum_Ok ? Exit_Done : Exit_Refused;
@@ -259,15 +306,16 @@ int Cmd_Inspect(const std::string& file) {
 
 int Cmd_Lang_Check(const std::string& file) {
   std::string bytes;
-  if (!Read_File_Bytes(To_Path(file), bytes) && !File_Exists(file))
-    return File_Error("Cannot read \"" + file + "\": " + Last_Os_Error());
+  const File_Read_Result read = Read_Bounded_File(To_Path(file), Language_File_Limit, bytes);
+  if (read.Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
+  if (read.Failed()) return File_Error(read.Message);
   int set = 0, warnings = 0, line_no = 0;
   for (const std::string& line : Language_File_Lines(bytes)) {
     ++line_no;
     const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);
     if (parsed.Sets) {
       ++set;
-      std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << parsed.Text << "\"\n";
+      std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << Printable(parsed.Text) << "\"\n";
     } else if (!parsed.Ignored_Why.empty()) {
       ++warnings;
       std::cout << "line " << line_no << ": ignored: " << parsed.Ignored_Why << "\n";
@@ -351,7 +399,13 @@ int main(int argc, char** argv) {
   }
   if (*lang_check) return Cmd_Lang_Check(file);
 
-  Cli_Context c(root.empty() ? Program_Folder() : root);
+  std::string dir = root;
+  if (dir.empty()) {
+    std::string why;
+    dir = Program_Folder(&why);
+    if (dir.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {why}));
+  }
+  Cli_Context c(dir);
   if (*list) return Cmd_List(c);
   if (*create) return Cmd_New(c, name);
   if (*show) return Cmd_Show(c, name);

@@ -1,18 +1,16 @@
 #include "common/Atomic_File.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
 
 #ifdef _WIN32
 #include <windows.h>
-#include <fstream>
 #else
 #include <fcntl.h>
-#include <signal.h>
-#include <cstdlib>
-#include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -21,48 +19,102 @@
 
 namespace {
 
-std::atomic<unsigned> Temp_Counter{0};
-
 Op_Result Write_Failure(const Std_Path& file, const std::string& reason) {
   return Op_Result::Failure(Message_Text(Msg_Cannot_Write, {Path_Text(file), reason}));
 }
 
+// Temporary files are ".cx-" + 16 random hex digits + ".tmp" beside the target:
+// short, so any legal target name works, and unique without trusting process
+// ids (a writer may be pid 1 of its own namespace, like the one before it).
+const char Temp_Prefix[] = ".cx-";
+const char Temp_Suffix[] = ".tmp";
+
+bool Is_Temp_Name(const std::string& name) {
+  const size_t p = sizeof Temp_Prefix - 1, s = sizeof Temp_Suffix - 1;
+  return name.size() == p + 16 + s && name.compare(0, p, Temp_Prefix) == 0 &&
+         name.compare(name.size() - s, s, Temp_Suffix) == 0 &&
+         name.find_first_not_of("0123456789abcdef", p) == p + 16;
+}
+
 Std_Path Temp_Name(const Std_Path& file) {
-#ifdef _WIN32
-  const unsigned long pid = GetCurrentProcessId();
-#else
-  const unsigned long pid = static_cast<unsigned long>(getpid());
-#endif
-  // A dot name of our own per process and call, created exclusively: a stale
-  // one left by a killed process never blocks a later save.
+  static thread_local std::mt19937_64 random{std::random_device{}() ^
+                                             (static_cast<uint64_t>(std::random_device{}()) << 32)};
+  static const char hex[] = "0123456789abcdef";
+  std::string name = Temp_Prefix;
+  uint64_t bits = random();
+  for (int i = 0; i < 16; ++i, bits >>= 4) name += hex[bits & 15];
+  name += Temp_Suffix;
   Std_Path tmp = file;
-  tmp.replace_filename(To_Path("." + Path_Text(file.filename()) + ".tmp" + std::to_string(pid) + "-" +
-                               std::to_string(Temp_Counter++)));
+  tmp.replace_filename(To_Path(name));
   return tmp;
 }
+
+Std_Path Folder_Of(const Std_Path& file) { return file.has_parent_path() ? file.parent_path() : Std_Path("."); }
+
+constexpr int Name_Tries = 16;
 
 }  // namespace
 
 #ifdef _WIN32
 
+namespace {
+
+// A temporary file of ours that is older than this and can be deleted (no
+// writer holds it open) was left by a writer that died.
+constexpr ULONGLONG Stale_After_100ns = 10ULL * 60 * 10000000;
+
+void Remove_Stale_Temps(const Std_Path& file) {
+  const std::wstring pattern = (Folder_Of(file) / L".cx-*.tmp").wstring();
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return;
+  FILETIME now_ft;
+  GetSystemTimeAsFileTime(&now_ft);
+  const ULONGLONG now = (static_cast<ULONGLONG>(now_ft.dwHighDateTime) << 32) | now_ft.dwLowDateTime;
+  do {
+    const Std_Path name(found.cFileName);
+    if (!Is_Temp_Name(Path_Text(name))) continue;
+    const ULONGLONG written =
+        (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+    if (now > written && now - written > Stale_After_100ns) DeleteFileW((Folder_Of(file) / name).c_str());
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+}
+
+}  // namespace
+
 Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
-  const Std_Path tmp = Temp_Name(file);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return Write_Failure(file, Last_Os_Error());
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return Write_Failure(file, Message_Text(Msg_Data_Not_Written));
-    }
+  const DWORD attrs = GetFileAttributesW(file.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
+    return Write_Failure(file, Message_Text(Msg_File_Read_Only));
+  Remove_Stale_Temps(file);
+  Std_Path tmp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < Name_Tries && h == INVALID_HANDLE_VALUE; ++i) {
+    tmp = Temp_Name(file);
+    // No sharing: nobody else opens or deletes it while it is written.
+    h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Write_Failure(file, Last_Os_Error());
   }
+  if (h == INVALID_HANDLE_VALUE) return Write_Failure(file, Last_Os_Error());
+  auto fail = [&](const std::string& reason) {
+    CloseHandle(h);
+    DeleteFileW(tmp.c_str());
+    return Write_Failure(file, reason);
+  };
+  size_t done = 0;
+  while (done < data.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(h, data.data() + done, chunk, &written, nullptr)) return fail(Last_Os_Error());
+    if (written == 0) return fail(Message_Text(Msg_Data_Not_Written));
+    done += written;
+  }
+  if (!FlushFileBuffers(h)) return fail(Last_Os_Error());
+  CloseHandle(h);
   if (!MoveFileExW(tmp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const std::string reason = Last_Os_Error();
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
+    DeleteFileW(tmp.c_str());
     return Write_Failure(file, reason);
   }
   return Op_Result::Success();
@@ -72,31 +124,62 @@ Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
 
 namespace {
 
-// Removes temporary files of File left by writers that were killed before
-// their rename: a name of ours whose process no longer exists.
+// A writer holds an exclusive lock on its temporary file from creation to
+// rename, and the kernel drops it when the writer dies, whatever pid namespace
+// it lived in: a temporary file of ours that can be locked is stale.
 void Remove_Stale_Temps(const Std_Path& file) {
-  const std::string prefix = "." + Path_Text(file.filename()) + ".tmp";
-  const Std_Path dir = file.has_parent_path() ? file.parent_path() : Std_Path(".");
+  const Std_Path dir = Folder_Of(file);
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = Path_Text(it->path().filename());
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    if (!Is_Temp_Name(Path_Text(it->path().filename()))) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat held{}, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::lstat(it->path().c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+      ::unlink(it->path().c_str());
+    ::close(fd);
   }
+}
+
+// Creates and locks a temporary file beside File; -1 with errno set on failure.
+int Create_Locked_Temp(const Std_Path& file, Std_Path& tmp) {
+  for (int i = 0; i < Name_Tries; ++i) {
+    tmp = Temp_Name(file);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // Another writer's clean-up may have taken it for stale in the moment before
+    // the lock: then the name no longer leads to our file, and we start over.
+    struct stat held{}, named{};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+      return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 }  // namespace
 
 Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
+  // A target the user made read-only stays as it is, as editors leave it.
+  struct stat old{};
+  const bool replacing = ::stat(file.c_str(), &old) == 0;
+  if (replacing && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0))
+    return Write_Failure(file, (old.st_mode & 0222) == 0 ? Message_Text(Msg_File_Read_Only) : std::strerror(errno));
+
   Remove_Stale_Temps(file);
-  const Std_Path tmp = Temp_Name(file);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  Std_Path tmp;
+  const int fd = Create_Locked_Temp(file, tmp);
   if (fd < 0) return Write_Failure(file, std::strerror(errno));
 
   auto fail = [&](int err) {
-    ::close(fd);
     ::unlink(tmp.c_str());
+    ::close(fd);
     return Write_Failure(file, std::strerror(err));
   };
 
@@ -109,20 +192,22 @@ Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return Write_Failure(file, std::strerror(err));
+  if (replacing && S_ISREG(old.st_mode)) {
+    // The new file takes the old one's permissions, and its owner where we may set it.
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not ours to give away: the owner stays, the group where we may.
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
   }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    return Write_Failure(file, std::strerror(err));
+  if (::fsync(fd) != 0) return fail(errno);
+  // Renamed while still locked, so no clean-up can take it in between.
+  if (::rename(tmp.c_str(), file.c_str()) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    // The data reached the disk with fsync; a late close error changes nothing.
   }
   // Make the rename itself durable; a folder that cannot be opened is no failure of the save.
-  const Std_Path dir = file.has_parent_path() ? file.parent_path() : Std_Path(".");
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dfd = ::open(Folder_Of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

@@ -25,7 +25,8 @@ std::string Join_Path(const std::string& dir, const std::string& name) {
 }
 
 bool Is_Safe_Segment(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
+  // A leading dot would also hide the folder from the listing.
+  if (name.empty() || name[0] == '.') return false;
   for (char c : name) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 32 || b == 127) return false;
@@ -69,24 +70,20 @@ bool File_Exists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(To_Path(path), ec);
 }
 
-bool Read_File_Bytes(const Std_Path& path, std::string& out) {
-  out.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 bool Create_Folder(const std::string& path) {
   std::error_code ec;
   return std::filesystem::create_directory(To_Path(path), ec) && !ec;
 }
 
-std::string Program_Folder() {
+std::string Program_Folder(std::string* why) {
 #ifdef _WIN32
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) {
+      if (why) *why = Last_Os_Error();
+      return {};
+    }
     if (n < buffer.size()) {
       buffer.resize(n);
       break;
@@ -97,7 +94,11 @@ std::string Program_Folder() {
 #else
   std::error_code ec;
   const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : Path_Text(exe.parent_path());
+  if (ec || !exe.is_absolute()) {
+    if (why) *why = ec ? ec.message() : "/proc/self/exe names no absolute path";
+    return {};
+  }
+  return Path_Text(exe.parent_path());
 #endif
 }
 

@@ -15,7 +15,7 @@ std::string Join_Path(const std::string& dir, const std::string& name);
 
 // A name that becomes one path segment (a configuration or language name):
 // no separator, no character that a Windows folder name cannot hold,
-// no control character, and not "." or "..".
+// no control character, and no leading "." (so not "." or "..", and not hidden).
 bool Is_Safe_Segment(std::string_view name);
 
 // The looser rule for a name that already exists on disk (a configuration folder
@@ -29,14 +29,13 @@ std::string Absolute_Folder(const std::string& dir);
 bool Folder_Exists(const std::string& path);
 bool File_Exists(const std::string& path);
 
-// The whole file; false (Out empty) when it cannot be read.
-bool Read_File_Bytes(const Std_Path& path, std::string& out);
-
 // Creates one folder level; false when it cannot be created.
 bool Create_Folder(const std::string& path);
 
-// Folder of the running program file (no trailing separator).
-std::string Program_Folder();
+// Folder of the running program file (no trailing separator), as the system
+// names it (on Linux its bytes, whatever their encoding); "" when it cannot be
+// determined, with the reason in Why. Never a guess such as "/" or ".".
+std::string Program_Folder(std::string* why = nullptr);
 
 // The OS description of the last failed call (errno, or GetLastError on Windows).
 std::string Last_Os_Error();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "common/File_Read.h"
 #include "common/Paths.h"
 #include "lang/Message_Text.h"
 
@@ -31,7 +32,7 @@ Child_Process::~Child_Process() {
 }
 
 Op_Result Child_Process::Start(const std::string& path) {
-  if (!File_Exists(path)) return Start_Failure(path, Message_Text(Msg_File_Does_Not_Exist));
+  if (const std::string why = Not_A_Regular_File(To_Path(path)); !why.empty()) return Start_Failure(path, why);
   const std::wstring wide = To_Path(path).wstring();
   std::wstring command = L"\"" + wide + L"\"";
   STARTUPINFOW si{};
@@ -70,7 +71,7 @@ Child_Process::~Child_Process() {
 }
 
 Op_Result Child_Process::Start(const std::string& path) {
-  if (!File_Exists(path)) return Start_Failure(path, Message_Text(Msg_File_Does_Not_Exist));
+  if (const std::string why = Not_A_Regular_File(To_Path(path)); !why.empty()) return Start_Failure(path, why);
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
   const int err = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);

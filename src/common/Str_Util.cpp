@@ -108,3 +108,43 @@ bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b) {
     if (Fold_Case(Next_Code_Point(a, i)) != Fold_Case(Next_Code_Point(b, j))) return false;
   return i == a.size() && j == b.size();
 }
+
+size_t Utf8_Sequence_Length(std::string_view s, size_t i) {
+  if (i >= s.size()) return 0;
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) return 1;
+  size_t len = 0;
+  uint32_t cp = 0, min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+bool Is_Xml_Storable(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = Utf8_Sequence_Length(text, i);
+    if (len == 0) return false;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (len == 1 && b < 32 && b != '\t' && b != '\n' && b != '\r') return false;
+    // U+FFFE and U+FFFF: EF BF BE, EF BF BF.
+    if (len == 3 && b == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+        static_cast<unsigned char>(text[i + 2]) >= 0xBE)
+      return false;
+    i += len;
+  }
+  return true;
+}

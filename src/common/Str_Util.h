@@ -21,3 +21,12 @@ bool Same_Text_Ascii_Ci(std::string_view a, std::string_view b);
 bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b);
 
 std::string Upper_Ascii(std::string_view text);
+
+// Bytes of the well-formed UTF-8 sequence at Text[Pos] (1 to 4), or 0 when none
+// starts there (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
+size_t Utf8_Sequence_Length(std::string_view text, size_t pos);
+
+// True when Text can stand as character data in an XML 1.0 document and be read
+// back unchanged in meaning: well-formed UTF-8, no control character but tab,
+// CR and LF, no U+FFFE or U+FFFF.
+bool Is_Xml_Storable(std::string_view text);

@@ -1,8 +1,12 @@
 #include "common/Xml_File.h"
 
-#include <sstream>
+#include <climits>
+#include <memory>
+
+#include <expat.h>
 
 #include "common/Atomic_File.h"
+#include "common/File_Read.h"
 #include "lang/Message_Text.h"
 
 namespace {
@@ -15,10 +19,33 @@ struct String_Writer : pugi::xml_writer {
   void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), size); }
 };
 
+Xml_Load_Result Not_Well_Formed(const std::string& file_name, const std::string& why, size_t line, size_t column) {
+  return {Xml_Load_Status::Failed,
+          Message_Text(Msg_Not_Well_Formed, {file_name, why, std::to_string(line), std::to_string(column)})};
+}
+
+// The DOM parser is lenient (text after the root, undefined entities, "--" in
+// comments, forbidden characters, broken UTF-8 all pass), so a conforming
+// parser judges the document first. It loads nothing from outside the
+// document: no external entity handler is set and parameter entities are off.
+Xml_Load_Result Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return Not_Well_Formed(file_name, "too large", 1, 1);
+  const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+  if (!parser) return Not_Well_Formed(file_name, "out of memory", 1, 1);
+  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK)
+    return {Xml_Load_Status::Loaded, {}};
+  const char* why = XML_ErrorString(XML_GetErrorCode(parser.get()));
+  return Not_Well_Formed(file_name, why ? why : "error", static_cast<size_t>(XML_GetCurrentLineNumber(parser.get())),
+                         static_cast<size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1);
+}
+
 }  // namespace
 
 Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name) {
   doc.reset();
+  if (Xml_Load_Result strict = Check_Well_Formed(bytes, file_name); strict.Status != Xml_Load_Status::Loaded)
+    return strict;
   const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), Parse_Options);
   if (r) return {Xml_Load_Status::Loaded, {}};
   // Line and column of the parser's offset, counted in bytes of the file.
@@ -33,17 +60,15 @@ Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& byte
     }
   }
   doc.reset();
-  return {Xml_Load_Status::Malformed, Message_Text(Msg_Not_Well_Formed, {file_name, r.description(),
-                                                                         std::to_string(line), std::to_string(column)})};
+  return Not_Well_Formed(file_name, r.description(), line, column);
 }
 
 Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
   doc.reset();
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {Xml_Load_Status::Missing, {}};
   std::string bytes;
-  if (!Read_File_Bytes(file, bytes))
-    return {Xml_Load_Status::Malformed, Message_Text(Msg_Cannot_Read, {Path_Text(file), Last_Os_Error()})};
+  const File_Read_Result read = Read_Bounded_File(file, Config_File_Limit, bytes);
+  if (read.Missing()) return {Xml_Load_Status::Missing, {}};
+  if (read.Failed()) return {Xml_Load_Status::Failed, read.Message};
   return Xml_Load_Buffer(doc, bytes, Path_Text(file));
 }
 

@@ -11,11 +11,13 @@
 // How the program reads its XML files: a missing file means "all defaults";
 // the first top-level node is the root, whatever it is; each value is the
 // text of the first child element of that exact name.
-enum class Xml_Load_Status { Missing, Loaded, Malformed };
+// A file that exists but cannot be read, or is not well-formed XML 1.0, is not
+// read at all: Failed, with a message naming the file and the reason.
+enum class Xml_Load_Status { Missing, Loaded, Failed };
 
 struct Xml_Load_Result {
   Xml_Load_Status Status = Xml_Load_Status::Missing;
-  std::string Message;  // for Malformed: file, parser description, line and column
+  std::string Message;  // for Failed: the file and the reason (parser's description, line and column)
 };
 
 // Keeps declarations, comments and processing instructions as nodes, so that

@@ -128,7 +128,7 @@ void TFDALI_Access::FormShow() {
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
   DALI_Selection selection;
   const Xml_Load_Result read = Read_DALI_Selection(Comon.File_DALI_Access, selection);
-  if (read.Status == Xml_Load_Status::Malformed) {
+  if (read.Status == Xml_Load_Status::Failed) {
     Write_Byte_Used();  // the figure follows the grid, which now shows no device
     Show_Error(this, read.Message);
     return;

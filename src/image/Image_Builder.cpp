@@ -9,7 +9,7 @@
 namespace {
 
 Op_Result From_Load(const Xml_Load_Result& r) {
-  return r.Status == Xml_Load_Status::Malformed ? Op_Result::Failure(r.Message) : Op_Result::Success();
+  return r.Status == Xml_Load_Status::Failed ? Op_Result::Failure(r.Message) : Op_Result::Success();
 }
 
 }  // namespace

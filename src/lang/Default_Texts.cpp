@@ -240,6 +240,17 @@ const Default_Text Default_Texts[] = {
     {1713, "\"%1\" is not well-formed XML: %2 (line %3, column %4)"},
     {1714, "cannot open an ICMP socket: %1"},
     {1715, "cannot send the echo request: %1"},
+    {1716, "The configurator starts with its default settings. The file is kept as \"%1\" when it closes."},
+    {1717, "Cannot determine the folder of the program: %1"},
+    {1718, "the file is read-only"},
+    {1719, "it is a folder"},
+    {1720, "it is a FIFO"},
+    {1721, "it is a socket"},
+    {1722, "it is a device"},
+    {1723, "it is not a regular file"},
+    {1724, "it holds %1 bytes, more than the %2 read at most"},
+    {1725, "The value of %1 holds a character that the file cannot store"},
+    {1726, "The texts stay in English."},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

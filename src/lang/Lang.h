@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "common/File_Read.h"
 #include "common/Paths.h"
+#include "common/Result.h"
 
 constexpr int Default_Num_Lang_Str = 1800;
 
@@ -43,15 +45,17 @@ Language_Line Parse_Language_Line(std::string_view line, int num_lang_str);
 bool Load_Language_Line(Lang_Catalogue& cat, std::string_view line);
 
 // Applies every line of the file at Path (UTF-8 or UTF-16 by byte-order mark,
-// else Windows-1252; CR LF, LF or CR line ends). An unreadable file sets nothing.
-void Load_Language_File(Lang_Catalogue& cat, const Std_Path& path);
+// else Windows-1252; CR LF, LF or CR line ends). A file that cannot be read sets nothing.
+File_Read_Result Load_Language_File(Lang_Catalogue& cat, const Std_Path& path);
 // The decoded lines of a language file, split at CR LF, LF or CR.
 std::vector<std::string> Language_File_Lines(std::string_view file_bytes);
 void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
 
 // Defaults, then Dir_Language/Language.lng; when that file is missing (or the
 // name would leave the folder), Language becomes "English" and English.lng applies if present.
-void Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);
+// A language file that is there but cannot be read leaves the built-in English
+// (Language unchanged) and is reported.
+Op_Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);
 
 // The locale code ("it", "pt_BR") of a language file's name, written in its own
 // language or in English ("Italiano", "Italian"), letters in any case; "" when unknown.

@@ -16,6 +16,7 @@
 
 #include "common/Lb_Button.h"
 #include "common/Message_Box.h"
+#include "common/File_Read.h"
 #include "common/Paths.h"
 #include "common/Window_Look.h"
 #include "lang/Lang.h"
@@ -183,10 +184,13 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
     const std::string name = file.substr(0, file.size() - 4);
     Set_Label_Text(L_L[k], Q(name));
     L_L[k]->show();
-    std::string flag = Join_Path(Comon.Dir_Language, name + ".bmp");
-    if (!File_Exists(flag)) flag = Join_Path(Comon.Dir_Language, "DefaultFlag.bmp");
+    // The language's own flag, else the default one; read like every file (a FIFO
+    // or a huge file shows no picture instead of holding the window).
+    std::string bytes;
+    if (!Read_Bounded_File(To_Path(Join_Path(Comon.Dir_Language, name + ".bmp")), Picture_File_Limit, bytes).Ok())
+      (void)Read_Bounded_File(To_Path(Join_Path(Comon.Dir_Language, "DefaultFlag.bmp")), Picture_File_Limit, bytes);
     QPixmap picture;
-    if (File_Exists(flag) && picture.load(Q(flag))) {
+    if (!bytes.empty() && picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) {
       // Transparent pictures: the colour of the bottom-left pixel is the background.
       const QImage image = picture.toImage();
       picture.setMask(picture.createMaskFromColor(image.pixelColor(0, image.height() - 1)));
@@ -217,8 +221,9 @@ void TFSoftOptions::LangClick(int slot) {
   // The texts change now; the setting itself only on OK.
   const std::string former = Comon.Language;
   Comon.Language = chosen;
-  Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  const Op_Result loaded = Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
   Comon.Language = former;
+  if (!loaded.Ok) Show_Error(this, loaded.Message);
   if (FTesselleFirmWare) FTesselleFirmWare->Change_Language();
   else Set_Lang();
   Update_Lang_Page(Show_Page);

@@ -245,7 +245,7 @@ void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
 void TFParGen::FormShow() {
   Par_Gen_Texts values;
   const Xml_Load_Result r = Read_Par_Gen(Comon.File_ParGen, values);
-  if (r.Status == Xml_Load_Status::Malformed) Show_Error(this, r.Message);
+  if (r.Status == Xml_Load_Status::Failed) Show_Error(this, r.Message);
   Fill_Fields(values);
   Load_DALI_Config();
   Is_Change = false;
@@ -255,7 +255,7 @@ void TFParGen::FormShow() {
 void TFParGen::Load_DALI_Config() {
   int count = 0;
   const Xml_Load_Result r = Count_DALI_Selected(Comon.File_DALI_Access, count);
-  if (r.Status == Xml_Load_Status::Malformed) Show_Error(this, r.Message);
+  if (r.Status == Xml_Load_Status::Failed) Show_Error(this, r.Message);
   E_NB_OUT_DNET_Slave->setText(QString::number(DALI_Output_Size(count)));
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/Paths.h"
 #include "common/Str_Util.h"
+#include "lang/Message_Text.h"
 #include "shell/Startup.h"
 
 #ifdef _WIN32
@@ -33,7 +34,7 @@ std::string Lower_Ascii_Copy(const std::string& s) {
 
 }  // namespace
 
-int Create_Project(Comon_State& st, const std::string& name) {
+int Create_Project(Comon_State& st, const std::string& name, std::string* why) {
   if (name.empty()) return Msg_Name_Empty;
   if (!Is_Safe_Segment(name)) return Msg_Name_Not_Valid;
   const std::string dir = Join_Path(st.Dir_Projects, name);
@@ -42,7 +43,11 @@ int Create_Project(Comon_State& st, const std::string& name) {
   // Configurations move between Linux and Windows, whose folders ignore case.
   for (const std::string& existing : List_Configurations(st.Dir_Projects))
     if (Same_Name_Ignoring_Case(existing, name)) return Msg_Name_Exists;
-  if (!Create_Folder(dir)) return Msg_Name_Not_Valid;
+  if (!std::filesystem::create_directory(To_Path(dir), ec)) {
+    if (!ec) return Msg_Name_Exists;  // made by someone else just now
+    if (why) *why = ec.message();
+    return Msg_Name_Not_Valid;
+  }
   std::filesystem::create_directories(To_Path(Join_Path(dir, "bin")), ec);
   st.Name_Project = name;
   st.Dir_Project = dir;
@@ -50,10 +55,12 @@ int Create_Project(Comon_State& st, const std::string& name) {
   return 0;
 }
 
-std::vector<std::string> List_Configurations(const std::string& dir_projects) {
+std::vector<std::string> List_Configurations(const std::string& dir_projects, std::string* error) {
   std::vector<std::pair<std::string, std::string>> keyed;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(To_Path(dir_projects), ec), end; !ec && it != end; it.increment(ec)) {
+  std::filesystem::directory_iterator it(To_Path(dir_projects), ec);
+  if (ec && error) *error = Message_Text(Msg_Cannot_Read, {dir_projects, ec.message()});
+  for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
     if (!it->is_directory(type_ec)) continue;
     std::string name = Path_Text(it->path().filename());

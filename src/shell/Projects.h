@@ -14,11 +14,13 @@ constexpr int Msg_Name_Empty = 107;
 // configuration. Returns 0, or the catalogue entry of the refusal: 107 empty
 // name, 105 a name that cannot be a folder name or a folder that cannot be
 // created, 106 an existing folder or one whose name differs only in case. On refusal the state is unchanged.
-int Create_Project(Comon_State& st, const std::string& name);
+// Why gets the system's reason when the folder cannot be created.
+int Create_Project(Comon_State& st, const std::string& name, std::string* why = nullptr);
 
 // Names of the configuration folders in PROJECTS, without hidden entries,
 // ordered as a Windows folder listing orders them (letters without case).
-std::vector<std::string> List_Configurations(const std::string& dir_projects);
+// A folder that cannot be read lists nothing; Error then names it and says why.
+std::vector<std::string> List_Configurations(const std::string& dir_projects, std::string* error = nullptr);
 
 // Position of the name equal to Name; when there is none, of the first name
 // equal to it when a to z are compared without regard to case; else -1.

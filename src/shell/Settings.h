@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/Result.h"
+#include "common/Xml_File.h"
 #include "shell/UComon.h"
 
 constexpr const char* Settings_File_Name = "Tessel.xml";
@@ -11,11 +12,17 @@ constexpr const char* Settings_File_Name = "Tessel.xml";
 std::string Settings_File(const Comon_State& st);
 
 // Sets Name_Project, Last_IP_Address, Language and the four options from the
-// file, each value its default when missing. A missing or malformed file gives
-// every default; nothing is reported.
-void Read_Settings(Comon_State& st, const std::string& file);
+// file, each value its default when missing. A missing file gives every
+// default; so does one that cannot be read or is not well-formed, which is
+// reported and marked for a backup (Keep_Settings_Backup).
+Xml_Load_Result Read_Settings(Comon_State& st, const std::string& file);
+
+// The backup of a settings file that could not be read.
+std::string Settings_Backup_File(const std::string& file);
 
 // The file's bytes for the current values, elements in their fixed order.
 std::string Settings_Xml(const Comon_State& st);
 
-Op_Result Write_Settings(const Comon_State& st, const std::string& file);
+// Writes the settings; when Keep_Settings_Backup is set the old file is first
+// moved to its backup (replacing an older one), and the flag is cleared.
+Op_Result Write_Settings(Comon_State& st, const std::string& file);

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "common/Paths.h"
+#include "lang/Message_Text.h"
 #include "shell/Projects.h"
 #include "shell/Settings.h"
 
@@ -31,14 +32,27 @@ void Set_Files(Comon_State& st) {
   st.File_DALI_Access = Join_Path(st.Dir_Project, "DALI_Access.xml");
 }
 
-void Run_Startup(Comon_State& st, const std::string& dir_exe) {
+std::vector<std::string> Read_Settings_And_Language(Comon_State& st, bool will_keep_backup) {
+  std::vector<std::string> problems;
+  const std::string file = Settings_File(st);
+  const Xml_Load_Result settings = Read_Settings(st, file);
+  if (settings.Status == Xml_Load_Status::Failed)
+    problems.push_back(will_keep_backup
+                           ? settings.Message + "\n" + Message_Text(Msg_Settings_Unreadable, {Settings_Backup_File(file)})
+                           : settings.Message);
+  Set_Identity(st);
+  const Op_Result language = Set_Language(st.SL_Lang, st.Dir_Language, st.Language);
+  if (!language.Ok) problems.push_back(language.Message);
+  return problems;
+}
+
+std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_exe) {
   st.SL_Lang = Lang_Catalogue{};
   Init_Folders(st, dir_exe);
   st.Name_Project.clear();
-  Read_Settings(st, Settings_File(st));
-  Set_Identity(st);
-  Set_Language(st.SL_Lang, st.Dir_Language, st.Language);
+  std::vector<std::string> problems = Read_Settings_And_Language(st, true);
   Find_Active_Configuration(st);
   Set_Files(st);
   st.Read_Back = true;
+  return problems;
 }

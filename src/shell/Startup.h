@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/UComon.h"
 
@@ -20,4 +21,10 @@ void Set_Files(Comon_State& st);
 
 // Start-up without the windows: folders, settings, identity, catalogue, the
 // remembered configuration, the file paths and Read_Back, in that order.
-void Run_Startup(Comon_State& st, const std::string& dir_exe);
+// Returns what the user must be told: a settings or language file that is
+// there but could not be read (the program goes on with defaults).
+std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_exe);
+
+// The same two readings for a program that never writes the settings (the
+// command-line tool); the messages of the files that could not be read.
+std::vector<std::string> Read_Settings_And_Language(Comon_State& st, bool will_keep_backup);

@@ -42,6 +42,10 @@ struct Comon_State {
 
   Lang_Catalogue SL_Lang;
 
+  // The settings file was there but could not be read: the next save keeps it
+  // as a backup instead of replacing it.
+  bool Keep_Settings_Backup = false;
+
   bool Configuration_Active() const { return !Dir_Project.empty(); }
   const std::string& Lang(int entry) const { return SL_Lang.Text(entry); }
 };

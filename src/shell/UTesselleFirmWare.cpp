@@ -51,7 +51,7 @@ TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nul
   connect(Timer_Update, &QTimer::timeout, this, &TFTesselleFirmWare::Timer_UpdateTimer);
 
   Lay_Out();
-  Run_Startup(Comon, dir_exe);
+  Startup_Problems = Run_Startup(Comon, dir_exe);
   Apply_Timer_Rule();
   setWindowTitle(Q(Comon.Title_SW));
   Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
@@ -164,6 +164,14 @@ void TFTesselleFirmWare::Change_Language() {
 }
 
 void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
+
+void TFTesselleFirmWare::Show_Startup_Problems() {
+  std::vector<std::string> problems;
+  problems.swap(Startup_Problems);
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : "\n\n") + p;
+  if (!text.empty()) Show_Error(this, text);
+}
 
 Op_Result TFTesselleFirmWare::Save_Setting() { return Write_Settings(Comon, Settings_File(Comon)); }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -33,6 +34,9 @@ class TFTesselleFirmWare : public QWidget {
   // progress notice: no input is taken meanwhile, but the windows keep painting.
   Op_Result Start_Program(const std::string& path);
   int Tool_Limit_Ms;
+  // What start-up could not read; shown once when the windows exist (Show_Startup_Problems).
+  std::vector<std::string> Startup_Problems;
+  void Show_Startup_Problems();
 
   // Enables the update timer exactly when both internet options are on.
   void Apply_Timer_Rule();

@@ -140,7 +140,7 @@ std::vector<Writer> Writers(const std::string& dir) {
   DALI_Selection s{};
   s[1] = true;
   return {
-      {"settings", Join_Path(dir, "Tessel.xml"), [st, dir] { return Write_Settings(st, Join_Path(dir, "Tessel.xml")); }},
+      {"settings", Join_Path(dir, "Tessel.xml"), [st, dir]() mutable { return Write_Settings(st, Join_Path(dir, "Tessel.xml")); }},
       {"parameters", Join_Path(dir, "ParGen.xml"),
        [dir] { return Write_Par_Gen(Join_Path(dir, "ParGen.xml"), Par_Gen_Window_Defaults()); }},
       {"selection", Join_Path(dir, "DALI_Access.xml"), [dir, s] { return Write_DALI_Selection(Join_Path(dir, "DALI_Access.xml"), s); }},

@@ -39,7 +39,7 @@ TEST(Xml_File, MalformedFileNamesTheFileAndThePosition) {
   Write_File(file, "<R>\n  <a>1</b>\n</R>");
   pugi::xml_document doc;
   const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
-  ASSERT_EQ(r.Status, Xml_Load_Status::Malformed);
+  ASSERT_EQ(r.Status, Xml_Load_Status::Failed);
   EXPECT_NE(r.Message.find(file), std::string::npos) << r.Message;
   EXPECT_NE(r.Message.find("line 2"), std::string::npos) << r.Message;
   EXPECT_FALSE(Xml_Root(doc));

@@ -58,7 +58,7 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
   EXPECT_EQ(count, 0);
 
   Write_File(file, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>");
-  EXPECT_EQ(Read_DALI_Selection(file, s).Status, Xml_Load_Status::Malformed);
+  EXPECT_EQ(Read_DALI_Selection(file, s).Status, Xml_Load_Status::Failed);
   EXPECT_EQ(Count_Selected(s), 0);
   EXPECT_EQ(Read_DALI_Selection(dir.File("missing.xml"), s).Status, Xml_Load_Status::Missing);
 }

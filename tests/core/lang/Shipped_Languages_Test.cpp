@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/File_Read.h"
 #include "common/Paths.h"
 #include "lang/Lang.h"
 
@@ -9,7 +10,7 @@ namespace {
 TEST(Shipped_Languages, CleanAndComplete) {
   for (const char* name : {"Italiano.lng", "Deutsch.lng"}) {
     std::string bytes;
-    ASSERT_TRUE(Read_File_Bytes(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, name)), bytes)) << name;
+    ASSERT_TRUE(Read_Bounded_File(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, name)), Language_File_Limit, bytes).Ok()) << name;
     std::vector<bool> set(Default_Num_Lang_Str, false);
     for (const std::string& line : Language_File_Lines(bytes)) {
       const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);

@@ -42,7 +42,7 @@ TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
 
   Write_File(file, "<Par_Gen><MTCPs_IP4>20</Par_Gen>");
   const Xml_Load_Result bad = Read_Par_Gen(file, t);
-  EXPECT_EQ(bad.Status, Xml_Load_Status::Malformed);
+  EXPECT_EQ(bad.Status, Xml_Load_Status::Failed);
   EXPECT_NE(bad.Message.find(file), std::string::npos);
   EXPECT_EQ(t.Text, Par_Gen_Window_Defaults().Text);
 }
