@@ -28,14 +28,37 @@ Xml_Load_Result Not_Well_Formed(const std::string& file_name, const std::string&
 // comments, forbidden characters, broken UTF-8 all pass), so a conforming
 // parser judges the document first. It loads nothing from outside the
 // document: no external entity handler is set and parameter entities are off.
+// Entities that the DOM parser would not expand the same way (declared in a
+// DTD, or left undefined behind an external one) are refused as well.
+struct Strict_Check {
+  XML_Parser Parser = nullptr;
+  const char* Why = nullptr;
+
+  static void Stop(void* self, const char* why) {
+    auto* check = static_cast<Strict_Check*>(self);
+    if (!check->Why) check->Why = why;
+    XML_StopParser(check->Parser, XML_FALSE);
+  }
+  static void On_Entity_Declaration(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                    const XML_Char*, const XML_Char*, const XML_Char*) {
+    Stop(self, "entity declarations are not accepted");
+  }
+  static void On_Skipped_Entity(void* self, const XML_Char*, int) { Stop(self, "undefined entity"); }
+};
+
 Xml_Load_Result Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return Not_Well_Formed(file_name, "too large", 1, 1);
   const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
   if (!parser) return Not_Well_Formed(file_name, "out of memory", 1, 1);
+  Strict_Check check;
+  check.Parser = parser.get();
+  XML_SetUserData(parser.get(), &check);
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-  if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK)
+  XML_SetEntityDeclHandler(parser.get(), &Strict_Check::On_Entity_Declaration);
+  XML_SetSkippedEntityHandler(parser.get(), &Strict_Check::On_Skipped_Entity);
+  if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK && !check.Why)
     return {Xml_Load_Status::Loaded, {}};
-  const char* why = XML_ErrorString(XML_GetErrorCode(parser.get()));
+  const char* why = check.Why ? check.Why : XML_ErrorString(XML_GetErrorCode(parser.get()));
   return Not_Well_Formed(file_name, why ? why : "error", static_cast<size_t>(XML_GetCurrentLineNumber(parser.get())),
                          static_cast<size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1);
 }

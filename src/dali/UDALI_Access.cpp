@@ -124,7 +124,7 @@ void TFDALI_Access::Write_Byte_Used() {
 }
 
 void TFDALI_Access::FormShow() {
-  SD_DALI_Maps_Folder = QString::fromStdString(Comon.Dir_Project);
+  SD_DALI_Maps_Folder = Q_From_Path(Comon.Dir_Project);
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
   DALI_Selection selection;
   const Xml_Load_Result read = Read_DALI_Selection(Comon.File_DALI_Access, selection);
@@ -171,7 +171,7 @@ void TFDALI_Access::Btn_OKClick() {
 void TFDALI_Access::Btn_DALI_MapsClick() {
   const QString chosen = Messages().Save_File_Name(this, SD_DALI_Maps_Folder, Maps_Filter);
   if (chosen.isEmpty()) return;
-  const std::string file = DALI_Maps_File_Name(chosen.toStdString());
+  const std::string file = DALI_Maps_File_Name(Path_From_Q(chosen));
   if (File_Exists(file) &&
       Ask_Question(this, Comon.Lang(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
     return;

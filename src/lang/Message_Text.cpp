@@ -42,5 +42,6 @@ std::string Fill_Placeholders(std::string_view text, std::initializer_list<std::
 
 std::string Message_Text(int entry, std::initializer_list<std::string_view> args) {
   const Lang_Catalogue* cat = Active.load();
-  return Fill_Placeholders((cat ? *cat : Built_In()).Text(entry), args);
+  if (!cat || cat->Items.empty()) cat = &Built_In();
+  return Fill_Placeholders(cat->Text(entry), args);
 }

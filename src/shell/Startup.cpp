@@ -47,7 +47,8 @@ std::vector<std::string> Read_Settings_And_Language(Comon_State& st, bool will_k
 }
 
 std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_exe) {
-  st.SL_Lang = Lang_Catalogue{};
+  // The built-in texts from the start: messages of the settings file need them.
+  Load_Default_Language(st.SL_Lang);
   Init_Folders(st, dir_exe);
   st.Name_Project.clear();
   std::vector<std::string> problems = Read_Settings_And_Language(st, true);

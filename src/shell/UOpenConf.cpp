@@ -71,15 +71,16 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   Load_Existing_Configuration();
   const QSignalBlocker block(ListBox1);
   ListBox1->clear();
+  // Shown with a replacement character where a name is not UTF-8; opened by its own bytes.
   for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(name));
   Name_Conf.clear();
   if (SL.empty()) return;
   const int found = Search_Open_Conf(Active_Configuration_Name(Comon));
   ListBox1->setCurrentRow(found >= 0 ? found : 0);
-  Name_Conf = ListBox1->currentItem()->text().toStdString();
+  ListBox1Click();
 }
 
 void TFOpenConf::ListBox1Click() {
-  const QListWidgetItem* item = ListBox1->currentItem();
-  Name_Conf = item ? item->text().toStdString() : std::string();
+  const int row = ListBox1->currentRow();
+  Name_Conf = row >= 0 && static_cast<size_t>(row) < SL.size() ? SL[static_cast<size_t>(row)] : std::string();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -11,6 +12,22 @@
 #include "shell/UComon.h"
 
 QString Lang_Q(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+
+std::string Path_From_Q(const QString& path) {
+#ifdef _WIN32
+  return path.toStdString();
+#else
+  return QFile::encodeName(path).toStdString();
+#endif
+}
+
+QString Q_From_Path(const std::string& path) {
+#ifdef _WIN32
+  return QString::fromStdString(path);
+#else
+  return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
+}
 
 void Apply_Toolkit_Language(const std::string& language, const std::string& dir_exe) {
   static std::unique_ptr<QTranslator> installed;

@@ -7,6 +7,11 @@
 // Catalogue entry N of the shared catalogue, for a window.
 QString Lang_Q(int entry);
 
+// Paths between Qt and the program: on Linux a path is bytes, which Qt's text
+// form may not keep; these go through the system's file name encoding.
+std::string Path_From_Q(const QString& path);
+QString Q_From_Path(const std::string& path);
+
 // Makes the toolkit's own texts (the standard buttons of message boxes, the
 // file dialog) follow Language: its translation is looked for in the program
 // folder's "translations", then where Qt keeps its own. English, an unknown

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,7 +8,9 @@
 #include "support/Temp_Dir.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -112,6 +115,119 @@ TEST_F(Cli, UsageAndFileErrors) {
   Write_File(Out.File("short.bin"), "abc");
   EXPECT_EQ(Run("inspect \"" + Out.File("short.bin") + "\"", false), 1);
 }
+
+#ifndef _WIN32
+// A file that is there but cannot be read is an error naming it (exit 3), never
+// an image or a listing of defaults; no file kind makes the tool wait or abort.
+TEST_F(Cli, FilesThatCannotBeReadAreErrorsNotDefaults) {
+  ASSERT_EQ(Run("new P"), 0);
+  std::filesystem::create_directory(To_Path(Project("P", "ParGen.xml")));
+  for (const char* command : {"show P", "build P", "set P MTCPs_IP4=7", "update P --ip 127.0.0.1"}) {
+    EXPECT_EQ(Run(command), 3) << command;
+    EXPECT_NE(Stderr.find(Project("P", "ParGen.xml") + "\": it is a folder"), std::string::npos) << Stderr;
+  }
+  EXPECT_FALSE(File_Exists(Project("P", Join_Path("bin", "bank.bin"))));
+  std::filesystem::remove(To_Path(Project("P", "ParGen.xml")));
+
+  ASSERT_EQ(::mkfifo(Out.File("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(To_Path(Out.File("dir")));
+  const std::pair<std::string, const char*> reads[] = {
+      {"inspect \"" + Out.File("dir") + "\"", "it is a folder"},
+      {"inspect \"" + Out.File("fifo") + "\"", "it is a FIFO"},
+      {"inspect /dev/zero", "it is a device"},
+      {"lang-check \"" + Out.File("fifo") + "\"", "it is a FIFO"},
+      {"inspect \"" + Out.File("none.bin") + "\"", "does not exist"},
+  };
+  for (const auto& [command, says] : reads) {
+    EXPECT_EQ(Run(command, false), 3) << command;
+    EXPECT_NE(Stderr.find(says), std::string::npos) << command << ": " << Stderr;
+  }
+
+  // A language file far too large for one: English texts, a warning, and the work goes on.
+  const std::string lang = Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "English.lng");
+  {
+    FILE* f = std::fopen(lang.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), 1LL << 30), 0);
+    std::fclose(f);
+  }
+  EXPECT_EQ(Run("new \"\""), 1);
+  EXPECT_NE(Stderr.find("warning: Cannot read \"" + lang + "\""), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("Error! Name Project is not valid"), std::string::npos) << Stderr;
+  std::filesystem::remove(To_Path(lang));
+
+  // The same for the settings: the tool reads them, never writes them, and says so.
+  Write_File(Join_Path(Root.Path(), "Tessel.xml"), "<Conf_Settings>");
+  EXPECT_EQ(Run("list"), 0);
+  EXPECT_NE(Stderr.find("warning: \"" + Join_Path(Root.Path(), "Tessel.xml") + "\" is not well-formed"),
+            std::string::npos) << Stderr;
+}
+
+// Errors say why: the system's reason after the program's message.
+TEST_F(Cli, RefusalsSayWhy) {
+  EXPECT_EQ(Run("new .hidden"), 1);
+  EXPECT_EQ(Stderr, "Error! Name project is not valid\n");
+
+  const std::string missing = Out.File("no_such_root");
+  Stdout.clear();
+  const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + missing + "\" ";
+  EXPECT_NE(std::system((cli + "new P 2>\"" + Out.File("err") + "\"").c_str()), 0);
+  EXPECT_EQ(Read_File(Out.File("err")), "Error! Name project is not valid\nNo such file or directory\n");
+
+  // PROJECTS that cannot be listed (here a file, so even root cannot list it).
+  std::filesystem::remove_all(To_Path(Join_Path(Root.Path(), "PROJECTS")));
+  Write_File(Join_Path(Root.Path(), "PROJECTS"), "not a folder");
+  EXPECT_EQ(Run("list"), 3);
+  EXPECT_NE(Stderr.find(Join_Path(Root.Path(), "PROJECTS")), std::string::npos) << Stderr;
+  std::filesystem::remove(To_Path(Join_Path(Root.Path(), "PROJECTS")));
+  std::filesystem::create_directory(To_Path(Join_Path(Root.Path(), "PROJECTS")));
+
+  // An update tool that is a folder is reported as one.
+  ASSERT_EQ(Run("new P"), 0);
+  std::filesystem::create_directory(To_Path(Join_Path(Root.Path(), "Ethernet_Update")));
+  const int rc = Run("update P --ip 127.0.0.1");
+  if (rc == 1 && Stderr.find("ICMP socket") != std::string::npos) GTEST_SKIP() << "no ICMP socket here";
+  EXPECT_EQ(rc, 3);
+  EXPECT_NE(Stderr.find("it is a folder"), std::string::npos) << Stderr;
+}
+
+// Only what the file can store is written, and values are printed so that none
+// can forge a line of its own or steer the terminal.
+TEST_F(Cli, ValuesAreCheckedBeforeWritingAndEscapedWhenShown) {
+  ASSERT_EQ(Run("new P"), 0);
+  // Values go through printf, so the shell hands over the raw bytes.
+  const std::pair<const char*, int> values[] = {
+      {"a\\001b", 1}, {"\\377", 1}, {"a\\033[31m", 1}, {"\\357\\277\\277", 1}, {"caf\\303\\251", 0},
+  };
+  for (const auto& [octal, exit] : values) {
+    EXPECT_EQ(Run(std::string("set P MTCPs_GAT1=\"$(printf '") + octal + "')\""), exit) << octal;
+    if (exit != 0) EXPECT_NE(Stderr.find("MTCPs_GAT1"), std::string::npos) << octal << ": " << Stderr;
+  }
+  // A value put into the file by hand is shown escaped.
+  // (U+009B is the one-byte form of the terminal's escape sequence introducer.)
+  Write_File(Project("P", "ParGen.xml"), "<Par_Gen><MTCPs_GAT1>a\nMTCPs_IP1=6\xC2\x9B" "2J\\</MTCPs_GAT1></Par_Gen>");
+  ASSERT_EQ(Run("show P"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("MTCPs_GAT1=a\\x0AMTCPs_IP1=6\\u009B2J\\\\\n"), std::string::npos) << Stdout;
+  EXPECT_EQ(Stdout.find("\xC2\x9B"), std::string::npos);
+}
+
+// On Linux a name is bytes: a folder named in Latin-1 opens as itself.
+TEST_F(Cli, NamesThatAreNotUtf8WorkAsThemselves) {
+  std::filesystem::create_directories(To_Path(Project("Caf\xE9")));
+  ASSERT_EQ(Run("list"), 0);
+  EXPECT_EQ(Stdout, "Caf\\xE9\n");
+  ASSERT_EQ(Run("set \"$(printf 'Caf\\351')\" MTCPs_IP4=9"), 0) << Stderr;
+  EXPECT_TRUE(File_Exists(Project("Caf\xE9", "ParGen.xml")));
+
+  // The program folder itself may be named so: the tool finds it by the system's name.
+  const std::string folder = Out.File("prog\xFF");
+  std::filesystem::create_directory(To_Path(folder));
+  std::filesystem::copy_file(To_Path(CX_CLI_PATH), To_Path(Join_Path(folder, "cx40215-cli")));
+  const std::string run = "\"" + Join_Path(folder, "cx40215-cli") + "\" new Q >/dev/null 2>&1";
+  EXPECT_EQ(std::system(run.c_str()), 0);
+  EXPECT_TRUE(Folder_Exists(Join_Path(Join_Path(folder, "PROJECTS"), "Q")));
+}
+#endif
 
 TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
   std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "support/Temp_Dir.h"
 
 namespace {
@@ -45,5 +52,56 @@ TEST(Atomic_Write, MissingFolderIsAnErrorWithItsReason) {
   EXPECT_NE(r.Message.find("x.xml"), std::string::npos) << r.Message;
   EXPECT_NE(r.Message.find("No such file"), std::string::npos) << r.Message;
 }
+
+#ifndef _WIN32
+// Temporary names are random and locked while written: leftovers of any earlier
+// writer (whatever its pid was) never block a save, stale ones are cleared, and a
+// live writer's temporary file is left alone.
+TEST(Atomic_Write, LeftoversNeverBlockAndOnlyStaleOnesAreCleared) {
+  Temp_Dir dir;
+  const std::string file = dir.File("ParGen.xml");
+  Write_File(dir.File(".ParGen.xml.tmp1-0"), "left by an older writer as pid 1");
+  Write_File(dir.File(".cx-0123456789abcdef.tmp"), "left by a killed writer");
+  Write_File(dir.File(".cx-fedcba9876543210.tmp"), "being written right now");
+  const int live = ::open(dir.File(".cx-fedcba9876543210.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok);
+  EXPECT_EQ(Read_File(file), "new");
+  EXPECT_FALSE(File_Exists(dir.File(".cx-0123456789abcdef.tmp")));
+  EXPECT_TRUE(File_Exists(dir.File(".cx-fedcba9876543210.tmp")));
+  EXPECT_TRUE(File_Exists(dir.File(".ParGen.xml.tmp1-0")));  // not of this kind: not ours to judge
+  ::close(live);
+}
+
+TEST(Atomic_Write, EveryLegalNameWorks) {
+  Temp_Dir dir;
+  for (size_t length : {1u, 200u, 237u, 250u, 255u}) {
+    const std::string file = dir.File(std::string(length, 'm'));
+    const Op_Result r = Atomic_Write(To_Path(file), "x");
+    EXPECT_TRUE(r.Ok) << length << ": " << r.Message;
+  }
+}
+
+// The replaced file keeps its permissions; a file made read-only stays as it is.
+TEST(Atomic_Write, KeepsPermissionsAndRefusesAReadOnlyTarget) {
+  Temp_Dir dir;
+  const std::string file = dir.File("Tessel.xml");
+  Write_File(file, "old");
+  ::chmod(file.c_str(), 0640);
+  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok);
+  struct stat st{};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  ::chmod(file.c_str(), 0444);
+  const Op_Result r = Atomic_Write(To_Path(file), "newer");
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Message.find(file), std::string::npos) << r.Message;
+  EXPECT_NE(r.Message.find("read-only"), std::string::npos) << r.Message;
+  EXPECT_EQ(Read_File(file), "new");
+  EXPECT_EQ(Entries_In(dir.Path()), 1u);
+}
+#endif
 
 }  // namespace

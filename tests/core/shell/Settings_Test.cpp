@@ -1,4 +1,5 @@
 #include "shell/Settings.h"
+#include "shell/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,37 @@ TEST(Settings, EachValueFallsBackOnItsOwn) {
   EXPECT_EQ(empty_ip.Last_IP_Address, "");
   // Element names are exact: a differently cased group is missing.
   EXPECT_EQ(Read(dir, "<C><LastProj><projectname>P</projectname></LastProj></C>").Name_Project, "");
+}
+
+// A settings file that is there but cannot be read is never replaced unseen:
+// start-up says why, and the next save first moves it to its backup.
+TEST(Settings, AnUnreadableFileIsReportedAndKeptAsABackup) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<Conf_Settings><lastproj>", "is not well-formed XML"},
+      {"<Conf_Settings/>junk", "is not well-formed XML"},
+  };
+  for (const auto& [bytes, says] : cases) {
+    Temp_Dir dir;
+    Comon_State st;
+    Write_File(dir.File("Tessel.xml"), "<Conf_Settings/>");
+    Write_File(dir.File("Tessel.xml.bak"), "an older backup");
+    Write_File(dir.File("Tessel.xml"), bytes);
+    const std::vector<std::string> told = Run_Startup(st, dir.Path());
+    ASSERT_EQ(told.size(), 1u) << bytes;
+    EXPECT_NE(told[0].find(dir.File("Tessel.xml")), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(says), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(dir.File("Tessel.xml.bak")), std::string::npos) << told[0];
+    Expect_Defaults(st);
+    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+    EXPECT_EQ(Read_File(dir.File("Tessel.xml.bak")), bytes);
+    EXPECT_EQ(Read_File(dir.File("Tessel.xml")), Settings_Xml(st));
+    // Once kept, later saves replace the file as usual.
+    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+    EXPECT_EQ(Read_File(dir.File("Tessel.xml.bak")), bytes);
+  }
+  Temp_Dir dir;
+  Comon_State st;
+  EXPECT_TRUE(Run_Startup(st, dir.Path()).empty());  // missing: nothing to tell
 }
 
 }  // namespace

@@ -181,6 +181,18 @@ TEST_F(Main_Window, MalformedSettingsFileStillStartsWithDefaults) {
   EXPECT_EQ(Comon.Last_IP_Address, "192.168.2.205");
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "None Configuration Opened ");
   EXPECT_FALSE(Comon.File_ParGen.empty());
+
+  // The user is told once, and what the file held is kept beside it at close.
+  FTesselleFirmWare->Show_Startup_Problems();
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  const std::string told = Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_NE(told.find(Dir.File("Tessel.xml") + "\" is not well-formed XML"), std::string::npos) << told;
+  EXPECT_NE(told.find(Dir.File("Tessel.xml.bak")), std::string::npos) << told;
+  FTesselleFirmWare->Show_Startup_Problems();
+  EXPECT_EQ(Messages_Seen.Shown.size(), 1u);
+  FTesselleFirmWare->close();
+  EXPECT_EQ(Read_File(Dir.File("Tessel.xml.bak")), "<Conf_Settings><lastproj>");
+  EXPECT_NE(Read_File(Dir.File("Tessel.xml")).find("<ipaddress>192.168.2.205</ipaddress>"), std::string::npos);
 }
 
 // Captions of one window share one type size: the largest at which all of them fit.
