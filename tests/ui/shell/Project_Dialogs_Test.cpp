@@ -84,6 +84,23 @@ TEST_F(Project_Dialogs, OpenPrefersTheExactNameOverOneThatDiffersInCase) {
 }
 #endif
 
+#ifndef _WIN32
+// A folder named in Latin-1 is shown with a replacement character and opened by its own bytes.
+TEST_F(Project_Dialogs, ANameThatIsNotUtf8OpensAsItself) {
+  std::filesystem::create_directories(To_Path(Projects("Caf\xE9")));
+  Start();
+  QTimer::singleShot(0, [] {
+    auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Caf\uFFFD"));
+    Click(FOpenConf, "Btn_OK");
+  });
+  Click(FTesselleFirmWare, "Btn_Open");
+  EXPECT_EQ(Comon.Name_Project, "Caf\xE9");
+  EXPECT_EQ(Comon.Dir_Project, Projects("Caf\xE9"));
+  EXPECT_TRUE(Folder_Exists(Comon.Dir_Project));
+}
+#endif
+
 // Folder names are shown as they are, never as markup.
 TEST_F(Project_Dialogs, NamesAreShownAsPlainText) {
   std::filesystem::create_directories(To_Path(Projects("<u>under")));
