@@ -388,31 +388,40 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? Exit_Done : Exit_Usage;
   }
 
-  if (*inspect) return Cmd_Inspect(file);
-  if (*check_version) {
-    const Version_Answer answer = Ask_Version(host);
-    std::cout << (answer.Newer ? "newer version available" : "no update available") << "\n";
-    if (answer.Answered) return Exit_Done;
-    // The verdict stays as the windows give it; the status tells a script that nobody answered.
-    std::cerr << "no answer from " << host << ": " << answer.Error << "\n";
-    return Exit_Failed;
-  }
-  if (*lang_check) return Cmd_Lang_Check(file);
+  // Nothing ends the tool on an exception: whatever escapes is a file or system error, said plainly.
+  auto dispatch = [&]() -> int {
+    if (*inspect) return Cmd_Inspect(file);
+    if (*check_version) {
+      const Version_Answer answer = Ask_Version(host);
+      std::cout << (answer.Newer ? "newer version available" : "no update available") << "\n";
+      if (answer.Answered) return Exit_Done;
+      // The verdict stays as the windows give it; the status tells a script that nobody answered.
+      std::cerr << "no answer from " << host << ": " << answer.Error << "\n";
+      return Exit_Failed;
+    }
+    if (*lang_check) return Cmd_Lang_Check(file);
 
-  std::string dir = root;
-  if (dir.empty()) {
-    std::string why;
-    dir = Program_Folder(&why);
-    if (dir.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {why}));
+    std::string dir = root;
+    if (dir.empty()) {
+      std::string why;
+      dir = Program_Folder(&why);
+      if (dir.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {why}));
+    }
+    Cli_Context c(dir);
+    if (*list) return Cmd_List(c);
+    if (*create) return Cmd_New(c, name);
+    if (*show) return Cmd_Show(c, name);
+    if (*set) return Cmd_Set(c, name, assignments);
+    if (*select) return Cmd_Select(c, name, list_text);
+    if (*maps) return Cmd_Maps(c, name, file, force);
+    if (*build) return Cmd_Build(c, name);
+    if (*update) return Cmd_Update(c, name, ip, option, !no_read_back, limit_s);
+    return Exit_Usage;
+  };
+  try {
+    return dispatch();
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return Exit_File;
   }
-  Cli_Context c(dir);
-  if (*list) return Cmd_List(c);
-  if (*create) return Cmd_New(c, name);
-  if (*show) return Cmd_Show(c, name);
-  if (*set) return Cmd_Set(c, name, assignments);
-  if (*select) return Cmd_Select(c, name, list_text);
-  if (*maps) return Cmd_Maps(c, name, file, force);
-  if (*build) return Cmd_Build(c, name);
-  if (*update) return Cmd_Update(c, name, ip, option, !no_read_back, limit_s);
-  return Exit_Usage;
 }
