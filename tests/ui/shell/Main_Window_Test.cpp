@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "common/Lb_Button.h"
+#include "common/Picture_Button.h"
 #include "common/Paths.h"
 #include "dali/UDALI_Access.h"
 #include "options/USoftOptions.h"
@@ -211,7 +211,7 @@ TEST_F(Main_Window, PictureButtonsOfAWindowShareOneCaptionSize) {
     for (QWidget* window : std::initializer_list<QWidget*>{FTesselleFirmWare, FNew_Project, FOpenConf, FSoftOptions,
                                                            FParGen, FDALI_Access, FBoot}) {
       int shared = -1;
-      for (const Lb_Button* b : window->findChildren<Lb_Button*>()) {
+      for (const Picture_Button* b : window->findChildren<Picture_Button*>()) {
         if (b->text().isEmpty() || b->window() != window) continue;
         const int size = b->Caption_Pixel_Size();
         if (shared < 0) shared = size;
@@ -220,13 +220,13 @@ TEST_F(Main_Window, PictureButtonsOfAWindowShareOneCaptionSize) {
         // Shrunk only as far as needed: some caption of the window needs this size.
       }
       bool someone_needs_it = false;
-      for (const Lb_Button* b : window->findChildren<Lb_Button*>())
+      for (const Picture_Button* b : window->findChildren<Picture_Button*>())
         if (!b->text().isEmpty() && b->window() == window && b->Fitting_Caption_Size() == shared)
           someone_needs_it = true;
       EXPECT_TRUE(shared < 0 || someone_needs_it) << window->objectName().toStdString();
       // Above the smallest size nothing is cut off.
       if (shared > 8)
-        for (const Lb_Button* b : window->findChildren<Lb_Button*>()) {
+        for (const Picture_Button* b : window->findChildren<Picture_Button*>()) {
           if (b->text().isEmpty() || b->window() != window) continue;
           QFont f = b->font();
           f.setPixelSize(shared);
@@ -241,12 +241,12 @@ TEST_F(Main_Window, PictureButtonsOfAWindowShareOneCaptionSize) {
 
 TEST_F(Main_Window, PictureButtonsLightUpAndTurnOrangeWhilePressed) {
   Start();
-  auto* button = FTesselleFirmWare->findChild<Lb_Button*>("Btn_New");
+  auto* button = FTesselleFirmWare->findChild<Picture_Button*>("Btn_New");
   EXPECT_FALSE(button->Current_Fill().isValid());
   button->setDown(true);
   EXPECT_EQ(button->Current_Fill(), QColor(255, 128, 0));
   button->setDown(false);
-  EXPECT_EQ(Lb_Button::Hot_Fill(Lb_Button::Hot_Colour::Sky_Blue), QColor(135, 206, 235));
+  EXPECT_EQ(Picture_Button::Hot_Fill(Picture_Button::Hot_Colour::Sky_Blue), QColor(135, 206, 235));
 }
 
 }  // namespace

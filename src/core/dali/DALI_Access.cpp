@@ -1,0 +1,150 @@
+#include "dali/DALI_Access.h"
+
+#include <cstring>
+
+#include "common/Atomic_File.h"
+#include "shell/Identity.h"
+
+std::string DALI_Element_Name(int n) { return "DALI_ID_DEVICE_" + std::to_string(n); }
+
+namespace {
+
+bool Child_Is(pugi::xml_node root, const std::string& name, const char* text) {
+  const auto value = Xml_Child_Text(root, name.c_str());
+  return value && *value == text;
+}
+
+}  // namespace
+
+Xml_Load_Result Read_DALI_Selection(const std::string& file, DALI_Selection& out) {
+  out.fill(false);
+  pugi::xml_document doc;
+  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const pugi::xml_node root = Xml_Root(doc);
+  for (int n = 0; n < DALI_Devices; ++n) out[static_cast<size_t>(n)] = Child_Is(root, DALI_Element_Name(n), "1");
+  return r;
+}
+
+bool Is_DALI_Option_Element(const std::string& name) {
+  static const char* const Suffixes[] = {"_DIMMING_MODE", "_MIN_MAN_VALUE", "_RECALL_LEVEL"};
+  const std::string prefix = "DALI_ID_DEVICE_";
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const std::string base = DALI_Element_Name(n);
+    if (name.compare(0, base.size(), base) != 0) continue;
+    for (const char* suffix : Suffixes)
+      if (name.size() == base.size() + std::strlen(suffix) && name.compare(base.size(), std::string::npos, suffix) == 0)
+        return true;
+  }
+  return false;
+}
+
+std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node options_from) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("DALI_Access");
+  for (int n = 0; n < DALI_Devices; ++n)
+    Xml_Add_Text(root, DALI_Element_Name(n).c_str(), selection[static_cast<size_t>(n)] ? "1" : "0");
+  if (options_from.type() == pugi::node_element)
+    for (pugi::xml_node child : options_from.children())
+      if (child.type() == pugi::node_element && Is_DALI_Option_Element(child.name())) root.append_copy(child);
+  doc.append_child(pugi::node_comment).set_value((std::string("SW_VERSION = ") + Version_SW).c_str());
+  return Xml_Serialize(doc);
+}
+
+Op_Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection) {
+  // The device options are not edited here, but the image builder reads them: keep them.
+  pugi::xml_document old;
+  const Xml_Load_Result read = Xml_Load_File(old, To_Path(file));
+  const pugi::xml_node root = read.Status == Xml_Load_Status::Loaded ? Xml_Root(old) : pugi::xml_node();
+  return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root));
+}
+
+Xml_Load_Result Read_DALI_Settings(const std::string& file, DALI_Settings& out) {
+  out.fill(DALI_Device_Settings{});
+  pugi::xml_document doc;
+  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const pugi::xml_node root = Xml_Root(doc);
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const std::string base = DALI_Element_Name(n);
+    DALI_Device_Settings& d = out[static_cast<size_t>(n)];
+    d.Selected = Child_Is(root, base, "1");
+    d.Start_Break = Child_Is(root, base + "_DIMMING_MODE", "Start Break");
+    d.Min_Max = Child_Is(root, base + "_MIN_MAN_VALUE", "1");
+    if (Child_Is(root, base + "_RECALL_LEVEL", "Recall Min-Max Level for Switch"))
+      d.Recall = Recall_Level::Min_Max_Level;
+    else if (Child_Is(root, base + "_RECALL_LEVEL", "Recall Old Value Level for Switch"))
+      d.Recall = Recall_Level::Old_Value_Level;
+  }
+  return r;
+}
+
+Xml_Load_Result Count_DALI_Selected(const std::string& file, int& count) {
+  count = 0;
+  pugi::xml_document doc;
+  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const pugi::xml_node root = Xml_Root(doc);
+  for (int n = 0; n < DALI_Devices; ++n) count += Child_Is(root, DALI_Element_Name(n), "1") ? 1 : 0;
+  return r;
+}
+
+int Count_Selected(const DALI_Selection& selection) {
+  int n = 0;
+  for (bool s : selection) n += s ? 1 : 0;
+  return n;
+}
+
+int DALI_Output_Size(int selected) { return DALI_Record_Size * selected; }
+
+int DALI_Record_Offset(const DALI_Selection& selection, int n) {
+  if (n < 0 || n >= DALI_Devices || !selection[static_cast<size_t>(n)]) return -1;
+  int before = 0;
+  for (int k = 0; k < n; ++k) before += selection[static_cast<size_t>(k)] ? 1 : 0;
+  return DALI_Record_Size * before;
+}
+
+std::string Format_Selection(const DALI_Selection& selection) {
+  std::string out;
+  for (int n = 0; n < DALI_Devices;) {
+    if (!selection[static_cast<size_t>(n)]) {
+      ++n;
+      continue;
+    }
+    int last = n;
+    while (last + 1 < DALI_Devices && selection[static_cast<size_t>(last + 1)]) ++last;
+    if (!out.empty()) out += ',';
+    out += std::to_string(n);
+    if (last > n) out += '-' + std::to_string(last);
+    n = last + 1;
+  }
+  return out;
+}
+
+bool Parse_Selection(const std::string& list_text, DALI_Selection& out) {
+  out.fill(false);
+  if (list_text == "none") return true;
+  if (list_text == "all") {
+    out.fill(true);
+    return true;
+  }
+  auto number = [](const std::string& text, int& value) {
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoi(text);
+    return value < DALI_Devices;
+  };
+  size_t start = 0;
+  while (true) {
+    const size_t comma = list_text.find(',', start);
+    const std::string item = list_text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const size_t dash = item.find('-');
+    int first = 0, last = 0;
+    if (dash == std::string::npos) {
+      if (!number(item, first)) return false;
+      last = first;
+    } else if (!number(item.substr(0, dash), first) || !number(item.substr(dash + 1), last) || last < first) {
+      return false;
+    }
+    for (int n = first; n <= last; ++n) out[static_cast<size_t>(n)] = true;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}

@@ -1,0 +1,71 @@
+#include "params/Par_Gen.h"
+
+#include "common/Atomic_File.h"
+#include "common/Str_Util.h"
+#include "shell/Identity.h"
+
+namespace {
+
+struct Element {
+  const char* Name;
+  const char* Window_Default;
+};
+
+const Element Elements[Pg::Count] = {
+    {"MTCPs_IP1", "192"},       {"MTCPs_IP2", "168"},        {"MTCPs_IP3", "0"},          {"MTCPs_IP4", "10"},
+    {"MTCPs_SUB1", "255"},      {"MTCPs_SUB2", "255"},       {"MTCPs_SUB3", "255"},       {"MTCPs_SUB4", "0"},
+    {"MTCPs_EN_GAT", "0"},      {"MTCPs_GAT1", "192"},       {"MTCPs_GAT2", "168"},       {"MTCPs_GAT3", "0"},
+    {"MTCPs_GAT4", "1"},        {"DNETS_ID_DEV", "10"},      {"DNETS_BAUDRATE", "2"},     {"DNETS_NB_IN", "132"},
+    {"DNETS_NB_OUT", "0"},      {"DALI_CONSOLE_PORT", "10001"}, {"DALI_ENABLE_DALI_2", "0"},
+};
+
+}  // namespace
+
+const char* Par_Gen_Name(int field) { return Elements[field].Name; }
+
+int Find_Par_Gen_Field(std::string_view name) {
+  for (int i = 0; i < Pg::Count; ++i)
+    if (name == Elements[i].Name) return i;
+  return -1;
+}
+
+Par_Gen_Texts Par_Gen_Window_Defaults() {
+  Par_Gen_Texts t;
+  for (int i = 0; i < Pg::Count; ++i) t[i] = Elements[i].Window_Default;
+  return t;
+}
+
+Xml_Load_Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out) {
+  out = Par_Gen_Window_Defaults();
+  pugi::xml_document doc;
+  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const pugi::xml_node root = Xml_Root(doc);
+  for (int i = 0; i < Pg::Count; ++i) out[i] = Xml_Child_Text_Or(root, Elements[i].Name, out[i]);
+  return r;
+}
+
+std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("Par_Gen");
+  for (int i = 0; i < Pg::Count; ++i) Xml_Add_Text(root, Elements[i].Name, values[i]);
+  doc.append_child(pugi::node_comment).set_value((std::string("SW_VERSION = ") + Version_SW).c_str());
+  return Xml_Serialize(doc);
+}
+
+Op_Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values) {
+  return Atomic_Write(To_Path(file), Par_Gen_Xml(values));
+}
+
+int Baud_Rate_Index(const std::string& text) {
+  const int32_t index = Str_To_Int_Def(text, 2);
+  return index >= 0 && index <= 2 ? index : -1;
+}
+
+Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_devices) {
+  Par_Gen_Texts t = read;
+  t[Pg::MTCPs_EN_GAT] = read[Pg::MTCPs_EN_GAT] == "1" ? "1" : "0";
+  t[Pg::DALI_ENABLE_DALI_2] = read[Pg::DALI_ENABLE_DALI_2] == "1" ? "1" : "0";
+  t[Pg::DNETS_BAUDRATE] = std::to_string(Baud_Rate_Index(read[Pg::DNETS_BAUDRATE]));
+  t[Pg::DNETS_NB_OUT] = std::to_string(8 * selected_dali_devices);
+  return t;
+}

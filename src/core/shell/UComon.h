@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "lang/Lang.h"
+#include "shell/Identity.h"
+
+
+// Every value the windows share. Windows read and write the global instance
+// directly; core functions take a state as a parameter so tests can build their own.
+struct Comon_State {
+  std::string Dir_Exe;
+  std::string Dir_Master;
+  std::string Dir_Projects;
+  std::string Dir_Language;
+
+  std::string Name_Project;
+  std::string Dir_Project;  // a configuration is active exactly when this is not empty
+  std::string File_ParGen;
+  std::string File_DALI_Access;
+
+  std::string Title_SW;
+  std::string Code_SW;
+  std::string Desc_SW;
+
+  std::string Last_IP_Address = Default_IP_Address;
+  int Update_Option = 0;
+  bool Read_Back = true;
+  std::string Language = "English";
+  bool En_Internet = false;
+  bool En_Update = false;
+  bool En_Jump_Field = false;
+  bool En_Auto_Size = false;
+
+  Lang_Catalogue SL_Lang;
+
+  // The settings file was there but could not be read: the next save keeps it
+  // as a backup instead of replacing it.
+  bool Keep_Settings_Backup = false;
+
+  bool Configuration_Active() const { return !Dir_Project.empty(); }
+  const std::string& Lang(int entry) const { return SL_Lang.Text(entry); }
+};
+
+extern Comon_State Comon;
+
+// Splits a dotted address into its four parts (each trimmed). True only when
+// there are four parts and each is an integer from 0 to 255.
+bool Split_IP_Address(const std::string& text, std::string parts[4]);

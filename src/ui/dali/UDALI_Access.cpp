@@ -1,0 +1,180 @@
+#include "dali/UDALI_Access.h"
+
+#include <QHeaderView>
+#include <QShowEvent>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include "common/Picture_Button.h"
+#include "common/Message_Box.h"
+#include "common/Str_Util.h"
+#include "common/Window_Look.h"
+#include "dali/DALI_Maps.h"
+#include "shell/UComon.h"
+#include "shell/Ui_Text.h"
+
+TFDALI_Access* FDALI_Access = nullptr;
+
+const QString TFDALI_Access::Maps_Filter = QStringLiteral("Comma-separated value (CSV file)|*.csv");
+
+namespace {
+
+constexpr int First_Device_Name = 610;
+
+
+}  // namespace
+
+TFDALI_Access::TFDALI_Access(QWidget* parent) : QDialog(parent) {
+  Set_Dialog_Frame(this, "FDALI_Access");
+  setFixedSize(1080, 496);
+
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
+  L_SW_Code = header.L_SW_Code;
+  L_SW_Desc = header.L_SW_Desc;
+  L_NBI_Title = Make_Label(header.P_Title, "L_NBI_Title", 880, 16, true);
+  L_NBI_Value = Make_Label(header.P_Title, "L_NBI_Value", 1000, 16, true);
+  L_NBO_Title = Make_Label(header.P_Title, "L_NBO_Title", 880, 40, true);
+  L_NBO_Value = Make_Label(header.P_Title, "L_NBO_Value", 1000, 40, true);
+  Set_Label_Text(L_NBI_Value, QString::number(DNet_NB_In));
+  Set_Label_Text(L_NBO_Value, QStringLiteral("0"));
+
+  ACG_DALI_Device = new QTableWidget(DALI_Devices, 2, this);
+  ACG_DALI_Device->setObjectName(QStringLiteral("ACG_DALI_Device"));
+  ACG_DALI_Device->setGeometry(0, 69, width(), height() - 69 - 40);
+  ACG_DALI_Device->verticalHeader()->hide();
+  ACG_DALI_Device->verticalHeader()->setDefaultSectionSize(20);
+  ACG_DALI_Device->setColumnWidth(0, 200);
+  ACG_DALI_Device->setColumnWidth(1, 90);
+  ACG_DALI_Device->setSelectionMode(QAbstractItemView::SingleSelection);
+  ACG_DALI_Device->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < DALI_Devices; ++r) {
+    auto* name = new QTableWidgetItem;
+    name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    ACG_DALI_Device->setItem(r, 0, name);
+    auto* enable = new QTableWidgetItem(QStringLiteral("N"));
+    enable->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    enable->setCheckState(Qt::Unchecked);
+    ACG_DALI_Device->setItem(r, 1, enable);
+  }
+  connect(ACG_DALI_Device, &QTableWidget::itemChanged, this, &TFDALI_Access::Cell_Changed);
+
+  QWidget* panel = Make_Button_Panel(this);
+  auto button = [panel](const char* name, int x, Icon_Kind icon) {
+    return new Picture_Button(panel, name, QRect(x, 6, 110, 28), Picture_Button::Hot_Colour::Yellow, Program_Icon(icon, 20));
+  };
+  Btn_OK = button("Btn_OK", 16, Icon_Kind::Ok);
+  Btn_Cancel = button("Btn_Cancel", 134, Icon_Kind::Cancel);
+  Btn_SelectAll = button("Btn_SelectAll", 252, Icon_Kind::Dali);
+  Btn_ClearAll = button("Btn_ClearAll", 370, Icon_Kind::Collapse);
+  Btn_DALI_Maps = button("Btn_DALI_Maps", 488, Icon_Kind::New);
+  connect(Btn_OK, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_OKClick);
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  connect(Btn_SelectAll, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_SelectAllClick);
+  connect(Btn_ClearAll, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
+  connect(Btn_DALI_Maps, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_DALI_MapsClick);
+
+  Set_Lang();
+}
+
+void TFDALI_Access::Set_Lang() {
+  setWindowTitle(Lang_Q(600));
+  Set_Label_Text(L_SW_Desc, Lang_Q(601));
+  Btn_OK->setText(Lang_Q(602));
+  Btn_Cancel->setText(Lang_Q(603));
+  Btn_SelectAll->setText(Lang_Q(604));
+  Btn_ClearAll->setText(Lang_Q(605));
+  Btn_OK->setToolTip(Lang_Q(606));
+  Btn_Cancel->setToolTip(Lang_Q(607));
+  Btn_SelectAll->setToolTip(Lang_Q(608));
+  Btn_ClearAll->setToolTip(Lang_Q(609));
+  for (int r = 0; r < DALI_Devices; ++r) ACG_DALI_Device->item(r, 0)->setText(Lang_Q(First_Device_Name + r));
+  Set_Label_Text(L_NBI_Title, Lang_Q(751));
+  Set_Label_Text(L_NBO_Title, Lang_Q(752));
+  Btn_DALI_Maps->setText(Lang_Q(753));
+  Btn_DALI_Maps->setToolTip(Lang_Q(754));
+  ACG_DALI_Device->setHorizontalHeaderLabels({Lang_Q(758), Lang_Q(759)});
+}
+
+QString TFDALI_Access::Enable_Text(int device) const { return ACG_DALI_Device->item(device, 1)->text(); }
+
+void TFDALI_Access::Set_Enabled(int device, bool on) {
+  ACG_DALI_Device->item(device, 1)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFDALI_Access::Cell_Changed(QTableWidgetItem* item) {
+  if (item->column() != 1) return;
+  // The cell reads "Y" or "N" with its box.
+  const QString text = item->checkState() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N");
+  if (item->text() != text) {
+    const QSignalBlocker block(ACG_DALI_Device);
+    item->setText(text);
+  }
+}
+
+DALI_Selection TFDALI_Access::Grid_Selection() const {
+  DALI_Selection s{};
+  for (int r = 0; r < DALI_Devices; ++r)
+    s[static_cast<size_t>(r)] = Upper_Ascii(Trim(Enable_Text(r).toStdString())) == "Y";
+  return s;
+}
+
+void TFDALI_Access::Write_Byte_Used() {
+  Set_Label_Text(L_NBO_Value, QString::number(DALI_Output_Size(Count_Selected(Grid_Selection()))));
+}
+
+void TFDALI_Access::FormShow() {
+  SD_DALI_Maps_Folder = Q_From_Path(Comon.Dir_Project);
+  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
+  DALI_Selection selection;
+  const Xml_Load_Result read = Read_DALI_Selection(Comon.File_DALI_Access, selection);
+  if (read.Status == Xml_Load_Status::Failed) {
+    Write_Byte_Used();  // the figure follows the grid, which now shows no device
+    Show_Error(this, read.Message);
+    return;
+  }
+  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, selection[static_cast<size_t>(r)]);
+  ACG_DALI_Device->setFocus();
+  Write_Byte_Used();
+  Btn_DALI_Maps->show();
+}
+
+void TFDALI_Access::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TFDALI_Access::Btn_SelectAllClick() {
+  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, true);
+}
+
+void TFDALI_Access::Btn_ClearAllClick() {
+  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
+}
+
+bool TFDALI_Access::Controllo_dati() {
+  if (Count_Selected(Grid_Selection()) <= Max_Selected_Devices) return true;
+  Show_Error(this, Comon.Lang(Msg_Too_Many_Devices));
+  return false;
+}
+
+void TFDALI_Access::Btn_OKClick() {
+  if (!Controllo_dati()) return;
+  const Op_Result saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
+  if (!saved.Ok) {
+    Show_Error(this, saved.Message);
+    return;
+  }
+  accept();
+}
+
+void TFDALI_Access::Btn_DALI_MapsClick() {
+  const QString chosen = Messages().Save_File_Name(this, SD_DALI_Maps_Folder, Maps_Filter);
+  if (chosen.isEmpty()) return;
+  const std::string file = DALI_Maps_File_Name(Path_From_Q(chosen));
+  if (File_Exists(file) &&
+      Ask_Question(this, Comon.Lang(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
+    return;
+  const Op_Result saved = Write_DALI_Maps(file, Grid_Selection(), Comon.Lang(Msg_Maps_Header));
+  if (!saved.Ok) Show_Error(this, saved.Message);
+}

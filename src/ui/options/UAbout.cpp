@@ -1,0 +1,79 @@
+#include "options/UAbout.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShowEvent>
+
+#include "common/Picture_Button.h"
+#include "common/Message_Box.h"
+#include "common/Window_Look.h"
+#include "options/Version_Check.h"
+#include "shell/UComon.h"
+
+TFAbout* FAbout = nullptr;
+
+TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
+  Set_Dialog_Frame(this, "FAbout");
+  setWindowTitle(QStringLiteral("About..."));
+
+  Image2 = new QLabel(this);
+  Image2->setTextFormat(Qt::PlainText);
+  Image2->setObjectName(QStringLiteral("Image2"));
+  Image2->setGeometry(10, 10, 81, 81);
+  Image2->setPixmap(Program_Icon(Icon_Kind::Logo, 81));
+  Image2->setCursor(Qt::PointingHandCursor);
+  Image2->installEventFilter(this);
+
+  Label1 = Make_Label(this, "Label1", 108, 8, true, false);
+  Label1->setFont(Window_Font(16, true));
+  Set_Label_Text(Label1, QStringLiteral("Software Tessel "));
+  Label2 = Make_Label(this, "Label2", 108, 34, false, false);
+  Label6 = Make_Label(this, "Label6", 108, 58, false, false);
+  Label9 = Make_Label(this, "Label9", 226, 58, true, false);
+  Label3 = Make_Label(this, "Label3", 108, 76, false, false);
+  Label10 = Make_Label(this, "Label10", 226, 76, true, false);
+  Label8 = Make_Label(this, "Label8", 108, 94, false, false);
+  Label12 = Make_Label(this, "Label12", 226, 94, true, false);
+  Set_Label_Text(Label6, QStringLiteral("Software Code : "));
+  Set_Label_Text(Label3, QStringLiteral("Version :"));
+  Set_Label_Text(Label8, QStringLiteral("Document Code :"));
+
+  Label4 = Make_Label(this, "Label4", 0, 124, false, false);
+  Label4->setText(QStringLiteral("<span style=\"color:#0000ff; text-decoration:underline\">%1</span>")
+                      .arg(QString::fromLatin1(Web_Host)));
+  Label4->adjustSize();
+  Label4->move(425 - 12 - Label4->width(), 124);
+  Label4->setCursor(Qt::PointingHandCursor);
+  Label4->installEventFilter(this);
+
+  LbButton1 = new Picture_Button(this, "LbButton1", QRect(10, 108, 81, 28), Picture_Button::Hot_Colour::Yellow);
+  LbButton1->setText(QStringLiteral("OK"));
+  connect(LbButton1, &QAbstractButton::clicked, this, &QDialog::accept);
+  setFixedSize(425, 148);
+}
+
+void TFAbout::FormShow() {
+  Image2->show();
+  Label4->show();
+  Set_Label_Text(Label2, QString::fromLatin1(Const_Desc_SW));
+  Set_Label_Text(Label9, QString::fromLatin1(Const_Code_SW));
+  Set_Label_Text(Label10, QString::fromLatin1(Version_SW));
+  Set_Label_Text(Label12, QStringLiteral("DX40215"));
+  setFixedSize(425, 148);
+}
+
+void TFAbout::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TFAbout::Label4Click() { Messages().Open_Url(QString::fromStdString(Home_Page_Url(Web_Host))); }
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Image2 || watched == Label4) && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    Label4Click();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}

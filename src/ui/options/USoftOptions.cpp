@@ -1,0 +1,282 @@
+#include "options/USoftOptions.h"
+
+#include <algorithm>
+
+#include <thread>
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QLocale>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QTabWidget>
+
+#include "common/Picture_Button.h"
+#include "common/Message_Box.h"
+#include "common/File_Read.h"
+#include "common/Paths.h"
+#include "common/Window_Look.h"
+#include "lang/Lang.h"
+#include "options/Language_List.h"
+#include "shell/UComon.h"
+#include "shell/Ui_Text.h"
+#include "shell/UTesselleFirmWare.h"
+
+TFSoftOptions* FSoftOptions = nullptr;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QCheckBox* Check_Box(QWidget* parent, const char* name, int x, int y) {
+  auto* c = new QCheckBox(parent);
+  c->setObjectName(QString::fromLatin1(name));
+  c->setGeometry(x, y, 440, 20);
+  return c;
+}
+
+}  // namespace
+
+TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent), Version_Host(Web_Host) {
+  Set_Dialog_Frame(this, "FSoftOptions");
+  setFixedSize(509, 373);
+
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
+  L_SW_Code = header.L_SW_Code;
+  L_SW_Desc = header.L_SW_Desc;
+
+  PC_Options = new QTabWidget(this);
+  PC_Options->setObjectName(QStringLiteral("PC_Options"));
+  PC_Options->setGeometry(8, 72, 493, 373 - 72 - 44);
+
+  TS_Language = new QWidget;
+  TS_Language->setObjectName(QStringLiteral("TS_Language"));
+  L_Sel_Lang = Make_Label(TS_Language, "L_Sel_Lang", 16, 10, true);
+  for (int k = 0; k < 6; ++k) {
+    const int x = k < 3 ? 16 : 246;
+    const int y = 36 + (k % 3) * 54;
+    I_L[k] = new QLabel(TS_Language);
+    I_L[k]->setTextFormat(Qt::PlainText);
+    I_L[k]->setObjectName(QStringLiteral("I_L%1").arg(k + 1));
+    I_L[k]->setGeometry(x, y, 48, 48);
+    I_L[k]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    L_L[k] = Make_Label(TS_Language, ("L_L" + std::to_string(k + 1)).c_str(), x + 56, y + 16, true, false);
+    for (QLabel* clickable : {I_L[k], L_L[k]}) {
+      clickable->setCursor(Qt::PointingHandCursor);
+      clickable->installEventFilter(this);
+    }
+  }
+  L_Page_Lang = Make_Label(TS_Language, "L_Page_Lang", 200, 204);
+  Btn_Prev = new Picture_Button(TS_Language, "Btn_Prev", QRect(16, 198, 110, 28), Picture_Button::Hot_Colour::Yellow);
+  Btn_Next = new Picture_Button(TS_Language, "Btn_Next", QRect(362, 198, 110, 28), Picture_Button::Hot_Colour::Yellow);
+  connect(Btn_Prev, &QAbstractButton::clicked, this, [this] { Btn_NextClick(false); });
+  connect(Btn_Next, &QAbstractButton::clicked, this, [this] { Btn_NextClick(true); });
+
+  TS_Con_Options = new QWidget;
+  TS_Con_Options->setObjectName(QStringLiteral("TS_Con_Options"));
+  CB_En_Con = Check_Box(TS_Con_Options, "CB_En_Con", 16, 16);
+  CB_Update = Check_Box(TS_Con_Options, "CB_Update", 36, 44);
+  Btn_Check_Update = new Picture_Button(TS_Con_Options, "Btn_Check_Update", QRect(36, 74, 220, 28),
+                                   Picture_Button::Hot_Colour::Yellow, Program_Icon(Icon_Kind::Update, 20));
+  LL_Check_Update = new QLabel(TS_Con_Options);
+  LL_Check_Update->setObjectName(QStringLiteral("LL_Check_Update"));
+  LL_Check_Update->setGeometry(36, 114, 440, 20);
+  LL_Check_Update->setTextFormat(Qt::RichText);
+  LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  connect(LL_Check_Update, &QLabel::linkActivated, this, [](const QString& link) { Messages().Open_Url(link); });
+  connect(Btn_Check_Update, &QAbstractButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+
+  TS_Soft_Settings = new QWidget;
+  TS_Soft_Settings->setObjectName(QStringLiteral("TS_Soft_Settings"));
+  CB_Soft_Set_Jump_Table = Check_Box(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 16, 16);
+  CB_DoubleClick_Auto_Size = Check_Box(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 16, 44);
+
+  for (QCheckBox* c : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
+    connect(c, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
+
+  PC_Options->addTab(TS_Language, QString());
+  PC_Options->addTab(TS_Con_Options, QString());
+  PC_Options->addTab(TS_Soft_Settings, QString());
+
+  QWidget* panel = Make_Button_Panel(this);
+  Btn_OK = new Picture_Button(panel, "Btn_OK", QRect(509 - 16 - 110 - 8 - 110, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
+                         Program_Icon(Icon_Kind::Ok, 20));
+  Btn_Cancel = new Picture_Button(panel, "Btn_Cancel", QRect(509 - 16 - 110, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, 20));
+  connect(Btn_OK, &QAbstractButton::clicked, this, &TFSoftOptions::Btn_OKClick);
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+
+  Set_Lang();
+}
+
+void TFSoftOptions::Set_Lang() {
+  setWindowTitle(Lang_Q(300));
+  Set_Label_Text(L_SW_Desc, Lang_Q(301));
+  PC_Options->setTabText(0, Lang_Q(302));
+  PC_Options->setTabText(1, Lang_Q(303));
+  PC_Options->setTabText(2, Lang_Q(319));
+  Set_Label_Text(L_Sel_Lang, Lang_Q(304));
+  Set_Label_Text(L_Page_Lang, Lang_Q(305) + "1" + Lang_Q(306) + "1");
+  Btn_Prev->setText(Lang_Q(307));
+  Btn_Next->setText(Lang_Q(308));
+  CB_En_Con->setText(Lang_Q(309));
+  CB_Update->setText(Lang_Q(310));
+  Btn_Check_Update->setText(Lang_Q(311));
+  Btn_OK->setText(Lang_Q(312));
+  Btn_Cancel->setText(Lang_Q(313));
+  CB_Soft_Set_Jump_Table->setText(Lang_Q(320));
+  CB_DoubleClick_Auto_Size->setText(Lang_Q(321));
+}
+
+void TFSoftOptions::FormShow() {
+  // The language in use is taken first, so that the page shows it at once.
+  Language_In_Use = Comon.Language;
+  Create_Lang_List();
+  Update_CheckBox();
+  LL_Check_Update->hide();
+  PC_Options->setCurrentIndex(0);
+  CB_En_Con->setChecked(Comon.En_Internet);
+  CB_Update->setChecked(Comon.En_Update);
+  CB_Soft_Set_Jump_Table->setChecked(Comon.En_Jump_Field);
+  CB_DoubleClick_Auto_Size->setChecked(Comon.En_Auto_Size);
+  Update_CheckBox();
+}
+
+void TFSoftOptions::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TFSoftOptions::Create_Lang_List() {
+  SL_Languages = Language_Files(Comon.Dir_Language);
+  // Language names are in their own tongues: "Čeština" belongs before "Svenska".
+  QLocale locale;
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
+  QCollator collator(locale);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(SL_Languages.begin(), SL_Languages.end(), [&collator](const std::string& a, const std::string& b) {
+    return collator.compare(Q(a), Q(b)) < 0;
+  });
+  Show_Page = 1;
+  Update_Lang_Page(1);
+}
+
+void TFSoftOptions::Update_Lang_Page(int num_page) {
+  const int count = static_cast<int>(SL_Languages.size());
+  const int pages = Language_Pages(count);
+  Set_Label_Text(L_Sel_Lang, Lang_Q(304) + Q(Language_In_Use));
+  Set_Label_Text(L_Page_Lang, Lang_Q(305) + QString::number(num_page) + Lang_Q(306) + QString::number(pages));
+  L_Page_Lang->move((PC_Options->width() - 4 - L_Page_Lang->width()) / 2, L_Page_Lang->y());
+  Btn_Prev->setVisible(num_page != 1);
+  Btn_Next->setVisible(num_page != pages);
+  const int first = (num_page - 1) * Languages_Per_Page;
+  const int n = std::min(Languages_Per_Page, count - first);
+  for (int k = 0; k < 6; ++k) {
+    if (k >= n) {
+      I_L[k]->hide();
+      L_L[k]->hide();
+      continue;
+    }
+    const std::string file = SL_Languages[static_cast<size_t>(first + k)];
+    const std::string name = file.substr(0, file.size() - 4);
+    Set_Label_Text(L_L[k], Q(name));
+    L_L[k]->show();
+    // The language's own flag, else the default one; read like every file (a FIFO
+    // or a huge file shows no picture instead of holding the window).
+    std::string bytes;
+    if (!Read_Bounded_File(To_Path(Join_Path(Comon.Dir_Language, name + ".bmp")), Picture_File_Limit, bytes).Ok())
+      (void)Read_Bounded_File(To_Path(Join_Path(Comon.Dir_Language, "DefaultFlag.bmp")), Picture_File_Limit, bytes);
+    QPixmap picture;
+    if (!bytes.empty() && picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) {
+      // Transparent pictures: the colour of the bottom-left pixel is the background.
+      const QImage image = picture.toImage();
+      picture.setMask(picture.createMaskFromColor(image.pixelColor(0, image.height() - 1)));
+      I_L[k]->setPixmap(picture);
+      I_L[k]->show();
+    } else {
+      I_L[k]->clear();
+      I_L[k]->hide();
+    }
+  }
+}
+
+void TFSoftOptions::Btn_NextClick(bool next) {
+  const int pages = Language_Pages(static_cast<int>(SL_Languages.size()));
+  if (next && pages >= Show_Page + 1) ++Show_Page;
+  if (!next && Show_Page >= 2) --Show_Page;
+  Update_Lang_Page(Show_Page);
+}
+
+void TFSoftOptions::LangClick(int slot) {
+  const size_t index = static_cast<size_t>((Show_Page - 1) * Languages_Per_Page + slot - 1);
+  if (index >= SL_Languages.size()) return;
+  const std::string& file = SL_Languages[index];
+  const std::string chosen = file.substr(0, file.size() - 4);
+  const std::string question = Comon.Lang(316) + Language_In_Use + Comon.Lang(317) + chosen + Comon.Lang(318);
+  if (Ask_Question(this, question, Msg_Buttons::Yes_No) != Msg_Answer::Yes) return;
+  Language_In_Use = chosen;
+  // The texts change now; the setting itself only on OK.
+  const std::string former = Comon.Language;
+  Comon.Language = chosen;
+  const Op_Result loaded = Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  Comon.Language = former;
+  if (!loaded.Ok) Show_Error(this, loaded.Message);
+  if (FTesselleFirmWare) FTesselleFirmWare->Change_Language();
+  else Set_Lang();
+  Update_Lang_Page(Show_Page);
+}
+
+bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    for (int k = 0; k < 6; ++k)
+      if (watched == I_L[k] || watched == L_L[k]) {
+        LangClick(k + 1);
+        return true;
+      }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFSoftOptions::Update_CheckBox() {
+  CB_Update->setEnabled(CB_En_Con->isChecked());
+  Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+}
+
+void TFSoftOptions::Btn_OKClick() {
+  Comon.Language = Language_In_Use;
+  Comon.En_Internet = CB_En_Con->isChecked();
+  Comon.En_Update = CB_Update->isChecked();
+  if (FTesselleFirmWare) FTesselleFirmWare->Apply_Timer_Rule();
+  Comon.En_Jump_Field = CB_Soft_Set_Jump_Table->isChecked();
+  Comon.En_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
+  accept();
+}
+
+bool TFSoftOptions::Check_Version() {
+  if (Checking) return false;
+  Checking = true;
+  bool newer = false;
+  QEventLoop loop;
+  // The request runs aside so the windows keep painting; input waits until it is done.
+  std::thread worker([&] {
+    newer = ::Check_Version(Version_Host, Version_Limits);
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  worker.join();
+  Checking = false;
+  return newer;
+}
+
+void TFSoftOptions::Btn_Check_UpdateClick() {
+  if (Check_Version()) {
+    LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                                 .arg(Q(Download_Page_Url(Web_Host)), Lang_Q(314).toHtmlEscaped()));
+  } else {
+    LL_Check_Update->setText(Lang_Q(315).toHtmlEscaped());
+  }
+  LL_Check_Update->show();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "options/Version_Check.h"
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+class Picture_Button;
+
+// Language, internet and table options; hosts the manual version check.
+class TFSoftOptions : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFSoftOptions(QWidget* parent);
+
+  void Set_Lang();
+  void Create_Lang_List();
+  void Update_Lang_Page(int num_page);
+  void Update_CheckBox();
+  void LangClick(int slot);  // slot 1 to 6
+  // True when the web server names a newer version. The windows keep painting
+  // but take no input meanwhile; a second call during a check returns false.
+  bool Check_Version();
+  bool Check_Running() const { return Checking; }
+
+  int Show_Page = 1;
+  std::vector<std::string> SL_Languages;
+  std::string Language_In_Use;
+
+  // Where the version check asks; tests point it at a local server.
+  std::string Version_Host;
+  Version_Check_Limits Version_Limits;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormShow();
+  void Btn_NextClick(bool next);
+  void Btn_OKClick();
+  void Btn_Check_UpdateClick();
+
+  bool Checking = false;
+
+  QLabel* L_SW_Code = nullptr;
+  QLabel* L_SW_Desc = nullptr;
+  QTabWidget* PC_Options = nullptr;
+  QWidget* TS_Language = nullptr;
+  QWidget* TS_Con_Options = nullptr;
+  QWidget* TS_Soft_Settings = nullptr;
+  QLabel* L_Sel_Lang = nullptr;
+  std::array<QLabel*, 6> I_L{};
+  std::array<QLabel*, 6> L_L{};
+  QLabel* L_Page_Lang = nullptr;
+  Picture_Button* Btn_Prev = nullptr;
+  Picture_Button* Btn_Next = nullptr;
+  QCheckBox* CB_En_Con = nullptr;
+  QCheckBox* CB_Update = nullptr;
+  Picture_Button* Btn_Check_Update = nullptr;
+  QLabel* LL_Check_Update = nullptr;
+  QCheckBox* CB_Soft_Set_Jump_Table = nullptr;
+  QCheckBox* CB_DoubleClick_Auto_Size = nullptr;
+  Picture_Button* Btn_OK = nullptr;
+  Picture_Button* Btn_Cancel = nullptr;
+};
+
+extern TFSoftOptions* FSoftOptions;

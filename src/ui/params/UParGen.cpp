@@ -1,0 +1,332 @@
+#include "params/UParGen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common/Picture_Button.h"
+#include "common/Message_Box.h"
+#include "common/Window_Look.h"
+#include "dali/DALI_Access.h"
+#include "params/Controllo_Dati.h"
+#include "shell/UComon.h"
+#include "shell/Ui_Text.h"
+
+TFParGen* FParGen = nullptr;
+
+namespace {
+
+constexpr int Box_DNet = 0;
+constexpr int Box_DALI = 1;
+constexpr int Box_Ethernet = 2;
+constexpr int Collapsed_Height = 26;
+constexpr int Msg_Exit_Without_Saving = 424;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int Bottom(const QWidget* w) { return w->y() + w->height(); }
+
+}  // namespace
+
+QLineEdit* TFParGen::Make_Field(QWidget* box, const char* name, int x, int y, int w) {
+  auto* e = new QLineEdit(box);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setGeometry(x, y, w, 21);
+  connect(e, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+  return e;
+}
+
+TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
+  Set_Dialog_Frame(this, "FParGen");
+
+  L_SW_Code = Make_Code_Label(this);
+  L_SW_Desc = Make_Label(this, "L_SW_Desc", 16, 42, true);
+  Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
+
+  auto box = [this](const char* name) {
+    auto* b = new QGroupBox(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(8, 70, 296, 100);
+    return b;
+  };
+
+  GB_DNET_Slave = box("GB_DNET_Slave");
+  L_DNET_Slave_ID_Dev = Make_Label(GB_DNET_Slave, "L_DNET_Slave_ID_Dev", 16, 24, false, false);
+  E_ID_DNET_Slave = Make_Field(GB_DNET_Slave, "E_ID_DNET_Slave", 82, 21, 192);
+  L_DNET_Slave_Baud = Make_Label(GB_DNET_Slave, "L_DNET_Slave_Baud", 17, 58, false, false);
+  CB_Baud_DNET_Slave = new QComboBox(GB_DNET_Slave);
+  CB_Baud_DNET_Slave->setObjectName(QStringLiteral("CB_Baud_DNET_Slave"));
+  CB_Baud_DNET_Slave->setGeometry(82, 55, 192, 22);
+  for (const char* item : Baud_Rate_Items) CB_Baud_DNET_Slave->addItem(QString::fromLatin1(item));
+  connect(CB_Baud_DNET_Slave, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+  L_DNET_Slave_NByteIn = Make_Label(GB_DNET_Slave, "L_DNET_Slave_NByteIn", 16, 92, false, false);
+  E_NB_IN_DNET_Slave = Make_Field(GB_DNET_Slave, "E_NB_IN_DNET_Slave", 148, 89, 126);
+  L_DNET_Slave_NByteOut = Make_Label(GB_DNET_Slave, "L_DNET_Slave_NByteOut", 16, 126, false, false);
+  E_NB_OUT_DNET_Slave = Make_Field(GB_DNET_Slave, "E_NB_OUT_DNET_Slave", 148, 123, 126);
+
+  GB_DALI = box("GB_DALI");
+  L_DALI_Console_Port = Make_Label(GB_DALI, "L_DALI_Console_Port", 16, 24, false, false);
+  E_DALI_Console_Port = Make_Field(GB_DALI, "E_DALI_Console_Port", 148, 21, 126);
+  CB_DALI_En_DALI2 = new QCheckBox(GB_DALI);
+  CB_DALI_En_DALI2->setObjectName(QStringLiteral("CB_DALI_En_DALI2"));
+  CB_DALI_En_DALI2->setGeometry(16, 58, 257, 17);
+  connect(CB_DALI_En_DALI2, &QCheckBox::toggled, this, &TFParGen::On_Change);
+
+  GB_Modbus_TCP_Slave = box("GB_Modbus_TCP_Slave");
+  L_ModTCPs_IP = Make_Label(GB_Modbus_TCP_Slave, "L_ModTCPs_IP", 16, 24, false, false);
+  L_ModTCPs_SM = Make_Label(GB_Modbus_TCP_Slave, "L_ModTCPs_SM", 16, 79, false, false);
+  CB_ModTCPs_EN_GAT = new QCheckBox(GB_Modbus_TCP_Slave);
+  CB_ModTCPs_EN_GAT->setObjectName(QStringLiteral("CB_ModTCPs_EN_GAT"));
+  CB_ModTCPs_EN_GAT->setGeometry(16, 134, 256, 17);
+  connect(CB_ModTCPs_EN_GAT, &QCheckBox::toggled, this, &TFParGen::On_Change);
+  const int lefts[4] = {16, 82, 148, 214};
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    E_IP[i] = Make_Field(GB_Modbus_TCP_Slave, ("E_IP" + n).c_str(), lefts[i], 43, 60);
+    E_SM[i] = Make_Field(GB_Modbus_TCP_Slave, ("E_SM" + n).c_str(), lefts[i], 98, 60);
+    E_GAT[i] = Make_Field(GB_Modbus_TCP_Slave, ("E_GAT" + n).c_str(), lefts[i], 154, 60);
+    Address_Chain[i] = E_IP[i];
+    Address_Chain[4 + i] = E_SM[i];
+    Address_Chain[8 + i] = E_GAT[i];
+  }
+  for (int row_top : {46, 101, 157})
+    for (int dot_left : {77, 143, 209}) Set_Label_Text(Make_Label(GB_Modbus_TCP_Slave, "L_Dot", dot_left, row_top, true, false), QStringLiteral("."));
+  for (QLineEdit* e : Address_Chain) e->installEventFilter(this);
+
+  Boxes = {GB_DNET_Slave, GB_DALI, GB_Modbus_TCP_Slave};
+  const char* collapse_names[3] = {"Btn_DNET_Slave_Collapse", "Btn_DALI_Collapse", "Btn_Modbus_TCP_Slave_Collapse"};
+  const char* expand_names[3] = {"Btn_DNET_Slave_Expande", "Btn_DALI_Expande", "Btn_Modbus_TCP_Slave_Expande"};
+  for (int b = 0; b < 3; ++b) {
+    Collapse_Buttons[b] = new Picture_Button(Boxes[b], collapse_names[b], QRect(280, 10, 11, 11),
+                                        Picture_Button::Hot_Colour::Sky_Blue, Program_Icon(Icon_Kind::Collapse, 9));
+    Expand_Buttons[b] = new Picture_Button(Boxes[b], expand_names[b], QRect(280, 10, 11, 11),
+                                      Picture_Button::Hot_Colour::Sky_Blue, Program_Icon(Icon_Kind::Expand, 9));
+    connect(Collapse_Buttons[b], &QAbstractButton::clicked, this, [this, b] { Btn_GB_Collapse(b); });
+    connect(Expand_Buttons[b], &QAbstractButton::clicked, this, [this, b] { Btn_GB_Expande(b); });
+  }
+
+  Btn_OK = new Picture_Button(this, "Btn_OK", QRect(71, 0, 112, 28), Picture_Button::Hot_Colour::Yellow,
+                         Program_Icon(Icon_Kind::Ok, 24));
+  Btn_Cancel = new Picture_Button(this, "Btn_Cancel", QRect(192, 0, 112, 28), Picture_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, 24));
+  connect(Btn_OK, &QAbstractButton::clicked, this, &TFParGen::Btn_OKClick);
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &TFParGen::Btn_CancelClick);
+
+  // Keyboard order: the buttons, then the Ethernet, DALI and DeviceNet boxes.
+  QWidget* order[] = {Btn_OK, Btn_Cancel, E_IP[0], E_IP[1], E_IP[2], E_IP[3], E_SM[0], E_SM[1], E_SM[2], E_SM[3],
+                      E_GAT[0], E_GAT[1], E_GAT[2], E_GAT[3], CB_ModTCPs_EN_GAT,
+                      Collapse_Buttons[Box_Ethernet], Expand_Buttons[Box_Ethernet], E_DALI_Console_Port,
+                      Collapse_Buttons[Box_DALI], Expand_Buttons[Box_DALI], CB_DALI_En_DALI2, CB_Baud_DNET_Slave,
+                      E_ID_DNET_Slave, Collapse_Buttons[Box_DNet], Expand_Buttons[Box_DNet]};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+  Collapse_Expand_Creation();
+  Move_GroupBoxs();
+  Set_Lang();
+}
+
+void TFParGen::Set_Lang() {
+  setWindowTitle(Lang_Q(400));
+  Set_Label_Text(L_SW_Desc, Lang_Q(401));
+  Btn_OK->setText(Lang_Q(402));
+  Btn_Cancel->setText(Lang_Q(403));
+  Btn_OK->setToolTip(Lang_Q(425));
+  Btn_Cancel->setToolTip(Lang_Q(426));
+  for (int b = 0; b < 3; ++b) {
+    Collapse_Buttons[b]->setToolTip(Lang_Q(409));
+    Expand_Buttons[b]->setToolTip(Lang_Q(410));
+  }
+  GB_DNET_Slave->setTitle(Lang_Q(1252));
+  Set_Label_Text(L_DNET_Slave_ID_Dev, Lang_Q(1253));
+  Set_Label_Text(L_DNET_Slave_Baud, Lang_Q(1254));
+  Set_Label_Text(L_DNET_Slave_NByteIn, Lang_Q(1255));
+  Set_Label_Text(L_DNET_Slave_NByteOut, Lang_Q(1256));
+  E_ID_DNET_Slave->setToolTip(Lang_Q(1257));
+  CB_Baud_DNET_Slave->setToolTip(Lang_Q(1258));
+  E_NB_IN_DNET_Slave->setToolTip(Lang_Q(1259));
+  E_NB_OUT_DNET_Slave->setToolTip(Lang_Q(1260));
+  GB_DALI->setTitle(Lang_Q(463));
+  Set_Label_Text(L_DALI_Console_Port, Lang_Q(464));
+  E_DALI_Console_Port->setToolTip(Lang_Q(465));
+  CB_DALI_En_DALI2->setText(Lang_Q(1292));
+  CB_DALI_En_DALI2->setToolTip(Lang_Q(1293));
+  GB_Modbus_TCP_Slave->setTitle(Lang_Q(468));
+  Set_Label_Text(L_ModTCPs_IP, Lang_Q(405));
+  Set_Label_Text(L_ModTCPs_SM, Lang_Q(406));
+  CB_ModTCPs_EN_GAT->setText(Lang_Q(407));
+  CB_ModTCPs_EN_GAT->setToolTip(Lang_Q(435));
+  for (int i = 0; i < 4; ++i) {
+    E_IP[i]->setToolTip(Lang_Q(427 + i));
+    E_SM[i]->setToolTip(Lang_Q(431 + i));
+    E_GAT[i]->setToolTip(Lang_Q(436 + i));
+  }
+}
+
+void TFParGen::Collapse_Expand_Creation() {
+  GB_DNET_Slave_Visible = GB_DALI_Visible = GB_Modbus_TCP_Slave_Visible = true;
+  for (int b = 0; b < 3; ++b) {
+    Collapse_Buttons[b]->show();
+    Expand_Buttons[b]->hide();
+  }
+}
+
+void TFParGen::Move_GroupBoxs() { RePosition_Objects_215(); }
+
+void TFParGen::RePosition_Objects_215() {
+  GB_DNET_Slave->move(8, 70);
+  E_NB_IN_DNET_Slave->setEnabled(false);
+  E_NB_OUT_DNET_Slave->setEnabled(false);
+  GB_DNET_Slave->resize(296, GB_DNET_Slave_Visible ? Bottom(E_NB_OUT_DNET_Slave) + 15 : Collapsed_Height);
+  GB_DNET_Slave->show();
+
+  CB_DALI_En_DALI2->move(16, 58);
+  GB_DALI->move(8, Bottom(GB_DNET_Slave) + 6);
+  GB_DALI->resize(296, GB_DALI_Visible ? Bottom(CB_DALI_En_DALI2) + 15 : Collapsed_Height);
+  GB_DALI->show();
+
+  GB_Modbus_TCP_Slave->move(8, Bottom(GB_DALI) + 6);
+  GB_Modbus_TCP_Slave->resize(296, GB_Modbus_TCP_Slave_Visible ? Bottom(E_GAT[3]) + 15 : Collapsed_Height);
+  GB_Modbus_TCP_Slave->show();
+
+  Btn_OK->move(Btn_OK->x(), Bottom(GB_Modbus_TCP_Slave) + 13);
+  Btn_Cancel->move(Btn_Cancel->x(), Bottom(GB_Modbus_TCP_Slave) + 13);
+  setFixedSize(312, Bottom(GB_Modbus_TCP_Slave) + 54);
+}
+
+void TFParGen::Btn_GB_Collapse(int box) {
+  Boxes[box]->resize(Boxes[box]->width(), Collapsed_Height);
+  Set_Box_Expanded(box, false);
+}
+
+void TFParGen::Btn_GB_Expande(int box) { Set_Box_Expanded(box, true); }
+
+void TFParGen::Set_Box_Expanded(int box, bool expanded) {
+  // The first row of a box hides with it; the box's own height follows in the layout.
+  switch (box) {
+    case Box_DNet:
+      L_DNET_Slave_ID_Dev->setVisible(expanded);
+      E_ID_DNET_Slave->setVisible(expanded);
+      GB_DNET_Slave_Visible = expanded;
+      break;
+    case Box_DALI:
+      L_DALI_Console_Port->setVisible(expanded);
+      E_DALI_Console_Port->setVisible(expanded);
+      GB_DALI_Visible = expanded;
+      break;
+    default:
+      L_ModTCPs_IP->setVisible(expanded);
+      GB_Modbus_TCP_Slave_Visible = expanded;
+      break;
+  }
+  Collapse_Buttons[box]->setVisible(expanded);
+  Expand_Buttons[box]->setVisible(!expanded);
+  Move_GroupBoxs();
+}
+
+void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
+  for (int i = 0; i < 4; ++i) {
+    E_IP[i]->setText(Q(v[Pg::MTCPs_IP1 + i]));
+    E_SM[i]->setText(Q(v[Pg::MTCPs_SUB1 + i]));
+    E_GAT[i]->setText(Q(v[Pg::MTCPs_GAT1 + i]));
+  }
+  CB_ModTCPs_EN_GAT->setChecked(v[Pg::MTCPs_EN_GAT] == "1");
+  E_ID_DNET_Slave->setText(Q(v[Pg::DNETS_ID_DEV]));
+  CB_Baud_DNET_Slave->setCurrentIndex(Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]));
+  E_NB_IN_DNET_Slave->setText(Q(v[Pg::DNETS_NB_IN]));
+  E_NB_OUT_DNET_Slave->setText(Q(v[Pg::DNETS_NB_OUT]));
+  E_DALI_Console_Port->setText(Q(v[Pg::DALI_CONSOLE_PORT]));
+  CB_DALI_En_DALI2->setChecked(v[Pg::DALI_ENABLE_DALI_2] == "1");
+}
+
+void TFParGen::FormShow() {
+  Par_Gen_Texts values;
+  const Xml_Load_Result r = Read_Par_Gen(Comon.File_ParGen, values);
+  if (r.Status == Xml_Load_Status::Failed) Show_Error(this, r.Message);
+  Fill_Fields(values);
+  Load_DALI_Config();
+  Is_Change = false;
+  Move_GroupBoxs();
+}
+
+void TFParGen::Load_DALI_Config() {
+  int count = 0;
+  const Xml_Load_Result r = Count_DALI_Selected(Comon.File_DALI_Access, count);
+  if (r.Status == Xml_Load_Status::Failed) Show_Error(this, r.Message);
+  E_NB_OUT_DNET_Slave->setText(QString::number(DALI_Output_Size(count)));
+}
+
+Par_Gen_Texts TFParGen::Field_Texts() const {
+  Par_Gen_Texts t;
+  auto text = [](const QLineEdit* e) { return e->text().toStdString(); };
+  for (int i = 0; i < 4; ++i) {
+    t[Pg::MTCPs_IP1 + i] = text(E_IP[i]);
+    t[Pg::MTCPs_SUB1 + i] = text(E_SM[i]);
+    t[Pg::MTCPs_GAT1 + i] = text(E_GAT[i]);
+  }
+  t[Pg::MTCPs_EN_GAT] = CB_ModTCPs_EN_GAT->isChecked() ? "1" : "0";
+  t[Pg::DNETS_ID_DEV] = text(E_ID_DNET_Slave);
+  t[Pg::DNETS_BAUDRATE] = std::to_string(CB_Baud_DNET_Slave->currentIndex());
+  t[Pg::DNETS_NB_IN] = text(E_NB_IN_DNET_Slave);
+  t[Pg::DNETS_NB_OUT] = text(E_NB_OUT_DNET_Slave);
+  t[Pg::DALI_CONSOLE_PORT] = text(E_DALI_Console_Port);
+  t[Pg::DALI_ENABLE_DALI_2] = CB_DALI_En_DALI2->isChecked() ? "1" : "0";
+  return t;
+}
+
+int TFParGen::Controllo_Dati() const { return ::Controllo_Dati(Field_Texts(), CB_ModTCPs_EN_GAT->isChecked()); }
+
+void TFParGen::Btn_OKClick() {
+  const int refused = Controllo_Dati();
+  if (refused != 0) {
+    Show_Error(this, Comon.Lang(refused));
+    return;
+  }
+  const Op_Result saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());
+  if (!saved.Ok) {
+    Show_Error(this, saved.Message);
+    return;
+  }
+  accept();
+}
+
+void TFParGen::Btn_CancelClick() {
+  if (Is_Change && Ask_Question(this, Comon.Lang(Msg_Exit_Without_Saving), Msg_Buttons::Yes_No) != Msg_Answer::Yes)
+    return;
+  reject();
+}
+
+void TFParGen::On_Change() { Is_Change = true; }
+
+void TFParGen::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+  FormActivate();
+}
+
+void TFParGen::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  QDialog::changeEvent(event);
+}
+
+void TFParGen::FormActivate() {
+  if (y() < 0) move(x(), 0);
+}
+
+void TFParGen::keyPressEvent(QKeyEvent* event) {
+  // Escape is the Cancel button, with its question after changes.
+  if (event->key() == Qt::Key_Escape) {
+    Btn_CancelClick();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
+  QWidget* const* chain = reinterpret_cast<QWidget* const*>(Address_Chain.data());
+  if (Dot_Key_In_Address_Chain(watched, event, chain, static_cast<int>(Address_Chain.size()))) return true;
+  return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+
+#include <QDialog>
+
+#include "params/Par_Gen.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class Picture_Button;
+
+// Editor of the communication parameters (ParGen.xml) in three collapsible boxes.
+class TFParGen : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFParGen(QWidget* parent);
+
+  void Set_Lang();
+  void Move_GroupBoxs();
+  void Load_DALI_Config();
+  // The catalogue entry of the first field that fails its check, or 0.
+  int Controllo_Dati() const;
+  // The fields as they would be saved.
+  Par_Gen_Texts Field_Texts() const;
+
+  bool GB_DNET_Slave_Visible = true;
+  bool GB_DALI_Visible = true;
+  bool GB_Modbus_TCP_Slave_Visible = true;
+  bool Is_Change = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Collapse_Expand_Creation();
+  void RePosition_Objects_215();
+  void FormShow();
+  void FormActivate();
+  void Btn_OKClick();
+  void Btn_CancelClick();
+  void Btn_GB_Collapse(int box);
+  void Btn_GB_Expande(int box);
+  void Set_Box_Expanded(int box, bool expanded);
+  void On_Change();
+  void Fill_Fields(const Par_Gen_Texts& values);
+
+  QLineEdit* Make_Field(QWidget* box, const char* name, int x, int y, int w);
+
+  QLabel* L_SW_Code = nullptr;
+  QLabel* L_SW_Desc = nullptr;
+
+  QGroupBox* GB_DNET_Slave = nullptr;
+  QLabel* L_DNET_Slave_ID_Dev = nullptr;
+  QLineEdit* E_ID_DNET_Slave = nullptr;
+  QLabel* L_DNET_Slave_Baud = nullptr;
+  QComboBox* CB_Baud_DNET_Slave = nullptr;
+  QLabel* L_DNET_Slave_NByteIn = nullptr;
+  QLineEdit* E_NB_IN_DNET_Slave = nullptr;
+  QLabel* L_DNET_Slave_NByteOut = nullptr;
+  QLineEdit* E_NB_OUT_DNET_Slave = nullptr;
+
+  QGroupBox* GB_DALI = nullptr;
+  QLabel* L_DALI_Console_Port = nullptr;
+  QLineEdit* E_DALI_Console_Port = nullptr;
+  QCheckBox* CB_DALI_En_DALI2 = nullptr;
+
+  QGroupBox* GB_Modbus_TCP_Slave = nullptr;
+  QLabel* L_ModTCPs_IP = nullptr;
+  QLabel* L_ModTCPs_SM = nullptr;
+  QCheckBox* CB_ModTCPs_EN_GAT = nullptr;
+  std::array<QLineEdit*, 4> E_IP{};
+  std::array<QLineEdit*, 4> E_SM{};
+  std::array<QLineEdit*, 4> E_GAT{};
+  // The twelve address fields in the order the "." key walks them.
+  std::array<QLineEdit*, 12> Address_Chain{};
+
+  // Per box (0 DeviceNet, 1 DALI, 2 Ethernet).
+  std::array<QGroupBox*, 3> Boxes{};
+  std::array<Picture_Button*, 3> Collapse_Buttons{};
+  std::array<Picture_Button*, 3> Expand_Buttons{};
+
+  Picture_Button* Btn_OK = nullptr;
+  Picture_Button* Btn_Cancel = nullptr;
+};
+
+extern TFParGen* FParGen;

@@ -1,0 +1,67 @@
+#include "shell/UNew_Project.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "common/Picture_Button.h"
+#include "common/Message_Box.h"
+#include "common/Window_Look.h"
+#include "shell/Projects.h"
+#include "shell/UComon.h"
+#include "shell/Ui_Text.h"
+
+TFNew_Project* FNew_Project = nullptr;
+
+TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent) {
+  Set_Dialog_Frame(this, "FNew_Project");
+  setFixedSize(331, 162);
+
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
+  L_SW_Code = header.L_SW_Code;
+  L_SW_Desc = header.L_SW_Desc;
+
+  Label1 = Make_Label(this, "Label1", 16, 70);
+  E_New_Proj = new QLineEdit(this);
+  E_New_Proj->setObjectName(QStringLiteral("E_New_Proj"));
+  E_New_Proj->setGeometry(16, 94, 297, 21);
+  // Enter in the name field acts as OK.
+  connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+
+  QWidget* panel = Make_Button_Panel(this);
+  Btn_OK = new Picture_Button(panel, "Btn_OK", QRect(85, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
+                         Program_Icon(Icon_Kind::Ok, 20));
+  Btn_Cancel = new Picture_Button(panel, "Btn_Cancel", QRect(203, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, 20));
+  connect(Btn_OK, &QAbstractButton::clicked, this, &TFNew_Project::Btn_OKClick);
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  setTabOrder(E_New_Proj, Btn_OK);
+  setTabOrder(Btn_OK, Btn_Cancel);
+
+  Set_Lang();
+}
+
+void TFNew_Project::Set_Lang() {
+  setWindowTitle(Lang_Q(100));
+  Set_Label_Text(L_SW_Desc, Lang_Q(101));
+  Set_Label_Text(Label1, Lang_Q(102));
+  Btn_OK->setText(Lang_Q(103));
+  Btn_Cancel->setText(Lang_Q(104));
+  E_New_Proj->setToolTip(Lang_Q(108));
+  Btn_OK->setToolTip(Lang_Q(109));
+  Btn_Cancel->setToolTip(Lang_Q(110));
+}
+
+void TFNew_Project::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  E_New_Proj->clear();
+  E_New_Proj->setFocus();
+}
+
+void TFNew_Project::Btn_OKClick() {
+  const int refused = Create_Project(Comon, E_New_Proj->text().toStdString());
+  if (refused != 0) {
+    Show_Error(this, Comon.Lang(refused));
+    return;
+  }
+  accept();
+}

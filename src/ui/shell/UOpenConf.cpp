@@ -1,0 +1,86 @@
+#include "shell/UOpenConf.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+#include "common/Picture_Button.h"
+#include "common/Window_Look.h"
+#include "shell/Projects.h"
+#include "shell/UComon.h"
+#include "shell/Ui_Text.h"
+
+TFOpenConf* FOpenConf = nullptr;
+
+TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FOpenConf"));
+  Apply_Window_Look(this);
+  resize(377, 351);
+  setMinimumSize(300, 200);
+
+  const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
+  P_Title = header.P_Title;
+  L_SW_Code = header.L_SW_Code;
+  L_SW_Desc = header.L_SW_Desc;
+
+  Label1 = Make_Label(this, "Label1", 16, 70);
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+
+  P_Button = Make_Button_Panel(this);
+  Btn_OK = new Picture_Button(P_Button, "Btn_OK", QRect(0, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
+                         Program_Icon(Icon_Kind::Ok, 20));
+  Btn_Cancel = new Picture_Button(P_Button, "Btn_Cancel", QRect(0, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, 20));
+  connect(Btn_OK, &QAbstractButton::clicked, this, &QDialog::accept);
+  connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+  setTabOrder(ListBox1, Btn_OK);
+  setTabOrder(Btn_OK, Btn_Cancel);
+
+  Set_Lang();
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  const int w = width(), h = height();
+  P_Title->setGeometry(0, 0, w, 69);
+  ListBox1->setGeometry(16, 94, w - 16 - 16, h - 46 - 94);
+  P_Button->setGeometry(0, h - 40, w, 40);
+  Btn_Cancel->move(w - 16 - 110, 6);
+  Btn_OK->move(Btn_Cancel->x() - 8 - 110, 6);
+}
+
+void TFOpenConf::Set_Lang() {
+  setWindowTitle(Lang_Q(200));
+  Set_Label_Text(L_SW_Desc, Lang_Q(201));
+  Set_Label_Text(Label1, Lang_Q(202));
+  Btn_OK->setText(Lang_Q(203));
+  Btn_Cancel->setText(Lang_Q(204));
+  ListBox1->setToolTip(Lang_Q(205));
+  Btn_OK->setToolTip(Lang_Q(206));
+  Btn_Cancel->setToolTip(Lang_Q(207));
+}
+
+void TFOpenConf::Load_Existing_Configuration() { SL = List_Configurations(Comon.Dir_Projects); }
+
+int TFOpenConf::Search_Open_Conf(const std::string& name) const { return ::Search_Open_Conf(SL, name); }
+
+void TFOpenConf::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  SL.clear();
+  Load_Existing_Configuration();
+  const QSignalBlocker block(ListBox1);
+  ListBox1->clear();
+  // Shown with a replacement character where a name is not UTF-8; opened by its own bytes.
+  for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(name));
+  Name_Conf.clear();
+  if (SL.empty()) return;
+  const int found = Search_Open_Conf(Active_Configuration_Name(Comon));
+  ListBox1->setCurrentRow(found >= 0 ? found : 0);
+  ListBox1Click();
+}
+
+void TFOpenConf::ListBox1Click() {
+  const int row = ListBox1->currentRow();
+  Name_Conf = row >= 0 && static_cast<size_t>(row) < SL.size() ? SL[static_cast<size_t>(row)] : std::string();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class Picture_Button;
+
+// Lists the configurations in PROJECTS and picks the one to open.
+class TFOpenConf : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFOpenConf(QWidget* parent);
+  void Set_Lang();
+  void Load_Existing_Configuration();
+  int Search_Open_Conf(const std::string& name) const;
+
+  std::vector<std::string> SL;
+  std::string Name_Conf;  // the name OK opens
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void ListBox1Click();
+
+  QWidget* P_Title = nullptr;
+  QLabel* L_SW_Code = nullptr;
+  QLabel* L_SW_Desc = nullptr;
+  QLabel* Label1 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QWidget* P_Button = nullptr;
+  Picture_Button* Btn_OK = nullptr;
+  Picture_Button* Btn_Cancel = nullptr;
+};
+
+extern TFOpenConf* FOpenConf;

@@ -1,0 +1,308 @@
+#include "shell/UTesselleFirmWare.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QVBoxLayout>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+
+#include "common/Picture_Button.h"
+#include "common/Message_Box.h"
+#include "common/Window_Look.h"
+#include "lang/Message_Text.h"
+#include "dali/UDALI_Access.h"
+#include "params/UParGen.h"
+#include "shell/Projects.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+#include "shell/UComon.h"
+#include "shell/Ui_Text.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "update/Ethernet_Update.h"
+#include "update/UBoot.h"
+#include "image/Image_Builder.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+#include "options/Version_Check.h"
+
+TFTesselleFirmWare* FTesselleFirmWare = nullptr;
+
+namespace {
+
+constexpr int Msg_Project_Not_Valid = 18;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nullptr), Tool_Limit_Ms(Update_Tool_Limit_Ms) {
+  setObjectName(QStringLiteral("FTesselleFirmWare"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  Apply_Window_Look(this);
+
+  Timer_Update = new QTimer(this);
+  Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+  Timer_Update->setInterval(First_Check_Interval);
+  connect(Timer_Update, &QTimer::timeout, this, &TFTesselleFirmWare::Timer_UpdateTimer);
+
+  Lay_Out();
+  Startup_Problems = Run_Startup(Comon, dir_exe);
+  Apply_Timer_Rule();
+  setWindowTitle(Q(Comon.Title_SW));
+  Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
+  Set_Label_Text(L_SW_Desc, Q(Comon.Desc_SW));
+  Set_Lang();
+}
+
+Picture_Button* TFTesselleFirmWare::Make_Step_Button(const char* name, int x, int y, int icon, bool sky_blue) {
+  auto* b = new Picture_Button(this, name, QRect(x, y, 170, 36),
+                          sky_blue ? Picture_Button::Hot_Colour::Sky_Blue : Picture_Button::Hot_Colour::Yellow,
+                          Program_Icon(static_cast<Icon_Kind>(icon), 26));
+  b->Set_Caption_Left(true);
+  connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
+  return b;
+}
+
+void TFTesselleFirmWare::Lay_Out() {
+  L_SW_Code = Make_Code_Label(this);
+  L_SW_Desc = Make_Label(this, "L_SW_Desc", 16, 42, true);
+
+  LL_Update = new QLabel(this);
+  LL_Update->setObjectName(QStringLiteral("LL_Update"));
+  LL_Update->setGeometry(208, 19, 294, 17);
+  LL_Update->setTextFormat(Qt::RichText);
+  LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  LL_Update->hide();
+  connect(LL_Update, &QLabel::linkActivated, this, &TFTesselleFirmWare::LL_UpdateLinkClick);
+
+  auto icon_button = [this](const char* name, int x, Icon_Kind icon) {
+    auto* b = new Picture_Button(this, name, QRect(x, 8, 50, 50), Picture_Button::Hot_Colour::Yellow, Program_Icon(icon, 40));
+    connect(b, &QAbstractButton::clicked, this, [this, b] { Btn_Click(b); });
+    return b;
+  };
+  Btn_Info = icon_button("Btn_Info", 516, Icon_Kind::Info);
+  Btn_Opz = icon_button("Btn_Opz", 574, Icon_Kind::Options);
+  Btn_Close = icon_button("Btn_Close", 632, Icon_Kind::Close);
+
+  Shape2 = new QFrame(this);
+  Shape2->setObjectName(QStringLiteral("Shape2"));
+  Shape2->setGeometry(80, 70, 348, 36);
+  Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; background: transparent; }"));
+
+  L_Begin = Make_Label(this, "L_Begin", 16, 84, true);
+  L_Name_Conf = Make_Label(this, "L_Name_Conf", 87, 75);
+  L_Name_Conf_L2 = Make_Label(this, "L_Name_Conf_L2", 87, 88);
+
+  L_Step_1 = Make_Label(this, "L_Step_1", 16, 128, true);
+  Btn_New = Make_Step_Button("Btn_New", 80, 112, static_cast<int>(Icon_Kind::New), true);
+  Btn_Open = Make_Step_Button("Btn_Open", 258, 112, static_cast<int>(Icon_Kind::Open), true);
+  L_Step_2 = Make_Label(this, "L_Step_2", 16, 172, true);
+  Btn_Prm_Gen = Make_Step_Button("Btn_Prm_Gen", 80, 156, static_cast<int>(Icon_Kind::Params), false);
+  L_Step_3 = Make_Label(this, "L_Step_3", 16, 216, true);
+  Btn_DALI_Access = Make_Step_Button("Btn_DALI_Access", 80, 200, static_cast<int>(Icon_Kind::Dali), false);
+  L_Step_4 = Make_Label(this, "L_Step_4", 16, 260, true);
+  Btn_CreateBin = Make_Step_Button("Btn_CreateBin", 80, 244, static_cast<int>(Icon_Kind::Update), true);
+
+  L_Tarvex = Make_Label(this, "L_Tarvex", 565, 260, true);
+  L_Tarvex->setCursor(Qt::PointingHandCursor);
+  Set_Label_Text(L_Tarvex, QString::fromLatin1(Web_Host));
+
+  Shape1 = new QFrame(this);
+  Shape1->setObjectName(QStringLiteral("Shape1"));
+  Shape1->setGeometry(10, Btn_CreateBin->y() + 51, 674, 1);
+  Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: silver; }"));
+
+  setFixedSize(694, Btn_CreateBin->y() + 152);
+}
+
+void TFTesselleFirmWare::Show_Active_Configuration() {
+  if (Comon.Configuration_Active()) {
+    Set_Label_Text(L_Name_Conf, Lang_Q(11));
+    Set_Label_Text(L_Name_Conf_L2, Q(Comon.Name_Project));
+  } else {
+    Set_Label_Text(L_Name_Conf, Lang_Q(9));
+    Set_Label_Text(L_Name_Conf_L2, Lang_Q(10));
+  }
+}
+
+void TFTesselleFirmWare::Set_Lang() {
+  Set_Label_Text(L_Begin, Lang_Q(0));
+  Set_Label_Text(L_Step_1, Lang_Q(1));
+  Set_Label_Text(L_Step_2, Lang_Q(2));
+  Set_Label_Text(L_Step_3, Lang_Q(3));
+  Set_Label_Text(L_Step_4, Lang_Q(4));
+  Show_Active_Configuration();
+  Btn_Info->setToolTip(Lang_Q(12));
+  Btn_Opz->setToolTip(Lang_Q(13));
+  Btn_Close->setToolTip(Lang_Q(14));
+  Btn_New->setText(Lang_Q(15));
+  Btn_New->setToolTip(Lang_Q(22));
+  Btn_Open->setText(Lang_Q(16));
+  Btn_Open->setToolTip(Lang_Q(23));
+  Btn_Prm_Gen->setText(Lang_Q(20));
+  Btn_Prm_Gen->setToolTip(Lang_Q(24));
+  Btn_DALI_Access->setText(Lang_Q(21));
+  Btn_DALI_Access->setToolTip(Lang_Q(25));
+  Btn_CreateBin->setText(Lang_Q(17));
+  Btn_CreateBin->setToolTip(Lang_Q(26));
+}
+
+void TFTesselleFirmWare::Change_Language() {
+  Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Exe);
+  Set_Lang();
+  if (FNew_Project) FNew_Project->Set_Lang();
+  if (FOpenConf) FOpenConf->Set_Lang();
+  if (FSoftOptions) FSoftOptions->Set_Lang();
+  if (FBoot) FBoot->Set_Lang();
+  if (FParGen) FParGen->Set_Lang();
+  if (FDALI_Access) FDALI_Access->Set_Lang();
+}
+
+void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
+
+void TFTesselleFirmWare::Show_Startup_Problems() {
+  std::vector<std::string> problems;
+  problems.swap(Startup_Problems);
+  std::string text;
+  for (const std::string& p : problems) text += (text.empty() ? "" : "\n\n") + p;
+  if (!text.empty()) Show_Error(this, text);
+}
+
+Op_Result TFTesselleFirmWare::Save_Setting() { return Write_Settings(Comon, Settings_File(Comon)); }
+
+void TFTesselleFirmWare::Create_New_Project() {
+  if (FNew_Project && FNew_Project->exec() == QDialog::Accepted) Show_Active_Configuration();
+}
+
+void TFTesselleFirmWare::Open_Project() {
+  if (!FOpenConf || FOpenConf->exec() != QDialog::Accepted) return;
+  Open_Configuration(Comon, FOpenConf->Name_Conf);
+  Show_Active_Configuration();
+}
+
+void TFTesselleFirmWare::Update_Device() {
+  // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
+  Image_Builder builder;
+  Op_Result r = builder.Build_Bin(Comon.File_ParGen, Comon.File_DALI_Access);
+  if (r.Ok) r = builder.Save_Bin(Comon.Dir_Project);
+  if (!r.Ok) {
+    Show_Error(this, r.Message);
+    return;
+  }
+  if (!FBoot) return;
+  FBoot->Form_Type = 1;
+  FBoot->exec();
+}
+
+namespace {
+
+// Shown while the update tool runs; it has no buttons and cannot be closed.
+class Progress_Notice : public QDialog {
+ public:
+  explicit Progress_Notice(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Progress_Notice"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(Lang_Q(Msg_Title_Update));
+    Apply_Window_Look(this);
+    Text = new QLabel(this);
+    Text->setTextFormat(Qt::PlainText);
+    Text->setObjectName(QStringLiteral("L_Progress"));
+    Text->setFont(Window_Font(11, true));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(Text);
+    setModal(true);
+    Show_Elapsed(0);
+    setFixedSize(360, 70);
+  }
+  void Show_Elapsed(int ms) {
+    Text->setText(QString::fromStdString(Message_Text(Msg_Update_Tool_Running, {std::to_string(ms / 1000)})));
+  }
+  void reject() override {}  // Escape does not hide it
+
+ private:
+  QLabel* Text;
+};
+
+}  // namespace
+
+Op_Result TFTesselleFirmWare::Start_Program(const std::string& path) {
+  Progress_Notice notice(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
+  notice.show();
+  const Op_Result r = Run_Update_Tool(path, Tool_Limit_Ms, [&notice](int elapsed_ms) {
+    notice.Show_Elapsed(elapsed_ms);
+    Pause_Painting(10);
+  });
+  notice.hide();
+  return r;
+}
+
+void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
+  if (button == Btn_New) return Create_New_Project();
+  if (button == Btn_Open) return Open_Project();
+  if (button == Btn_Close) {
+    close();
+    return;
+  }
+  if (button == Btn_Info) {
+    if (FAbout) FAbout->exec();
+    return;
+  }
+  if (button == Btn_Opz) {
+    if (!FSoftOptions || FSoftOptions->exec() != QDialog::Accepted) return;
+    const Op_Result saved = Save_Setting();
+    if (!saved.Ok) Show_Error(this, saved.Message);
+    Apply_Timer_Rule();
+    return;
+  }
+  if (!Comon.Configuration_Active()) {
+    Show_Error(this, Comon.Lang(Msg_Project_Not_Valid));
+    return;
+  }
+  // The editors save their own files; their results are not needed here.
+  if (button == Btn_Prm_Gen && FParGen) FParGen->exec();
+  if (button == Btn_DALI_Access && FDALI_Access) FDALI_Access->exec();
+  if (button == Btn_CreateBin) Update_Device();
+}
+
+void TFTesselleFirmWare::Apply_Timer_Rule() {
+  if (Comon.En_Internet && Comon.En_Update) {
+    if (!Timer_Update->isActive()) Timer_Update->start();  // keeps the interval it has
+  } else {
+    Timer_Update->stop();
+  }
+}
+
+void TFTesselleFirmWare::Timer_UpdateTimer() {
+  Timer_Update->stop();
+  const std::optional<bool> newer = Version_Check ? Version_Check() : std::optional<bool>(false);
+  if (!newer) {
+    // A check from the options window is running: its answer is not this tick's
+    // to lose. Keep the notice as it is and ask again shortly.
+    Timer_Update->setInterval(Busy_Retry_Interval);
+    Timer_Update->start();
+    return;
+  }
+  if (*newer) {
+    const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
+    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang_Q(19).toHtmlEscaped()));
+    LL_Update->show();
+  } else {
+    LL_Update->hide();
+  }
+  Timer_Update->setInterval(Check_Interval);
+  Timer_Update->start();
+}
+
+void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { Messages().Open_Url(link); }
+
+void TFTesselleFirmWare::closeEvent(QCloseEvent* event) {
+  const Op_Result saved = Save_Setting();
+  if (!saved.Ok) Show_Error(this, saved.Message);
+  event->accept();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "common/Result.h"
+
+class QAbstractButton;
+class QFrame;
+class QLabel;
+class QTimer;
+class Picture_Button;
+
+// The main wizard window: the device, the active configuration and the four steps.
+class TFTesselleFirmWare : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Runs the start-up sequence on the program folder Dir_Exe.
+  explicit TFTesselleFirmWare(const std::string& dir_exe);
+
+  void Set_Lang();
+  void Change_Language();
+  void Set_Files();
+  Op_Result Save_Setting();
+  void Create_New_Project();
+  void Open_Project();
+  void Update_Device();
+  // Starts a program and waits for it (at most Tool_Limit_Ms) behind a modal
+  // progress notice: no input is taken meanwhile, but the windows keep painting.
+  Op_Result Start_Program(const std::string& path);
+  int Tool_Limit_Ms;
+  // What start-up could not read; shown once when the windows exist (Show_Startup_Problems).
+  std::vector<std::string> Startup_Problems;
+  void Show_Startup_Problems();
+
+  // Enables the update timer exactly when both internet options are on.
+  void Apply_Timer_Rule();
+  void Timer_UpdateTimer();
+
+  // The version check the timer runs: true when a newer version exists,
+  // nothing when a check is already running (the tick then tries again soon).
+  // Until the options window provides one it reports none.
+  std::function<std::optional<bool>()> Version_Check = [] { return std::optional<bool>(false); };
+
+  QTimer* Timer_Update = nullptr;
+
+  static constexpr int First_Check_Interval = 60000;
+  static constexpr int Check_Interval = 7200000;
+  static constexpr int Busy_Retry_Interval = 5000;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Lay_Out();
+  void Show_Active_Configuration();
+  void Btn_Click(QAbstractButton* button);
+  void LL_UpdateLinkClick(const QString& link);
+  Picture_Button* Make_Step_Button(const char* name, int x, int y, int icon, bool sky_blue);
+
+  QLabel* L_SW_Code = nullptr;
+  QLabel* L_SW_Desc = nullptr;
+  QLabel* LL_Update = nullptr;
+  Picture_Button* Btn_Info = nullptr;
+  Picture_Button* Btn_Opz = nullptr;
+  Picture_Button* Btn_Close = nullptr;
+  QFrame* Shape2 = nullptr;
+  QLabel* L_Begin = nullptr;
+  QLabel* L_Name_Conf = nullptr;
+  QLabel* L_Name_Conf_L2 = nullptr;
+  QLabel* L_Step_1 = nullptr;
+  QLabel* L_Step_2 = nullptr;
+  QLabel* L_Step_3 = nullptr;
+  QLabel* L_Step_4 = nullptr;
+  Picture_Button* Btn_New = nullptr;
+  Picture_Button* Btn_Open = nullptr;
+  Picture_Button* Btn_Prm_Gen = nullptr;
+  Picture_Button* Btn_DALI_Access = nullptr;
+  Picture_Button* Btn_CreateBin = nullptr;
+  QLabel* L_Tarvex = nullptr;
+  QFrame* Shape1 = nullptr;
+};
+
+extern TFTesselleFirmWare* FTesselleFirmWare;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QDialog>
+#include <QPointer>
+
+#include "common/Icmp_Echo.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class Picture_Button;
+
+// Device update: tests that the converter answers, then hands the update to the update tool.
+class TFBoot : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFBoot(QWidget* parent);
+
+  void Set_Lang();
+  bool Send_Ping();
+  void Btn_UpdateClick();
+  QString Address_Text() const;
+
+  int Form_Type = 1;
+  int ping_res = 0;
+  bool Ping_Running() const { return Testing; }
+
+  // The echo client and the clock of the reachability test; tests put in their own.
+  Echo_Client* Echo = nullptr;
+  std::function<uint64_t()> Now_Ms;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormShow();
+  void Btn_CancelClick();
+  // Locks every input while the echo test runs, so the address that is tested
+  // is the one handed over, and shows that the test runs.
+  void Lock_Inputs(bool locked);
+
+  Icmp_Echo_Client Real_Echo;
+  bool Testing = false;
+  QPointer<QWidget> Focus_Before_Lock;
+  std::string Ping_Error;
+
+  QWidget* P_Title = nullptr;
+  QWidget* P_IP_Address = nullptr;
+  QWidget* P_Options = nullptr;
+  QWidget* P_Button = nullptr;
+  QLabel* L_SW_Code = nullptr;
+  QLabel* L_SW_Desc = nullptr;
+  QLabel* L_IP_Address = nullptr;
+  std::array<QLineEdit*, 4> E_IP{};
+  QLabel* L_Update_Option = nullptr;
+  QComboBox* CB_Update_Options = nullptr;
+  QCheckBox* CB_Update_Option_Read_Back = nullptr;
+  QLabel* L_Ping_Status = nullptr;
+  Picture_Button* Btn_Cancel = nullptr;
+  Picture_Button* Btn_Update = nullptr;
+};
+
+extern TFBoot* FBoot;
