@@ -30,7 +30,6 @@ namespace {
 
 enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3, Exit_Failed = 4 };
 
-constexpr int Msg_Project_Not_Valid = 18;
 
 // The program folder as the configurator sees it: folders, settings (read, never
 // written) and the catalogue in the chosen language.
@@ -229,8 +228,6 @@ int Cmd_Build(Cli_Context& c, const std::string& name) {
   return Exit_Done;
 }
 
-constexpr int Msg_Device_Not_Found = 836;
-constexpr int Msg_Check_Address = 837;
 
 int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, int option, bool read_back,
                int limit_s) {

@@ -5,12 +5,12 @@
 
 #include "common/Result.h"
 #include "common/Xml_File.h"
+#include "lang/Entries.h"
 
 constexpr int DALI_Devices = 64;
 constexpr int Max_Selected_Devices = 56;
 constexpr int DNet_NB_In = 132;
 constexpr int DALI_Record_Size = 8;
-constexpr int Msg_Too_Many_Devices = 757;
 
 // Selected flag per short address 0 to 63.
 using DALI_Selection = std::array<bool, DALI_Devices>;

@@ -4,9 +4,7 @@
 
 #include "common/Result.h"
 #include "dali/DALI_Access.h"
-
-constexpr int Msg_Maps_Header = 756;
-constexpr int Msg_Maps_Overwrite = 755;
+#include "lang/Entries.h"
 
 // Appends ".csv" unless the chosen name's extension, trimmed and upper-cased, is ".CSV".
 std::string DALI_Maps_File_Name(const std::string& chosen);

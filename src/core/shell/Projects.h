@@ -3,12 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "lang/Entries.h"
 #include "shell/UComon.h"
-
-// Catalogue entries of the new-configuration checks.
-constexpr int Msg_Name_Not_Valid = 105;
-constexpr int Msg_Name_Exists = 106;
-constexpr int Msg_Name_Empty = 107;
 
 // Creates PROJECTS/Name with its bin folder and makes it the active
 // configuration. Returns 0, or the catalogue entry of the refusal: 107 empty

@@ -11,6 +11,7 @@
 #include "common/Str_Util.h"
 #include "common/Window_Look.h"
 #include "dali/DALI_Maps.h"
+#include "lang/Entries.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 
@@ -20,7 +21,6 @@ const QString TFDALI_Access::Maps_Filter = QStringLiteral("Comma-separated value
 
 namespace {
 
-constexpr int First_Device_Name = 610;
 
 
 }  // namespace
@@ -88,7 +88,7 @@ void TFDALI_Access::Set_Lang() {
   Btn_Cancel->setToolTip(Lang_Q(607));
   Btn_SelectAll->setToolTip(Lang_Q(608));
   Btn_ClearAll->setToolTip(Lang_Q(609));
-  for (int r = 0; r < DALI_Devices; ++r) ACG_DALI_Device->item(r, 0)->setText(Lang_Q(First_Device_Name + r));
+  for (int r = 0; r < DALI_Devices; ++r) ACG_DALI_Device->item(r, 0)->setText(Lang_Q(First_DALI_Device_Name + r));
   Set_Label_Text(L_NBI_Title, Lang_Q(751));
   Set_Label_Text(L_NBO_Title, Lang_Q(752));
   Btn_DALI_Maps->setText(Lang_Q(753));

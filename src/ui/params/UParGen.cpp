@@ -11,6 +11,7 @@
 #include "common/Picture_Button.h"
 #include "common/Message_Box.h"
 #include "common/Window_Look.h"
+#include "lang/Entries.h"
 #include "dali/DALI_Access.h"
 #include "params/Controllo_Dati.h"
 #include "shell/UComon.h"
@@ -24,7 +25,6 @@ constexpr int Box_DNet = 0;
 constexpr int Box_DALI = 1;
 constexpr int Box_Ethernet = 2;
 constexpr int Collapsed_Height = 26;
-constexpr int Msg_Exit_Without_Saving = 424;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 

@@ -33,7 +33,6 @@ TFTesselleFirmWare* FTesselleFirmWare = nullptr;
 
 namespace {
 
-constexpr int Msg_Project_Not_Valid = 18;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 

@@ -24,8 +24,6 @@ TFBoot* FBoot = nullptr;
 
 namespace {
 
-constexpr int Msg_Device_Not_Found = 836;
-constexpr int Msg_Check_Address = 837;
 
 
 QWidget* Panel(QWidget* parent, const char* name, int top, int height) {

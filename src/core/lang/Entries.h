@@ -1,0 +1,52 @@
+#pragma once
+
+// Catalogue entries that the program's logic chooses (a window's own captions
+// and hints are read where the window sets its texts). One list, so that a
+// number is defined once.
+constexpr int Msg_Project_Not_Valid = 18;      // a step without an active configuration
+constexpr int Msg_Name_Not_Valid = 105;
+constexpr int Msg_Name_Exists = 106;
+constexpr int Msg_Name_Empty = 107;
+constexpr int Msg_Exit_Without_Saving = 424;
+constexpr int Msg_Console_Port_Range = 466;
+constexpr int Msg_IP_Byte_Range = 469;         // + byte 0..3
+constexpr int Msg_Mask_Byte_Range = 473;       // + byte 0..3
+constexpr int Msg_Gateway_Byte_Range = 477;    // + byte 0..3
+constexpr int First_DALI_Device_Name = 610;    // + short address 0..63
+constexpr int Msg_Maps_Overwrite = 755;
+constexpr int Msg_Maps_Header = 756;
+constexpr int Msg_Too_Many_Devices = 757;
+constexpr int Msg_Device_Not_Found = 836;
+constexpr int Msg_Check_Address = 837;
+constexpr int Msg_DeviceNet_ID_Range = 1261;
+
+// The program's own words that no single window owns: message box titles,
+// progress notices and the file and process errors that the lower layers put
+// together. Translators find them listed in the README.
+constexpr int Msg_Title_Error = 1700;
+constexpr int Msg_Title_Warning = 1701;
+constexpr int Msg_Title_Information = 1702;
+constexpr int Msg_Title_Confirm = 1703;
+constexpr int Msg_Title_Update = 1704;
+constexpr int Msg_Update_Tool_Running = 1705;   // %1: seconds
+constexpr int Msg_Echo_Test_Running = 1706;
+constexpr int Msg_Cannot_Write = 1707;          // %1: file, %2: reason
+constexpr int Msg_Cannot_Read = 1708;           // %1: file, %2: reason
+constexpr int Msg_Cannot_Start = 1709;          // %1: program, %2: reason
+constexpr int Msg_File_Does_Not_Exist = 1710;
+constexpr int Msg_Data_Not_Written = 1711;
+constexpr int Msg_No_Image_Built = 1712;
+constexpr int Msg_Not_Well_Formed = 1713;       // %1: file, %2: parser's description, %3: line, %4: column
+constexpr int Msg_No_Icmp_Socket = 1714;        // %1: the system's reasons
+constexpr int Msg_Echo_Not_Sent = 1715;         // %1: the system's reason
+constexpr int Msg_Settings_Unreadable = 1716;   // %1: the backup's name (shown after the reason)
+constexpr int Msg_No_Program_Folder = 1717;     // %1: the system's reason
+constexpr int Msg_File_Read_Only = 1718;
+constexpr int Msg_Is_Folder = 1719;
+constexpr int Msg_Is_Fifo = 1720;
+constexpr int Msg_Is_Socket = 1721;
+constexpr int Msg_Is_Device = 1722;
+constexpr int Msg_Not_Regular = 1723;
+constexpr int Msg_File_Too_Large = 1724;        // %1: its size, %2: the limit, in bytes
+constexpr int Msg_Value_Not_Storable = 1725;    // %1: the element
+constexpr int Msg_Language_Unreadable = 1726;   // shown after the reason
