@@ -124,15 +124,15 @@ int Cmd_New(Cli_Context& c, const std::string& name) {
 // The parameter set as the editor would show it; false after a file error.
 bool Load_Edited_Par_Gen(Cli_Context& c, Par_Gen_Texts& out, std::string& error) {
   Par_Gen_Texts read;
-  const Xml_Load_Result par = Read_Par_Gen(c.St.File_ParGen, read);
-  if (par.Status == Xml_Load_Status::Failed) {
-    error = par.Message;
+  const Result par = Read_Par_Gen(c.St.File_ParGen, read);
+  if (par.Failed()) {
+    error = par.Message();
     return false;
   }
   int count = 0;
-  const Xml_Load_Result dali = Count_DALI_Selected(c.St.File_DALI_Access, count);
-  if (dali.Status == Xml_Load_Status::Failed) {
-    error = dali.Message;
+  const Result dali = Count_DALI_Selected(c.St.File_DALI_Access, count);
+  if (dali.Failed()) {
+    error = dali.Message();
     return false;
   }
   out = Par_Gen_As_Edited(read, count);
@@ -145,8 +145,8 @@ int Cmd_Show(Cli_Context& c, const std::string& name) {
   std::string error;
   if (!Load_Edited_Par_Gen(c, values, error)) return File_Error(error);
   DALI_Selection selection;
-  const Xml_Load_Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
-  if (dali.Status == Xml_Load_Status::Failed) return File_Error(dali.Message);
+  const Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
+  if (dali.Failed()) return File_Error(dali.Message());
   for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << Printable(values[i]) << "\n";
   std::cout << "DALI=" << Format_Selection(selection) << "\n";
   return Exit_Done;
@@ -185,8 +185,8 @@ int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::stri
   for (const auto& [field, text] : changes) values[field] = text;
   const int refused = Controllo_Dati(values, values[Pg::MTCPs_EN_GAT] == "1");
   if (refused != 0) return c.Refuse(refused);
-  const Op_Result saved = Write_Par_Gen(c.St.File_ParGen, values);
-  if (!saved.Ok) return File_Error(saved.Message);
+  const Result saved = Write_Par_Gen(c.St.File_ParGen, values);
+  if (!saved.Ok()) return File_Error(saved.Message());
   return Exit_Done;
 }
 
@@ -196,23 +196,23 @@ int Cmd_Select(Cli_Context& c, const std::string& name, const std::string& list_
     return Usage_Error("Invalid selection \"" + list_text + "\": use all, none or a list such as 0-3,10,63 (addresses 0 to 63)");
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
   if (Count_Selected(selection) > Max_Selected_Devices) return c.Refuse(Msg_Too_Many_Devices);
-  const Op_Result saved = Write_DALI_Selection(c.St.File_DALI_Access, selection);
-  if (!saved.Ok) return File_Error(saved.Message);
+  const Result saved = Write_DALI_Selection(c.St.File_DALI_Access, selection);
+  if (!saved.Ok()) return File_Error(saved.Message());
   return Exit_Done;
 }
 
 int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen, bool force) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
   DALI_Selection selection;
-  const Xml_Load_Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
-  if (dali.Status == Xml_Load_Status::Failed) return File_Error(dali.Message);
+  const Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
+  if (dali.Failed()) return File_Error(dali.Message());
   const std::string file = DALI_Maps_File_Name(chosen);
   if (!force && File_Exists(file)) {
     std::cerr << file << ": " << c.St.Lang(Msg_Maps_Overwrite) << " (use --force to overwrite)\n";
     return Exit_Refused;
   }
-  const Op_Result saved = Write_DALI_Maps(file, selection, c.St.Lang(Msg_Maps_Header));
-  if (!saved.Ok) return File_Error(saved.Message);
+  const Result saved = Write_DALI_Maps(file, selection, c.St.Lang(Msg_Maps_Header));
+  if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << file << "\n";
   return Exit_Done;
 }
@@ -220,10 +220,10 @@ int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen,
 int Cmd_Build(Cli_Context& c, const std::string& name) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
   Image_Builder builder;
-  const Op_Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (!built.Ok) return File_Error(built.Message);
-  const Op_Result saved = builder.Save_Bin(c.St.Dir_Project);
-  if (!saved.Ok) return File_Error(saved.Message);
+  const Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (!built.Ok()) return File_Error(built.Message());
+  const Result saved = builder.Save_Bin(c.St.Dir_Project);
+  if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << Bank_Bin_Path(c.St.Dir_Project) << "\n";
   return Exit_Done;
 }
@@ -233,9 +233,9 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
                int limit_s) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
   Image_Builder builder;
-  Op_Result r = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (r.Ok) r = builder.Save_Bin(c.St.Dir_Project);
-  if (!r.Ok) return File_Error(r.Message);
+  Result r = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (r.Ok()) r = builder.Save_Bin(c.St.Dir_Project);
+  if (!r.Ok()) return File_Error(r.Message());
   std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
 
   if (!Parse_IPv4(ip)) return c.Refuse(Msg_Check_Address);
@@ -261,7 +261,7 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
   p.Dir_Master = c.St.Dir_Master;
   p.Dir_Project = c.St.Dir_Project;
   r = Compile_XML_Parameter(p, c.St.Dir_Exe);
-  if (!r.Ok) return File_Error(r.Message);
+  if (!r.Ok()) return File_Error(r.Message());
   std::cout << "parameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\n";
 
   const std::string tool = Update_Tool_Path(c.St.Dir_Exe);
@@ -276,7 +276,7 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }, &end, &status);
-  if (!r.Ok) return File_Error(r.Message);
+  if (!r.Ok()) return File_Error(r.Message());
   // Scripts act on the exit status: only a tool that ended with 0 is a done update.
   if (end == Wait_End::Limit_Reached) {
     std::cerr << "device update failed: the update tool is still running after " << limit_s
@@ -293,9 +293,9 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
 
 int Cmd_Inspect(const std::string& file) {
   std::string bytes;
-  const File_Read_Result read = Read_Bounded_File(To_Path(file), Image_File_Limit, bytes);
-  if (read.Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
-  if (read.Failed()) return File_Error(read.Message);
+  const Result read = Read_Bounded_File(To_Path(file), Image_File_Limit, bytes);
+  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
+  if (read.Failed()) return File_Error(read.Message());
   const Image_Report report = Describe_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   for (const std::string& line : report.Lines) std::cout << line << "\n";
   return report.Size_Ok && report.Checksum_Ok ? Exit_Done : Exit_Refused;
@@ -303,9 +303,9 @@ int Cmd_Inspect(const std::string& file) {
 
 int Cmd_Lang_Check(const std::string& file) {
   std::string bytes;
-  const File_Read_Result read = Read_Bounded_File(To_Path(file), Language_File_Limit, bytes);
-  if (read.Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
-  if (read.Failed()) return File_Error(read.Message);
+  const Result read = Read_Bounded_File(To_Path(file), Language_File_Limit, bytes);
+  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
+  if (read.Failed()) return File_Error(read.Message());
   int set = 0, warnings = 0, line_no = 0;
   for (const std::string& line : Language_File_Lines(bytes)) {
     ++line_no;

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string par_gen = Fuzz_File("ParGen.xml", data, first);
   const std::string dali = nul ? Fuzz_File("DALI_Access.xml", nul + 1, size - first - 1) : Fuzz_File("DALI_Access.xml", data, 0);
   Image_Builder b;
-  if (b.Build_Bin(par_gen, dali).Ok) {
+  if (b.Build_Bin(par_gen, dali).Ok()) {
     const std::vector<uint8_t> img = b.Image();
     if (img.size() != static_cast<size_t>(Image_Size) || !Describe_Image(img).Checksum_Ok) __builtin_trap();
   }

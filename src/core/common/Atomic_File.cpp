@@ -19,8 +19,8 @@
 
 namespace {
 
-Op_Result Write_Failure(const Std_Path& file, const std::string& reason) {
-  return Op_Result::Failure(Message_Text(Msg_Cannot_Write, {Path_Text(file), reason}));
+Result Write_Failure(const Std_Path& file, const std::string& reason) {
+  return Result::Failure(Message_Text(Msg_Cannot_Write, {Path_Text(file), reason}));
 }
 
 // Temporary files are ".cx-" + 16 random hex digits + ".tmp" beside the target:
@@ -83,7 +83,7 @@ void Remove_Stale_Temps(const Std_Path& file) {
 
 }  // namespace
 
-Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
+Result Atomic_Write(const Std_Path& file, std::string_view data) {
   const DWORD attrs = GetFileAttributesW(file.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
     return Write_Failure(file, Message_Text(Msg_File_Read_Only));
@@ -117,7 +117,7 @@ Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
     DeleteFileW(tmp.c_str());
     return Write_Failure(file, reason);
   }
-  return Op_Result::Success();
+  return Result::Success();
 }
 
 #else
@@ -165,7 +165,7 @@ int Create_Locked_Temp(const Std_Path& file, Std_Path& tmp) {
 
 }  // namespace
 
-Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
+Result Atomic_Write(const Std_Path& file, std::string_view data) {
   // A target the user made read-only stays as it is, as editors leave it.
   struct stat old{};
   const bool replacing = ::stat(file.c_str(), &old) == 0;
@@ -212,7 +212,7 @@ Op_Result Atomic_Write(const Std_Path& file, std::string_view data) {
     ::fsync(dfd);
     ::close(dfd);
   }
-  return Op_Result::Success();
+  return Result::Success();
 }
 
 #endif

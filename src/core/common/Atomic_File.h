@@ -8,4 +8,4 @@
 // Writes Data to a new file beside File, flushes it to disk and renames it over
 // File: a crash or a full disk leaves the old file or the new one, never half
 // of one. The failure message names File and the system's reason.
-Op_Result Atomic_Write(const Std_Path& file, std::string_view data);
+Result Atomic_Write(const Std_Path& file, std::string_view data);

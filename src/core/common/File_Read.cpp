@@ -17,8 +17,8 @@
 
 namespace {
 
-File_Read_Result Failure(const Std_Path& file, const std::string& reason) {
-  return {Read_Status::Failed, Message_Text(Msg_Cannot_Read, {Path_Text(file), reason})};
+Result Failure(const Std_Path& file, const std::string& reason) {
+  return Result::Failure(Message_Text(Msg_Cannot_Read, {Path_Text(file), reason}), Failure_Kind::Read_Error);
 }
 
 std::string Too_Large(unsigned long long size, size_t limit) {
@@ -42,11 +42,11 @@ std::string Not_A_Regular_File(const Std_Path& path, bool* exists) {
   }
 }
 
-File_Read_Result Read_Bounded_File(const Std_Path& file, size_t limit, std::string& out) {
+Result Read_Bounded_File(const Std_Path& file, size_t limit, std::string& out) {
   out.clear();
   bool exists = false;
   const std::string why = Not_A_Regular_File(file, &exists);
-  if (!exists) return {Read_Status::Missing, {}};
+  if (!exists) return Result::File_Missing();
   if (!why.empty()) return Failure(file, why);
   try {
     std::ifstream in(file, std::ios::binary);
@@ -68,7 +68,7 @@ File_Read_Result Read_Bounded_File(const Std_Path& file, size_t limit, std::stri
     out.clear();
     return Failure(file, e.what());
   }
-  return {Read_Status::Read, {}};
+  return Result::Success();
 }
 
 #else
@@ -97,12 +97,12 @@ std::string Not_A_Regular_File(const Std_Path& path, bool* exists) {
   return Kind_Of(st.st_mode);
 }
 
-File_Read_Result Read_Bounded_File(const Std_Path& file, size_t limit, std::string& out) {
+Result Read_Bounded_File(const Std_Path& file, size_t limit, std::string& out) {
   out.clear();
   struct stat st{};
   if (::stat(file.c_str(), &st) != 0) {
     const int err = errno;
-    if (err == ENOENT) return {Read_Status::Missing, {}};
+    if (err == ENOENT) return Result::File_Missing();
     return Failure(file, std::strerror(err));
   }
   if (!S_ISREG(st.st_mode)) return Failure(file, Kind_Of(st.st_mode));
@@ -112,7 +112,7 @@ File_Read_Result Read_Bounded_File(const Std_Path& file, size_t limit, std::stri
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     const int err = errno;
-    if (err == ENOENT) return {Read_Status::Missing, {}};
+    if (err == ENOENT) return Result::File_Missing();
     return Failure(file, std::strerror(err));
   }
   struct Closer {
@@ -144,7 +144,7 @@ File_Read_Result Read_Bounded_File(const Std_Path& file, size_t limit, std::stri
     out.clear();
     return Failure(file, Too_Large(static_cast<unsigned long long>(st.st_size), limit));
   }
-  return {Read_Status::Read, {}};
+  return Result::Success();
 }
 
 #endif

@@ -4,21 +4,12 @@
 #include <string>
 
 #include "common/Paths.h"
+#include "common/Result.h"
 
 // Every file the program reads goes through Read_Bounded_File: regular files
 // only, within a size that fits the file's kind, and a clear line between a
 // file that is not there (its values take their defaults) and one that is
 // there but cannot be read (an error the user sees).
-enum class Read_Status { Read, Missing, Failed };
-
-struct [[nodiscard]] File_Read_Result {
-  Read_Status Status = Read_Status::Failed;
-  std::string Message;  // for Failed: names the file and the reason
-
-  bool Ok() const { return Status == Read_Status::Read; }
-  bool Missing() const { return Status == Read_Status::Missing; }
-  bool Failed() const { return Status == Read_Status::Failed; }
-};
 
 // Size limits by kind of file.
 constexpr size_t Config_File_Limit = 4u << 20;     // settings, parameters, selection
@@ -26,9 +17,10 @@ constexpr size_t Language_File_Limit = 32u << 20;  // language files
 constexpr size_t Image_File_Limit = 1u << 20;      // configuration images
 constexpr size_t Picture_File_Limit = 16u << 20;   // flag pictures
 
-// Reads File whole into Out (emptied on any failure). Never throws, never
+// Reads File whole into Out (emptied on any failure): Ok, Is_Missing, or a
+// Read_Error naming the file and the reason. Never throws, never
 // waits on a FIFO or a device: anything but a regular file is refused at once.
-File_Read_Result Read_Bounded_File(const Std_Path& file, size_t limit, std::string& out);
+Result Read_Bounded_File(const Std_Path& file, size_t limit, std::string& out);
 
 // Why Path is no regular file ("it is a folder", "it is a FIFO", ...), "" for a
 // regular file, the system's reason when it cannot be examined; Exists tells

@@ -19,8 +19,8 @@ extern char** environ;
 
 namespace {
 
-Op_Result Start_Failure(const std::string& path, const std::string& reason) {
-  return Op_Result::Failure(Message_Text(Msg_Cannot_Start, {path, reason}));
+Result Start_Failure(const std::string& path, const std::string& reason) {
+  return Result::Failure(Message_Text(Msg_Cannot_Start, {path, reason}));
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ Child_Process::~Child_Process() {
   if (Handle) CloseHandle(static_cast<HANDLE>(Handle));
 }
 
-Op_Result Child_Process::Start(const std::string& path) {
+Result Child_Process::Start(const std::string& path) {
   if (const std::string why = Not_A_Regular_File(To_Path(path)); !why.empty()) return Start_Failure(path, why);
   const std::wstring wide = To_Path(path).wstring();
   std::wstring command = L"\"" + wide + L"\"";
@@ -45,7 +45,7 @@ Op_Result Child_Process::Start(const std::string& path) {
   CloseHandle(pi.hThread);
   Handle = pi.hProcess;
   Ended = false;
-  return Op_Result::Success();
+  return Result::Success();
 }
 
 bool Child_Process::Running() {
@@ -70,7 +70,7 @@ Child_Process::~Child_Process() {
   }
 }
 
-Op_Result Child_Process::Start(const std::string& path) {
+Result Child_Process::Start(const std::string& path) {
   if (const std::string why = Not_A_Regular_File(To_Path(path)); !why.empty()) return Start_Failure(path, why);
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
@@ -78,7 +78,7 @@ Op_Result Child_Process::Start(const std::string& path) {
   if (err != 0) return Start_Failure(path, std::strerror(err));
   Pid = pid;
   Ended = false;
-  return Op_Result::Success();
+  return Result::Success();
 }
 
 bool Child_Process::Running() {

@@ -19,9 +19,9 @@ struct String_Writer : pugi::xml_writer {
   void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), size); }
 };
 
-Xml_Load_Result Not_Well_Formed(const std::string& file_name, const std::string& why, size_t line, size_t column) {
-  return {Xml_Load_Status::Failed,
-          Message_Text(Msg_Not_Well_Formed, {file_name, why, std::to_string(line), std::to_string(column)})};
+Result Not_Well_Formed(const std::string& file_name, const std::string& why, size_t line, size_t column) {
+  return Result::Failure(Message_Text(Msg_Not_Well_Formed, {file_name, why, std::to_string(line), std::to_string(column)}),
+                         Failure_Kind::Malformed);
 }
 
 // The DOM parser is lenient (text after the root, undefined entities, "--" in
@@ -46,7 +46,7 @@ struct Strict_Check {
   static void On_Skipped_Entity(void* self, const XML_Char*, int) { Stop(self, "undefined entity"); }
 };
 
-Xml_Load_Result Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
+Result Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return Not_Well_Formed(file_name, "too large", 1, 1);
   const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
   if (!parser) return Not_Well_Formed(file_name, "out of memory", 1, 1);
@@ -57,7 +57,7 @@ Xml_Load_Result Check_Well_Formed(const std::string& bytes, const std::string& f
   XML_SetEntityDeclHandler(parser.get(), &Strict_Check::On_Entity_Declaration);
   XML_SetSkippedEntityHandler(parser.get(), &Strict_Check::On_Skipped_Entity);
   if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK && !check.Why)
-    return {Xml_Load_Status::Loaded, {}};
+    return Result::Success();
   const char* why = check.Why ? check.Why : XML_ErrorString(XML_GetErrorCode(parser.get()));
   return Not_Well_Formed(file_name, why ? why : "error", static_cast<size_t>(XML_GetCurrentLineNumber(parser.get())),
                          static_cast<size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1);
@@ -65,12 +65,12 @@ Xml_Load_Result Check_Well_Formed(const std::string& bytes, const std::string& f
 
 }  // namespace
 
-Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name) {
+Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name) {
   doc.reset();
-  if (Xml_Load_Result strict = Check_Well_Formed(bytes, file_name); strict.Status != Xml_Load_Status::Loaded)
+  if (Result strict = Check_Well_Formed(bytes, file_name); !strict.Ok())
     return strict;
   const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), Parse_Options);
-  if (r) return {Xml_Load_Status::Loaded, {}};
+  if (r) return Result::Success();
   // Line and column of the parser's offset, counted in bytes of the file.
   size_t line = 1, column = 1;
   const auto end = static_cast<size_t>(r.offset) < bytes.size() ? static_cast<size_t>(r.offset) : bytes.size();
@@ -86,12 +86,11 @@ Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& byte
   return Not_Well_Formed(file_name, r.description(), line, column);
 }
 
-Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
+Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
   doc.reset();
   std::string bytes;
-  const File_Read_Result read = Read_Bounded_File(file, Config_File_Limit, bytes);
-  if (read.Missing()) return {Xml_Load_Status::Missing, {}};
-  if (read.Failed()) return {Xml_Load_Status::Failed, read.Message};
+  const Result read = Read_Bounded_File(file, Config_File_Limit, bytes);
+  if (!read.Ok()) return read;
   return Xml_Load_Buffer(doc, bytes, Path_Text(file));
 }
 
@@ -134,6 +133,6 @@ std::string Xml_Serialize(const pugi::xml_document& doc) {
   return w.Out;
 }
 
-Op_Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file) {
+Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file) {
   return Atomic_Write(file, Xml_Serialize(doc));
 }

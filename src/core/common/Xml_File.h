@@ -11,19 +11,14 @@
 // How the program reads its XML files: a missing file means "all defaults";
 // the first top-level node is the root, whatever it is; each value is the
 // text of the first child element of that exact name.
-// A file that exists but cannot be read, or is not well-formed XML 1.0, is not
-// read at all: Failed, with a message naming the file and the reason.
-enum class Xml_Load_Status { Missing, Loaded, Failed };
-
-struct Xml_Load_Result {
-  Xml_Load_Status Status = Xml_Load_Status::Missing;
-  std::string Message;  // for Failed: the file and the reason (parser's description, line and column)
-};
+// A file that exists but cannot be read (Read_Error), or is not well-formed
+// XML 1.0 (Malformed), is not read at all; the message names the file and the
+// reason (for Malformed the parser's description, line and column).
 
 // Keeps declarations, comments and processing instructions as nodes, so that
 // one of them ahead of the root element really is the first top-level node.
-Xml_Load_Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file);
-Xml_Load_Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name);
+Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file);
+Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name);
 
 // The document's first top-level node; child lookups on a non-element find nothing.
 pugi::xml_node Xml_Root(const pugi::xml_document& doc);
@@ -44,4 +39,4 @@ pugi::xml_node Xml_Add_Text(pugi::xml_node parent, const char* name, const std::
 std::string Xml_Serialize(const pugi::xml_document& doc);
 
 // Serialises and writes the document with the atomic file helper.
-Op_Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file);
+Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file);

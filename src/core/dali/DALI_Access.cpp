@@ -16,10 +16,10 @@ bool Child_Is(pugi::xml_node root, const std::string& name, const char* text) {
 
 }  // namespace
 
-Xml_Load_Result Read_DALI_Selection(const std::string& file, DALI_Selection& out) {
+Result Read_DALI_Selection(const std::string& file, DALI_Selection& out) {
   out.fill(false);
   pugi::xml_document doc;
-  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const Result r = Xml_Load_File(doc, To_Path(file));
   const pugi::xml_node root = Xml_Root(doc);
   for (int n = 0; n < DALI_Devices; ++n) out[static_cast<size_t>(n)] = Child_Is(root, DALI_Element_Name(n), "1");
   return r;
@@ -51,18 +51,18 @@ std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node opti
   return Xml_Serialize(doc);
 }
 
-Op_Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection) {
+Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection) {
   // The device options are not edited here, but the image builder reads them: keep them.
   pugi::xml_document old;
-  const Xml_Load_Result read = Xml_Load_File(old, To_Path(file));
-  const pugi::xml_node root = read.Status == Xml_Load_Status::Loaded ? Xml_Root(old) : pugi::xml_node();
+  const Result read = Xml_Load_File(old, To_Path(file));
+  const pugi::xml_node root = read.Ok() ? Xml_Root(old) : pugi::xml_node();
   return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root));
 }
 
-Xml_Load_Result Read_DALI_Settings(const std::string& file, DALI_Settings& out) {
+Result Read_DALI_Settings(const std::string& file, DALI_Settings& out) {
   out.fill(DALI_Device_Settings{});
   pugi::xml_document doc;
-  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const Result r = Xml_Load_File(doc, To_Path(file));
   const pugi::xml_node root = Xml_Root(doc);
   for (int n = 0; n < DALI_Devices; ++n) {
     const std::string base = DALI_Element_Name(n);
@@ -78,10 +78,10 @@ Xml_Load_Result Read_DALI_Settings(const std::string& file, DALI_Settings& out) 
   return r;
 }
 
-Xml_Load_Result Count_DALI_Selected(const std::string& file, int& count) {
+Result Count_DALI_Selected(const std::string& file, int& count) {
   count = 0;
   pugi::xml_document doc;
-  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const Result r = Xml_Load_File(doc, To_Path(file));
   const pugi::xml_node root = Xml_Root(doc);
   for (int n = 0; n < DALI_Devices; ++n) count += Child_Is(root, DALI_Element_Name(n), "1") ? 1 : 0;
   return r;

@@ -30,6 +30,6 @@ std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& h
   return out;
 }
 
-Op_Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header) {
+Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header) {
   return Atomic_Write(To_Path(file), Utf8_To_Cp1252(DALI_Maps_Text(selection, header)));
 }

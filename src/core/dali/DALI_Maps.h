@@ -14,4 +14,4 @@ std::string DALI_Maps_File_Name(const std::string& chosen);
 std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& header);
 
 // Writes the text in Windows-1252, replacing the file as a whole.
-Op_Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header);
+Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header);

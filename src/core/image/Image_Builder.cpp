@@ -8,8 +8,8 @@
 
 namespace {
 
-Op_Result From_Load(const Xml_Load_Result& r) {
-  return r.Status == Xml_Load_Status::Failed ? Op_Result::Failure(r.Message) : Op_Result::Success();
+Result From_Load(const Result& r) {
+  return r.Failed() ? Result::Failure(r.Message()) : Result::Success();
 }
 
 }  // namespace
@@ -24,11 +24,11 @@ void Image_Builder::Set_Default_Par() {
 
 void Image_Builder::Clear_DALI_Table() { Table = DALI_Table{}; }
 
-Op_Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
+Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
   Block.Set_Field("DNetS_NB_Out", 0);
   DALI_Settings settings;
-  const Xml_Load_Result r = Read_DALI_Settings(file_dali_access, settings);
-  if (r.Status != Xml_Load_Status::Loaded) return From_Load(r);
+  const Result r = Read_DALI_Settings(file_dali_access, settings);
+  if (!r.Ok()) return From_Load(r);
   int selected = 0;
   for (int n = 0; n < DALI_Devices; ++n) {
     const DALI_Device_Settings& d = settings[static_cast<size_t>(n)];
@@ -43,14 +43,14 @@ Op_Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
     if (d.Recall == Recall_Level::Old_Value_Level) w |= DALI_Recall_Old_Value_Bit;
   }
   Block.Set_Field("DNetS_NB_Out", static_cast<uint32_t>(DALI_Output_Size(selected)));
-  return Op_Result::Success();
+  return Result::Success();
 }
 
-Op_Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
+Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
   Block.Set_Field("DALI_Table_Address", DALI_Table_Address_Value);
   pugi::xml_document doc;
-  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file_par_gen));
-  if (r.Status != Xml_Load_Status::Loaded) return From_Load(r);
+  const Result r = Xml_Load_File(doc, To_Path(file_par_gen));
+  if (!r.Ok()) return From_Load(r);
   const pugi::xml_node root = Xml_Root(doc);
   auto integer = [&root](const char* name, int32_t def) {
     const auto text = Xml_Child_Text(root, name);
@@ -79,7 +79,7 @@ Op_Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
   Block.Set_Field("DALI_Options", 0);
   if (Xml_Child_Text(root, "DALI_ENABLE_DALI_2") == std::optional<std::string>("1"))
     Block.Set_Field("DALI_Options", DALI_Option_DALI_2);
-  return Op_Result::Success();
+  return Result::Success();
 }
 
 size_t Image_Builder::Write_Par_Block(size_t pos, std::vector<uint8_t>& buffer) {
@@ -99,22 +99,22 @@ size_t Image_Builder::Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer)
   return pos;
 }
 
-Op_Result Image_Builder::Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access) {
+Result Image_Builder::Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access) {
   Set_Default_Par();
   Clear_DALI_Table();
   Bin_Length = 0;
-  if (Op_Result r = Load_DALI_Access(file_dali_access); !r.Ok) return r;
-  if (Op_Result r = Load_Par_Gen(file_par_gen); !r.Ok) return r;
+  if (Result r = Load_DALI_Access(file_dali_access); !r.Ok()) return r;
+  if (Result r = Load_Par_Gen(file_par_gen); !r.Ok()) return r;
   Bin_Buffer.assign(Image_Size, 0);
   Bin_Length = Write_Par_Block(0, Bin_Buffer);
   Bin_Length = Write_DALI_Table(Bin_Length, Bin_Buffer);
-  return Op_Result::Success();
+  return Result::Success();
 }
 
-Op_Result Image_Builder::Save_Bin(const std::string& dir_project) const {
+Result Image_Builder::Save_Bin(const std::string& dir_project) const {
   const std::string path = Bank_Bin_Path(dir_project);
   if (Bin_Length != static_cast<size_t>(Image_Size))
-    return Op_Result::Failure(Message_Text(Msg_Cannot_Write, {path, Message_Text(Msg_No_Image_Built)}));
+    return Result::Failure(Message_Text(Msg_Cannot_Write, {path, Message_Text(Msg_No_Image_Built)}));
   return Atomic_Write(To_Path(path),
                       std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
 }

@@ -19,18 +19,18 @@ class Image_Builder {
   void Set_Default_Par();
   void Clear_DALI_Table();
   // Device words and DNetS_NB_Out from DALI_Access.xml (a missing file selects none).
-  Op_Result Load_DALI_Access(const std::string& file_dali_access);
+  Result Load_DALI_Access(const std::string& file_dali_access);
   // DALI_Table_Address, then the communication fields from ParGen.xml.
-  Op_Result Load_Par_Gen(const std::string& file_par_gen);
+  Result Load_Par_Gen(const std::string& file_par_gen);
   // Stores the checksum and copies the block to Buffer at Pos; returns the position after it.
   size_t Write_Par_Block(size_t pos, std::vector<uint8_t>& buffer);
   size_t Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer);
 
   // The whole image in Bin_Buffer. A malformed file stops the build with a
   // message naming the file and the parser's reason.
-  Op_Result Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access);
+  Result Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access);
   // Writes the built image to Dir_Project/bin/bank.bin as a whole.
-  Op_Result Save_Bin(const std::string& dir_project) const;
+  Result Save_Bin(const std::string& dir_project) const;
 
   std::vector<uint8_t> Image() const { return {Bin_Buffer.begin(), Bin_Buffer.begin() + static_cast<long>(Bin_Length)}; }
 };

@@ -88,9 +88,9 @@ void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes) {
   for (const std::string& line : Language_File_Lines(file_bytes)) Load_Language_Line(cat, line);
 }
 
-File_Read_Result Load_Language_File(Lang_Catalogue& cat, const Std_Path& path) {
+Result Load_Language_File(Lang_Catalogue& cat, const Std_Path& path) {
   std::string bytes;
-  File_Read_Result r = Read_Bounded_File(path, Language_File_Limit, bytes);
+  Result r = Read_Bounded_File(path, Language_File_Limit, bytes);
   if (r.Ok()) Load_Language_Text(cat, bytes);
   return r;
 }
@@ -99,28 +99,28 @@ std::string Language_File(const std::string& dir_language, const std::string& la
   return Join_Path(dir_language, language + ".lng");
 }
 
-Op_Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language) {
+Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language) {
   Load_Default_Language(cat);
   cat.Loaded_Language = "English";
   if (Is_Safe_Segment(language)) {
-    const File_Read_Result chosen = Load_Language_File(cat, To_Path(Language_File(dir_language, language)));
+    const Result chosen = Load_Language_File(cat, To_Path(Language_File(dir_language, language)));
     if (chosen.Ok()) {
       cat.Loaded_Language = language;
-      return Op_Result::Success();
+      return Result::Success();
     }
     // A file that is there but cannot be read keeps the user's choice for the next start.
     if (chosen.Failed()) {
       Load_Default_Language(cat);
-      return Op_Result::Failure(chosen.Message + "\n" + Message_Text(Msg_Language_Unreadable));
+      return Result::Failure(chosen.Message() + "\n" + Message_Text(Msg_Language_Unreadable));
     }
   }
   language = "English";
-  const File_Read_Result english = Load_Language_File(cat, To_Path(Language_File(dir_language, language)));
+  const Result english = Load_Language_File(cat, To_Path(Language_File(dir_language, language)));
   if (english.Failed()) {
     Load_Default_Language(cat);
-    return Op_Result::Failure(english.Message + "\n" + Message_Text(Msg_Language_Unreadable));
+    return Result::Failure(english.Message() + "\n" + Message_Text(Msg_Language_Unreadable));
   }
-  return Op_Result::Success();
+  return Result::Success();
 }
 
 std::string Language_Locale(const std::string& language) {

@@ -35,10 +35,10 @@ Par_Gen_Texts Par_Gen_Window_Defaults() {
   return t;
 }
 
-Xml_Load_Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out) {
+Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out) {
   out = Par_Gen_Window_Defaults();
   pugi::xml_document doc;
-  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
+  const Result r = Xml_Load_File(doc, To_Path(file));
   const pugi::xml_node root = Xml_Root(doc);
   for (int i = 0; i < Pg::Count; ++i) out[i] = Xml_Child_Text_Or(root, Elements[i].Name, out[i]);
   return r;
@@ -52,7 +52,7 @@ std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
   return Xml_Serialize(doc);
 }
 
-Op_Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values) {
+Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values) {
   return Atomic_Write(To_Path(file), Par_Gen_Xml(values));
 }
 

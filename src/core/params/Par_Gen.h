@@ -35,11 +35,11 @@ Par_Gen_Texts Par_Gen_Window_Defaults();
 
 // Reads ParGen.xml: each element's text, or its editor default. A missing file
 // gives every default; a malformed one too, with the parser's message in the result.
-Xml_Load_Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out);
+Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out);
 
 // The file's bytes: root Par_Gen with the nineteen elements, then the version comment.
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);
-Op_Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values);
+Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values);
 
 // The bit-rate list of the editor, by position.
 constexpr const char* Baud_Rate_Items[3] = {"125K", "250K", "500K"};

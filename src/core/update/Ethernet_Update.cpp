@@ -54,7 +54,7 @@ std::string Ethernet_Update_Xml(const Update_Parameters& p) {
 
 std::string Ethernet_Update_File(const std::string& dir_exe) { return Join_Path(dir_exe, "Ethernet_Update.xml"); }
 
-Op_Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe) {
+Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe) {
   return Atomic_Write(To_Path(Ethernet_Update_File(dir_exe)), Ethernet_Update_Xml(p));
 }
 
@@ -66,12 +66,12 @@ std::string Update_Tool_Path(const std::string& dir_exe) {
 #endif
 }
 
-Op_Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
+Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
                           Wait_End* how_it_ended, int* exit_status) {
   Child_Process process;
-  if (Op_Result started = process.Start(tool); !started.Ok) return started;
+  if (Result started = process.Start(tool); !started.Ok()) return started;
   const Wait_End end = Wait_For_Process(process, limit_ms, pace);
   if (how_it_ended) *how_it_ended = end;
   if (exit_status) *exit_status = end == Wait_End::Ended ? process.Exit_Status() : -1;
-  return Op_Result::Success();
+  return Result::Success();
 }

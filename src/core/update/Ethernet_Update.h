@@ -23,7 +23,7 @@ struct Update_Parameters {
 // The update tool's parameter file.
 std::string Ethernet_Update_Xml(const Update_Parameters& p);
 std::string Ethernet_Update_File(const std::string& dir_exe);
-Op_Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe);
+Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe);
 
 // The update tool beside the program ("Ethernet_Update.exe" on Windows).
 std::string Update_Tool_Path(const std::string& dir_exe);
@@ -31,5 +31,5 @@ std::string Update_Tool_Path(const std::string& dir_exe);
 // Starts the tool and waits for it at a 10 ms pace, at most Limit_Ms; a tool
 // still running then is left running. Pace: see Wait_For_Process. Exit_Status
 // gets the tool's status when it ended (see Child_Process::Exit_Status).
-Op_Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
+Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
                           Wait_End* how_it_ended = nullptr, int* exit_status = nullptr);

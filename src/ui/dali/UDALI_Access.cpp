@@ -127,10 +127,10 @@ void TFDALI_Access::FormShow() {
   SD_DALI_Maps_Folder = Q_From_Path(Comon.Dir_Project);
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
   DALI_Selection selection;
-  const Xml_Load_Result read = Read_DALI_Selection(Comon.File_DALI_Access, selection);
-  if (read.Status == Xml_Load_Status::Failed) {
+  const Result read = Read_DALI_Selection(Comon.File_DALI_Access, selection);
+  if (read.Failed()) {
     Write_Byte_Used();  // the figure follows the grid, which now shows no device
-    Show_Error(this, read.Message);
+    Show_Error(this, read.Message());
     return;
   }
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, selection[static_cast<size_t>(r)]);
@@ -160,9 +160,9 @@ bool TFDALI_Access::Controllo_dati() {
 
 void TFDALI_Access::Btn_OKClick() {
   if (!Controllo_dati()) return;
-  const Op_Result saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
-  if (!saved.Ok) {
-    Show_Error(this, saved.Message);
+  const Result saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
+  if (!saved.Ok()) {
+    Show_Error(this, saved.Message());
     return;
   }
   accept();
@@ -175,6 +175,6 @@ void TFDALI_Access::Btn_DALI_MapsClick() {
   if (File_Exists(file) &&
       Ask_Question(this, Comon.Lang(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
     return;
-  const Op_Result saved = Write_DALI_Maps(file, Grid_Selection(), Comon.Lang(Msg_Maps_Header));
-  if (!saved.Ok) Show_Error(this, saved.Message);
+  const Result saved = Write_DALI_Maps(file, Grid_Selection(), Comon.Lang(Msg_Maps_Header));
+  if (!saved.Ok()) Show_Error(this, saved.Message());
 }

@@ -221,9 +221,9 @@ void TFSoftOptions::LangClick(int slot) {
   // The texts change now; the setting itself only on OK.
   const std::string former = Comon.Language;
   Comon.Language = chosen;
-  const Op_Result loaded = Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  const Result loaded = Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
   Comon.Language = former;
-  if (!loaded.Ok) Show_Error(this, loaded.Message);
+  if (!loaded.Ok()) Show_Error(this, loaded.Message());
   if (FTesselleFirmWare) FTesselleFirmWare->Change_Language();
   else Set_Lang();
   Update_Lang_Page(Show_Page);

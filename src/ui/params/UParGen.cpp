@@ -244,8 +244,8 @@ void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
 
 void TFParGen::FormShow() {
   Par_Gen_Texts values;
-  const Xml_Load_Result r = Read_Par_Gen(Comon.File_ParGen, values);
-  if (r.Status == Xml_Load_Status::Failed) Show_Error(this, r.Message);
+  const Result r = Read_Par_Gen(Comon.File_ParGen, values);
+  if (r.Failed()) Show_Error(this, r.Message());
   Fill_Fields(values);
   Load_DALI_Config();
   Is_Change = false;
@@ -254,8 +254,8 @@ void TFParGen::FormShow() {
 
 void TFParGen::Load_DALI_Config() {
   int count = 0;
-  const Xml_Load_Result r = Count_DALI_Selected(Comon.File_DALI_Access, count);
-  if (r.Status == Xml_Load_Status::Failed) Show_Error(this, r.Message);
+  const Result r = Count_DALI_Selected(Comon.File_DALI_Access, count);
+  if (r.Failed()) Show_Error(this, r.Message());
   E_NB_OUT_DNET_Slave->setText(QString::number(DALI_Output_Size(count)));
 }
 
@@ -285,9 +285,9 @@ void TFParGen::Btn_OKClick() {
     Show_Error(this, Comon.Lang(refused));
     return;
   }
-  const Op_Result saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());
-  if (!saved.Ok) {
-    Show_Error(this, saved.Message);
+  const Result saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());
+  if (!saved.Ok()) {
+    Show_Error(this, saved.Message());
     return;
   }
   accept();

@@ -172,7 +172,7 @@ void TFTesselleFirmWare::Show_Startup_Problems() {
   if (!text.empty()) Show_Error(this, text);
 }
 
-Op_Result TFTesselleFirmWare::Save_Setting() { return Write_Settings(Comon, Settings_File(Comon)); }
+Result TFTesselleFirmWare::Save_Setting() { return Write_Settings(Comon, Settings_File(Comon)); }
 
 void TFTesselleFirmWare::Create_New_Project() {
   if (FNew_Project && FNew_Project->exec() == QDialog::Accepted) Show_Active_Configuration();
@@ -187,10 +187,10 @@ void TFTesselleFirmWare::Open_Project() {
 void TFTesselleFirmWare::Update_Device() {
   // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
   Image_Builder builder;
-  Op_Result r = builder.Build_Bin(Comon.File_ParGen, Comon.File_DALI_Access);
-  if (r.Ok) r = builder.Save_Bin(Comon.Dir_Project);
-  if (!r.Ok) {
-    Show_Error(this, r.Message);
+  Result r = builder.Build_Bin(Comon.File_ParGen, Comon.File_DALI_Access);
+  if (r.Ok()) r = builder.Save_Bin(Comon.Dir_Project);
+  if (!r.Ok()) {
+    Show_Error(this, r.Message());
     return;
   }
   if (!FBoot) return;
@@ -230,10 +230,10 @@ class Progress_Notice : public QDialog {
 
 }  // namespace
 
-Op_Result TFTesselleFirmWare::Start_Program(const std::string& path) {
+Result TFTesselleFirmWare::Start_Program(const std::string& path) {
   Progress_Notice notice(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
   notice.show();
-  const Op_Result r = Run_Update_Tool(path, Tool_Limit_Ms, [&notice](int elapsed_ms) {
+  const Result r = Run_Update_Tool(path, Tool_Limit_Ms, [&notice](int elapsed_ms) {
     notice.Show_Elapsed(elapsed_ms);
     Pause_Painting(10);
   });
@@ -254,8 +254,8 @@ void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
   }
   if (button == Btn_Opz) {
     if (!FSoftOptions || FSoftOptions->exec() != QDialog::Accepted) return;
-    const Op_Result saved = Save_Setting();
-    if (!saved.Ok) Show_Error(this, saved.Message);
+    const Result saved = Save_Setting();
+    if (!saved.Ok()) Show_Error(this, saved.Message());
     Apply_Timer_Rule();
     return;
   }
@@ -301,7 +301,7 @@ void TFTesselleFirmWare::Timer_UpdateTimer() {
 void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { Messages().Open_Url(link); }
 
 void TFTesselleFirmWare::closeEvent(QCloseEvent* event) {
-  const Op_Result saved = Save_Setting();
-  if (!saved.Ok) Show_Error(this, saved.Message);
+  const Result saved = Save_Setting();
+  if (!saved.Ok()) Show_Error(this, saved.Message());
   event->accept();
 }

@@ -26,13 +26,13 @@ class TFTesselleFirmWare : public QWidget {
   void Set_Lang();
   void Change_Language();
   void Set_Files();
-  Op_Result Save_Setting();
+  Result Save_Setting();
   void Create_New_Project();
   void Open_Project();
   void Update_Device();
   // Starts a program and waits for it (at most Tool_Limit_Ms) behind a modal
   // progress notice: no input is taken meanwhile, but the windows keep painting.
-  Op_Result Start_Program(const std::string& path);
+  Result Start_Program(const std::string& path);
   int Tool_Limit_Ms;
   // What start-up could not read; shown once when the windows exist (Show_Startup_Problems).
   std::vector<std::string> Startup_Problems;

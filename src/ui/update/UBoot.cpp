@@ -163,14 +163,14 @@ void TFBoot::Btn_UpdateClick() {
   p.Read_Back = CB_Update_Option_Read_Back->isChecked();
   p.Dir_Master = Comon.Dir_Master;
   p.Dir_Project = Comon.Dir_Project;
-  const Op_Result written = Compile_XML_Parameter(p, Comon.Dir_Exe);
-  if (!written.Ok) {
-    Show_Error(this, written.Message);
+  const Result written = Compile_XML_Parameter(p, Comon.Dir_Exe);
+  if (!written.Ok()) {
+    Show_Error(this, written.Message());
     return;
   }
   if (FTesselleFirmWare) {
-    const Op_Result started = FTesselleFirmWare->Start_Program(Update_Tool_Path(Comon.Dir_Exe));
-    if (!started.Ok) Show_Error(this, started.Message);
+    const Result started = FTesselleFirmWare->Start_Program(Update_Tool_Path(Comon.Dir_Exe));
+    if (!started.Ok()) Show_Error(this, started.Message());
   }
 }
 

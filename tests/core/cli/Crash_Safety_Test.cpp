@@ -126,7 +126,7 @@ TEST(Crash_Safety, KilledSavesLeaveTheOldOrTheNewFile) {
 struct Writer {
   const char* Name;
   std::string File;
-  std::function<Op_Result()> Write;
+  std::function<Result()> Write;
 };
 
 std::vector<Writer> Writers(const std::string& dir) {
@@ -157,9 +157,9 @@ void Prepare(const std::string& dir) {
 
 void Expect_Refused_And_Kept(const std::string& dir, const char* why) {
   for (const Writer& w : Writers(dir)) {
-    const Op_Result r = w.Write();
-    EXPECT_FALSE(r.Ok) << w.Name << " (" << why << ")";
-    EXPECT_NE(r.Message.find(w.File), std::string::npos) << r.Message;
+    const Result r = w.Write();
+    EXPECT_FALSE(r.Ok()) << w.Name << " (" << why << ")";
+    EXPECT_NE(r.Message().find(w.File), std::string::npos) << r.Message();
     EXPECT_EQ(Read_File(w.File), std::string("old ") + w.Name) << w.Name << " (" << why << ")";
   }
 }

@@ -24,8 +24,8 @@ size_t Entries_In(const std::string& dir) {
 TEST(Atomic_Write, ReplacesTheFileAndLeavesNoTemporary) {
   Temp_Dir dir;
   const std::string file = dir.File("a.bin");
-  ASSERT_TRUE(Atomic_Write(To_Path(file), std::string("old\0x", 5)).Ok);
-  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok);
+  ASSERT_TRUE(Atomic_Write(To_Path(file), std::string("old\0x", 5)).Ok());
+  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok());
   EXPECT_EQ(Read_File(file), "new");
   EXPECT_EQ(Entries_In(dir.Path()), 1u);
 }
@@ -37,9 +37,9 @@ TEST(Atomic_Write, FailedRenameNamesTheFileKeepsTheOldContentAndCleansUp) {
   const std::string target = dir.File("busy");
   std::filesystem::create_directory(To_Path(target));
   Write_File(Join_Path(target, "inside"), "old");
-  const Op_Result r = Atomic_Write(To_Path(target), "new");
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Message.find(target), std::string::npos) << r.Message;
+  const Result r = Atomic_Write(To_Path(target), "new");
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.Message().find(target), std::string::npos) << r.Message();
   EXPECT_EQ(Read_File(Join_Path(target, "inside")), "old");
   EXPECT_EQ(Entries_In(dir.Path()), 1u);
 }
@@ -47,10 +47,10 @@ TEST(Atomic_Write, FailedRenameNamesTheFileKeepsTheOldContentAndCleansUp) {
 TEST(Atomic_Write, MissingFolderIsAnErrorWithItsReason) {
   Temp_Dir dir;
   const std::string file = Join_Path(dir.File("no_such_folder"), "x.xml");
-  const Op_Result r = Atomic_Write(To_Path(file), "x");
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Message.find("x.xml"), std::string::npos) << r.Message;
-  EXPECT_NE(r.Message.find("No such file"), std::string::npos) << r.Message;
+  const Result r = Atomic_Write(To_Path(file), "x");
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.Message().find("x.xml"), std::string::npos) << r.Message();
+  EXPECT_NE(r.Message().find("No such file"), std::string::npos) << r.Message();
 }
 
 #ifndef _WIN32
@@ -66,7 +66,7 @@ TEST(Atomic_Write, LeftoversNeverBlockAndOnlyStaleOnesAreCleared) {
   const int live = ::open(dir.File(".cx-fedcba9876543210.tmp").c_str(), O_RDONLY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
-  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok);
+  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok());
   EXPECT_EQ(Read_File(file), "new");
   EXPECT_FALSE(File_Exists(dir.File(".cx-0123456789abcdef.tmp")));
   EXPECT_TRUE(File_Exists(dir.File(".cx-fedcba9876543210.tmp")));
@@ -78,8 +78,8 @@ TEST(Atomic_Write, EveryLegalNameWorks) {
   Temp_Dir dir;
   for (size_t length : {1u, 200u, 237u, 250u, 255u}) {
     const std::string file = dir.File(std::string(length, 'm'));
-    const Op_Result r = Atomic_Write(To_Path(file), "x");
-    EXPECT_TRUE(r.Ok) << length << ": " << r.Message;
+    const Result r = Atomic_Write(To_Path(file), "x");
+    EXPECT_TRUE(r.Ok()) << length << ": " << r.Message();
   }
 }
 
@@ -89,16 +89,16 @@ TEST(Atomic_Write, KeepsPermissionsAndRefusesAReadOnlyTarget) {
   const std::string file = dir.File("Tessel.xml");
   Write_File(file, "old");
   ::chmod(file.c_str(), 0640);
-  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok);
+  ASSERT_TRUE(Atomic_Write(To_Path(file), "new").Ok());
   struct stat st{};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   ::chmod(file.c_str(), 0444);
-  const Op_Result r = Atomic_Write(To_Path(file), "newer");
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Message.find(file), std::string::npos) << r.Message;
-  EXPECT_NE(r.Message.find("read-only"), std::string::npos) << r.Message;
+  const Result r = Atomic_Write(To_Path(file), "newer");
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.Message().find(file), std::string::npos) << r.Message();
+  EXPECT_NE(r.Message().find("read-only"), std::string::npos) << r.Message();
   EXPECT_EQ(Read_File(file), "new");
   EXPECT_EQ(Entries_In(dir.Path()), 1u);
 }

@@ -19,14 +19,14 @@ namespace {
 TEST(Read_Bounded_File, RegularFilesWithinTheLimitAreRead) {
   Temp_Dir dir;
   std::string out = "stale";
-  EXPECT_TRUE(Read_Bounded_File(To_Path(dir.File("none")), 10, out).Missing());
+  EXPECT_TRUE(Read_Bounded_File(To_Path(dir.File("none")), 10, out).Is_Missing());
   EXPECT_EQ(out, "");
   Write_File(dir.File("ten"), "0123456789");
   EXPECT_TRUE(Read_Bounded_File(To_Path(dir.File("ten")), 10, out).Ok());
   EXPECT_EQ(out, "0123456789");
-  const File_Read_Result big = Read_Bounded_File(To_Path(dir.File("ten")), 9, out);
+  const Result big = Read_Bounded_File(To_Path(dir.File("ten")), 9, out);
   EXPECT_TRUE(big.Failed());
-  EXPECT_NE(big.Message.find("10 bytes"), std::string::npos) << big.Message;
+  EXPECT_NE(big.Message().find("10 bytes"), std::string::npos) << big.Message();
   EXPECT_EQ(out, "");
 }
 
@@ -63,10 +63,10 @@ TEST(Read_Bounded_File, EverythingElseIsRefusedAtOnceWithItsKind) {
   };
   for (const auto& [path, says] : cases) {
     std::string out;
-    const File_Read_Result r = Read_Bounded_File(To_Path(path), Language_File_Limit, out);
+    const Result r = Read_Bounded_File(To_Path(path), Language_File_Limit, out);
     EXPECT_TRUE(r.Failed()) << path;
-    EXPECT_NE(r.Message.find(path), std::string::npos) << r.Message;
-    EXPECT_NE(r.Message.find(says), std::string::npos) << r.Message;
+    EXPECT_NE(r.Message().find(path), std::string::npos) << r.Message();
+    EXPECT_NE(r.Message().find(says), std::string::npos) << r.Message();
   }
   ::close(sock);
 }
@@ -88,10 +88,10 @@ TEST(Xml_File, DocumentsThatAreNotWellFormedAreRefused) {
   };
   for (const auto& [text, says] : refused) {
     pugi::xml_document doc;
-    const Xml_Load_Result r = Xml_Load_Buffer(doc, text, "ParGen.xml");
-    EXPECT_EQ(r.Status, Xml_Load_Status::Failed) << text;
-    EXPECT_NE(r.Message.find("ParGen.xml"), std::string::npos) << r.Message;
-    EXPECT_NE(r.Message.find(says), std::string::npos) << text << ": " << r.Message;
+    const Result r = Xml_Load_Buffer(doc, text, "ParGen.xml");
+    EXPECT_TRUE(r.Failed()) << text;
+    EXPECT_NE(r.Message().find("ParGen.xml"), std::string::npos) << r.Message();
+    EXPECT_NE(r.Message().find(says), std::string::npos) << text << ": " << r.Message();
     EXPECT_FALSE(Xml_Root(doc));
   }
   const char* accepted[] = {
@@ -101,7 +101,7 @@ TEST(Xml_File, DocumentsThatAreNotWellFormedAreRefused) {
   };
   for (const char* text : accepted) {
     pugi::xml_document doc;
-    EXPECT_EQ(Xml_Load_Buffer(doc, text, "x.xml").Status, Xml_Load_Status::Loaded) << text;
+    EXPECT_TRUE(Xml_Load_Buffer(doc, text, "x.xml").Ok()) << text;
     EXPECT_EQ(std::string(Xml_Root(doc).name()).empty(), false) << text;
   }
 }

@@ -7,7 +7,7 @@
 namespace {
 
 pugi::xml_node Load(pugi::xml_document& doc, const std::string& text) {
-  EXPECT_EQ(Xml_Load_Buffer(doc, text, "x.xml").Status, Xml_Load_Status::Loaded);
+  EXPECT_TRUE(Xml_Load_Buffer(doc, text, "x.xml").Ok());
   return Xml_Root(doc);
 }
 
@@ -38,12 +38,12 @@ TEST(Xml_File, MalformedFileNamesTheFileAndThePosition) {
   const std::string file = dir.File("bad.xml");
   Write_File(file, "<R>\n  <a>1</b>\n</R>");
   pugi::xml_document doc;
-  const Xml_Load_Result r = Xml_Load_File(doc, To_Path(file));
-  ASSERT_EQ(r.Status, Xml_Load_Status::Failed);
-  EXPECT_NE(r.Message.find(file), std::string::npos) << r.Message;
-  EXPECT_NE(r.Message.find("line 2"), std::string::npos) << r.Message;
+  const Result r = Xml_Load_File(doc, To_Path(file));
+  ASSERT_TRUE(r.Failed());
+  EXPECT_NE(r.Message().find(file), std::string::npos) << r.Message();
+  EXPECT_NE(r.Message().find("line 2"), std::string::npos) << r.Message();
   EXPECT_FALSE(Xml_Root(doc));
-  EXPECT_EQ(Xml_Load_File(doc, To_Path(dir.File("none.xml"))).Status, Xml_Load_Status::Missing);
+  EXPECT_TRUE(Xml_Load_File(doc, To_Path(dir.File("none.xml"))).Is_Missing());
 }
 
 TEST(Xml_File, SerializesWithoutDeclarationOrWhitespace) {

@@ -25,9 +25,9 @@ TEST(DALI_Access_File, WrittenByteExactAndReadBack) {
 
   Temp_Dir dir;
   const std::string file = dir.File("DALI_Access.xml");
-  ASSERT_TRUE(Write_DALI_Selection(file, s).Ok);
+  ASSERT_TRUE(Write_DALI_Selection(file, s).Ok());
   DALI_Selection back;
-  EXPECT_EQ(Read_DALI_Selection(file, back).Status, Xml_Load_Status::Loaded);
+  EXPECT_TRUE(Read_DALI_Selection(file, back).Ok());
   EXPECT_EQ(back, s);
   int count = -1;
   Count_DALI_Selected(file, count);
@@ -58,9 +58,9 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
   EXPECT_EQ(count, 0);
 
   Write_File(file, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>");
-  EXPECT_EQ(Read_DALI_Selection(file, s).Status, Xml_Load_Status::Failed);
+  EXPECT_TRUE(Read_DALI_Selection(file, s).Failed());
   EXPECT_EQ(Count_Selected(s), 0);
-  EXPECT_EQ(Read_DALI_Selection(dir.File("missing.xml"), s).Status, Xml_Load_Status::Missing);
+  EXPECT_TRUE(Read_DALI_Selection(dir.File("missing.xml"), s).Is_Missing());
 }
 
 // Saving the selection rewrites the file; the device options the image builder
@@ -75,7 +75,7 @@ TEST(DALI_Access_File, SavingTheSelectionKeepsTheDeviceOptions) {
   const std::string noise = "<DALI_ID_DEVICE_64_RECALL_LEVEL>x</DALI_ID_DEVICE_64_RECALL_LEVEL><Other>1</Other>"
                             "<DALI_ID_DEVICE_7_DIMMING_MODEX>1</DALI_ID_DEVICE_7_DIMMING_MODEX>";
   Write_File(file, "<DALI_Access><DALI_ID_DEVICE_7>1</DALI_ID_DEVICE_7>" + noise + options + "</DALI_Access>");
-  ASSERT_TRUE(Write_DALI_Selection(file, Select({7, 8})).Ok);
+  ASSERT_TRUE(Write_DALI_Selection(file, Select({7, 8})).Ok());
   std::string expected = DALI_Access_Xml(Select({7, 8}));
   expected.insert(expected.find("</DALI_Access>"), options);
   EXPECT_EQ(Read_File(file), expected);
@@ -88,7 +88,7 @@ TEST(DALI_Access_File, SavingTheSelectionKeepsTheDeviceOptions) {
   // Without options, and from a file that cannot be read, the plain selection.
   for (const std::string& before : {DALI_Access_Xml(Select({1})), std::string("<DALI_Access><broken")}) {
     Write_File(file, before);
-    ASSERT_TRUE(Write_DALI_Selection(file, Select({1})).Ok);
+    ASSERT_TRUE(Write_DALI_Selection(file, Select({1})).Ok());
     EXPECT_EQ(Read_File(file), DALI_Access_Xml(Select({1})));
   }
 }
@@ -136,7 +136,7 @@ TEST(DALI_Maps, LinesFollowTheSlotRule) {
 TEST(DALI_Maps, WrittenInWindows1252) {
   Temp_Dir dir;
   const std::string file = dir.File("m.csv");
-  ASSERT_TRUE(Write_DALI_Maps(file, Select({1}), "Gr\xC3\xB6\xC3\x9F" "e;").Ok);
+  ASSERT_TRUE(Write_DALI_Maps(file, Select({1}), "Gr\xC3\xB6\xC3\x9F" "e;").Ok());
   EXPECT_EQ(Read_File(file), "Gr\xF6\xDF" "e;\r\n2; 0; 1; 2; 3; 4; 5; 6, 7;\r\n");
 }
 

@@ -17,8 +17,8 @@ struct Image_Fixture : ::testing::Test {
   Image_Builder Builder;
 
   std::vector<uint8_t> Build() {
-    const Op_Result r = Builder.Build_Bin(Par_Gen, Dali);
-    EXPECT_TRUE(r.Ok) << r.Message;
+    const Result r = Builder.Build_Bin(Par_Gen, Dali);
+    EXPECT_TRUE(r.Ok()) << r.Message();
     return Builder.Image();
   }
   std::vector<uint8_t> Build_With(const std::string& par_gen_children) {
@@ -147,24 +147,24 @@ TEST_F(Image_Fixture, MalformedFileStopsTheBuildAndNothingIsSaved) {
     std::filesystem::remove(To_Path(Dali));
     Write_File(*bad, "<Root><a>1</Root>");
     Image_Builder fresh;
-    const Op_Result r = fresh.Build_Bin(Par_Gen, Dali);
-    ASSERT_FALSE(r.Ok);
-    EXPECT_NE(r.Message.find(*bad), std::string::npos) << r.Message;
-    EXPECT_NE(r.Message.find("line 1"), std::string::npos) << r.Message;
-    EXPECT_FALSE(fresh.Save_Bin(Dir.Path()).Ok);
+    const Result r = fresh.Build_Bin(Par_Gen, Dali);
+    ASSERT_FALSE(r.Ok());
+    EXPECT_NE(r.Message().find(*bad), std::string::npos) << r.Message();
+    EXPECT_NE(r.Message().find("line 1"), std::string::npos) << r.Message();
+    EXPECT_FALSE(fresh.Save_Bin(Dir.Path()).Ok());
     EXPECT_FALSE(File_Exists(Bank_Bin_Path(Dir.Path())));
   }
 }
 
 TEST_F(Image_Fixture, SaveWritesTheWholeImageOrNamesTheFile) {
   Build();
-  const Op_Result missing_bin = Builder.Save_Bin(Dir.Path());
-  EXPECT_FALSE(missing_bin.Ok);
-  EXPECT_NE(missing_bin.Message.find("bank.bin"), std::string::npos) << missing_bin.Message;
+  const Result missing_bin = Builder.Save_Bin(Dir.Path());
+  EXPECT_FALSE(missing_bin.Ok());
+  EXPECT_NE(missing_bin.Message().find("bank.bin"), std::string::npos) << missing_bin.Message();
 
   std::filesystem::create_directory(To_Path(Dir.File("bin")));
   Write_File(Bank_Bin_Path(Dir.Path()), std::string(5000, 'x'));
-  ASSERT_TRUE(Builder.Save_Bin(Dir.Path()).Ok);
+  ASSERT_TRUE(Builder.Save_Bin(Dir.Path()).Ok());
   const std::string saved = Read_File(Bank_Bin_Path(Dir.Path()));
   EXPECT_EQ(saved, std::string(Builder.Bin_Buffer.begin(), Builder.Bin_Buffer.end()));
   EXPECT_EQ(saved.size(), 2214u);
@@ -172,7 +172,7 @@ TEST_F(Image_Fixture, SaveWritesTheWholeImageOrNamesTheFile) {
 
 TEST(Describe_Image, ReportsSizeChecksumAndWords) {
   Image_Builder b;
-  ASSERT_TRUE(b.Build_Bin("/nonexistent/ParGen.xml", "/nonexistent/DALI_Access.xml").Ok);
+  ASSERT_TRUE(b.Build_Bin("/nonexistent/ParGen.xml", "/nonexistent/DALI_Access.xml").Ok());
   auto img = b.Image();
   img[2052 + 2 * 3 + 1] = 0x80;
   Image_Report r = Describe_Image(img);

@@ -23,17 +23,17 @@ TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
   Temp_Dir dir;
   const std::string file = dir.File("ParGen.xml");
   Par_Gen_Texts t;
-  EXPECT_EQ(Read_Par_Gen(file, t).Status, Xml_Load_Status::Missing);
+  EXPECT_TRUE(Read_Par_Gen(file, t).Is_Missing());
   EXPECT_EQ(t.Text, Par_Gen_Window_Defaults().Text);
 
   Write_File(file, "<Other><MTCPs_IP4> 20</MTCPs_IP4><MTCPs_EN_GAT>true</MTCPs_EN_GAT><DNETS_ID_DEV/><Extra>x</Extra></Other>");
-  EXPECT_EQ(Read_Par_Gen(file, t).Status, Xml_Load_Status::Loaded);
+  EXPECT_TRUE(Read_Par_Gen(file, t).Ok());
   EXPECT_EQ(t[Pg::MTCPs_IP4], " 20");
   EXPECT_EQ(t[Pg::MTCPs_EN_GAT], "true");
   EXPECT_EQ(t[Pg::DNETS_ID_DEV], "");
   EXPECT_EQ(t[Pg::MTCPs_IP1], "192");
   // Saving what was read drops the element the editor does not know.
-  ASSERT_TRUE(Write_Par_Gen(file, t).Ok);
+  ASSERT_TRUE(Write_Par_Gen(file, t).Ok());
   EXPECT_EQ(Read_File(file).find("Extra"), std::string::npos);
 
   Write_File(file, std::string("<?xml version=\"1.0\"?>") + "<Par_Gen><MTCPs_IP4>20</MTCPs_IP4></Par_Gen>");
@@ -41,9 +41,9 @@ TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
   EXPECT_EQ(t[Pg::MTCPs_IP4], "10");
 
   Write_File(file, "<Par_Gen><MTCPs_IP4>20</Par_Gen>");
-  const Xml_Load_Result bad = Read_Par_Gen(file, t);
-  EXPECT_EQ(bad.Status, Xml_Load_Status::Failed);
-  EXPECT_NE(bad.Message.find(file), std::string::npos);
+  const Result bad = Read_Par_Gen(file, t);
+  EXPECT_TRUE(bad.Failed());
+  EXPECT_NE(bad.Message().find(file), std::string::npos);
   EXPECT_EQ(t.Text, Par_Gen_Window_Defaults().Text);
 }
 

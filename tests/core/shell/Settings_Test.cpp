@@ -51,7 +51,7 @@ TEST(Settings, RoundTripKeepsEveryValueAsWritten) {
   st.Language = "Fran\xC3\xA7" "ais";
   st.En_Internet = true;
   st.En_Auto_Size = true;
-  ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+  ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
   Comon_State back;
   Read_Settings(back, dir.File("Tessel.xml"));
   EXPECT_EQ(back.Name_Project, " Plant 1 ");
@@ -131,11 +131,11 @@ TEST(Settings, AnUnreadableFileIsReportedAndKeptAsABackup) {
     EXPECT_NE(told[0].find(says), std::string::npos) << told[0];
     EXPECT_NE(told[0].find(dir.File("Tessel.xml.bak")), std::string::npos) << told[0];
     Expect_Defaults(st);
-    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
     EXPECT_EQ(Read_File(dir.File("Tessel.xml.bak")), bytes);
     EXPECT_EQ(Read_File(dir.File("Tessel.xml")), Settings_Xml(st));
     // Once kept, later saves replace the file as usual.
-    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
     EXPECT_EQ(Read_File(dir.File("Tessel.xml.bak")), bytes);
   }
   Temp_Dir dir;

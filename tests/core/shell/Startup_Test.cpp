@@ -45,7 +45,7 @@ TEST(Startup, RememberedConfiguration) {
   std::filesystem::create_directories(To_Path(Join_Path(dir.File("PROJECTS"), "Plant1")));
 
   st.Name_Project = "Plant1";
-  ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+  ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
   Run_Startup(st, dir.Path());
   EXPECT_EQ(st.Dir_Project, Join_Path(dir.File("PROJECTS"), "Plant1"));
   EXPECT_EQ(st.File_ParGen, Join_Path(st.Dir_Project, "ParGen.xml"));
@@ -60,7 +60,7 @@ TEST(Startup, RememberedConfiguration) {
   // A remembered name that steps outside PROJECTS is treated as missing.
   for (const char* name : {"..", "../PROJECTS", "."}) {
     st.Name_Project = name;
-    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+    ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
     Run_Startup(st, dir.Path());
     EXPECT_FALSE(st.Configuration_Active()) << name;
     EXPECT_EQ(st.Name_Project, name);
@@ -72,7 +72,7 @@ TEST(Startup, UnknownLanguageFallsBackToEnglishAndIsStoredSo) {
   Comon_State st;
   st.Dir_Exe = dir.Path();
   st.Language = "Klingon";
-  ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok);
+  ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
   Run_Startup(st, dir.Path());
   EXPECT_EQ(st.Language, "English");
   EXPECT_NE(Settings_Xml(st).find("<language>English</language>"), std::string::npos);

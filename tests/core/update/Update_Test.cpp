@@ -41,8 +41,9 @@ TEST(Split_IP_Address, Table) {
   for (const Case& c : cases) {
     std::string parts[4];
     EXPECT_EQ(Split_IP_Address(c.Text, parts), c.Ok) << c.Text;
-    if (c.Ok)
+    if (c.Ok) {
       for (int i = 0; i < 4; ++i) EXPECT_EQ(parts[i], c.Parts[i]) << c.Text;
+    }
   }
 }
 
@@ -205,8 +206,8 @@ TEST(Ethernet_Update_File, ByteExactForEveryOption) {
 
 TEST(Ethernet_Update_File, WrittenTwiceHoldsOneRoot) {
   Temp_Dir dir;
-  ASSERT_TRUE(Compile_XML_Parameter(Parameters(0, true), dir.Path()).Ok);
-  ASSERT_TRUE(Compile_XML_Parameter(Parameters(2, false), dir.Path()).Ok);
+  ASSERT_TRUE(Compile_XML_Parameter(Parameters(0, true), dir.Path()).Ok());
+  ASSERT_TRUE(Compile_XML_Parameter(Parameters(2, false), dir.Path()).Ok());
   EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(Parameters(2, false)));
 }
 
@@ -225,7 +226,7 @@ TEST_F(Tool_Fixture, ToolEndingAtOnce) {
   Script("echo \"$#\" > \"$(dirname \"$0\")/args\"");
   Wait_End end = Wait_End::Limit_Reached;
   const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Run_Update_Tool(Tool, 150000, Pace, &end).Ok);
+  ASSERT_TRUE(Run_Update_Tool(Tool, 150000, Pace, &end).Ok());
   EXPECT_EQ(end, Wait_End::Ended);
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
   EXPECT_EQ(Read_File(Dir.File("args")), "0\n");  // started without arguments
@@ -235,7 +236,7 @@ TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
   Script("echo $$ > \"$(dirname \"$0\")/pid\"; exec sleep 30");
   Wait_End end = Wait_End::Ended;
   int paces = 0;
-  ASSERT_TRUE(Run_Update_Tool(Tool, 300, [&paces](int ms) { ++paces; Pace(ms); }, &end).Ok);
+  ASSERT_TRUE(Run_Update_Tool(Tool, 300, [&paces](int ms) { ++paces; Pace(ms); }, &end).Ok());
   EXPECT_EQ(end, Wait_End::Limit_Reached);
   EXPECT_GT(paces, 5);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -247,14 +248,14 @@ TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
 }
 
 TEST_F(Tool_Fixture, MissingOrUnusableToolNamesItsPath) {
-  Op_Result r = Run_Update_Tool(Tool, 1000, Pace);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Message.find(Tool), std::string::npos) << r.Message;
+  Result r = Run_Update_Tool(Tool, 1000, Pace);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.Message().find(Tool), std::string::npos) << r.Message();
   Write_File(Tool, "not a program");
   std::filesystem::permissions(To_Path(Tool), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   r = Run_Update_Tool(Tool, 1000, Pace);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Message.find(Tool), std::string::npos) << r.Message;
+  EXPECT_FALSE(r.Ok());
+  EXPECT_NE(r.Message().find(Tool), std::string::npos) << r.Message();
 }
 #endif
 
