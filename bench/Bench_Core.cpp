@@ -47,13 +47,13 @@ BENCHMARK(BM_Load_Language_File)->Unit(benchmark::kMicrosecond);
 void BM_Build_Image(benchmark::State& state) {
   const std::string par_gen = Join_Path(Bench_Dir(), "ParGen.xml");
   const std::string dali = Join_Path(Bench_Dir(), "DALI_Access.xml");
-  Write_Par_Gen(par_gen, Par_Gen_Window_Defaults());
+  (void)Write_Par_Gen(par_gen, Par_Gen_Window_Defaults());
   DALI_Selection s{};
   for (int n = 0; n < 56; ++n) s[static_cast<size_t>(n)] = true;
-  Write_DALI_Selection(dali, s);
+  (void)Write_DALI_Selection(dali, s);
   Image_Builder b;
   for (auto _ : state) {
-    b.Build_Bin(par_gen, dali);
+    benchmark::DoNotOptimize(b.Build_Bin(par_gen, dali).Ok());
     benchmark::DoNotOptimize(b.Bin_Buffer.data());
   }
 }

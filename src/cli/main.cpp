@@ -121,31 +121,19 @@ int Cmd_New(Cli_Context& c, const std::string& name) {
   return Exit_Done;
 }
 
-// The parameter set as the editor would show it; false after a file error.
-bool Load_Edited_Par_Gen(Cli_Context& c, Par_Gen_Texts& out, std::string& error) {
-  Par_Gen_Texts read;
-  const Result par = Read_Par_Gen(c.St.File_ParGen, read);
-  if (par.Failed()) {
-    error = par.Message();
-    return false;
-  }
-  int count = 0;
-  const Result dali = Count_DALI_Selected(c.St.File_DALI_Access, count);
-  if (dali.Failed()) {
-    error = dali.Message();
-    return false;
-  }
-  out = Par_Gen_As_Edited(read, count);
-  return true;
+// The parameter set as the editor shows it; the first file error, if any.
+const Result* First_Failure(const Edited_Par_Gen& e) {
+  if (e.Par_Gen.Failed()) return &e.Par_Gen;
+  if (e.DALI_Access.Failed()) return &e.DALI_Access;
+  return nullptr;
 }
 
 int Cmd_Show(Cli_Context& c, const std::string& name) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  Par_Gen_Texts values;
-  std::string error;
-  if (!Load_Edited_Par_Gen(c, values, error)) return File_Error(error);
-  DALI_Selection selection;
-  const Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
+  const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
+  const Par_Gen_Texts& values = edited.Values;
+  const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
   if (dali.Failed()) return File_Error(dali.Message());
   for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << Printable(values[i]) << "\n";
   std::cout << "DALI=" << Format_Selection(selection) << "\n";
@@ -179,9 +167,9 @@ int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::stri
     changes.emplace_back(field, text);
   }
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  Par_Gen_Texts values;
-  std::string error;
-  if (!Load_Edited_Par_Gen(c, values, error)) return File_Error(error);
+  const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
+  Par_Gen_Texts values = edited.Values;
   for (const auto& [field, text] : changes) values[field] = text;
   const int refused = Controllo_Dati(values, values[Pg::MTCPs_EN_GAT] == "1");
   if (refused != 0) return c.Refuse(refused);
@@ -203,8 +191,7 @@ int Cmd_Select(Cli_Context& c, const std::string& name, const std::string& list_
 
 int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen, bool force) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  DALI_Selection selection;
-  const Result dali = Read_DALI_Selection(c.St.File_DALI_Access, selection);
+  const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
   if (dali.Failed()) return File_Error(dali.Message());
   const std::string file = DALI_Maps_File_Name(chosen);
   if (!force && File_Exists(file)) {

@@ -20,11 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> img = b.Image();
     if (img.size() != static_cast<size_t>(Image_Size) || !Describe_Image(img).Checksum_Ok) __builtin_trap();
   }
-  Par_Gen_Texts texts;
-  Read_Par_Gen(par_gen, texts);
-  DALI_Selection s;
-  Read_DALI_Selection(dali, s);
-  int count = 0;
-  Count_DALI_Selected(dali, count);
+  (void)Read_Par_Gen(par_gen);
+  (void)Read_DALI_Selection(dali);
+  (void)Read_Par_Gen_As_Edited(par_gen, dali);
   return 0;
 }

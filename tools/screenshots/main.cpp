@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
   DALI_Selection selection{};
   for (int n : {0, 2, 9}) selection[static_cast<size_t>(n)] = true;
-  Write_DALI_Selection(Comon.File_DALI_Access, selection);
+  ok &= Write_DALI_Selection(Comon.File_DALI_Access, selection).Ok();
   ok &= Save(FParGen, out, "communication-parameters");
   FDALI_Access->show();
   FDALI_Access->Set_Enabled(4, true);

@@ -16,13 +16,12 @@ bool Child_Is(pugi::xml_node root, const std::string& name, const char* text) {
 
 }  // namespace
 
-Result Read_DALI_Selection(const std::string& file, DALI_Selection& out) {
-  out.fill(false);
+Read_Of<DALI_Selection> Read_DALI_Selection(const std::string& file) {
   pugi::xml_document doc;
-  const Result r = Xml_Load_File(doc, To_Path(file));
+  Read_Of<DALI_Selection> read{{}, Xml_Load_File(doc, To_Path(file))};
   const pugi::xml_node root = Xml_Root(doc);
-  for (int n = 0; n < DALI_Devices; ++n) out[static_cast<size_t>(n)] = Child_Is(root, DALI_Element_Name(n), "1");
-  return r;
+  for (int n = 0; n < DALI_Devices; ++n) read.Value[static_cast<size_t>(n)] = Child_Is(root, DALI_Element_Name(n), "1");
+  return read;
 }
 
 bool Is_DALI_Option_Element(const std::string& name) {
@@ -59,14 +58,13 @@ Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selec
   return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root));
 }
 
-Result Read_DALI_Settings(const std::string& file, DALI_Settings& out) {
-  out.fill(DALI_Device_Settings{});
+Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file) {
   pugi::xml_document doc;
-  const Result r = Xml_Load_File(doc, To_Path(file));
+  Read_Of<DALI_Settings> read{{}, Xml_Load_File(doc, To_Path(file))};
   const pugi::xml_node root = Xml_Root(doc);
   for (int n = 0; n < DALI_Devices; ++n) {
     const std::string base = DALI_Element_Name(n);
-    DALI_Device_Settings& d = out[static_cast<size_t>(n)];
+    DALI_Device_Settings& d = read.Value[static_cast<size_t>(n)];
     d.Selected = Child_Is(root, base, "1");
     d.Start_Break = Child_Is(root, base + "_DIMMING_MODE", "Start Break");
     d.Min_Max = Child_Is(root, base + "_MIN_MAN_VALUE", "1");
@@ -75,16 +73,12 @@ Result Read_DALI_Settings(const std::string& file, DALI_Settings& out) {
     else if (Child_Is(root, base + "_RECALL_LEVEL", "Recall Old Value Level for Switch"))
       d.Recall = Recall_Level::Old_Value_Level;
   }
-  return r;
+  return read;
 }
 
-Result Count_DALI_Selected(const std::string& file, int& count) {
-  count = 0;
-  pugi::xml_document doc;
-  const Result r = Xml_Load_File(doc, To_Path(file));
-  const pugi::xml_node root = Xml_Root(doc);
-  for (int n = 0; n < DALI_Devices; ++n) count += Child_Is(root, DALI_Element_Name(n), "1") ? 1 : 0;
-  return r;
+Read_Of<int> Count_DALI_Selected(const std::string& file) {
+  auto [selection, status] = Read_DALI_Selection(file);
+  return {Count_Selected(selection), std::move(status)};
 }
 
 int Count_Selected(const DALI_Selection& selection) {

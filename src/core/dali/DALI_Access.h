@@ -30,7 +30,7 @@ std::string DALI_Element_Name(int n);
 
 // Reads which devices are selected (exactly "1"). A missing file selects none;
 // a malformed one too, with the parser's message in the result.
-Result Read_DALI_Selection(const std::string& file, DALI_Selection& out);
+Read_Of<DALI_Selection> Read_DALI_Selection(const std::string& file);
 
 // DALI_ID_DEVICE_n_DIMMING_MODE, _MIN_MAN_VALUE or _RECALL_LEVEL for n in 0..63.
 bool Is_DALI_Option_Element(const std::string& name);
@@ -44,10 +44,10 @@ std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node opti
 Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection);
 
 // Reads the selection and the three optional properties of every device.
-Result Read_DALI_Settings(const std::string& file, DALI_Settings& out);
+Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file);
 
 // Counts the selected devices (DALI_ID_DEVICE_0 to 63 reading exactly "1").
-Result Count_DALI_Selected(const std::string& file, int& count);
+Read_Of<int> Count_DALI_Selected(const std::string& file);
 
 // "0-3,10,63": the selected short addresses with runs joined ("" when none).
 std::string Format_Selection(const DALI_Selection& selection);

@@ -9,7 +9,7 @@
 namespace {
 
 Result From_Load(const Result& r) {
-  return r.Failed() ? Result::Failure(r.Message()) : Result::Success();
+  return r.Failed() ? r : Result::Success();
 }
 
 }  // namespace
@@ -26,8 +26,7 @@ void Image_Builder::Clear_DALI_Table() { Table = DALI_Table{}; }
 
 Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
   Block.Set_Field("DNetS_NB_Out", 0);
-  DALI_Settings settings;
-  const Result r = Read_DALI_Settings(file_dali_access, settings);
+  const auto [settings, r] = Read_DALI_Settings(file_dali_access);
   if (!r.Ok()) return From_Load(r);
   int selected = 0;
   for (int n = 0; n < DALI_Devices; ++n) {

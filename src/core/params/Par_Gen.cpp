@@ -2,6 +2,7 @@
 
 #include "common/Atomic_File.h"
 #include "common/Str_Util.h"
+#include "dali/DALI_Access.h"
 #include "shell/Identity.h"
 
 namespace {
@@ -35,13 +36,12 @@ Par_Gen_Texts Par_Gen_Window_Defaults() {
   return t;
 }
 
-Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out) {
-  out = Par_Gen_Window_Defaults();
+Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file) {
   pugi::xml_document doc;
-  const Result r = Xml_Load_File(doc, To_Path(file));
+  Read_Of<Par_Gen_Texts> read{Par_Gen_Window_Defaults(), Xml_Load_File(doc, To_Path(file))};
   const pugi::xml_node root = Xml_Root(doc);
-  for (int i = 0; i < Pg::Count; ++i) out[i] = Xml_Child_Text_Or(root, Elements[i].Name, out[i]);
-  return r;
+  for (int i = 0; i < Pg::Count; ++i) read.Value[i] = Xml_Child_Text_Or(root, Elements[i].Name, read.Value[i]);
+  return read;
 }
 
 std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
@@ -66,6 +66,12 @@ Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_dev
   t[Pg::MTCPs_EN_GAT] = read[Pg::MTCPs_EN_GAT] == "1" ? "1" : "0";
   t[Pg::DALI_ENABLE_DALI_2] = read[Pg::DALI_ENABLE_DALI_2] == "1" ? "1" : "0";
   t[Pg::DNETS_BAUDRATE] = std::to_string(Baud_Rate_Index(read[Pg::DNETS_BAUDRATE]));
-  t[Pg::DNETS_NB_OUT] = std::to_string(8 * selected_dali_devices);
+  t[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(selected_dali_devices));
   return t;
+}
+
+Edited_Par_Gen Read_Par_Gen_As_Edited(const std::string& file_par_gen, const std::string& file_dali_access) {
+  auto [read, par_gen] = Read_Par_Gen(file_par_gen);
+  auto [count, dali] = Count_DALI_Selected(file_dali_access);
+  return {Par_Gen_As_Edited(read, count), std::move(par_gen), std::move(dali)};
 }

@@ -35,7 +35,7 @@ Par_Gen_Texts Par_Gen_Window_Defaults();
 
 // Reads ParGen.xml: each element's text, or its editor default. A missing file
 // gives every default; a malformed one too, with the parser's message in the result.
-Result Read_Par_Gen(const std::string& file, Par_Gen_Texts& out);
+Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file);
 
 // The file's bytes: root Par_Gen with the nineteen elements, then the version comment.
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);
@@ -49,3 +49,12 @@ int Baud_Rate_Index(const std::string& text);
 // The values as the editor shows them and its OK stores them: flags "1" or "0",
 // the bit rate as the list position it selects, the output size from the DALI selection.
 Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_devices);
+
+// What the editor shows for a configuration: ParGen.xml as edited, with the
+// output size from DALI_Access.xml. Each file's reading is reported on its own.
+struct Edited_Par_Gen {
+  Par_Gen_Texts Values;
+  Result Par_Gen;
+  Result DALI_Access;
+};
+Edited_Par_Gen Read_Par_Gen_As_Edited(const std::string& file_par_gen, const std::string& file_dali_access);

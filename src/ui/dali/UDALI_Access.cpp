@@ -126,8 +126,7 @@ void TFDALI_Access::Write_Byte_Used() {
 void TFDALI_Access::FormShow() {
   SD_DALI_Maps_Folder = Q_From_Path(Comon.Dir_Project);
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
-  DALI_Selection selection;
-  const Result read = Read_DALI_Selection(Comon.File_DALI_Access, selection);
+  const auto [selection, read] = Read_DALI_Selection(Comon.File_DALI_Access);
   if (read.Failed()) {
     Write_Byte_Used();  // the figure follows the grid, which now shows no device
     Show_Error(this, read.Message());

@@ -243,20 +243,17 @@ void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
 }
 
 void TFParGen::FormShow() {
-  Par_Gen_Texts values;
-  const Result r = Read_Par_Gen(Comon.File_ParGen, values);
-  if (r.Failed()) Show_Error(this, r.Message());
-  Fill_Fields(values);
-  Load_DALI_Config();
+  const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(Comon.File_ParGen, Comon.File_DALI_Access);
+  if (edited.Par_Gen.Failed()) Show_Error(this, edited.Par_Gen.Message());
+  Fill_Fields(edited.Values);
+  Load_DALI_Config(edited);
   Is_Change = false;
   Move_GroupBoxs();
 }
 
-void TFParGen::Load_DALI_Config() {
-  int count = 0;
-  const Result r = Count_DALI_Selected(Comon.File_DALI_Access, count);
-  if (r.Failed()) Show_Error(this, r.Message());
-  E_NB_OUT_DNET_Slave->setText(QString::number(DALI_Output_Size(count)));
+void TFParGen::Load_DALI_Config(const Edited_Par_Gen& edited) {
+  if (edited.DALI_Access.Failed()) Show_Error(this, edited.DALI_Access.Message());
+  E_NB_OUT_DNET_Slave->setText(Q(edited.Values[Pg::DNETS_NB_OUT]));
 }
 
 Par_Gen_Texts TFParGen::Field_Texts() const {

@@ -22,7 +22,7 @@ class TFParGen : public QDialog {
 
   void Set_Lang();
   void Move_GroupBoxs();
-  void Load_DALI_Config();
+  void Load_DALI_Config(const Edited_Par_Gen& edited);
   // The catalogue entry of the first field that fails its check, or 0.
   int Controllo_Dati() const;
   // The fields as they would be saved.

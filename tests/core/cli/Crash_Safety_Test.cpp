@@ -134,7 +134,7 @@ std::vector<Writer> Writers(const std::string& dir) {
   st.Dir_Exe = dir;
   const std::string bin_dir = Join_Path(dir, "bin");
   static Image_Builder builder;
-  builder.Build_Bin(Join_Path(dir, "none.xml"), Join_Path(dir, "none.xml"));
+  if (!builder.Build_Bin(Join_Path(dir, "none.xml"), Join_Path(dir, "none.xml")).Ok()) ADD_FAILURE() << "no image to save";
   Update_Parameters p;
   p.Dir_Project = dir;
   DALI_Selection s{};

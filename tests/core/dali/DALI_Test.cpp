@@ -26,12 +26,10 @@ TEST(DALI_Access_File, WrittenByteExactAndReadBack) {
   Temp_Dir dir;
   const std::string file = dir.File("DALI_Access.xml");
   ASSERT_TRUE(Write_DALI_Selection(file, s).Ok());
-  DALI_Selection back;
-  EXPECT_TRUE(Read_DALI_Selection(file, back).Ok());
+  const auto [back, read] = Read_DALI_Selection(file);
+  EXPECT_TRUE(read.Ok());
   EXPECT_EQ(back, s);
-  int count = -1;
-  Count_DALI_Selected(file, count);
-  EXPECT_EQ(count, 4);
+  EXPECT_EQ(Count_DALI_Selected(file).Value, 4);
 }
 
 TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
@@ -41,26 +39,24 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
   Write_File(file, "<X><DALI_ID_DEVICE_5>Y</DALI_ID_DEVICE_5><DALI_ID_DEVICE_6>01</DALI_ID_DEVICE_6>"
                    "<DALI_ID_DEVICE_3>1</DALI_ID_DEVICE_3><DALI_ID_DEVICE_10>1</DALI_ID_DEVICE_10>"
                    "<Other>1</Other><DALI_ID_DEVICE_4_MIN_MAN_VALUE>1</DALI_ID_DEVICE_4_MIN_MAN_VALUE></X>");
-  Read_DALI_Selection(file, s);
+  s = Read_DALI_Selection(file).Value;
   EXPECT_EQ(s, Select({3, 10}));
   EXPECT_EQ(DALI_Record_Offset(s, 3), 0);
   EXPECT_EQ(DALI_Record_Offset(s, 10), 8);
   EXPECT_EQ(DALI_Record_Offset(s, 5), -1);
   EXPECT_EQ(DALI_Output_Size(Count_Selected(s)), 16);
-  int count = 0;
-  Count_DALI_Selected(file, count);
-  EXPECT_EQ(count, 2);  // the selection elements only: an option reading "1" is no device
+  EXPECT_EQ(Count_DALI_Selected(file).Value, 2);  // the selection elements only: an option reading "1" is no device
 
   Write_File(file, "<!-- c --><DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0></DALI_Access>");
-  Read_DALI_Selection(file, s);
+  s = Read_DALI_Selection(file).Value;
   EXPECT_EQ(Count_Selected(s), 0);
-  Count_DALI_Selected(file, count);
-  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Count_DALI_Selected(file).Value, 0);
 
   Write_File(file, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>");
-  EXPECT_TRUE(Read_DALI_Selection(file, s).Failed());
-  EXPECT_EQ(Count_Selected(s), 0);
-  EXPECT_TRUE(Read_DALI_Selection(dir.File("missing.xml"), s).Is_Missing());
+  const auto [none, failed] = Read_DALI_Selection(file);
+  EXPECT_TRUE(failed.Failed());
+  EXPECT_EQ(Count_Selected(none), 0);
+  EXPECT_TRUE(Read_DALI_Selection(dir.File("missing.xml")).Status.Is_Missing());
 }
 
 // Saving the selection rewrites the file; the device options the image builder
@@ -80,8 +76,7 @@ TEST(DALI_Access_File, SavingTheSelectionKeepsTheDeviceOptions) {
   expected.insert(expected.find("</DALI_Access>"), options);
   EXPECT_EQ(Read_File(file), expected);
 
-  DALI_Settings settings;
-  Read_DALI_Settings(file, settings);
+  const DALI_Settings settings = Read_DALI_Settings(file).Value;
   EXPECT_TRUE(settings[7].Selected && settings[7].Start_Break && settings[7].Min_Max);
   EXPECT_EQ(settings[63].Recall, Recall_Level::Old_Value_Level);
 

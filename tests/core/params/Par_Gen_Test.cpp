@@ -22,12 +22,14 @@ TEST(Par_Gen_File, DefaultsWrittenByteExact) {
 TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
   Temp_Dir dir;
   const std::string file = dir.File("ParGen.xml");
-  Par_Gen_Texts t;
-  EXPECT_TRUE(Read_Par_Gen(file, t).Is_Missing());
-  EXPECT_EQ(t.Text, Par_Gen_Window_Defaults().Text);
+  auto read = Read_Par_Gen(file);
+  EXPECT_TRUE(read.Status.Is_Missing());
+  EXPECT_EQ(read.Value.Text, Par_Gen_Window_Defaults().Text);
 
   Write_File(file, "<Other><MTCPs_IP4> 20</MTCPs_IP4><MTCPs_EN_GAT>true</MTCPs_EN_GAT><DNETS_ID_DEV/><Extra>x</Extra></Other>");
-  EXPECT_TRUE(Read_Par_Gen(file, t).Ok());
+  read = Read_Par_Gen(file);
+  EXPECT_TRUE(read.Status.Ok());
+  Par_Gen_Texts t = read.Value;
   EXPECT_EQ(t[Pg::MTCPs_IP4], " 20");
   EXPECT_EQ(t[Pg::MTCPs_EN_GAT], "true");
   EXPECT_EQ(t[Pg::DNETS_ID_DEV], "");
@@ -37,14 +39,14 @@ TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
   EXPECT_EQ(Read_File(file).find("Extra"), std::string::npos);
 
   Write_File(file, std::string("<?xml version=\"1.0\"?>") + "<Par_Gen><MTCPs_IP4>20</MTCPs_IP4></Par_Gen>");
-  Read_Par_Gen(file, t);
+  t = Read_Par_Gen(file).Value;
   EXPECT_EQ(t[Pg::MTCPs_IP4], "10");
 
   Write_File(file, "<Par_Gen><MTCPs_IP4>20</Par_Gen>");
-  const Result bad = Read_Par_Gen(file, t);
+  const auto [values, bad] = Read_Par_Gen(file);
   EXPECT_TRUE(bad.Failed());
   EXPECT_NE(bad.Message().find(file), std::string::npos);
-  EXPECT_EQ(t.Text, Par_Gen_Window_Defaults().Text);
+  EXPECT_EQ(values.Text, Par_Gen_Window_Defaults().Text);
 }
 
 TEST(Par_Gen_File, AsEditedNormalisesFlagsBitRateAndOutputSize) {

@@ -73,8 +73,7 @@ TEST_F(DALI_Window, AtMostFiftySixDevicesAreSaved) {
   Click(FDALI_Access, "Btn_OK");
   EXPECT_EQ(Messages_Seen.Shown.size(), 2u);
   EXPECT_FALSE(FDALI_Access->isVisible());
-  DALI_Selection saved;
-  Read_DALI_Selection(Comon.File_DALI_Access, saved);
+  const DALI_Selection saved = Read_DALI_Selection(Comon.File_DALI_Access).Value;
   EXPECT_EQ(Count_Selected(saved), 56);
   Open();
   EXPECT_EQ(Output_Size(), "448");
@@ -151,7 +150,7 @@ TEST_F(DALI_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
 
   Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR600 = Accesso DALI\nSTR610 = Dispositivo 0\n");
   Comon.Language = "Italiano";
-  Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  ASSERT_TRUE(Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language).Ok());
   FTesselleFirmWare->Change_Language();
   EXPECT_EQ(FDALI_Access->windowTitle(), "Accesso DALI");
   EXPECT_EQ(FDALI_Access->findChild<QTableWidget*>("ACG_DALI_Device")->item(0, 0)->text(), "Dispositivo 0");

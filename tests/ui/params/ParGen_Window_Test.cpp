@@ -205,7 +205,7 @@ TEST_F(ParGen_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
 
   Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR400 = Comunicazione\nSTR468 = Rete\n");
   Comon.Language = "Italiano";
-  Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  ASSERT_TRUE(Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language).Ok());
   FTesselleFirmWare->Change_Language();
   EXPECT_EQ(FParGen->windowTitle(), "Comunicazione");
   EXPECT_EQ(FParGen->findChild<QGroupBox*>("GB_Modbus_TCP_Slave")->title(), "Rete");

@@ -112,7 +112,7 @@ TEST_F(Main_Window, LanguageFileAtStartAndLanguageChange) {
   EXPECT_EQ(Label(FNew_Project, "L_SW_Desc"), "Crea");
 
   Comon.Language = "English";
-  Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  ASSERT_TRUE(Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language).Ok());
   FTesselleFirmWare->Change_Language();
   EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "New Configuration");
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "None Configuration Opened ");
