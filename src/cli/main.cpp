@@ -23,6 +23,7 @@
 #include "shell/Settings.h"
 #include "shell/Startup.h"
 #include "shell/UComon.h"
+#include "update/Device_Update.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
 
@@ -206,72 +207,59 @@ int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen,
 
 int Cmd_Build(Cli_Context& c, const std::string& name) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  Image_Builder builder;
-  const Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (!built.Ok()) return File_Error(built.Message());
-  const Result saved = builder.Save_Bin(c.St.Dir_Project);
+  const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
   if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << Bank_Bin_Path(c.St.Dir_Project) << "\n";
   return Exit_Done;
 }
 
-
 int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, int option, bool read_back,
                int limit_s) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  Image_Builder builder;
-  Result r = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (r.Ok()) r = builder.Save_Bin(c.St.Dir_Project);
-  if (!r.Ok()) return File_Error(r.Message());
+  const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
+  if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
 
-  if (!Parse_IPv4(ip)) return c.Refuse(Msg_Check_Address);
-  std::cout << "testing " << ip << " with ICMP echo requests..." << std::endl;
+  Device_Update_Request request;
+  if (!Split_IP_Address(ip, request.IP_Parts)) return c.Refuse(Msg_Check_Address);
+  request.Option = option;
+  request.Read_Back = read_back;
+  request.Dir_Exe = c.St.Dir_Exe;
+  request.Dir_Master = c.St.Dir_Master;
+  request.Dir_Project = c.St.Dir_Project;
+  request.Tool_Limit_Ms = limit_s * 1000;
+
+  std::cout << "testing " << Request_Address(request) << " with ICMP echo requests..." << std::endl;
   Icmp_Echo_Client echo;
-  const Ping_Outcome ping = Send_Ping(ip, Console_Ping_Environment(echo));
-  if (!ping.Ok) {
-    if (ping.Ping_Res == 2) return c.Refuse(Msg_Device_Not_Found);
-    std::cerr << c.St.Lang(Msg_Check_Address) << (ping.Error.empty() ? "" : "\n" + ping.Error) << "\n";
+  Device_Update_Environment env;
+  env.Ping = Console_Ping_Environment(echo);
+  env.Run_Tool = [&c](const std::string& tool, int limit_ms) {
+    std::cout << "device answered\nparameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\nstarting "
+              << tool << std::endl;
+    int last_second = 0;
+    return Run_Update_Tool(tool, limit_ms, [&last_second](int elapsed_ms) {
+      if (elapsed_ms / 1000 > last_second) {
+        last_second = elapsed_ms / 1000;
+        std::cout << "update tool running, " << last_second << " s" << std::endl;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+  };
+  const Device_Update_Outcome outcome = Run_Device_Update(request, env);
+  if (!outcome.Echo_Passed()) {
+    std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.empty() ? "" : "\n" + outcome.Reason) << "\n";
     return Exit_Refused;
   }
-  std::cout << "device answered\n";
-
-  Update_Parameters p;
-  size_t start = 0;
-  for (int i = 0; i < 4; ++i) {
-    const size_t dot = ip.find('.', start);
-    p.IP_Parts[i] = ip.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    start = dot + 1;
-  }
-  p.Option = option;
-  p.Read_Back = read_back;
-  p.Dir_Master = c.St.Dir_Master;
-  p.Dir_Project = c.St.Dir_Project;
-  r = Compile_XML_Parameter(p, c.St.Dir_Exe);
-  if (!r.Ok()) return File_Error(r.Message());
-  std::cout << "parameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\n";
-
-  const std::string tool = Update_Tool_Path(c.St.Dir_Exe);
-  std::cout << "starting " << tool << std::endl;
-  int last_second = 0;
-  Wait_End end = Wait_End::Ended;
-  int status = -1;
-  r = Run_Update_Tool(tool, limit_s * 1000, [&last_second](int elapsed_ms) {
-    if (elapsed_ms / 1000 > last_second) {
-      last_second = elapsed_ms / 1000;
-      std::cout << "update tool running, " << last_second << " s" << std::endl;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }, &end, &status);
-  if (!r.Ok()) return File_Error(r.Message());
+  if (!outcome.Written.Ok()) return File_Error(outcome.Written.Message());
+  if (!outcome.Tool.Started.Ok()) return File_Error(outcome.Tool.Started.Message());
   // Scripts act on the exit status: only a tool that ended with 0 is a done update.
-  if (end == Wait_End::Limit_Reached) {
+  if (outcome.Tool.End == Wait_End::Limit_Reached) {
     std::cerr << "device update failed: the update tool is still running after " << limit_s
               << " s (left running)\n";
     return Exit_Failed;
   }
-  if (status != 0) {
-    std::cerr << "device update failed: the update tool ended with status " << status << "\n";
+  if (outcome.Tool.Status != 0) {
+    std::cerr << "device update failed: the update tool ended with status " << outcome.Tool.Status << "\n";
     return Exit_Failed;
   }
   std::cout << "update tool ended\n";

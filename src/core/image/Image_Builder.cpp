@@ -117,3 +117,10 @@ Result Image_Builder::Save_Bin(const std::string& dir_project) const {
   return Atomic_Write(To_Path(path),
                       std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
 }
+
+Result Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
+                            const std::string& dir_project) {
+  Image_Builder builder;
+  if (Result built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok()) return built;
+  return builder.Save_Bin(dir_project);
+}

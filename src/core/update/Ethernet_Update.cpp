@@ -66,12 +66,10 @@ std::string Update_Tool_Path(const std::string& dir_exe) {
 #endif
 }
 
-Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
-                          Wait_End* how_it_ended, int* exit_status) {
+Tool_Run Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {
   Child_Process process;
-  if (Result started = process.Start(tool); !started.Ok()) return started;
+  Result started = process.Start(tool);
+  if (!started.Ok()) return {std::move(started), Wait_End::Ended, -1};
   const Wait_End end = Wait_For_Process(process, limit_ms, pace);
-  if (how_it_ended) *how_it_ended = end;
-  if (exit_status) *exit_status = end == Wait_End::Ended ? process.Exit_Status() : -1;
-  return Result::Success();
+  return {Result::Success(), end, end == Wait_End::Ended ? process.Exit_Status() : -1};
 }

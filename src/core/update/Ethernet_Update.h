@@ -28,8 +28,14 @@ Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_
 // The update tool beside the program ("Ethernet_Update.exe" on Windows).
 std::string Update_Tool_Path(const std::string& dir_exe);
 
+// How a run of the update tool went: whether it started (else why not), how
+// the wait ended, and the tool's exit status when it ended (see Child_Process::Exit_Status).
+struct Tool_Run {
+  Result Started;
+  Wait_End End = Wait_End::Ended;
+  int Status = -1;
+};
+
 // Starts the tool and waits for it at a 10 ms pace, at most Limit_Ms; a tool
-// still running then is left running. Pace: see Wait_For_Process. Exit_Status
-// gets the tool's status when it ended (see Child_Process::Exit_Status).
-Result Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
-                          Wait_End* how_it_ended = nullptr, int* exit_status = nullptr);
+// still running then is left running. Pace: see Wait_For_Process.
+Tool_Run Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace);

@@ -186,9 +186,7 @@ void TFTesselleFirmWare::Open_Project() {
 
 void TFTesselleFirmWare::Update_Device() {
   // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
-  Image_Builder builder;
-  Result r = builder.Build_Bin(Comon.File_ParGen, Comon.File_DALI_Access);
-  if (r.Ok()) r = builder.Save_Bin(Comon.Dir_Project);
+  const Result r = Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project);
   if (!r.Ok()) {
     Show_Error(this, r.Message());
     return;
@@ -230,15 +228,15 @@ class Progress_Notice : public QDialog {
 
 }  // namespace
 
-Result TFTesselleFirmWare::Start_Program(const std::string& path) {
+Tool_Run TFTesselleFirmWare::Start_Program(const std::string& path, int limit_ms) {
   Progress_Notice notice(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
   notice.show();
-  const Result r = Run_Update_Tool(path, Tool_Limit_Ms, [&notice](int elapsed_ms) {
+  Tool_Run run = Run_Update_Tool(path, limit_ms >= 0 ? limit_ms : Tool_Limit_Ms, [&notice](int elapsed_ms) {
     notice.Show_Elapsed(elapsed_ms);
     Pause_Painting(10);
   });
   notice.hide();
-  return r;
+  return run;
 }
 
 void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {

@@ -17,6 +17,7 @@
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 #include "shell/UTesselleFirmWare.h"
+#include "update/Device_Update.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
 
@@ -124,54 +125,53 @@ QString TFBoot::Address_Text() const {
   return E_IP[0]->text() + '.' + E_IP[1]->text() + '.' + E_IP[2]->text() + '.' + E_IP[3]->text();
 }
 
-bool TFBoot::Send_Ping() {
-  Ping_Environment env;
-  env.Echo = Echo;
-  env.Now_Ms = Now_Ms;
-  // Pauses keep the window painting; the buttons ignore clicks meanwhile.
-  env.Pause = Pause_Painting;
-  Testing = true;
-  Lock_Inputs(true);
-  const Ping_Outcome outcome = ::Send_Ping(Address_Text().toStdString(), env);
-  Lock_Inputs(false);
-  Testing = false;
-  ping_res = outcome.Ping_Res;
-  Ping_Error = outcome.Error;
-  return outcome.Ok;
-}
-
 void TFBoot::Btn_UpdateClick() {
   if (Testing) return;
-  if (!Send_Ping()) {
-    if (ping_res == 2) {
+  Device_Update_Request request;
+  for (int i = 0; i < 4; ++i) request.IP_Parts[i] = E_IP[i]->text().toStdString();
+  request.Option = CB_Update_Options->currentIndex();
+  request.Read_Back = CB_Update_Option_Read_Back->isChecked();
+  request.Dir_Exe = Comon.Dir_Exe;
+  request.Dir_Master = Comon.Dir_Master;
+  request.Dir_Project = Comon.Dir_Project;
+
+  Device_Update_Environment env;
+  env.Ping.Echo = Echo;
+  env.Ping.Now_Ms = Now_Ms;
+  // Pauses keep the window painting; its inputs are locked meanwhile.
+  env.Ping.Pause = Pause_Painting;
+  env.Run_Tool = [this](const std::string& tool, int limit_ms) {
+    Lock_Inputs(false);  // the progress notice is modal from here on
+    Testing = false;
+    return FTesselleFirmWare ? FTesselleFirmWare->Start_Program(tool, limit_ms) : Run_Update_Tool(tool, 0, {});
+  };
+  Testing = true;
+  Lock_Inputs(true);
+  const Device_Update_Outcome outcome = Run_Device_Update(request, env);
+  if (Testing) {
+    Lock_Inputs(false);
+    Testing = false;
+  }
+  ping_res = outcome.Echo_Passed() ? 1 : outcome.Refusal == Msg_Device_Not_Found ? 2 : 0;
+
+  if (!outcome.Echo_Passed()) {
+    if (outcome.Refusal == Msg_Device_Not_Found) {
       Show_Warning(this, Comon.Lang(Msg_Device_Not_Found));
     } else {
-      // A valid address that still could not be tested: say why (no ICMP socket, for one).
       std::string message = Comon.Lang(Msg_Check_Address);
-      if (!Ping_Error.empty() && Parse_IPv4(Address_Text().toStdString())) message += "\n\n" + Ping_Error;
+      if (!outcome.Reason.empty()) message += "\n\n" + outcome.Reason;
       Show_Error(this, message);
     }
     return;
   }
-  Comon.Last_IP_Address = Address_Text().toStdString();
-  Comon.Update_Option = CB_Update_Options->currentIndex();
-  Comon.Read_Back = CB_Update_Option_Read_Back->isChecked();
-
-  Update_Parameters p;
-  for (int i = 0; i < 4; ++i) p.IP_Parts[i] = E_IP[i]->text().toStdString();
-  p.Option = CB_Update_Options->currentIndex();
-  p.Read_Back = CB_Update_Option_Read_Back->isChecked();
-  p.Dir_Master = Comon.Dir_Master;
-  p.Dir_Project = Comon.Dir_Project;
-  const Result written = Compile_XML_Parameter(p, Comon.Dir_Exe);
-  if (!written.Ok()) {
-    Show_Error(this, written.Message());
-    return;
-  }
-  if (FTesselleFirmWare) {
-    const Result started = FTesselleFirmWare->Start_Program(Update_Tool_Path(Comon.Dir_Exe));
-    if (!started.Ok()) Show_Error(this, started.Message());
-  }
+  Comon.Last_IP_Address = Request_Address(request);
+  Comon.Update_Option = request.Option;
+  Comon.Read_Back = request.Read_Back;
+  // The tool shows its own errors; only what kept it from running is ours to tell.
+  if (!outcome.Written.Ok())
+    Show_Error(this, outcome.Written.Message());
+  else if (!outcome.Tool.Started.Ok())
+    Show_Error(this, outcome.Tool.Started.Message());
 }
 
 void TFBoot::Lock_Inputs(bool locked) {

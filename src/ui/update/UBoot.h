@@ -24,7 +24,7 @@ class TFBoot : public QDialog {
   explicit TFBoot(QWidget* parent);
 
   void Set_Lang();
-  bool Send_Ping();
+  // The echo test and the hand-over to the update tool (Run_Device_Update).
   void Btn_UpdateClick();
   QString Address_Text() const;
 
@@ -50,9 +50,8 @@ class TFBoot : public QDialog {
   void Lock_Inputs(bool locked);
 
   Icmp_Echo_Client Real_Echo;
-  bool Testing = false;
+  bool Testing = false;  // the echo test runs
   QPointer<QWidget> Focus_Before_Lock;
-  std::string Ping_Error;
 
   QWidget* P_Title = nullptr;
   QWidget* P_IP_Address = nullptr;

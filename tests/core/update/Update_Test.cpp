@@ -10,6 +10,8 @@
 #include "common/Paths.h"
 #include "shell/UComon.h"
 #include "support/Temp_Dir.h"
+#include "support/Wait_Until.h"
+#include "update/Device_Update.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
 
@@ -211,6 +213,72 @@ TEST(Ethernet_Update_File, WrittenTwiceHoldsOneRoot) {
   EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(Parameters(2, false)));
 }
 
+// The whole hand-over as the window and the command-line tool run it: where it
+// stops, what it says, and what it leaves behind.
+TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
+  struct Case {
+    const char* Name;
+    int Answers;
+    bool Echo_Fails;
+    const char* Part4;
+    bool Folder_Missing;
+    Update_Step Reached;
+    int Refusal;
+    bool Reason;
+    bool Tool_Ran;
+  };
+  const Case cases[] = {
+      {"device answers", 1000, false, "7", false, Update_Step::Update_Tool, 0, false, true},
+      {"silent device", 0, false, "7", false, Update_Step::Echo_Test, 836, false, false},
+      {"no socket", 0, true, "7", false, Update_Step::Echo_Test, 837, true, false},
+      {"bad address", 1000, false, "700", false, Update_Step::Echo_Test, 837, false, false},
+      {"no folder for the file", 1000, false, "7", true, Update_Step::Parameter_File, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    Temp_Dir dir;
+    Fake_Echo echo;
+    echo.Answers = c.Answers;
+    echo.Fail = c.Echo_Fails;
+    Device_Update_Request request;
+    const std::string parts[4] = {"10", "0", "0", c.Part4};
+    for (int i = 0; i < 4; ++i) request.IP_Parts[i] = parts[i];
+    request.Option = Update_Configuration;
+    request.Read_Back = false;
+    request.Dir_Exe = c.Folder_Missing ? Join_Path(dir.Path(), "missing") : dir.Path();
+    request.Dir_Master = "M";
+    request.Dir_Project = "P";
+    request.Tool_Limit_Ms = 1234;
+    std::string tool_run;
+    Device_Update_Environment env;
+    env.Ping = echo.Environment();
+    env.Run_Tool = [&tool_run](const std::string& tool, int limit_ms) {
+      tool_run = tool + " " + std::to_string(limit_ms);
+      return Tool_Run{Result::Success(), Wait_End::Ended, 0};
+    };
+    const Device_Update_Outcome out = Run_Device_Update(request, env);
+    EXPECT_EQ(out.Reached, c.Reached) << c.Name;
+    EXPECT_EQ(out.Refusal, c.Refusal) << c.Name;
+    EXPECT_EQ(!out.Reason.empty(), c.Reason) << c.Name << ": " << out.Reason;
+    EXPECT_EQ(!tool_run.empty(), c.Tool_Ran) << c.Name;
+    if (c.Tool_Ran) {
+      EXPECT_EQ(tool_run, Update_Tool_Path(dir.Path()) + " 1234");
+      Update_Parameters p;
+      const std::string typed[4] = {"10", "0", "0", "7"};
+      for (int i = 0; i < 4; ++i) p.IP_Parts[i] = typed[i];
+      p.Option = Update_Configuration;
+      p.Read_Back = false;
+      p.Dir_Master = "M";
+      p.Dir_Project = "P";
+      EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(p));
+      EXPECT_TRUE(out.Tool.Started.Ok());
+    } else if (c.Reached == Update_Step::Echo_Test) {
+      EXPECT_FALSE(File_Exists(Ethernet_Update_File(dir.Path()))) << c.Name;
+    } else {
+      EXPECT_TRUE(out.Written.Failed()) << c.Name;
+    }
+  }
+}
+
 #ifndef _WIN32
 struct Tool_Fixture : ::testing::Test {
   Temp_Dir Dir;
@@ -223,23 +291,23 @@ struct Tool_Fixture : ::testing::Test {
 };
 
 TEST_F(Tool_Fixture, ToolEndingAtOnce) {
-  Script("echo \"$#\" > \"$(dirname \"$0\")/args\"");
-  Wait_End end = Wait_End::Limit_Reached;
-  const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Run_Update_Tool(Tool, 150000, Pace, &end).Ok());
-  EXPECT_EQ(end, Wait_End::Ended);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+  Script("echo \"$#\" > \"$(dirname \"$0\")/args\"; exit 3");
+  const Tool_Run run = Run_Update_Tool(Tool, 150000, Pace);
+  ASSERT_TRUE(run.Started.Ok());
+  EXPECT_EQ(run.End, Wait_End::Ended);  // it ended by itself, long before the limit
+  EXPECT_EQ(run.Status, 3);
   EXPECT_EQ(Read_File(Dir.File("args")), "0\n");  // started without arguments
 }
 
 TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
   Script("echo $$ > \"$(dirname \"$0\")/pid\"; exec sleep 30");
-  Wait_End end = Wait_End::Ended;
   int paces = 0;
-  ASSERT_TRUE(Run_Update_Tool(Tool, 300, [&paces](int ms) { ++paces; Pace(ms); }, &end).Ok());
-  EXPECT_EQ(end, Wait_End::Limit_Reached);
+  const Tool_Run run = Run_Update_Tool(Tool, 300, [&paces](int ms) { ++paces; Pace(ms); });
+  ASSERT_TRUE(run.Started.Ok());
+  EXPECT_EQ(run.End, Wait_End::Limit_Reached);
+  EXPECT_EQ(run.Status, -1);
   EXPECT_GT(paces, 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(Wait_Until([this] { return !Read_File(Dir.File("pid")).empty(); }, 5000));
   const std::string pid = Read_File(Dir.File("pid"));
   ASSERT_FALSE(pid.empty());
   const int p = std::atoi(pid.c_str());
@@ -248,12 +316,12 @@ TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
 }
 
 TEST_F(Tool_Fixture, MissingOrUnusableToolNamesItsPath) {
-  Result r = Run_Update_Tool(Tool, 1000, Pace);
+  Result r = Run_Update_Tool(Tool, 1000, Pace).Started;
   EXPECT_FALSE(r.Ok());
   EXPECT_NE(r.Message().find(Tool), std::string::npos) << r.Message();
   Write_File(Tool, "not a program");
   std::filesystem::permissions(To_Path(Tool), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  r = Run_Update_Tool(Tool, 1000, Pace);
+  r = Run_Update_Tool(Tool, 1000, Pace).Started;
   EXPECT_FALSE(r.Ok());
   EXPECT_NE(r.Message().find(Tool), std::string::npos) << r.Message();
 }

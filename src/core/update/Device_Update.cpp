@@ -1,0 +1,34 @@
+#include "update/Device_Update.h"
+
+#include "common/Icmp_Echo.h"
+#include "lang/Entries.h"
+
+std::string Request_Address(const Device_Update_Request& request) {
+  return request.IP_Parts[0] + '.' + request.IP_Parts[1] + '.' + request.IP_Parts[2] + '.' + request.IP_Parts[3];
+}
+
+Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env) {
+  Device_Update_Outcome out;
+  const std::string address = Request_Address(request);
+  const Ping_Outcome ping = Send_Ping(address, env.Ping);
+  if (!ping.Ok) {
+    out.Refusal = ping.Ping_Res == 2 ? Msg_Device_Not_Found : Msg_Check_Address;
+    // A valid address that still could not be tested: say why (no ICMP socket, for one).
+    if (out.Refusal == Msg_Check_Address && Parse_IPv4(address)) out.Reason = ping.Error;
+    return out;
+  }
+
+  out.Reached = Update_Step::Parameter_File;
+  Update_Parameters p;
+  for (int i = 0; i < 4; ++i) p.IP_Parts[i] = request.IP_Parts[i];
+  p.Option = request.Option;
+  p.Read_Back = request.Read_Back;
+  p.Dir_Master = request.Dir_Master;
+  p.Dir_Project = request.Dir_Project;
+  out.Written = Compile_XML_Parameter(p, request.Dir_Exe);
+  if (!out.Written.Ok()) return out;
+
+  out.Reached = Update_Step::Update_Tool;
+  out.Tool = env.Run_Tool(Update_Tool_Path(request.Dir_Exe), request.Tool_Limit_Ms);
+  return out;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/Result.h"
+#include "update/Ethernet_Update.h"
+#include "update/Send_Ping.h"
+
+// Updating a device, as the update window and the command-line tool do it:
+// the echo test, then the update tool's parameter file, then the tool itself.
+struct Device_Update_Request {
+  std::string IP_Parts[4];  // the address as typed, one part per field
+  int Option = Update_Firmware_And_Configuration;
+  bool Read_Back = true;
+  std::string Dir_Exe;
+  std::string Dir_Master;
+  std::string Dir_Project;
+  int Tool_Limit_Ms = Update_Tool_Limit_Ms;
+};
+
+struct Device_Update_Environment {
+  Ping_Environment Ping;
+  // Starts the tool and waits for it: the window behind its progress notice,
+  // the command-line tool printing the seconds.
+  std::function<Tool_Run(const std::string& tool, int limit_ms)> Run_Tool;
+};
+
+enum class Update_Step { Echo_Test, Parameter_File, Update_Tool };
+
+struct Device_Update_Outcome {
+  Update_Step Reached = Update_Step::Echo_Test;  // the last step that was taken
+  // After a failed echo test: the catalogue entry to show (device not found, or
+  // check the address) and, for an address that is valid but could not be
+  // tested, the system's reason.
+  int Refusal = 0;
+  std::string Reason;
+  Result Written = Result::Failure({});   // the parameter file, once the echo test passed
+  Tool_Run Tool{Result::Failure({}), Wait_End::Ended, -1};
+
+  bool Echo_Passed() const { return Reached != Update_Step::Echo_Test; }
+};
+
+// The dotted address of the request's four parts.
+std::string Request_Address(const Device_Update_Request& request);
+
+Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env);
