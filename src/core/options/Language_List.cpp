@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/File_Read.h"
 #include "common/Paths.h"
 
 #ifdef _WIN32
@@ -57,6 +58,22 @@ std::vector<std::string> Language_Files(const std::string& dir) {
   std::vector<std::string> out;
   for (auto& k : keyed) out.push_back(std::move(k.second));
   return out;
+}
+
+std::vector<Language_Entry> Language_Entries(const std::string& dir) {
+  std::vector<Language_Entry> out;
+  for (std::string& file : Language_Files(dir)) {
+    std::string name = file.substr(0, file.size() - 4);
+    out.push_back({std::move(name), Join_Path(dir, file)});
+  }
+  return out;
+}
+
+std::string Language_Flag_Bytes(const std::string& dir, const std::string& name) {
+  std::string bytes;
+  if (Read_Bounded_File(To_Path(Join_Path(dir, name + ".bmp")), Picture_File_Limit, bytes).Ok()) return bytes;
+  if (Read_Bounded_File(To_Path(Join_Path(dir, "DefaultFlag.bmp")), Picture_File_Limit, bytes).Ok()) return bytes;
+  return {};
 }
 
 int Language_Pages(int count) { return (count + Languages_Per_Page - 1) / Languages_Per_Page; }

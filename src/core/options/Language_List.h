@@ -7,8 +7,22 @@
 bool Has_Language_Extension(const std::string& file_name);
 
 // File names ("Name.lng") of the language files in Dir, sorted without regard
-// to case of a to z (the options window sorts them again by the locale's rules). Folders, links and read-only files (no write permission at all) are left out.
+// to case of a to z (the options window sorts them again by the locale's rules).
+// Folders, links and read-only files (no write permission at all) are left out.
 std::vector<std::string> Language_Files(const std::string& dir);
+
+// A language the options window offers: its name (the file name without
+// ".lng", as the settings remember it) and its file.
+struct Language_Entry {
+  std::string Name;
+  std::string File;
+};
+// Language_Files as entries.
+std::vector<Language_Entry> Language_Entries(const std::string& dir);
+
+// The picture shown beside a language: Dir/Name.bmp, else Dir/"DefaultFlag.bmp";
+// its bytes, empty when neither can be read (read like every other file).
+std::string Language_Flag_Bytes(const std::string& dir, const std::string& name);
 
 constexpr int Languages_Per_Page = 6;
 // Pages of six for Count languages: (Count + 5) / 6, so 0 for none.

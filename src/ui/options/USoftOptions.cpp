@@ -151,14 +151,14 @@ void TFSoftOptions::showEvent(QShowEvent* event) {
 }
 
 void TFSoftOptions::Create_Lang_List() {
-  SL_Languages = Language_Files(Comon.Dir_Language);
+  SL_Languages = Language_Entries(Comon.Dir_Language);
   // Language names are in their own tongues: "Čeština" belongs before "Svenska".
   QLocale locale;
   if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
   QCollator collator(locale);
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(SL_Languages.begin(), SL_Languages.end(), [&collator](const std::string& a, const std::string& b) {
-    return collator.compare(Q(a), Q(b)) < 0;
+  std::stable_sort(SL_Languages.begin(), SL_Languages.end(), [&collator](const Language_Entry& a, const Language_Entry& b) {
+    return collator.compare(Q(a.Name), Q(b.Name)) < 0;
   });
   Show_Page = 1;
   Update_Lang_Page(1);
@@ -180,15 +180,10 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
       L_L[k]->hide();
       continue;
     }
-    const std::string file = SL_Languages[static_cast<size_t>(first + k)];
-    const std::string name = file.substr(0, file.size() - 4);
+    const std::string& name = SL_Languages[static_cast<size_t>(first + k)].Name;
     Set_Label_Text(L_L[k], Q(name));
     L_L[k]->show();
-    // The language's own flag, else the default one; read like every file (a FIFO
-    // or a huge file shows no picture instead of holding the window).
-    std::string bytes;
-    if (!Read_Bounded_File(To_Path(Join_Path(Comon.Dir_Language, name + ".bmp")), Picture_File_Limit, bytes).Ok())
-      (void)Read_Bounded_File(To_Path(Join_Path(Comon.Dir_Language, "DefaultFlag.bmp")), Picture_File_Limit, bytes);
+    const std::string bytes = Language_Flag_Bytes(Comon.Dir_Language, name);
     QPixmap picture;
     if (!bytes.empty() && picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) {
       // Transparent pictures: the colour of the bottom-left pixel is the background.
@@ -213,8 +208,7 @@ void TFSoftOptions::Btn_NextClick(bool next) {
 void TFSoftOptions::LangClick(int slot) {
   const size_t index = static_cast<size_t>((Show_Page - 1) * Languages_Per_Page + slot - 1);
   if (index >= SL_Languages.size()) return;
-  const std::string& file = SL_Languages[index];
-  const std::string chosen = file.substr(0, file.size() - 4);
+  const std::string chosen = SL_Languages[index].Name;
   const std::string question = Comon.Lang(316) + Language_In_Use + Comon.Lang(317) + chosen + Comon.Lang(318);
   if (Ask_Question(this, question, Msg_Buttons::Yes_No) != Msg_Answer::Yes) return;
   Language_In_Use = chosen;

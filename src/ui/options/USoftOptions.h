@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include "options/Language_List.h"
 #include "options/Version_Check.h"
 
 class QCheckBox;
@@ -31,7 +32,7 @@ class TFSoftOptions : public QDialog {
   bool Check_Running() const { return Checking; }
 
   int Show_Page = 1;
-  std::vector<std::string> SL_Languages;
+  std::vector<Language_Entry> SL_Languages;
   std::string Language_In_Use;
 
   // Where the version check asks; tests point it at a local server.
