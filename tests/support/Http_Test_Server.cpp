@@ -60,6 +60,11 @@ void Http_Test_Server::Serve() {
       if (n <= 0) break;
       request.append(buf, static_cast<size_t>(n));
     }
+    ++Served;
+    while (Held && !Stop) {
+      pollfd c{fd, POLLIN, 0};
+      ::poll(&c, 1, 5);
+    }
     std::string body;
     int status;
     {

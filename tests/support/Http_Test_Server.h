@@ -16,6 +16,9 @@ class Http_Test_Server {
   std::string Host() const;  // "127.0.0.1:PORT"
   std::string Last_Request();
   void Set_Body(const std::string& body, int status = 200);
+  // While held, a request is read but not answered: the client waits in flight.
+  void Hold(bool held) { Held = held; }
+  int Requests() const { return Served; }
 
  private:
   void Serve();
@@ -26,6 +29,8 @@ class Http_Test_Server {
   int Listen_Fd = -1;
   int Port = 0;
   std::atomic<bool> Stop{false};
+  std::atomic<bool> Held{false};
+  std::atomic<int> Served{0};
   std::mutex Lock;
   std::string Request;
   std::thread Worker;

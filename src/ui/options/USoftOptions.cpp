@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include <thread>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
 #include <QLocale>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -21,6 +20,7 @@
 #include "common/Window_Look.h"
 #include "lang/Lang.h"
 #include "options/Language_List.h"
+#include "options/Version_Checker.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 #include "shell/UTesselleFirmWare.h"
@@ -40,7 +40,7 @@ QCheckBox* Check_Box(QWidget* parent, const char* name, int x, int y) {
 
 }  // namespace
 
-TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent), Version_Host(Web_Host) {
+TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
   Set_Dialog_Frame(this, "FSoftOptions");
   setFixedSize(509, 373);
 
@@ -249,28 +249,36 @@ void TFSoftOptions::Btn_OKClick() {
   accept();
 }
 
-bool TFSoftOptions::Check_Version() {
-  if (Checking) return false;
-  Checking = true;
-  bool newer = false;
-  QEventLoop loop;
-  // The request runs aside so the windows keep painting; input waits until it is done.
-  std::thread worker([&] {
-    newer = ::Check_Version(Version_Host, Version_Limits);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-  });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-  worker.join();
-  Checking = false;
-  return newer;
+void TFSoftOptions::Check_Version() {
+  if (Waiting_For_Answer || !FVersion_Checker) return;
+  Waiting_For_Answer = true;
+  Hold_Input(true);
+  FVersion_Checker->Request(true);
 }
 
-void TFSoftOptions::Btn_Check_UpdateClick() {
-  if (Check_Version()) {
+void TFSoftOptions::Hold_Input(bool held) {
+  // The window stays painted but takes no input; its wait shows as a busy cursor.
+  for (QWidget* w : {static_cast<QWidget*>(PC_Options), static_cast<QWidget*>(Btn_OK), static_cast<QWidget*>(Btn_Cancel)})
+    w->setEnabled(!held);
+  if (held)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TFSoftOptions::Show_Version_Answer(bool newer, bool user_asked) {
+  if (!Waiting_For_Answer || !user_asked) return;
+  Waiting_For_Answer = false;
+  Hold_Input(false);
+  if (newer) {
     LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                  .arg(Q(Download_Page_Url(Web_Host)), Lang_Q(314).toHtmlEscaped()));
   } else {
     LL_Check_Update->setText(Lang_Q(315).toHtmlEscaped());
   }
   LL_Check_Update->show();
+}
+
+void TFSoftOptions::Btn_Check_UpdateClick() {
+  Check_Version();
 }

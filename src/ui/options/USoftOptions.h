@@ -26,18 +26,17 @@ class TFSoftOptions : public QDialog {
   void Update_Lang_Page(int num_page);
   void Update_CheckBox();
   void LangClick(int slot);  // slot 1 to 6
-  // True when the web server names a newer version. The windows keep painting
-  // but take no input meanwhile; a second call during a check returns false.
-  bool Check_Version();
-  bool Check_Running() const { return Checking; }
+  // Asks the shared checker; the window takes no input until the answer comes
+  // (the other windows go on as usual).
+  void Check_Version();
+  bool Checking() const { return Waiting_For_Answer; }
+  // An answer of the shared checker: shown here when this window asked.
+  void Show_Version_Answer(bool newer, bool user_asked);
 
   int Show_Page = 1;
   std::vector<Language_Entry> SL_Languages;
   std::string Language_In_Use;
 
-  // Where the version check asks; tests point it at a local server.
-  std::string Version_Host;
-  Version_Check_Limits Version_Limits;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -49,7 +48,8 @@ class TFSoftOptions : public QDialog {
   void Btn_OKClick();
   void Btn_Check_UpdateClick();
 
-  bool Checking = false;
+  void Hold_Input(bool held);
+  bool Waiting_For_Answer = false;
 
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;

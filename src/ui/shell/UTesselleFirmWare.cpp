@@ -28,6 +28,7 @@
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
 #include "options/Version_Check.h"
+#include "options/Version_Checker.h"
 
 TFTesselleFirmWare* FTesselleFirmWare = nullptr;
 
@@ -276,16 +277,20 @@ void TFTesselleFirmWare::Apply_Timer_Rule() {
 }
 
 void TFTesselleFirmWare::Timer_UpdateTimer() {
+  // No second tick while the check runs; a check from the options window that
+  // is running already answers this tick too.
   Timer_Update->stop();
-  const std::optional<bool> newer = Version_Check ? Version_Check() : std::optional<bool>(false);
-  if (!newer) {
-    // A check from the options window is running: its answer is not this tick's
-    // to lose. Keep the notice as it is and ask again shortly.
-    Timer_Update->setInterval(Busy_Retry_Interval);
-    Timer_Update->start();
-    return;
-  }
-  if (*newer) {
+  Tick_Waiting = true;
+  if (FVersion_Checker)
+    FVersion_Checker->Request(false);
+  else
+    On_Version_Answer(false, false);
+}
+
+void TFTesselleFirmWare::On_Version_Answer(bool newer, bool) {
+  if (!Tick_Waiting) return;  // the options window asked alone
+  Tick_Waiting = false;
+  if (newer) {
     const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
     LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang_Q(19).toHtmlEscaped()));
     LL_Update->show();
@@ -293,7 +298,7 @@ void TFTesselleFirmWare::Timer_UpdateTimer() {
     LL_Update->hide();
   }
   Timer_Update->setInterval(Check_Interval);
-  Timer_Update->start();
+  Apply_Timer_Rule();
 }
 
 void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { Messages().Open_Url(link); }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,16 +42,15 @@ class TFTesselleFirmWare : public QWidget {
   void Apply_Timer_Rule();
   void Timer_UpdateTimer();
 
-  // The version check the timer runs: true when a newer version exists,
-  // nothing when a check is already running (the tick then tries again soon).
-  // Until the options window provides one it reports none.
-  std::function<std::optional<bool>()> Version_Check = [] { return std::optional<bool>(false); };
+  // An answer of the shared version checker: shows or hides the update notice
+  // and re-arms the timer when a tick of the timer asked.
+  void On_Version_Answer(bool newer, bool user_asked);
 
   QTimer* Timer_Update = nullptr;
+  bool Tick_Waiting = false;  // a tick asked and waits for the answer
 
   static constexpr int First_Check_Interval = 60000;
   static constexpr int Check_Interval = 7200000;
-  static constexpr int Busy_Retry_Interval = 5000;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

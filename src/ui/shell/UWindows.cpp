@@ -5,6 +5,7 @@
 #include "params/UParGen.h"
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
+#include "options/Version_Checker.h"
 #include "shell/UNew_Project.h"
 #include "shell/UComon.h"
 #include "shell/UOpenConf.h"
@@ -21,10 +22,10 @@ void Create_Windows(const std::string& dir_exe) {
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
   FAbout = new TFAbout(FTesselleFirmWare);
   FSoftOptions = new TFSoftOptions(FTesselleFirmWare);
-  FTesselleFirmWare->Version_Check = []() -> std::optional<bool> {
-    if (FSoftOptions->Check_Running()) return std::nullopt;
-    return FSoftOptions->Check_Version();
-  };
+  FVersion_Checker = new Version_Checker(FTesselleFirmWare);
+  QObject::connect(FVersion_Checker, &Version_Checker::Answered, FTesselleFirmWare,
+                   &TFTesselleFirmWare::On_Version_Answer);
+  QObject::connect(FVersion_Checker, &Version_Checker::Answered, FSoftOptions, &TFSoftOptions::Show_Version_Answer);
   FParGen = new TFParGen(FTesselleFirmWare);
   FDALI_Access = new TFDALI_Access(FTesselleFirmWare);
   FBoot = new TFBoot(FTesselleFirmWare);
@@ -41,6 +42,7 @@ void Destroy_Windows() {
   FParGen = nullptr;
   FDALI_Access = nullptr;
   FBoot = nullptr;
+  FVersion_Checker = nullptr;
   Use_Message_Catalogue(nullptr);
   Apply_Toolkit_Language("English", {});
 }

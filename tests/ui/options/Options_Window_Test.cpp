@@ -19,7 +19,9 @@
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
+#include "options/Version_Checker.h"
 #include "support/Http_Test_Server.h"
+#include "support/Wait_Until.h"
 #include "update/UBoot.h"
 
 namespace {
@@ -31,6 +33,11 @@ struct Options_Window : Ui_Fixture {
     for (const char* n : names) Write_File(Join_Path(Lang_Dir(), n), "; empty\n");
   }
   QWidget* W(const char* name) { return FSoftOptions->findChild<QWidget*>(name); }
+  // Runs the options window's check and lets the answer arrive.
+  void Check_And_Wait() {
+    Click(FSoftOptions, "Btn_Check_Update");
+    ASSERT_TRUE(Wait_Until([] { return !FSoftOptions->Checking(); }, 20000, [] { QApplication::processEvents(); }));
+  }
   QString Slot_Label(int k) { return Label(FSoftOptions, ("L_L" + std::to_string(k)).c_str()); }
   bool Visible(const char* name) { return W(name)->isVisibleTo(FSoftOptions); }
   int Visible_Slots() {
@@ -225,12 +232,12 @@ TEST_F(Options_Window, ChoosingALanguageChangesEveryWindowButTheSettingOnlyOnOk)
 TEST_F(Options_Window, CheckAvailableUpdateShowsTheResult) {
   Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 1.200");
   Start();
-  FSoftOptions->Version_Host = server.Host();
+  FVersion_Checker->Host = server.Host();
   Comon.En_Internet = Comon.En_Update = true;
   FSoftOptions->show();
   auto* link = FSoftOptions->findChild<QLabel*>("LL_Check_Update");
   EXPECT_TRUE(link->isHidden());
-  Click(FSoftOptions, "Btn_Check_Update");
+  Check_And_Wait();
   EXPECT_FALSE(link->isHidden());
   EXPECT_TRUE(link->text().contains("New Version Available. Click Here for more Details"));
   EXPECT_TRUE(link->text().contains(QStringLiteral("http://%1/Home/download/download.asp#GX40215").arg(Web_Host)));
@@ -238,41 +245,45 @@ TEST_F(Options_Window, CheckAvailableUpdateShowsTheResult) {
   ASSERT_EQ(Messages_Seen.Opened_Urls.size(), 1u);
 
   server.Set_Body("VER. 1.100");
-  Click(FSoftOptions, "Btn_Check_Update");
+  Check_And_Wait();
   EXPECT_EQ(link->text(), "No Update Available");
 
   // The main window's timer asks the same check.
   server.Set_Body("VER. 1.200");
   FTesselleFirmWare->Timer_UpdateTimer();
+  ASSERT_TRUE(Wait_Until([] { return !FTesselleFirmWare->Tick_Waiting; }, 20000, [] { QApplication::processEvents(); }));
   EXPECT_TRUE(FTesselleFirmWare->findChild<QLabel*>("LL_Update")->isVisible());
 }
 
 // The main window's timer may tick while a check from the options window runs;
-// that tick must neither hide the notice nor push the next check two hours away.
+// the tick joins that check and takes its answer: it neither hides the notice
+// on no answer of its own nor pushes the next check two hours away for nothing.
 TEST_F(Options_Window, ATimerTickDuringAManualCheckIsNotLost) {
-  Http_Test_Server silent(Http_Test_Server::Mode::Silent);
+  Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 9.000");
+  server.Hold(true);  // the manual check stays in flight until released
   Start();
-  FSoftOptions->Version_Host = silent.Host();
-  FSoftOptions->Version_Limits.Connect_Timeout_Ms = 500;
-  FSoftOptions->Version_Limits.Total_Timeout_Ms = 800;
+  FVersion_Checker->Host = server.Host();
   Comon.En_Internet = Comon.En_Update = true;
   auto* notice = FTesselleFirmWare->findChild<QLabel*>("LL_Update");
-  notice->setText(QStringLiteral("shown before"));
-  notice->show();
   QTimer* timer = FTesselleFirmWare->Timer_Update;
-  timer->setInterval(0);  // due at once: it fires while the check waits
-  timer->start();
   FSoftOptions->show();
   Click(FSoftOptions, "Btn_Check_Update");
-  EXPECT_TRUE(notice->isVisible());
-  EXPECT_TRUE(timer->isActive());
-  EXPECT_EQ(timer->interval(), TFTesselleFirmWare::Busy_Retry_Interval);
+  ASSERT_TRUE(FSoftOptions->Checking());
+  // While the check runs the options window takes no input; the others go on.
+  EXPECT_FALSE(FSoftOptions->findChild<QWidget*>("Btn_OK")->isEnabled());
+  EXPECT_TRUE(FTesselleFirmWare->isEnabled());
+  ASSERT_TRUE(Wait_Until([&] { return server.Requests() == 1; }, 10000));
 
-  // The retry runs a check of its own once nothing else runs.
-  Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 1.100");
-  FSoftOptions->Version_Host = server.Host();
-  FTesselleFirmWare->Timer_UpdateTimer();
+  FTesselleFirmWare->Timer_UpdateTimer();  // the tick, while the manual check is in flight
   EXPECT_FALSE(notice->isVisible());
+  server.Hold(false);
+  ASSERT_TRUE(Wait_Until([] { return !FSoftOptions->Checking() && !FTesselleFirmWare->Tick_Waiting; }, 20000,
+                         [] { QApplication::processEvents(); }));
+  EXPECT_EQ(server.Requests(), 1);  // one query served both
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_TRUE(FSoftOptions->findChild<QLabel*>("LL_Check_Update")->text().contains("New Version Available"));
+  EXPECT_TRUE(FSoftOptions->findChild<QWidget*>("Btn_OK")->isEnabled());
+  EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), TFTesselleFirmWare::Check_Interval);
 }
 

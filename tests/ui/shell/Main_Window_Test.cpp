@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
+#include "options/Version_Checker.h"
+#include "support/Http_Test_Server.h"
+#include "support/Wait_Until.h"
 #include "common/Picture_Button.h"
 #include "common/Paths.h"
 #include "dali/UDALI_Access.h"
@@ -132,24 +135,24 @@ TEST_F(Main_Window, UpdateTimerRuleIntervalsAndNotice) {
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 60000);
 
-  int checks = 0;
-  bool newer = true;
-  FTesselleFirmWare->Version_Check = [&] {
-    ++checks;
-    EXPECT_FALSE(timer->isActive());  // no second tick while checking
-    return newer;
-  };
+  Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 9.000");
+  FVersion_Checker->Host = server.Host();
   auto* notice = FTesselleFirmWare->findChild<QLabel*>("LL_Update");
-  FTesselleFirmWare->Timer_UpdateTimer();
-  EXPECT_EQ(checks, 1);
+  auto tick_and_wait = [&] {
+    FTesselleFirmWare->Timer_UpdateTimer();
+    EXPECT_FALSE(timer->isActive());  // no second tick while checking
+    ASSERT_TRUE(Wait_Until([] { return !FTesselleFirmWare->Tick_Waiting; }, 20000, [] { QApplication::processEvents(); }));
+  };
+  tick_and_wait();
+  EXPECT_EQ(server.Requests(), 1);
   EXPECT_TRUE(notice->isVisible());
   EXPECT_TRUE(notice->text().contains("New Version Available. Click Here for more Details"));
   EXPECT_TRUE(notice->text().contains(QStringLiteral("http://%1/Home/download/download.asp#GX40215").arg(Web_Host)));
   EXPECT_TRUE(timer->isActive());
   EXPECT_EQ(timer->interval(), 7200000);
 
-  newer = false;
-  FTesselleFirmWare->Timer_UpdateTimer();
+  server.Set_Body("VER. 1.000");
+  tick_and_wait();
   EXPECT_FALSE(notice->isVisible());
 
   // Switched off and on again: the next check keeps the two-hour interval.
