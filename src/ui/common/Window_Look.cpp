@@ -84,13 +84,13 @@ QWidget* Make_Button_Panel(QWidget* window) {
   return panel;
 }
 
-bool Dot_Key_In_Address_Chain(QObject* watched, QEvent* event, QWidget* const* chain, int length) {
+bool Dot_Key_In_Address_Chain(QObject* watched, QEvent* event, QLineEdit* const* chain, size_t length) {
   if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->text() != QStringLiteral(".")) return false;
-  for (int i = 0; i < length; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     if (chain[i] != watched) continue;
     if (i + 1 < length && chain[i + 1]->isEnabled() && chain[i + 1]->isVisible()) {
       chain[i + 1]->setFocus(Qt::TabFocusReason);
-      if (auto* edit = qobject_cast<QLineEdit*>(chain[i + 1])) edit->selectAll();
+      chain[i + 1]->selectAll();
     }
     return true;
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -7,6 +9,7 @@
 
 class QEvent;
 class QLabel;
+class QLineEdit;
 class QObject;
 class QWidget;
 
@@ -43,7 +46,7 @@ QWidget* Make_Button_Panel(QWidget* window);
 // The "." key in a chain of address fields: moves the focus to the next field
 // (its text selected) when that can take it, and is never inserted. True when
 // Event was such a key press on one of the fields.
-bool Dot_Key_In_Address_Chain(QObject* watched, QEvent* event, QWidget* const* chain, int length);
+bool Dot_Key_In_Address_Chain(QObject* watched, QEvent* event, QLineEdit* const* chain, size_t length);
 
 // Waits Ms while the windows keep working: they paint, and input goes where
 // modality allows (callers guard against re-entry).

@@ -323,7 +323,6 @@ void TFParGen::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFParGen::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* const* chain = reinterpret_cast<QWidget* const*>(Address_Chain.data());
-  if (Dot_Key_In_Address_Chain(watched, event, chain, static_cast<int>(Address_Chain.size()))) return true;
+  if (Dot_Key_In_Address_Chain(watched, event, Address_Chain.data(), Address_Chain.size())) return true;
   return QDialog::eventFilter(watched, event);
 }

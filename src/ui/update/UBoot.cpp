@@ -208,7 +208,6 @@ void TFBoot::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
-  QWidget* const* chain = reinterpret_cast<QWidget* const*>(E_IP.data());
-  if (Dot_Key_In_Address_Chain(watched, event, chain, static_cast<int>(E_IP.size()))) return true;
+  if (Dot_Key_In_Address_Chain(watched, event, E_IP.data(), E_IP.size())) return true;
   return QDialog::eventFilter(watched, event);
 }
