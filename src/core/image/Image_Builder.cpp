@@ -25,7 +25,7 @@ void Image_Builder::Set_Default_Par() {
 void Image_Builder::Clear_DALI_Table() { Table = DALI_Table{}; }
 
 Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
-  Block.Set_Field("DNetS_NB_Out", 0);
+  Block.Set_Field(Block_Field::DNetS_NB_Out, 0);
   const auto [settings, r] = Read_DALI_Settings(file_dali_access);
   if (!r.Ok()) return From_Load(r);
   int selected = 0;
@@ -41,12 +41,12 @@ Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
     if (d.Recall == Recall_Level::Min_Max_Level) w |= DALI_Recall_Min_Max_Bit;
     if (d.Recall == Recall_Level::Old_Value_Level) w |= DALI_Recall_Old_Value_Bit;
   }
-  Block.Set_Field("DNetS_NB_Out", static_cast<uint32_t>(DALI_Output_Size(selected)));
+  Block.Set_Field(Block_Field::DNetS_NB_Out, static_cast<uint32_t>(DALI_Output_Size(selected)));
   return Result::Success();
 }
 
 Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
-  Block.Set_Field("DALI_Table_Address", DALI_Table_Address_Value);
+  Block.Set_Field(Block_Field::DALI_Table_Address, DALI_Table_Address_Value);
   pugi::xml_document doc;
   const Result r = Xml_Load_File(doc, To_Path(file_par_gen));
   if (!r.Ok()) return From_Load(r);
@@ -55,34 +55,33 @@ Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
     const auto text = Xml_Child_Text(root, name);
     return text ? Str_To_Int_Def(*text, def) : def;
   };
-  auto octets = [&](const char* field, const char* element_base, const int defaults[4]) {
-    for (int i = 0; i < 4; ++i) {
-      const std::string element = element_base + std::to_string(i + 1);
-      Block.Set_Field(field, static_cast<uint32_t>(integer(element.c_str(), defaults[i])) & 0xFF, i);
-    }
+  // A value from its element, or the field's own value for a missing element.
+  auto from_element = [&](Block_Field field, const std::string& element, int i = 0) {
+    return static_cast<uint32_t>(integer(element.c_str(), static_cast<int32_t>(Par_Block_Field(field).If_Missing_Of(i))));
   };
-  const int ip_missing[4] = {192, 168, 0, 5};
-  const int sub_missing[4] = {255, 255, 255, 0};
-  const int gat_missing[4] = {192, 168, 0, 1};
-  octets("MTCPs_IP", "MTCPs_IP", ip_missing);
-  octets("MTCPs_SUB", "MTCPs_SUB", sub_missing);
-  octets("MTCPs_GAT", "MTCPs_GAT", gat_missing);
+  auto octets = [&](Block_Field field, const char* element_base) {
+    for (int i = 0; i < 4; ++i) Block.Set_Field(field, from_element(field, element_base + std::to_string(i + 1), i) & 0xFF, i);
+  };
+  octets(Block_Field::MTCPs_IP, "MTCPs_IP");
+  octets(Block_Field::MTCPs_SUB, "MTCPs_SUB");
+  octets(Block_Field::MTCPs_GAT, "MTCPs_GAT");
   const auto en_gat = Xml_Child_Text(root, "MTCPs_EN_GAT");
   if (!en_gat || *en_gat == "0")
-    for (int i = 0; i < 4; ++i) Block.Set_Field("MTCPs_GAT", 255, i);
-  Block.Set_Field("DNetS_NB_In", DNet_NB_In);
-  Block.Set_Field("DNetS_ID_Dev", static_cast<uint32_t>(integer("DNETS_ID_DEV", 10)));
-  const int32_t baud = integer("DNETS_BAUDRATE", 2);
-  Block.Set_Field("DNetS_Baud_Rate", baud == 0 ? 125000u : baud == 1 ? 250000u : 500000u);
-  Block.Set_Field("DALI_Console_Port", static_cast<uint32_t>(integer("DALI_CONSOLE_PORT", 10001)) & 0xFFFF);
-  Block.Set_Field("DALI_Options", 0);
+    for (int i = 0; i < 4; ++i) Block.Set_Field(Block_Field::MTCPs_GAT, No_Gateway_Octet, i);
+  Block.Set_Field(Block_Field::DNetS_NB_In, DNet_NB_In);
+  Block.Set_Field(Block_Field::DNetS_ID_Dev, from_element(Block_Field::DNetS_ID_Dev, "DNETS_ID_DEV"));
+  // The element holds the bit-rate list's position; anything but 0 or 1 is the last one.
+  const int32_t baud = integer("DNETS_BAUDRATE", Baud_Rate_Index_If_Missing);
+  Block.Set_Field(Block_Field::DNetS_Baud_Rate, Baud_Rates[baud == 0 ? 0 : baud == 1 ? 1 : 2]);
+  Block.Set_Field(Block_Field::DALI_Console_Port, from_element(Block_Field::DALI_Console_Port, "DALI_CONSOLE_PORT") & 0xFFFF);
+  Block.Set_Field(Block_Field::DALI_Options, 0);
   if (Xml_Child_Text(root, "DALI_ENABLE_DALI_2") == std::optional<std::string>("1"))
-    Block.Set_Field("DALI_Options", DALI_Option_DALI_2);
+    Block.Set_Field(Block_Field::DALI_Options, DALI_Option_DALI_2);
   return Result::Success();
 }
 
 size_t Image_Builder::Write_Par_Block(size_t pos, std::vector<uint8_t>& buffer) {
-  Block.Set_Field("Checksum", Block.Sum());
+  Block.Set_Field(Block_Field::Checksum, Block.Sum());
   if (buffer.size() < pos + Par_Block_Size) buffer.resize(pos + Par_Block_Size);
   std::copy(Block.Bytes.begin(), Block.Bytes.end(), buffer.begin() + static_cast<long>(pos));
   return pos + Par_Block_Size;

@@ -1,35 +1,34 @@
 #include "image/Par_Block.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace {
 
 // clang-format off
 const std::vector<Par_Field> Fields = {
-    {0, 4, 1, {125000}, "DNetS_Baud_Rate"},
+    {0, 4, 1, {125000}, "DNetS_Baud_Rate", Block_Field::DNetS_Baud_Rate},
     {4, 4, 1, {125000}, nullptr},
     {8, 4, 1, {0}, nullptr},
     {12, 4, 1, {9600}, nullptr},
     {16, 2, 1, {8}, nullptr},
     {18, 2, 1, {0}, nullptr},
     {20, 4, 2, {0}, nullptr},
-    {28, 4, 1, {0}, "DNetS_ID_Dev"},
+    {28, 4, 1, {0}, "DNetS_ID_Dev", Block_Field::DNetS_ID_Dev, {10}},
     {32, 4, 2, {0}, nullptr},
-    {40, 1, 4, {192, 168, 2, 205}, "MTCPs_IP"},
-    {44, 1, 4, {255, 255, 255, 0}, "MTCPs_SUB"},
-    {48, 1, 4, {255, 255, 255, 255}, "MTCPs_GAT"},
+    {40, 1, 4, {192, 168, 2, 205}, "MTCPs_IP", Block_Field::MTCPs_IP, {192, 168, 0, 5}},
+    {44, 1, 4, {255, 255, 255, 0}, "MTCPs_SUB", Block_Field::MTCPs_SUB, {255, 255, 255, 0}},
+    {48, 1, 4, {255, 255, 255, 255}, "MTCPs_GAT", Block_Field::MTCPs_GAT, {192, 168, 0, 1}},
     {52, 2, 1, {10000}, nullptr},
     {54, 2, 1, {10001}, nullptr},
-    {56, 2, 1, {10001}, "DALI_Console_Port"},
+    {56, 2, 1, {10001}, "DALI_Console_Port", Block_Field::DALI_Console_Port, {10001}},
     {58, 2, 1, {0}, nullptr},
     {60, 1, 4, {0}, nullptr},
     {64, 4, 4, {0}, nullptr},
     {80, 1, 24, {0}, nullptr},
     {104, 2, 2, {0}, nullptr},
     {108, 4, 2, {0}, nullptr},
-    {116, 4, 1, {0}, "DNetS_NB_In"},
-    {120, 4, 1, {0}, "DNetS_NB_Out"},
+    {116, 4, 1, {0}, "DNetS_NB_In", Block_Field::DNetS_NB_In},
+    {120, 4, 1, {0}, "DNetS_NB_Out", Block_Field::DNetS_NB_Out},
     {124, 4, 1, {0}, nullptr},
     {128, 1, 4, {0}, nullptr},
     {132, 4, 31, {0}, nullptr},
@@ -80,19 +79,19 @@ const std::vector<Par_Field> Fields = {
     {1436, 4, 5, {0}, nullptr},
     {1456, 1, 52, {0}, nullptr},
     {1508, 4, 6, {0}, nullptr},
-    {1532, 4, 1, {0}, "DALI_Table_Address"},
+    {1532, 4, 1, {0}, "DALI_Table_Address", Block_Field::DALI_Table_Address},
     {1536, 4, 68, {0}, nullptr},
     {1808, 1, 36, {0}, nullptr},
     {1844, 4, 3, {0}, nullptr},
     {1856, 1, 32, {0}, nullptr},
     {1888, 4, 1, {0}, nullptr},
-    {1892, 4, 1, {0}, "DALI_Options"},
+    {1892, 4, 1, {0}, "DALI_Options", Block_Field::DALI_Options},
     {1896, 4, 1, {6000}, nullptr},
     {1900, 4, 1, {100}, nullptr},
     {1904, 4, 2, {0}, nullptr},
     {1912, 1, 128, {0}, nullptr},
     {2040, 4, 1, {0}, nullptr},
-    {2044, 4, 1, {0}, "Checksum"},
+    {2044, 4, 1, {0}, "Checksum", Block_Field::Checksum},
 };
 // clang-format on
 
@@ -104,10 +103,19 @@ uint32_t Par_Field::Default_Of(int element) const {
 
 const std::vector<Par_Field>& Par_Block_Fields() { return Fields; }
 
-const Par_Field& Par_Block_Field(const char* name) {
-  for (const Par_Field& f : Fields)
-    if (f.Name && std::string(f.Name) == name) return f;
-  throw std::logic_error(std::string("no block field ") + name);
+uint32_t Par_Field::If_Missing_Of(int element) const {
+  return If_Missing.size() == 1 ? If_Missing[0] : If_Missing.at(static_cast<size_t>(element));
+}
+
+const Par_Field& Par_Block_Field(Block_Field handle) {
+  // Built once: the row of each handle. Every handle has exactly one row.
+  static const std::array<const Par_Field*, static_cast<size_t>(Block_Field::Count)> rows = [] {
+    std::array<const Par_Field*, static_cast<size_t>(Block_Field::Count)> r{};
+    for (const Par_Field& f : Fields)
+      if (f.Handle != Block_Field::Count) r[static_cast<size_t>(f.Handle)] = &f;
+    return r;
+  }();
+  return *rows[static_cast<size_t>(handle)];
 }
 
 void Par_Block::Put(int offset, int width, uint32_t value) {
@@ -120,13 +128,13 @@ uint32_t Par_Block::Get(int offset, int width) const {
   return v;
 }
 
-void Par_Block::Set_Field(const char* name, uint32_t value, int element) {
-  const Par_Field& f = Par_Block_Field(name);
+void Par_Block::Set_Field(Block_Field field, uint32_t value, int element) {
+  const Par_Field& f = Par_Block_Field(field);
   Put(f.Offset + element * f.Width, f.Width, value);
 }
 
-uint32_t Par_Block::Field(const char* name, int element) const {
-  const Par_Field& f = Par_Block_Field(name);
+uint32_t Par_Block::Field(Block_Field field, int element) const {
+  const Par_Field& f = Par_Block_Field(field);
   return Get(f.Offset + element * f.Width, f.Width);
 }
 
@@ -147,7 +155,7 @@ Image_Report Describe_Image(const std::vector<uint8_t>& bytes) {
 
   Par_Block block;
   std::copy(bytes.begin(), bytes.begin() + Par_Block_Size, block.Bytes.begin());
-  const uint32_t stored = block.Field("Checksum");
+  const uint32_t stored = block.Field(Block_Field::Checksum);
   const uint32_t computed = block.Sum();
   r.Checksum_Ok = stored == computed;
   std::snprintf(line, sizeof line, "checksum: stored %u, computed %u (%s)", stored, computed,

@@ -12,24 +12,43 @@ constexpr int DALI_Table_Size = 4 + 2 * DALI_Words;
 constexpr int Image_Size = Par_Block_Size + DALI_Table_Size;  // 2214
 constexpr uint32_t DALI_Table_Address_Value = 0x00068800;
 constexpr uint32_t DALI_Option_DALI_2 = 0x00020000;
+// The DeviceNet bit rates by the editor's list position, and the position taken
+// for a missing element.
+constexpr uint32_t Baud_Rates[3] = {125000, 250000, 500000};
+constexpr int32_t Baud_Rate_Index_If_Missing = 2;
+// The gateway's octets when no gateway is used.
+constexpr uint32_t No_Gateway_Octet = 255;
+
+// The fields the configuration sets, by compile-time handle; every other field
+// of the layout is reserved and keeps its default.
+enum class Block_Field {
+  DNetS_Baud_Rate, DNetS_ID_Dev, MTCPs_IP, MTCPs_SUB, MTCPs_GAT, DALI_Console_Port,
+  DNetS_NB_In, DNetS_NB_Out, DALI_Table_Address, DALI_Options, Checksum,
+  Count
+};
 
 // One row of the block's layout: Count unsigned little-endian values of
-// Width bytes from Offset. Defaults holds one value for all of them, or one each.
+// Width bytes from Offset. Defaults holds one value for all of them, or one
+// each; If_Missing, for fields read from ParGen.xml, the value the builder
+// takes when the element is missing or is no integer (one, or one each).
 struct Par_Field {
   int Offset;
   int Width;
   int Count;
   std::vector<uint32_t> Defaults;
   const char* Name;  // nullptr for the reserved fields the configuration does not set
+  Block_Field Handle = Block_Field::Count;
+  std::vector<uint32_t> If_Missing = {};
 
   uint32_t Default_Of(int element) const;
+  uint32_t If_Missing_Of(int element) const;
   int Size() const { return Width * Count; }
 };
 
 // Every field of the block, in ascending offset. Only the padding bytes at
 // 1333 and 1337 to 1339 lie outside them.
 const std::vector<Par_Field>& Par_Block_Fields();
-const Par_Field& Par_Block_Field(const char* name);
+const Par_Field& Par_Block_Field(Block_Field handle);
 
 // The parameter block, byte for byte as the converter reads it.
 struct Par_Block {
@@ -37,8 +56,8 @@ struct Par_Block {
 
   void Put(int offset, int width, uint32_t value);
   uint32_t Get(int offset, int width) const;
-  void Set_Field(const char* name, uint32_t value, int element = 0);
-  uint32_t Field(const char* name, int element = 0) const;
+  void Set_Field(Block_Field field, uint32_t value, int element = 0);
+  uint32_t Field(Block_Field field, int element = 0) const;
   // Sum of bytes 0 to 2043.
   uint32_t Sum() const;
 };

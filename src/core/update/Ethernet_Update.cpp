@@ -16,8 +16,8 @@ void Add_Operation(pugi::xml_node operations, const Update_Parameters& p, bool f
   Xml_Add_Text(op, "Ope_GoToBoot_Before", "0");
   Xml_Add_Text(op, "Ope_GoToApp_Before", "0");
   Xml_Add_Text(op, "Ope_IP_Address", "");
-  Xml_Add_Text(op, "Ope_Port", "2008");
-  Xml_Add_Text(op, "Ope_Port_Sec", "2007");
+  Xml_Add_Text(op, "Ope_Port", std::to_string(Device_Boot_Port));
+  Xml_Add_Text(op, "Ope_Port_Sec", std::to_string(Device_Boot_Port_Sec));
   Xml_Add_Text(op, "Ope_Erase_Memory", "0");
   Xml_Add_Text(op, "Ope_FileName",
                firmware ? Join_Path(p.Dir_Master, "Img40215.sim") : Bank_Bin_Path(p.Dir_Project));
@@ -39,9 +39,9 @@ std::string Ethernet_Update_Xml(const Update_Parameters& p) {
   Xml_Add_Text(root, "Version", "1000");
   Xml_Add_Text(root, "Title", "TarvexNet - CX40215 Ethernet Update");
   Xml_Add_Text(root, "IP_Address_Dev", p.IP_Parts[0] + "." + p.IP_Parts[1] + "." + p.IP_Parts[2] + "." + p.IP_Parts[3]);
-  Xml_Add_Text(root, "Application_Port", "10000");
-  Xml_Add_Text(root, "Boot_Port", "2008");
-  Xml_Add_Text(root, "Boot_Port_Sec", "2007");
+  Xml_Add_Text(root, "Application_Port", std::to_string(Device_Application_Port));
+  Xml_Add_Text(root, "Boot_Port", std::to_string(Device_Boot_Port));
+  Xml_Add_Text(root, "Boot_Port_Sec", std::to_string(Device_Boot_Port_Sec));
   Xml_Add_Text(root, "Address_Protection", "0x78000");
   Xml_Add_Text(root.append_child("Protections"), "Protection", Update_Protection_Code);
   pugi::xml_node operations = root.append_child("Operations");

@@ -9,6 +9,11 @@
 // The protection code this device model hands to the update tool.
 extern const char* const Update_Protection_Code;
 constexpr int Update_Tool_Limit_Ms = 150000;
+// The converter's ports: its application (which the DALI console may not take)
+// and its boot loader's two.
+constexpr int Device_Application_Port = 10000;
+constexpr int Device_Boot_Port = 2008;
+constexpr int Device_Boot_Port_Sec = 2007;
 
 enum Update_Option_Index { Update_Firmware_And_Configuration = 0, Update_Firmware = 1, Update_Configuration = 2 };
 
