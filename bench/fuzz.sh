@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-300}"
 shift || true
 
-tools/deps.sh
+tools/deps.sh test
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCX_FUZZ=ON >/dev/null
 cmake --build build-fuzz >/dev/null
 

@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-20}"
 
-tools/deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+tools/deps.sh test
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and only when one is missing.
+# Installs the Debian packages that are missing, and only those.
+#   tools/deps.sh        what the program needs to build and run (./run)
+#   tools/deps.sh test   that, and the test, benchmark and fuzzing tools (./test)
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libpugixml-dev libexpat1-dev libcurl4-openssl-dev
-          libcli11-dev qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core iproute2
-          clang libclang-rt-14-dev)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n libpugixml-dev libexpat1-dev
+          libcurl4-openssl-dev libcli11-dev fonts-dejavu-core)
+if [ "${1:-}" = "test" ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

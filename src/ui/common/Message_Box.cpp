@@ -40,7 +40,7 @@ class Qt_Message_Service : public Message_Service {
 
   QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
     // "Description|*.ext" becomes Qt's "Description (*.ext)".
-    const int bar = filter.indexOf(QLatin1Char('|'));
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     const QString qt_filter = bar < 0 ? filter : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
     return QFileDialog::getSaveFileName(parent, QString(), folder, qt_filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);

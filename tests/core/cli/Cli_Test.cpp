@@ -201,7 +201,9 @@ TEST_F(Cli, ValuesAreCheckedBeforeWritingAndEscapedWhenShown) {
   };
   for (const auto& [octal, exit] : values) {
     EXPECT_EQ(Run(std::string("set P MTCPs_GAT1=\"$(printf '") + octal + "')\""), exit) << octal;
-    if (exit != 0) EXPECT_NE(Stderr.find("MTCPs_GAT1"), std::string::npos) << octal << ": " << Stderr;
+    if (exit != 0) {
+      EXPECT_NE(Stderr.find("MTCPs_GAT1"), std::string::npos) << octal << ": " << Stderr;
+    }
   }
   // A value put into the file by hand is shown escaped.
   // (U+009B is the one-byte form of the terminal's escape sequence introducer.)

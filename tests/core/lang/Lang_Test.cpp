@@ -111,25 +111,25 @@ TEST(Set_Language, LoadsTheNamedFileOrFallsBackToEnglish) {
   Lang_Catalogue cat;
 
   std::string language = "Italiano";
-  Set_Language(cat, lang_dir, language);
+  EXPECT_TRUE(Set_Language(cat, lang_dir, language).Ok());
   EXPECT_EQ(language, "Italiano");
   EXPECT_EQ(cat.Text(15), "Nuova configurazione");
 
   // A switch starts from the defaults: entry 15 is English again.
   language = "Deutsch";
-  Set_Language(cat, lang_dir, language);
+  EXPECT_TRUE(Set_Language(cat, lang_dir, language).Ok());
   EXPECT_EQ(cat.Text(15), "New Configuration");
   EXPECT_EQ(cat.Text(16), "Offnen");
 
   for (std::string name : {"Klingon", "", "../Outside", "..", "Italiano/"}) {
-    Set_Language(cat, lang_dir, name);
+    EXPECT_TRUE(Set_Language(cat, lang_dir, name).Ok());
     EXPECT_EQ(name, "English");
     EXPECT_EQ(cat.Text(15), "New Configuration");
   }
 
   Write_File(Join_Path(lang_dir, "English.lng"), "STR15 = Fresh configuration");
   language = "Klingon";
-  Set_Language(cat, lang_dir, language);
+  EXPECT_TRUE(Set_Language(cat, lang_dir, language).Ok());
   EXPECT_EQ(cat.Text(15), "Fresh configuration");
 }
 

@@ -19,7 +19,7 @@ Comon_State Read(const Temp_Dir& dir, const std::string& content) {
   Write_File(dir.File("Tessel.xml"), content);
   Comon_State st;
   st.Name_Project = "stale";
-  Read_Settings(st, dir.File("Tessel.xml"));
+  (void)Read_Settings(st, dir.File("Tessel.xml"));  // some cases are meant to fail
   return st;
 }
 
@@ -53,7 +53,7 @@ TEST(Settings, RoundTripKeepsEveryValueAsWritten) {
   st.En_Auto_Size = true;
   ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
   Comon_State back;
-  Read_Settings(back, dir.File("Tessel.xml"));
+  ASSERT_TRUE(Read_Settings(back, dir.File("Tessel.xml")).Ok());
   EXPECT_EQ(back.Name_Project, " Plant 1 ");
   EXPECT_EQ(back.Last_IP_Address, "");
   EXPECT_EQ(back.Language, "Fran\xC3\xA7" "ais");
@@ -68,7 +68,7 @@ TEST(Settings, MissingOrMalformedFileGivesEveryDefault) {
   Comon_State st;
   st.Name_Project = "stale";
   st.En_Update = true;
-  Read_Settings(st, dir.File("Tessel.xml"));
+  EXPECT_TRUE(Read_Settings(st, dir.File("Tessel.xml")).Is_Missing());
   Expect_Defaults(st);
   Expect_Defaults(Read(dir, "<Conf_Settings><lastproj><projectname>P</projectname></lastproj"));
   Expect_Defaults(Read(dir, ""));
