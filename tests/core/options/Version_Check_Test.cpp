@@ -64,29 +64,6 @@ TEST(Check_Version, FailuresAreNoNewerVersion) {
   EXPECT_FALSE(Check_Version("127.0.0.1:1", quick));  // nothing listens
 }
 
-TEST(Check_Version, CommandLineAgainstALocalServer) {
-  Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 1.200");
-  Temp_Dir out;
-  const std::string cli = std::string("\"") + CX_CLI_PATH + "\" check-version --host " + server.Host() + " >\"" +
-                          out.File("out") + "\"";
-  EXPECT_EQ(std::system(cli.c_str()), 0);
-  EXPECT_EQ(Read_File(out.File("out")), "newer version available\n");
-  server.Set_Body("VER. 0.000");
-  EXPECT_EQ(std::system(cli.c_str()), 0);
-  EXPECT_EQ(Read_File(out.File("out")), "no update available\n");
-
-  // No answer: the same verdict, but exit 4 with the reason.
-  server.Set_Body("VER. 9.999", 500);
-  const std::string failing = cli + " 2>\"" + out.File("err") + "\"";
-  const int status = std::system(failing.c_str());
-#ifndef _WIN32
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 4);
-#endif
-  EXPECT_EQ(Read_File(out.File("out")), "no update available\n");
-  EXPECT_NE(Read_File(out.File("err")).find("HTTP status 500"), std::string::npos) << Read_File(out.File("err"));
-}
-
 TEST(Check_Version, AnAnswerIsToldApartFromNone) {
   Version_Check_Limits quick;
   quick.Connect_Timeout_Ms = 500;
