@@ -1,6 +1,8 @@
 #include "Ui_Fixture.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "common/Paths.h"
 #include "shell/UTesselleFirmWare.h"
@@ -32,4 +34,32 @@ void Ui_Fixture::Click(QWidget* window, const char* button) {
   auto* b = window->findChild<QAbstractButton*>(QString::fromLatin1(button));
   ASSERT_NE(b, nullptr) << button;
   QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void Ui_Fixture::Answer_Modal(QWidget* expected, const std::function<void()>& answer,
+                              const std::function<void()>& trigger) {
+  bool answered = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || answered) return;
+    if (modal != expected) {
+      ADD_FAILURE() << "unexpected dialog " << modal->objectName().toStdString() << " (\""
+                    << modal->windowTitle().toStdString() << "\") while waiting for "
+                    << expected->objectName().toStdString();
+      modal->close();
+      return;
+    }
+    answered = true;
+    answer();
+    if (expected->isVisible()) {
+      ADD_FAILURE() << expected->objectName().toStdString() << " was left open by the answer";
+      expected->close();
+    }
+  });
+  poll.start();
+  trigger();
+  poll.stop();
+  EXPECT_TRUE(answered) << expected->objectName().toStdString() << " never opened";
 }

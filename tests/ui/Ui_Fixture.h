@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,12 @@ class Ui_Fixture : public ::testing::Test {
   static QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
   static QString Label(QWidget* window, const char* name);
   static void Click(QWidget* window, const char* button);
+  // Runs Trigger, which opens the modal dialog Expected, and answers it with
+  // Answer once it is up. Every other modal dialog that appears meanwhile is
+  // closed and fails the test, as does Expected never appearing or staying
+  // open after Answer: no dialog is ever left waiting for a click.
+  static void Answer_Modal(QWidget* expected, const std::function<void()>& answer,
+                           const std::function<void()>& trigger);
 
   Temp_Dir Dir;
   Fake_Messages Messages_Seen;

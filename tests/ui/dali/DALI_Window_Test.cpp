@@ -142,11 +142,7 @@ TEST_F(DALI_Window, MalformedFileIsReportedAndNothingIsChecked) {
 }
 
 TEST_F(DALI_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
-  QTimer::singleShot(0, [] {
-    ASSERT_EQ(QApplication::activeModalWidget(), FDALI_Access);
-    FDALI_Access->reject();
-  });
-  Click(FTesselleFirmWare, "Btn_DALI_Access");
+  Answer_Modal(FDALI_Access, [] { FDALI_Access->reject(); }, [] { Click(FTesselleFirmWare, "Btn_DALI_Access"); });
 
   Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR600 = Accesso DALI\nSTR610 = Dispositivo 0\n");
   Comon.Language = "Italiano";

@@ -146,20 +146,21 @@ TEST_F(Options_Window, EnablingRulesAndStoredChoices) {
   FSoftOptions->findChild<QCheckBox*>("CB_Soft_Set_Jump_Table")->setChecked(true);
 
   // OK stores the update check even while it is disabled; the main window saves at once.
-  QTimer::singleShot(0, [] { Click(FSoftOptions, "Btn_OK"); });
   FSoftOptions->hide();
-  Click(FTesselleFirmWare, "Btn_Opz");
+  Answer_Modal(FSoftOptions, [] { Click(FSoftOptions, "Btn_OK"); }, [] { Click(FTesselleFirmWare, "Btn_Opz"); });
   EXPECT_FALSE(Comon.En_Internet);
   EXPECT_FALSE(Comon.En_Update);
   EXPECT_FALSE(FTesselleFirmWare->Timer_Update->isActive());
 
-  QTimer::singleShot(0, [] {
-    FSoftOptions->findChild<QCheckBox*>("CB_En_Con")->click();
-    FSoftOptions->findChild<QCheckBox*>("CB_Update")->click();
-    FSoftOptions->findChild<QCheckBox*>("CB_Soft_Set_Jump_Table")->setChecked(true);
-    Click(FSoftOptions, "Btn_OK");
-  });
-  Click(FTesselleFirmWare, "Btn_Opz");
+  Answer_Modal(
+      FSoftOptions,
+      [] {
+        FSoftOptions->findChild<QCheckBox*>("CB_En_Con")->click();
+        FSoftOptions->findChild<QCheckBox*>("CB_Update")->click();
+        FSoftOptions->findChild<QCheckBox*>("CB_Soft_Set_Jump_Table")->setChecked(true);
+        Click(FSoftOptions, "Btn_OK");
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Opz"); });
   EXPECT_TRUE(Comon.En_Internet && Comon.En_Update && Comon.En_Jump_Field);
   EXPECT_TRUE(FTesselleFirmWare->Timer_Update->isActive());
   const std::string saved = Read_File(Dir.File("Tessel.xml"));
@@ -169,11 +170,13 @@ TEST_F(Options_Window, EnablingRulesAndStoredChoices) {
       << saved;
 
   // Cancel stores nothing.
-  QTimer::singleShot(0, [] {
-    FSoftOptions->findChild<QCheckBox*>("CB_En_Con")->click();
-    Click(FSoftOptions, "Btn_Cancel");
-  });
-  Click(FTesselleFirmWare, "Btn_Opz");
+  Answer_Modal(
+      FSoftOptions,
+      [] {
+        FSoftOptions->findChild<QCheckBox*>("CB_En_Con")->click();
+        Click(FSoftOptions, "Btn_Cancel");
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Opz"); });
   EXPECT_TRUE(Comon.En_Internet);
 }
 
@@ -214,11 +217,13 @@ TEST_F(Options_Window, ChoosingALanguageChangesEveryWindowButTheSettingOnlyOnOk)
 
   // Yes, then OK: stored, and the next start is Italian.
   Messages_Seen.Answers = {Msg_Answer::Yes};
-  QTimer::singleShot(0, [] {
-    QTest::mouseClick(FSoftOptions->findChild<QLabel*>("L_L1"), Qt::LeftButton);
-    Click(FSoftOptions, "Btn_OK");
-  });
-  Click(FTesselleFirmWare, "Btn_Opz");
+  Answer_Modal(
+      FSoftOptions,
+      [] {
+        QTest::mouseClick(FSoftOptions->findChild<QLabel*>("L_L1"), Qt::LeftButton);
+        Click(FSoftOptions, "Btn_OK");
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Opz"); });
   EXPECT_EQ(Comon.Language, "Italiano");
   EXPECT_NE(Read_File(Dir.File("Tessel.xml")).find("<language>Italiano</language>"), std::string::npos);
   FTesselleFirmWare->close();

@@ -196,11 +196,7 @@ TEST_F(ParGen_Window, MalformedFilesAreReportedAndDefaultsShown) {
 }
 
 TEST_F(ParGen_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
-  QTimer::singleShot(0, [] {
-    ASSERT_EQ(QApplication::activeModalWidget(), FParGen);
-    FParGen->reject();
-  });
-  Click(FTesselleFirmWare, "Btn_Prm_Gen");
+  Answer_Modal(FParGen, [] { FParGen->reject(); }, [] { Click(FTesselleFirmWare, "Btn_Prm_Gen"); });
   EXPECT_TRUE(Messages_Seen.Shown.empty());
 
   Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR400 = Comunicazione\nSTR468 = Rete\n");

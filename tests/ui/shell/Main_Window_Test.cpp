@@ -74,13 +74,13 @@ TEST_F(Main_Window, ConfigurationStepsAreRefusedWithoutAnActiveConfiguration) {
 
 TEST_F(Main_Window, NewConfigurationIsActiveAndRememberedAcrossRuns) {
   Start();
-  QTimer::singleShot(0, [] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    ASSERT_EQ(dialog, FNew_Project);
-    QTest::keyClicks(dialog->findChild<QLineEdit*>("E_New_Proj"), "Plant1");
-    QTest::keyClick(dialog->findChild<QLineEdit*>("E_New_Proj"), Qt::Key_Return);  // Enter acts as OK
-  });
-  Click(FTesselleFirmWare, "Btn_New");
+  Answer_Modal(
+      FNew_Project,
+      [] {
+        QTest::keyClicks(FNew_Project->findChild<QLineEdit*>("E_New_Proj"), "Plant1");
+        QTest::keyClick(FNew_Project->findChild<QLineEdit*>("E_New_Proj"), Qt::Key_Return);  // Enter acts as OK
+      },
+      [] { Click(FTesselleFirmWare, "Btn_New"); });
   EXPECT_TRUE(Messages_Seen.Shown.empty());
   EXPECT_TRUE(Folder_Exists(Join_Path(Projects("Plant1"), "bin")));
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "Opened Configuration of the Converter : ");
@@ -92,13 +92,7 @@ TEST_F(Main_Window, NewConfigurationIsActiveAndRememberedAcrossRuns) {
   EXPECT_EQ(Comon.Dir_Project, Projects("Plant1"));
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Plant1");
   // With a configuration active the step buttons open their windows instead of complaining.
-  QTimer::singleShot(0, [] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    EXPECT_EQ(modal->objectName(), "FParGen");
-    modal->close();
-  });
-  Click(FTesselleFirmWare, "Btn_Prm_Gen");
+  Answer_Modal(FParGen, [] { FParGen->close(); }, [] { Click(FTesselleFirmWare, "Btn_Prm_Gen"); });
   EXPECT_TRUE(Messages_Seen.Shown.empty());
 }
 

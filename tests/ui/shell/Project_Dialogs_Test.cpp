@@ -77,8 +77,7 @@ TEST_F(Project_Dialogs, OpenPrefersTheExactNameOverOneThatDiffersInCase) {
   for (const char* n : {"Plant1", "plant1"}) std::filesystem::create_directories(To_Path(Projects(n)));
   Start();
   Open_Configuration(Comon, "plant1");
-  QTimer::singleShot(0, [] { Click(FOpenConf, "Btn_OK"); });
-  Click(FTesselleFirmWare, "Btn_Open");
+  Answer_Modal(FOpenConf, [] { Click(FOpenConf, "Btn_OK"); }, [] { Click(FTesselleFirmWare, "Btn_Open"); });
   EXPECT_EQ(Comon.Name_Project, "plant1");
   EXPECT_EQ(Comon.Dir_Project, Projects("plant1"));
 }
@@ -89,12 +88,14 @@ TEST_F(Project_Dialogs, OpenPrefersTheExactNameOverOneThatDiffersInCase) {
 TEST_F(Project_Dialogs, ANameThatIsNotUtf8OpensAsItself) {
   std::filesystem::create_directories(To_Path(Projects("Caf\xE9")));
   Start();
-  QTimer::singleShot(0, [] {
-    auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
-    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Caf\uFFFD"));
-    Click(FOpenConf, "Btn_OK");
-  });
-  Click(FTesselleFirmWare, "Btn_Open");
+  Answer_Modal(
+      FOpenConf,
+      [] {
+        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Caf\uFFFD"));
+        Click(FOpenConf, "Btn_OK");
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Open"); });
   EXPECT_EQ(Comon.Name_Project, "Caf\xE9");
   EXPECT_EQ(Comon.Dir_Project, Projects("Caf\xE9"));
   EXPECT_TRUE(Folder_Exists(Comon.Dir_Project));
@@ -122,30 +123,29 @@ TEST_F(Project_Dialogs, OpenThroughTheMainWindow) {
   std::filesystem::create_directories(To_Path(Projects("Beta")));
   Start();
 
-  auto answer = [](bool ok, int row) {
-    QTimer::singleShot(0, [ok, row] {
-      ASSERT_EQ(QApplication::activeModalWidget(), FOpenConf);
-      FOpenConf->findChild<QListWidget*>("ListBox1")->setCurrentRow(row);
-      Click(FOpenConf, ok ? "Btn_OK" : "Btn_Cancel");
-    });
+  auto open = [](bool ok, int row) {
+    Answer_Modal(
+        FOpenConf,
+        [ok, row] {
+          FOpenConf->findChild<QListWidget*>("ListBox1")->setCurrentRow(row);
+          Click(FOpenConf, ok ? "Btn_OK" : "Btn_Cancel");
+        },
+        [] { Click(FTesselleFirmWare, "Btn_Open"); });
   };
-  answer(true, 1);
-  Click(FTesselleFirmWare, "Btn_Open");
+  open(true, 1);
   EXPECT_EQ(Comon.Name_Project, "Beta");
   EXPECT_EQ(Comon.Dir_Project, Projects("Beta"));
   EXPECT_EQ(Comon.File_ParGen, Join_Path(Projects("Beta"), "ParGen.xml"));
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Beta");
 
   // Another entry chosen, then Cancel: Beta stays active.
-  answer(false, 0);
-  Click(FTesselleFirmWare, "Btn_Open");
+  open(false, 0);
   EXPECT_EQ(Comon.Name_Project, "Beta");
 
   // An empty PROJECTS folder: OK leaves no configuration active.
   std::filesystem::remove_all(To_Path(Projects("Alpha")));
   std::filesystem::remove_all(To_Path(Projects("Beta")));
-  QTimer::singleShot(0, [] { Click(FOpenConf, "Btn_OK"); });
-  Click(FTesselleFirmWare, "Btn_Open");
+  Answer_Modal(FOpenConf, [] { Click(FOpenConf, "Btn_OK"); }, [] { Click(FTesselleFirmWare, "Btn_Open"); });
   EXPECT_FALSE(Comon.Configuration_Active());
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "None Configuration Opened ");
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Use Step1 to open or create new configuration");

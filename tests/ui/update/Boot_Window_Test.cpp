@@ -211,11 +211,7 @@ TEST_F(Boot_Window, InputsAreLockedWhileTheTestRuns) {
 }
 
 TEST_F(Boot_Window, UpdateDeviceWritesTheImageFirst) {
-  QTimer::singleShot(0, [] {
-    ASSERT_EQ(QApplication::activeModalWidget(), FBoot);
-    FBoot->reject();
-  });
-  Click(FTesselleFirmWare, "Btn_CreateBin");
+  Answer_Modal(FBoot, [] { FBoot->reject(); }, [] { Click(FTesselleFirmWare, "Btn_CreateBin"); });
   EXPECT_EQ(Read_File(Bank_Bin_Path(Comon.Dir_Project)).size(), 2214u);
 
   // Without the bin folder the image cannot be written: an error, and no update window.
