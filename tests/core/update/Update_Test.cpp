@@ -139,31 +139,70 @@ Update_Parameters Parameters(int option, bool read_back) {
   return p;
 }
 
-std::string Operation(bool firmware, bool read_back, bool last) {
-  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
-  return std::string("<Operation><Ope_Protection_Enabled/><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
-                     "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/><Ope_Port>2008</Ope_Port>"
-                     "<Ope_Port_Sec>2007</Ope_Port_Sec><Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>") +
-         (firmware ? "X" + sep + "MASTER" + sep + "Img40215.sim" : "X" + sep + "PROJECTS" + sep + "P" + sep + "bin" + sep + "bank.bin") +
-         "</Ope_FileName><Ope_Start_Address>" + (firmware ? "0x8000" : "0x68000") +
-         "</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type><Ope_Bank_Type>" + (firmware ? "1" : "2") +
-         "</Ope_Bank_Type><Ope_Read_Back>" + (read_back ? "1" : "0") + "</Ope_Read_Back><Ope_Write_CSS>" +
-         (firmware ? "1" : "0") + "</Ope_Write_CSS><Ope_Address_CSS>" + (firmware ? "0x78100" : "0x50100") +
-         "</Ope_Address_CSS><Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>" + (last ? "1" : "0") +
-         "</Ope_GoToApp_After></Operation>";
-}
-
+// Literal documents; the paths use the platform's separator (written "/" here).
 TEST(Ethernet_Update_File, ByteExactForEveryOption) {
-  const std::string head =
-      "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
-      "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
-      "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec><Address_Protection>0x78000</Address_Protection>"
-      "<Protections><Protection>0x215</Protection></Protections><Operations>";
-  const std::string tail = "</Operations></Ethernet_Update>";
-  for (bool rb : {true, false}) {
-    EXPECT_EQ(Ethernet_Update_Xml(Parameters(0, rb)), head + Operation(true, rb, false) + Operation(false, rb, true) + tail);
-    EXPECT_EQ(Ethernet_Update_Xml(Parameters(1, rb)), head + Operation(true, rb, true) + tail);
-    EXPECT_EQ(Ethernet_Update_Xml(Parameters(2, rb)), head + Operation(false, rb, true) + tail);
+  const struct {
+    int Option;
+    bool Read_Back;
+    const char* Document;
+  } cases[] = {
+      {0, true,
+       "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
+       "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
+       "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
+       "<Address_Protection>0x78000</Address_Protection><Protections><Protection>0x215</Protection>"
+       "</Protections><Operations><Operation><Ope_Protection_Enabled/>"
+       "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before><Ope_GoToApp_Before>0</Ope_GoToApp_Before>"
+       "<Ope_IP_Address/><Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
+       "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>X/MASTER/Img40215.sim</Ope_FileName>"
+       "<Ope_Start_Address>0x8000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
+       "<Ope_Bank_Type>1</Ope_Bank_Type><Ope_Read_Back>1</Ope_Read_Back>"
+       "<Ope_Write_CSS>1</Ope_Write_CSS><Ope_Address_CSS>0x78100</Ope_Address_CSS>"
+       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>0</Ope_GoToApp_After></Operation>"
+       "<Operation><Ope_Protection_Enabled/><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
+       "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/><Ope_Port>2008</Ope_Port>"
+       "<Ope_Port_Sec>2007</Ope_Port_Sec><Ope_Erase_Memory>0</Ope_Erase_Memory>"
+       "<Ope_FileName>X/PROJECTS/P/bin/bank.bin</Ope_FileName>"
+       "<Ope_Start_Address>0x68000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
+       "<Ope_Bank_Type>2</Ope_Bank_Type><Ope_Read_Back>1</Ope_Read_Back>"
+       "<Ope_Write_CSS>0</Ope_Write_CSS><Ope_Address_CSS>0x50100</Ope_Address_CSS>"
+       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>1</Ope_GoToApp_After></Operation>"
+       "</Operations></Ethernet_Update>"},
+      {1, true,
+       "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
+       "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
+       "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
+       "<Address_Protection>0x78000</Address_Protection><Protections><Protection>0x215</Protection>"
+       "</Protections><Operations><Operation><Ope_Protection_Enabled/>"
+       "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before><Ope_GoToApp_Before>0</Ope_GoToApp_Before>"
+       "<Ope_IP_Address/><Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
+       "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>X/MASTER/Img40215.sim</Ope_FileName>"
+       "<Ope_Start_Address>0x8000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
+       "<Ope_Bank_Type>1</Ope_Bank_Type><Ope_Read_Back>1</Ope_Read_Back>"
+       "<Ope_Write_CSS>1</Ope_Write_CSS><Ope_Address_CSS>0x78100</Ope_Address_CSS>"
+       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>1</Ope_GoToApp_After></Operation>"
+       "</Operations></Ethernet_Update>"},
+      {2, false,
+       "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
+       "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
+       "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
+       "<Address_Protection>0x78000</Address_Protection><Protections><Protection>0x215</Protection>"
+       "</Protections><Operations><Operation><Ope_Protection_Enabled/>"
+       "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before><Ope_GoToApp_Before>0</Ope_GoToApp_Before>"
+       "<Ope_IP_Address/><Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
+       "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>X/PROJECTS/P/bin/bank.bin</Ope_FileName>"
+       "<Ope_Start_Address>0x68000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
+       "<Ope_Bank_Type>2</Ope_Bank_Type><Ope_Read_Back>0</Ope_Read_Back>"
+       "<Ope_Write_CSS>0</Ope_Write_CSS><Ope_Address_CSS>0x50100</Ope_Address_CSS>"
+       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>1</Ope_GoToApp_After></Operation>"
+       "</Operations></Ethernet_Update>"},
+  };
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  for (const auto& c : cases) {
+    std::string expected = c.Document;
+    for (size_t at = expected.find('/'); at != std::string::npos; at = expected.find('/', at + 1))
+      if (expected.compare(at - 1, 2, "</") != 0 && expected.compare(at, 2, "/>") != 0) expected.replace(at, 1, sep);
+    EXPECT_EQ(Ethernet_Update_Xml(Parameters(c.Option, c.Read_Back)), expected) << c.Option;
   }
 }
 

@@ -141,15 +141,8 @@ TEST_F(DALI_Window, MalformedFileIsReportedAndNothingIsChecked) {
   EXPECT_EQ(Read_File(Comon.File_DALI_Access), broken);
 }
 
-TEST_F(DALI_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
+TEST_F(DALI_Window, OpenedFromTheMainWindow) {
   Answer_Modal(FDALI_Access, [] { FDALI_Access->reject(); }, [] { Click(FTesselleFirmWare, "Btn_DALI_Access"); });
-
-  Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR600 = Accesso DALI\nSTR610 = Dispositivo 0\n");
-  Comon.Language = "Italiano";
-  ASSERT_TRUE(Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language).Ok());
-  FTesselleFirmWare->Change_Language();
-  EXPECT_EQ(FDALI_Access->windowTitle(), "Accesso DALI");
-  EXPECT_EQ(FDALI_Access->findChild<QTableWidget*>("ACG_DALI_Device")->item(0, 0)->text(), "Dispositivo 0");
 }
 
 }  // namespace

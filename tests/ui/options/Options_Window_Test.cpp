@@ -234,6 +234,26 @@ TEST_F(Options_Window, ChoosingALanguageChangesEveryWindowButTheSettingOnlyOnOk)
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Annulla");
 }
 
+// A language change reaches the texts deep inside every window, one row each.
+TEST_F(Options_Window, ANewLanguageReachesEveryWindow) {
+  Start();
+  Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"),
+             "STR600 = Accesso DALI\nSTR610 = Dispositivo 0\nSTR400 = Comunicazione\nSTR468 = Rete\n"
+             "STR814 = Opzioni\nSTR102 = Nome\n");
+  Comon.Language = "Italiano";
+  ASSERT_TRUE(Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language).Ok());
+  FTesselleFirmWare->Change_Language();
+  const std::pair<std::function<QString()>, const char*> texts[] = {
+      {[] { return FDALI_Access->windowTitle(); }, "Accesso DALI"},
+      {[] { return FDALI_Access->findChild<QTableWidget*>("ACG_DALI_Device")->item(0, 0)->text(); }, "Dispositivo 0"},
+      {[] { return FParGen->windowTitle(); }, "Comunicazione"},
+      {[] { return FParGen->findChild<QGroupBox*>("GB_Modbus_TCP_Slave")->title(); }, "Rete"},
+      {[] { return FBoot->findChild<QLabel*>("L_Update_Option")->text(); }, "Opzioni"},
+      {[] { return FNew_Project->findChild<QLabel*>("Label1")->text(); }, "Nome"},
+  };
+  for (const auto& [text, expected] : texts) EXPECT_EQ(text(), expected);
+}
+
 TEST_F(Options_Window, CheckAvailableUpdateShowsTheResult) {
   Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 1.200");
   Start();

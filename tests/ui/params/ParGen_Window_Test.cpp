@@ -195,16 +195,9 @@ TEST_F(ParGen_Window, MalformedFilesAreReportedAndDefaultsShown) {
   EXPECT_EQ(Saved(), broken);
 }
 
-TEST_F(ParGen_Window, OpenedFromTheMainWindowAndTakesANewLanguage) {
+TEST_F(ParGen_Window, OpenedFromTheMainWindow) {
   Answer_Modal(FParGen, [] { FParGen->reject(); }, [] { Click(FTesselleFirmWare, "Btn_Prm_Gen"); });
   EXPECT_TRUE(Messages_Seen.Shown.empty());
-
-  Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"), "STR400 = Comunicazione\nSTR468 = Rete\n");
-  Comon.Language = "Italiano";
-  ASSERT_TRUE(Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language).Ok());
-  FTesselleFirmWare->Change_Language();
-  EXPECT_EQ(FParGen->windowTitle(), "Comunicazione");
-  EXPECT_EQ(FParGen->findChild<QGroupBox*>("GB_Modbus_TCP_Slave")->title(), "Rete");
 }
 
 }  // namespace

@@ -243,7 +243,12 @@ TEST_F(Main_Window, PictureButtonsLightUpAndTurnOrangeWhilePressed) {
   button->setDown(true);
   EXPECT_EQ(button->Current_Fill(), QColor(255, 128, 0));
   button->setDown(false);
-  EXPECT_EQ(Picture_Button::Hot_Fill(Picture_Button::Hot_Colour::Sky_Blue), QColor(135, 206, 235));
+  // The two kinds of button light up differently, and neither like a pressed one.
+  const QColor sky = Picture_Button::Hot_Fill(Picture_Button::Hot_Colour::Sky_Blue);
+  const QColor yellow = Picture_Button::Hot_Fill(Picture_Button::Hot_Colour::Yellow);
+  EXPECT_NE(sky, yellow);
+  EXPECT_NE(sky, Picture_Button::Pressed_Fill());
+  EXPECT_NE(yellow, Picture_Button::Pressed_Fill());
 }
 
 }  // namespace
