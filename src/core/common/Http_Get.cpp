@@ -91,31 +91,62 @@ Http_Reply Http_Get(const Http_Request& request) {
     reply.Error = "the HTTP library (libcurl) cannot be loaded";
     return reply;
   }
-  CURL* curl = c.Easy_Init();
+  // Handles that are released however the request ends.
+  struct Easy {
+    const Curl_Api& C;
+    CURL* Handle;
+    ~Easy() {
+      if (Handle) C.Easy_Cleanup(Handle);
+    }
+  } easy{c, c.Easy_Init()};
+  struct Header_List {
+    const Curl_Api& C;
+    curl_slist* List = nullptr;
+    ~Header_List() {
+      if (List) C.Slist_Free_All(List);
+    }
+  } headers{c};
+  CURL* const curl = easy.Handle;
   if (!curl) {
     reply.Error = "cannot create an HTTP client";
     return reply;
   }
-  curl_slist* headers = nullptr;
-  for (const std::string& h : request.Headers) headers = c.Slist_Append(headers, h.c_str());
+  for (const std::string& h : request.Headers) {
+    curl_slist* longer = c.Slist_Append(headers.List, h.c_str());
+    if (!longer) {
+      reply.Error = "cannot build the request headers";
+      return reply;
+    }
+    headers.List = longer;
+  }
   Sink sink{&reply.Body, request.Max_Body_Bytes};
 
-  c.Easy_Setopt(curl, CURLOPT_URL, request.Url.c_str());
-  c.Easy_Setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-  c.Easy_Setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-  c.Easy_Setopt(curl, CURLOPT_HTTPGET, 1L);
-  c.Easy_Setopt(curl, CURLOPT_HTTPHEADER, headers);
-  c.Easy_Setopt(curl, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
-  c.Easy_Setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  c.Easy_Setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  c.Easy_Setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.Connect_Timeout_Ms);
-  c.Easy_Setopt(curl, CURLOPT_TIMEOUT_MS, request.Total_Timeout_Ms);
-  c.Easy_Setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.Max_Body_Bytes));
-  c.Easy_Setopt(curl, CURLOPT_WRITEFUNCTION, Write_Body);
-  c.Easy_Setopt(curl, CURLOPT_WRITEDATA, &sink);
+  // Every setting must take: a library that silently dropped "http only", the
+  // time limits or the size limit would make a request we never meant to make.
+  const char* refused = nullptr;
+  auto set = [&](CURLoption option, const char* name, auto value) {
+    if (!refused && c.Easy_Setopt(curl, option, value) != CURLE_OK) refused = name;
+  };
+  set(CURLOPT_URL, "URL", request.Url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "PROTOCOLS_STR", "http");
+  set(CURLOPT_HTTP_VERSION, "HTTP_VERSION", static_cast<long>(CURL_HTTP_VERSION_1_0));
+  set(CURLOPT_HTTPGET, "HTTPGET", 1L);
+  set(CURLOPT_HTTPHEADER, "HTTPHEADER", headers.List);
+  set(CURLOPT_PROXY, "PROXY", "");  // no proxy, whatever the environment says
+  set(CURLOPT_FOLLOWLOCATION, "FOLLOWLOCATION", 0L);
+  set(CURLOPT_NOSIGNAL, "NOSIGNAL", 1L);
+  set(CURLOPT_CONNECTTIMEOUT_MS, "CONNECTTIMEOUT_MS", request.Connect_Timeout_Ms);
+  set(CURLOPT_TIMEOUT_MS, "TIMEOUT_MS", request.Total_Timeout_Ms);
+  set(CURLOPT_MAXFILESIZE_LARGE, "MAXFILESIZE_LARGE", static_cast<curl_off_t>(request.Max_Body_Bytes));
+  set(CURLOPT_WRITEFUNCTION, "WRITEFUNCTION", Write_Body);
+  set(CURLOPT_WRITEDATA, "WRITEDATA", static_cast<void*>(&sink));
+  if (refused) {
+    reply.Error = std::string("the HTTP library refused the setting CURLOPT_") + refused;
+    return reply;
+  }
 
   const CURLcode rc = c.Easy_Perform(curl);
-  c.Easy_Getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
+  if (c.Easy_Getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status) != CURLE_OK) reply.Status = 0;
   if (rc != CURLE_OK) {
     reply.Error = sink.Too_Large ? "the reply is larger than allowed" : c.Easy_Strerror(rc);
     reply.Body.clear();
@@ -125,7 +156,5 @@ Http_Reply Http_Get(const Http_Request& request) {
   } else {
     reply.Ok = true;
   }
-  c.Slist_Free_All(headers);
-  c.Easy_Cleanup(curl);
   return reply;
 }
