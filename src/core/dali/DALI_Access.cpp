@@ -89,13 +89,6 @@ int Count_Selected(const DALI_Selection& selection) {
 
 int DALI_Output_Size(int selected) { return DALI_Record_Size * selected; }
 
-int DALI_Record_Offset(const DALI_Selection& selection, int n) {
-  if (n < 0 || n >= DALI_Devices || !selection[static_cast<size_t>(n)]) return -1;
-  int before = 0;
-  for (int k = 0; k < n; ++k) before += selection[static_cast<size_t>(k)] ? 1 : 0;
-  return DALI_Record_Size * before;
-}
-
 std::string Format_Selection(const DALI_Selection& selection) {
   std::string out;
   for (int n = 0; n < DALI_Devices;) {

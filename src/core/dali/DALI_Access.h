@@ -57,5 +57,4 @@ bool Parse_Selection(const std::string& list_text, DALI_Selection& out);
 int Count_Selected(const DALI_Selection& selection);
 // Bytes of DeviceNet output data: 8 per selected device.
 int DALI_Output_Size(int selected);
-// First byte of device N's record in the DeviceNet output data, or -1 when N is not selected.
-int DALI_Record_Offset(const DALI_Selection& selection, int n);
+

@@ -12,17 +12,13 @@ Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env) 
   }
   int successes = 0;
   for (;;) {
-    const uint64_t try_start = env.Now_Ms();
     const Echo_Result r = env.Echo->Echo(address, address, Ping_Timeout_Ms);
     if (r.Status == Echo_Result::Error) {
       out.Error = r.Message;
-      out.Ok = false;
       return out;
     }
     out.Ping_Res = (r.Status == Echo_Result::Reply && r.Bytes_Received > 0) ? 1 : 2;
-    do {
-      env.Pause(Ping_Pause_Ms);
-    } while (out.Ping_Res == 0 && env.Now_Ms() - try_start <= static_cast<uint64_t>(Ping_Timeout_Ms));
+    env.Pause(Ping_Pause_Ms);
     if (out.Ping_Res == 1 && ++successes >= 2) break;
     if (env.Now_Ms() - start > static_cast<uint64_t>(Ping_Limit_Ms)) break;
   }

@@ -52,7 +52,17 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
   PC_Options = new QTabWidget(this);
   PC_Options->setObjectName(QStringLiteral("PC_Options"));
   PC_Options->setGeometry(8, 72, 493, 373 - 72 - 44);
+  Make_Language_Page();
+  Make_Connection_Page();
+  Make_Settings_Page();
+  PC_Options->addTab(TS_Language, QString());
+  PC_Options->addTab(TS_Con_Options, QString());
+  PC_Options->addTab(TS_Soft_Settings, QString());
+  Make_Buttons();
+  Set_Lang();
+}
 
+void TFSoftOptions::Make_Language_Page() {
   TS_Language = new QWidget;
   TS_Language->setObjectName(QStringLiteral("TS_Language"));
   L_Sel_Lang = Make_Label(TS_Language, "L_Sel_Lang", 16, 10, true);
@@ -75,7 +85,9 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
   Btn_Next = new Picture_Button(TS_Language, "Btn_Next", QRect(362, 198, 110, 28), Picture_Button::Hot_Colour::Yellow);
   connect(Btn_Prev, &QAbstractButton::clicked, this, [this] { Btn_NextClick(false); });
   connect(Btn_Next, &QAbstractButton::clicked, this, [this] { Btn_NextClick(true); });
+}
 
+void TFSoftOptions::Make_Connection_Page() {
   TS_Con_Options = new QWidget;
   TS_Con_Options->setObjectName(QStringLiteral("TS_Con_Options"));
   CB_En_Con = Check_Box(TS_Con_Options, "CB_En_Con", 16, 16);
@@ -89,7 +101,9 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
   LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
   connect(LL_Check_Update, &QLabel::linkActivated, this, [](const QString& link) { Messages().Open_Url(link); });
   connect(Btn_Check_Update, &QAbstractButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
+}
 
+void TFSoftOptions::Make_Settings_Page() {
   TS_Soft_Settings = new QWidget;
   TS_Soft_Settings->setObjectName(QStringLiteral("TS_Soft_Settings"));
   CB_Soft_Set_Jump_Table = Check_Box(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 16, 16);
@@ -97,11 +111,9 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
 
   for (QCheckBox* c : {CB_En_Con, CB_Update, CB_Soft_Set_Jump_Table, CB_DoubleClick_Auto_Size})
     connect(c, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
+}
 
-  PC_Options->addTab(TS_Language, QString());
-  PC_Options->addTab(TS_Con_Options, QString());
-  PC_Options->addTab(TS_Soft_Settings, QString());
-
+void TFSoftOptions::Make_Buttons() {
   QWidget* panel = Make_Button_Panel(this);
   Btn_OK = new Picture_Button(panel, "Btn_OK", QRect(509 - 16 - 110 - 8 - 110, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
                          Program_Icon(Icon_Kind::Ok, 20));
@@ -109,8 +121,6 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
                              Program_Icon(Icon_Kind::Cancel, 20));
   connect(Btn_OK, &QAbstractButton::clicked, this, &TFSoftOptions::Btn_OKClick);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-
-  Set_Lang();
 }
 
 void TFSoftOptions::Set_Lang() {

@@ -43,6 +43,11 @@ class TFSoftOptions : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The constructor's steps: one tab page each, then the button panel.
+  void Make_Language_Page();
+  void Make_Connection_Page();
+  void Make_Settings_Page();
+  void Make_Buttons();
   void FormShow();
   void Btn_NextClick(bool next);
   void Btn_OKClick();

@@ -46,15 +46,25 @@ TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
   L_SW_Code = Make_Code_Label(this);
   L_SW_Desc = Make_Label(this, "L_SW_Desc", 16, 42, true);
   Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
+  Make_DeviceNet_Box();
+  Make_DALI_Box();
+  Make_Ethernet_Box();
+  Make_Box_Buttons();
+  Make_Buttons();
+  Collapse_Expand_Creation();
+  Move_GroupBoxs();
+  Set_Lang();
+}
 
-  auto box = [this](const char* name) {
-    auto* b = new QGroupBox(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(8, 70, 296, 100);
-    return b;
-  };
+QGroupBox* TFParGen::Make_Box(const char* name) {
+  auto* b = new QGroupBox(this);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(8, 70, 296, 100);
+  return b;
+}
 
-  GB_DNET_Slave = box("GB_DNET_Slave");
+void TFParGen::Make_DeviceNet_Box() {
+  GB_DNET_Slave = Make_Box("GB_DNET_Slave");
   L_DNET_Slave_ID_Dev = Make_Label(GB_DNET_Slave, "L_DNET_Slave_ID_Dev", 16, 24, false, false);
   E_ID_DNET_Slave = Make_Field(GB_DNET_Slave, "E_ID_DNET_Slave", 82, 21, 192);
   L_DNET_Slave_Baud = Make_Label(GB_DNET_Slave, "L_DNET_Slave_Baud", 17, 58, false, false);
@@ -67,16 +77,20 @@ TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
   E_NB_IN_DNET_Slave = Make_Field(GB_DNET_Slave, "E_NB_IN_DNET_Slave", 148, 89, 126);
   L_DNET_Slave_NByteOut = Make_Label(GB_DNET_Slave, "L_DNET_Slave_NByteOut", 16, 126, false, false);
   E_NB_OUT_DNET_Slave = Make_Field(GB_DNET_Slave, "E_NB_OUT_DNET_Slave", 148, 123, 126);
+}
 
-  GB_DALI = box("GB_DALI");
+void TFParGen::Make_DALI_Box() {
+  GB_DALI = Make_Box("GB_DALI");
   L_DALI_Console_Port = Make_Label(GB_DALI, "L_DALI_Console_Port", 16, 24, false, false);
   E_DALI_Console_Port = Make_Field(GB_DALI, "E_DALI_Console_Port", 148, 21, 126);
   CB_DALI_En_DALI2 = new QCheckBox(GB_DALI);
   CB_DALI_En_DALI2->setObjectName(QStringLiteral("CB_DALI_En_DALI2"));
   CB_DALI_En_DALI2->setGeometry(16, 58, 257, 17);
   connect(CB_DALI_En_DALI2, &QCheckBox::toggled, this, &TFParGen::On_Change);
+}
 
-  GB_Modbus_TCP_Slave = box("GB_Modbus_TCP_Slave");
+void TFParGen::Make_Ethernet_Box() {
+  GB_Modbus_TCP_Slave = Make_Box("GB_Modbus_TCP_Slave");
   L_ModTCPs_IP = Make_Label(GB_Modbus_TCP_Slave, "L_ModTCPs_IP", 16, 24, false, false);
   L_ModTCPs_SM = Make_Label(GB_Modbus_TCP_Slave, "L_ModTCPs_SM", 16, 79, false, false);
   CB_ModTCPs_EN_GAT = new QCheckBox(GB_Modbus_TCP_Slave);
@@ -96,7 +110,9 @@ TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
   for (int row_top : {46, 101, 157})
     for (int dot_left : {77, 143, 209}) Set_Label_Text(Make_Label(GB_Modbus_TCP_Slave, "L_Dot", dot_left, row_top, true, false), QStringLiteral("."));
   for (QLineEdit* e : Address_Chain) e->installEventFilter(this);
+}
 
+void TFParGen::Make_Box_Buttons() {
   Boxes = {GB_DNET_Slave, GB_DALI, GB_Modbus_TCP_Slave};
   const char* collapse_names[3] = {"Btn_DNET_Slave_Collapse", "Btn_DALI_Collapse", "Btn_Modbus_TCP_Slave_Collapse"};
   const char* expand_names[3] = {"Btn_DNET_Slave_Expande", "Btn_DALI_Expande", "Btn_Modbus_TCP_Slave_Expande"};
@@ -108,7 +124,9 @@ TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
     connect(Collapse_Buttons[b], &QAbstractButton::clicked, this, [this, b] { Btn_GB_Collapse(b); });
     connect(Expand_Buttons[b], &QAbstractButton::clicked, this, [this, b] { Btn_GB_Expande(b); });
   }
+}
 
+void TFParGen::Make_Buttons() {
   Btn_OK = new Picture_Button(this, "Btn_OK", QRect(71, 0, 112, 28), Picture_Button::Hot_Colour::Yellow,
                          Program_Icon(Icon_Kind::Ok, 24));
   Btn_Cancel = new Picture_Button(this, "Btn_Cancel", QRect(192, 0, 112, 28), Picture_Button::Hot_Colour::Yellow,
@@ -123,10 +141,6 @@ TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
                       Collapse_Buttons[Box_DALI], Expand_Buttons[Box_DALI], CB_DALI_En_DALI2, CB_Baud_DNET_Slave,
                       E_ID_DNET_Slave, Collapse_Buttons[Box_DNet], Expand_Buttons[Box_DNet]};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-
-  Collapse_Expand_Creation();
-  Move_GroupBoxs();
-  Set_Lang();
 }
 
 void TFParGen::Set_Lang() {

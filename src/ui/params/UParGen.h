@@ -53,6 +53,14 @@ class TFParGen : public QDialog {
   void Fill_Fields(const Par_Gen_Texts& values);
 
   QLineEdit* Make_Field(QWidget* box, const char* name, int x, int y, int w);
+  // The constructor's steps: the three boxes, their collapse and expand buttons,
+  // then OK and Cancel with the keyboard order.
+  QGroupBox* Make_Box(const char* name);
+  void Make_DeviceNet_Box();
+  void Make_DALI_Box();
+  void Make_Ethernet_Box();
+  void Make_Box_Buttons();
+  void Make_Buttons();
 
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;

@@ -30,7 +30,6 @@ class TFBoot : public QDialog {
 
   int Form_Type = 1;
   int ping_res = 0;
-  bool Ping_Running() const { return Testing; }
 
   // The echo client and the clock of the reachability test; tests put in their own.
   Echo_Client* Echo = nullptr;

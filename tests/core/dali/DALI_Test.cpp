@@ -69,9 +69,8 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
                    "<Other>1</Other><DALI_ID_DEVICE_4_MIN_MAN_VALUE>1</DALI_ID_DEVICE_4_MIN_MAN_VALUE></X>");
   s = Read_DALI_Selection(file).Value;
   EXPECT_EQ(s, Select({3, 10}));
-  EXPECT_EQ(DALI_Record_Offset(s, 3), 0);
-  EXPECT_EQ(DALI_Record_Offset(s, 10), 8);
-  EXPECT_EQ(DALI_Record_Offset(s, 5), -1);
+  // Device 3 owns bytes 0 to 7 of the output data, device 10 bytes 8 to 15; device 5 none.
+  EXPECT_EQ(DALI_Maps_Text(s, "H;"), "H;\r\n4; 0; 1; 2; 3; 4; 5; 6, 7;\r\n11; 8; 9; 10; 11; 12; 13; 14, 15;\r\n");
   EXPECT_EQ(DALI_Output_Size(Count_Selected(s)), 16);
   EXPECT_EQ(Count_DALI_Selected(file).Value, 2);  // the selection elements only: an option reading "1" is no device
 
