@@ -26,7 +26,11 @@ class Http_Test_Server {
   Mode Serve_Mode;
   std::string Body;
   int Status;
+#ifdef _WIN32
+  unsigned long long Listen_Fd = ~0ULL;  // a SOCKET
+#else
   int Listen_Fd = -1;
+#endif
   int Port = 0;
   std::atomic<bool> Stop{false};
   std::atomic<bool> Held{false};

@@ -27,6 +27,19 @@ std::string Join_Path(const std::string& dir, const std::string& name) {
 bool Is_Safe_Segment(std::string_view name) {
   // A leading dot would also hide the folder from the listing.
   if (name.empty() || name[0] == '.') return false;
+#ifdef _WIN32
+  // Windows drops a trailing blank or dot (the folder would get another name)
+  // and keeps device names for itself.
+  if (name.back() == ' ' || name.back() == '.') return false;
+  std::string stem(name.substr(0, name.find('.')));
+  for (char& c : stem)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+    if (stem == device) return false;
+  if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+      stem[3] <= '9')
+    return false;
+#endif
   for (char c : name) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 32 || b == 127) return false;

@@ -50,7 +50,11 @@ TEST(Atomic_Write, MissingFolderIsAnErrorWithItsReason) {
   const Result r = Atomic_Write(To_Path(file), "x");
   EXPECT_FALSE(r.Ok());
   EXPECT_NE(r.Message().find("x.xml"), std::string::npos) << r.Message();
+#ifdef _WIN32
+  EXPECT_NE(r.Message().find("not found"), std::string::npos) << r.Message();
+#else
   EXPECT_NE(r.Message().find("No such file"), std::string::npos) << r.Message();
+#endif
 }
 
 #ifndef _WIN32
@@ -102,6 +106,11 @@ TEST(Atomic_Write, KeepsPermissionsAndRefusesAReadOnlyTarget) {
   EXPECT_EQ(Read_File(file), "new");
   EXPECT_EQ(Entries_In(dir.Path()), 1u);
 }
+#else
+// The POSIX writer's locks and permission bits; the Windows writer is tried by the CLI run under Wine.
+TEST(Atomic_Write, LeftoversNeverBlockAndOnlyStaleOnesAreCleared) { GTEST_SKIP() << "uses flock and POSIX permission bits"; }
+TEST(Atomic_Write, EveryLegalNameWorks) { GTEST_SKIP() << "name limits differ on Windows"; }
+TEST(Atomic_Write, KeepsPermissionsAndRefusesAReadOnlyTarget) { GTEST_SKIP() << "uses POSIX permission bits"; }
 #endif
 
 }  // namespace

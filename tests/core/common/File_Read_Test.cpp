@@ -70,6 +70,8 @@ TEST(Read_Bounded_File, EverythingElseIsRefusedAtOnceWithItsKind) {
   }
   ::close(sock);
 }
+#else
+TEST(Read_Bounded_File, EverythingElseIsRefusedAtOnceWithItsKind) { GTEST_SKIP() << "needs FIFOs, sockets and /dev/zero"; }
 #endif
 
 // Only well-formed XML 1.0 is read; each refusal names the parser's reason and its position.

@@ -22,11 +22,19 @@ struct Projects_Fixture : ::testing::Test {
 };
 
 TEST_F(Projects_Fixture, CreatesTheFolderWithBinAndMakesItActive) {
-  EXPECT_EQ(Create_Project(St, " Plant 1 "), 0);
-  EXPECT_TRUE(Folder_Exists(Join_Path(Project(" Plant 1 "), "bin")));
-  EXPECT_EQ(St.Name_Project, " Plant 1 ");
-  EXPECT_EQ(St.Dir_Project, Project(" Plant 1 "));
-  EXPECT_EQ(St.File_ParGen, Join_Path(Project(" Plant 1 "), "ParGen.xml"));
+#ifdef _WIN32
+  // Windows folder names cannot end in a blank; one before the name stays.
+  const std::string name = " Plant 1";
+  EXPECT_EQ(Create_Project(St, " Plant 2 "), 105);
+  EXPECT_EQ(Create_Project(St, "nul"), 105);
+#else
+  const std::string name = " Plant 1 ";  // not trimmed
+#endif
+  EXPECT_EQ(Create_Project(St, name), 0);
+  EXPECT_TRUE(Folder_Exists(Join_Path(Project(name), "bin")));
+  EXPECT_EQ(St.Name_Project, name);
+  EXPECT_EQ(St.Dir_Project, Project(name));
+  EXPECT_EQ(St.File_ParGen, Join_Path(Project(name), "ParGen.xml"));
 }
 
 TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
@@ -95,6 +103,8 @@ TEST_F(Projects_Fixture, ListedNamesAreTheNamesThatOpenAndRestore) {
     EXPECT_EQ(St.Configuration_Active(), exists) << name;
   }
 }
+#else
+TEST_F(Projects_Fixture, ListedNamesAreTheNamesThatOpenAndRestore) { GTEST_SKIP() << "Windows folder names cannot hold these characters"; }
 #endif
 
 TEST_F(Projects_Fixture, ARelativeProgramFolderBecomesAbsolute) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the core, the command-line tool and the core tests for 64-bit Windows
+# with Debian's MinGW-w64, into build-windows/: cx40215-cli.exe (linked
+# statically: it runs on a Windows machine with nothing else installed) and
+# cx_core_tests.exe. The windows themselves need Qt for Windows, which these
+# machines cannot get; see README.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+tools/windows/deps.sh
+out=build-windows
+mkdir -p "$out"
+tools/windows/fetch_sources.sh "$out/src"
+upstream() { dpkg-query -W -f='${Version}' "$1" | sed -e 's/^[0-9]*://' -e 's/-[^-]*$//'; }
+
+# CLI11 is header-only; the Windows build gets a folder holding just it.
+mkdir -p "$out/include"
+rm -rf "$out/include/CLI"
+cp -r /usr/include/CLI "$out/include/CLI"
+
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCX_BUILD_UI=OFF -DCX_BUILD_TESTS=ON \
+  -DCX_PUGIXML_SOURCE="$PWD/$out/src/pugixml-$(upstream libpugixml-dev)" \
+  -DCX_EXPAT_SOURCE="$PWD/$out/src/expat-$(upstream libexpat1-dev)" \
+  -DCX_CLI11_INCLUDE="$PWD/$out/include" \
+  -DCX_GTEST_SOURCE=/usr/src/googletest \
+  -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++" >/dev/null
+cmake --build "$out" --target cx40215-cli cx_core_tests
+echo "built $out/cx40215-cli.exe and $out/tests/cx_core_tests.exe"
