@@ -8,6 +8,14 @@
 
 #include <CLI/CLI.hpp>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 #include "common/File_Read.h"
 #include "common/Paths.h"
 #include "common/Str_Util.h"
@@ -355,7 +363,23 @@ int main(int argc, char** argv) {
   lang_check->add_option("FILE", file, "Language file (.lng)")->required();
 
   try {
+#ifdef _WIN32
+    // The arguments as typed, in UTF-8 like every text of the program: the
+    // narrow argv of Windows is in the ANSI code page and loses "ü" in other ones.
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> utf8_args;
+    int wide_count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wide_count)) {
+      for (int i = 0; i < wide_count; ++i) utf8_args.push_back(Path_Text(Std_Path(wide[i])));
+      LocalFree(wide);
+    }
+    std::vector<char*> utf8_argv;
+    for (std::string& a : utf8_args) utf8_argv.push_back(a.data());
+    app.parse(static_cast<int>(utf8_argv.size()), utf8_argv.data());
+#else
     app.parse(argc, argv);
+#endif
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? Exit_Done : Exit_Usage;
   }
