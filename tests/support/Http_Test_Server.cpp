@@ -77,7 +77,11 @@ void Http_Test_Server::Serve() {
     pollfd p{Listen_Fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
     const auto fd = accept4(Listen_Fd, nullptr, nullptr, SOCK_CLOEXEC);
+#ifdef _WIN32
+    if (fd == INVALID_SOCKET) continue;
+#else
     if (fd < 0) continue;
+#endif
     std::string request;
     char buf[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {

@@ -1,14 +1,11 @@
+// HTTP on Linux and other POSIX systems: libcurl, loaded on the first request.
 #include "common/Http_Get.h"
 
 #include <mutex>
 
 #include <curl/curl.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <dlfcn.h>
-#endif
 
 namespace {
 
@@ -30,23 +27,14 @@ struct Curl_Api {
 
 template <typename F>
 void Bind(void* library, F& target, const char* name) {
-#ifdef _WIN32
-  target = reinterpret_cast<F>(GetProcAddress(static_cast<HMODULE>(library), name));
-#else
   target = reinterpret_cast<F>(dlsym(library, name));
-#endif
 }
 
 const Curl_Api& Curl() {
   static const Curl_Api api = [] {
     Curl_Api a;
-#ifdef _WIN32
-    void* lib = LoadLibraryA("libcurl.dll");
-    if (!lib) lib = LoadLibraryA("libcurl-x64.dll");
-#else
     void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
-#endif
     if (!lib) return a;
     Bind(lib, a.Global_Init, "curl_global_init");
     Bind(lib, a.Easy_Init, "curl_easy_init");

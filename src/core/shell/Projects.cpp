@@ -17,6 +17,7 @@ namespace {
 
 bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string& name) {
 #ifdef _WIN32
+  (void)name;
   const DWORD attrs = GetFileAttributesW(entry.path().c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
 #else
