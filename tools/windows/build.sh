@@ -20,7 +20,7 @@ cp -r /usr/include/CLI "$out/include/CLI"
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCX_BUILD_UI=OFF -DCX_BUILD_TESTS=ON \
+  -DCX_BUILD_UI=OFF -DCX_BUILD_TESTS=ON -DCX_WERROR=ON \
   -DCX_PUGIXML_SOURCE="$PWD/$out/src/pugixml-$(upstream libpugixml-dev)" \
   -DCX_EXPAT_SOURCE="$PWD/$out/src/expat-$(upstream libexpat1-dev)" \
   -DCX_CLI11_INCLUDE="$PWD/$out/include" \
