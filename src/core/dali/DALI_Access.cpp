@@ -7,6 +7,10 @@
 
 std::string DALI_Element_Name(int n) { return "DALI_ID_DEVICE_" + std::to_string(n); }
 
+const char* const DALI_Start_Break_Text = "Start Break";
+const char* const DALI_Recall_Min_Max_Text = "Recall Min-Max Level for Switch";
+const char* const DALI_Recall_Old_Value_Text = "Recall Old Value Level for Switch";
+
 namespace {
 
 bool Child_Is(pugi::xml_node root, const std::string& name, const char* text) {
@@ -66,11 +70,11 @@ Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file) {
     const std::string base = DALI_Element_Name(n);
     DALI_Device_Settings& d = read.Value[static_cast<size_t>(n)];
     d.Selected = Child_Is(root, base, "1");
-    d.Start_Break = Child_Is(root, base + "_DIMMING_MODE", "Start Break");
+    d.Start_Break = Child_Is(root, base + "_DIMMING_MODE", DALI_Start_Break_Text);
     d.Min_Max = Child_Is(root, base + "_MIN_MAN_VALUE", "1");
-    if (Child_Is(root, base + "_RECALL_LEVEL", "Recall Min-Max Level for Switch"))
+    if (Child_Is(root, base + "_RECALL_LEVEL", DALI_Recall_Min_Max_Text))
       d.Recall = Recall_Level::Min_Max_Level;
-    else if (Child_Is(root, base + "_RECALL_LEVEL", "Recall Old Value Level for Switch"))
+    else if (Child_Is(root, base + "_RECALL_LEVEL", DALI_Recall_Old_Value_Text))
       d.Recall = Recall_Level::Old_Value_Level;
   }
   return read;
@@ -134,4 +138,25 @@ bool Parse_Selection(const std::string& list_text, DALI_Selection& out) {
     if (comma == std::string::npos) return true;
     start = comma + 1;
   }
+}
+
+std::string DALI_Settings_Xml(const DALI_Settings& settings) {
+  pugi::xml_document options;
+  pugi::xml_node root = options.append_child("Options");
+  DALI_Selection selection{};
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const DALI_Device_Settings& d = settings[static_cast<size_t>(n)];
+    selection[static_cast<size_t>(n)] = d.Selected;
+    const std::string base = DALI_Element_Name(n);
+    if (d.Start_Break) Xml_Add_Text(root, (base + "_DIMMING_MODE").c_str(), DALI_Start_Break_Text);
+    if (d.Min_Max) Xml_Add_Text(root, (base + "_MIN_MAN_VALUE").c_str(), "1");
+    if (d.Recall != Recall_Level::None)
+      Xml_Add_Text(root, (base + "_RECALL_LEVEL").c_str(),
+                   d.Recall == Recall_Level::Min_Max_Level ? DALI_Recall_Min_Max_Text : DALI_Recall_Old_Value_Text);
+  }
+  return DALI_Access_Xml(selection, root);
+}
+
+Result Write_DALI_Settings(const std::string& file, const DALI_Settings& settings) {
+  return Atomic_Write(To_Path(file), DALI_Settings_Xml(settings));
 }

@@ -43,6 +43,16 @@ std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node opti
 // cannot be read keeps none).
 Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection);
 
+// The texts of the device options in DALI_Access.xml.
+extern const char* const DALI_Start_Break_Text;
+extern const char* const DALI_Recall_Min_Max_Text;
+extern const char* const DALI_Recall_Old_Value_Text;
+
+// The file's bytes for a selection with every device's options: the 64
+// selection elements, then each device's option elements that are set.
+std::string DALI_Settings_Xml(const DALI_Settings& settings);
+Result Write_DALI_Settings(const std::string& file, const DALI_Settings& settings);
+
 // Reads the selection and the three optional properties of every device.
 Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file);
 

@@ -1,0 +1,127 @@
+#include "image/Image_Import.h"
+
+#include "image/Image_Builder.h"
+#include "image/Par_Block.h"
+
+namespace {
+
+std::string Octet_Text(const Par_Block& block, Block_Field field, int i) {
+  return std::to_string(block.Field(field, i));
+}
+
+std::string Recall_Text(Recall_Level r) {
+  return r == Recall_Level::Min_Max_Level ? DALI_Recall_Min_Max_Text
+         : r == Recall_Level::Old_Value_Level ? DALI_Recall_Old_Value_Text : "";
+}
+
+}  // namespace
+
+Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>& bytes) {
+  Image_Configuration c;
+  c.Values = Par_Gen_Window_Defaults();
+  const Image_Report report = Describe_Image(bytes);
+  if (!report.Size_Ok)
+    return {c, Result::Failure("the image holds " + std::to_string(bytes.size()) + " bytes, not " +
+                               std::to_string(Image_Size))};
+  if (!report.Checksum_Ok) return {c, Result::Failure("the image's checksum is wrong: it is damaged")};
+
+  Par_Block block;
+  std::copy(bytes.begin(), bytes.begin() + Par_Block_Size, block.Bytes.begin());
+  for (int i = 0; i < 4; ++i) {
+    c.Values[Pg::MTCPs_IP1 + i] = Octet_Text(block, Block_Field::MTCPs_IP, i);
+    c.Values[Pg::MTCPs_SUB1 + i] = Octet_Text(block, Block_Field::MTCPs_SUB, i);
+  }
+  bool gateway_off = true;
+  for (int i = 0; i < 4; ++i) gateway_off = gateway_off && block.Field(Block_Field::MTCPs_GAT, i) == No_Gateway_Octet;
+  c.Values[Pg::MTCPs_EN_GAT] = gateway_off ? "0" : "1";
+  if (gateway_off) {
+    c.Notes.push_back("the gateway is off: the image does not hold its address (the editor's default is used)");
+  } else {
+    for (int i = 0; i < 4; ++i) c.Values[Pg::MTCPs_GAT1 + i] = Octet_Text(block, Block_Field::MTCPs_GAT, i);
+  }
+  c.Values[Pg::DNETS_ID_DEV] = std::to_string(static_cast<int32_t>(block.Field(Block_Field::DNetS_ID_Dev)));
+  const uint32_t rate = block.Field(Block_Field::DNetS_Baud_Rate);
+  int rate_index = -1;
+  for (int k = 0; k < 3; ++k)
+    if (Baud_Rates[k] == rate) rate_index = k;
+  if (rate_index < 0) {
+    c.Notes.push_back("the DeviceNet bit rate " + std::to_string(rate) + " is none the editor offers (500K is used)");
+    rate_index = 2;
+  }
+  c.Values[Pg::DNETS_BAUDRATE] = std::to_string(rate_index);
+  c.Values[Pg::DNETS_NB_IN] = std::to_string(block.Field(Block_Field::DNetS_NB_In));
+  c.Has_Par_Gen = block.Field(Block_Field::DNetS_NB_In) != 0;
+  if (!c.Has_Par_Gen)
+    c.Notes.push_back("the image was built without communication parameters: the configuration gets no ParGen.xml");
+  c.Values[Pg::DALI_CONSOLE_PORT] = std::to_string(block.Field(Block_Field::DALI_Console_Port));
+  const uint32_t options = block.Field(Block_Field::DALI_Options);
+  c.Values[Pg::DALI_ENABLE_DALI_2] = (options & DALI_Option_DALI_2) ? "1" : "0";
+  if ((options & ~DALI_Option_DALI_2) != 0) c.Notes.push_back("the image sets DALI options the files cannot set");
+
+  // Reserved fields keep their defaults in every image the files can give.
+  for (const Par_Field& f : Par_Block_Fields()) {
+    if (f.Handle != Block_Field::Count) continue;
+    for (int i = 0; i < f.Count; ++i)
+      if (block.Get(f.Offset + i * f.Width, f.Width) != f.Default_Of(i)) {
+        c.Notes.push_back("the image sets the reserved field at byte " + std::to_string(f.Offset) +
+                          ", which the files cannot set");
+        break;
+      }
+  }
+
+  const size_t table = static_cast<size_t>(Par_Block_Size);
+  auto word = [&bytes, table](int n) {
+    const size_t at = table + 4 + 2 * static_cast<size_t>(n);
+    return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+  };
+  int selected = 0;
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const uint16_t w = word(n);
+    DALI_Device_Settings& d = c.Devices[static_cast<size_t>(n)];
+    d.Selected = (w & DALI_Selected_Bit) != 0;
+    d.Start_Break = (w & DALI_Start_Break_Bit) != 0;
+    d.Min_Max = (w & DALI_Min_Max_Bit) != 0;
+    const bool min_max = (w & DALI_Recall_Min_Max_Bit) != 0, old_value = (w & DALI_Recall_Old_Value_Bit) != 0;
+    d.Recall = min_max ? Recall_Level::Min_Max_Level : old_value ? Recall_Level::Old_Value_Level : Recall_Level::None;
+    if (min_max && old_value)
+      c.Notes.push_back("device " + std::to_string(n) + " recalls both levels, which the files cannot say");
+    const uint16_t known = DALI_Selected_Bit | DALI_Start_Break_Bit | DALI_Min_Max_Bit | DALI_Recall_Min_Max_Bit |
+                           DALI_Recall_Old_Value_Bit;
+    if ((w & ~known) != 0) c.Notes.push_back("device " + std::to_string(n) + " has bits the files cannot set");
+    selected += d.Selected ? 1 : 0;
+  }
+  for (int n = DALI_Devices; n < DALI_Words; ++n)
+    if (word(n) != 0) c.Notes.push_back("the DALI table's word " + std::to_string(n) + " is set, which the files cannot set");
+  if (bytes[table] | bytes[table + 1] | bytes[table + 2] | bytes[table + 3])
+    c.Notes.push_back("the DALI table's head is set, which the files cannot set");
+  c.Values[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(selected));
+  if (block.Field(Block_Field::DNetS_NB_Out) != static_cast<uint32_t>(DALI_Output_Size(selected)))
+    c.Notes.push_back("the image's output size " + std::to_string(block.Field(Block_Field::DNetS_NB_Out)) +
+                      " does not follow its " + std::to_string(selected) + " selected devices");
+  return {c, Result::Success()};
+}
+
+Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_gen,
+                                                    const std::string& file_dali_access) {
+  Image_Builder builder;
+  Result built = builder.Build_Bin(file_par_gen, file_dali_access);
+  if (!built.Ok()) return {Image_Configuration{Par_Gen_Window_Defaults(), {}, true, {}}, std::move(built)};
+  return Configuration_From_Image(builder.Image());
+}
+
+std::vector<Configuration_Difference> Compare_Configurations(const Image_Configuration& a, const Image_Configuration& b) {
+  std::vector<Configuration_Difference> out;
+  for (int i = 0; i < Pg::Count; ++i)
+    if (a.Values[i] != b.Values[i]) out.push_back({Par_Gen_Name(i), a.Values[i], b.Values[i]});
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const DALI_Device_Settings& x = a.Devices[static_cast<size_t>(n)];
+    const DALI_Device_Settings& y = b.Devices[static_cast<size_t>(n)];
+    const std::string base = DALI_Element_Name(n);
+    if (x.Selected != y.Selected) out.push_back({base, x.Selected ? "1" : "0", y.Selected ? "1" : "0"});
+    if (x.Start_Break != y.Start_Break)
+      out.push_back({base + "_DIMMING_MODE", x.Start_Break ? DALI_Start_Break_Text : "", y.Start_Break ? DALI_Start_Break_Text : ""});
+    if (x.Min_Max != y.Min_Max) out.push_back({base + "_MIN_MAN_VALUE", x.Min_Max ? "1" : "", y.Min_Max ? "1" : ""});
+    if (x.Recall != y.Recall) out.push_back({base + "_RECALL_LEVEL", Recall_Text(x.Recall), Recall_Text(y.Recall)});
+  }
+  return out;
+}
