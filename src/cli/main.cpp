@@ -16,12 +16,14 @@
 #include <shellapi.h>
 #endif
 
+#include "common/Atomic_File.h"
 #include "common/File_Read.h"
 #include "common/Paths.h"
 #include "common/Str_Util.h"
 #include "dali/DALI_Access.h"
 #include "dali/DALI_Maps.h"
 #include "image/Image_Builder.h"
+#include "image/Image_Import.h"
 #include "lang/Lang.h"
 #include "lang/Message_Text.h"
 #include "options/Version_Check.h"
@@ -149,9 +151,11 @@ int Cmd_Show(Cli_Context& c, const std::string& name) {
   return Exit_Done;
 }
 
-int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::string>& assignments) {
-  // Every assignment is checked before anything is read or written.
-  std::vector<std::pair<int, std::string>> changes;
+using Changes = std::vector<std::pair<int, std::string>>;
+
+// ELEMENT=TEXT assignments, each checked on its own before anything is read or
+// written; Exit_Done, or the exit status of the first refusal (already said).
+int Parse_Changes(const std::vector<std::string>& assignments, Changes& changes) {
   for (const std::string& a : assignments) {
     const size_t eq = a.find('=');
     const int field = eq == std::string::npos ? -1 : Find_Par_Gen_Field(a.substr(0, eq));
@@ -175,15 +179,118 @@ int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::stri
     }
     changes.emplace_back(field, text);
   }
-  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  return Exit_Done;
+}
+
+// The open configuration's parameters as the editor shows them, with Changes
+// made and checked as the editor checks them; Exit_Done or the refusal's status.
+int Changed_Par_Gen(Cli_Context& c, const Changes& changes, Par_Gen_Texts& values) {
   const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
   if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
-  Par_Gen_Texts values = edited.Values;
+  values = edited.Values;
   for (const auto& [field, text] : changes) values[field] = text;
   const int refused = Controllo_Dati(values, values[Pg::MTCPs_EN_GAT] == "1");
-  if (refused != 0) return c.Refuse(refused);
+  return refused != 0 ? c.Refuse(refused) : Exit_Done;
+}
+
+int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::string>& assignments) {
+  Changes changes;
+  if (const int refused = Parse_Changes(assignments, changes); refused != Exit_Done) return refused;
+  if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  Par_Gen_Texts values;
+  if (const int refused = Changed_Par_Gen(c, changes, values); refused != Exit_Done) return refused;
   const Result saved = Write_Par_Gen(c.St.File_ParGen, values);
   if (!saved.Ok()) return File_Error(saved.Message());
+  return Exit_Done;
+}
+
+// A new configuration named as `new` names it, with Src's files as they are
+// (not its image), then the changes made as `set` makes them.
+int Cmd_Copy(Cli_Context& c, const std::string& src, const std::string& dst, const std::vector<std::string>& assignments) {
+  Changes changes;
+  if (const int refused = Parse_Changes(assignments, changes); refused != Exit_Done) return refused;
+  if (!c.Open(src)) return c.Refuse(Msg_Project_Not_Valid);
+  Par_Gen_Texts values;
+  if (!changes.empty())
+    if (const int refused = Changed_Par_Gen(c, changes, values); refused != Exit_Done) return refused;
+  // Everything is read before the new folder is made, so a refusal leaves nothing behind.
+  std::string par_gen, dali;
+  const Result read_par = Read_Bounded_File(To_Path(c.St.File_ParGen), Config_File_Limit, par_gen);
+  const Result read_dali = Read_Bounded_File(To_Path(c.St.File_DALI_Access), Config_File_Limit, dali);
+  if (read_par.Failed()) return File_Error(read_par.Message());
+  if (read_dali.Failed()) return File_Error(read_dali.Message());
+  std::string why;
+  if (const int refused = Create_Project(c.St, dst, &why); refused != 0) {
+    std::cerr << c.St.Lang(refused) << "\n";
+    if (!why.empty()) std::cerr << why << "\n";
+    return Exit_Refused;
+  }
+  Result saved = Result::Success();
+  if (!changes.empty())
+    saved = Write_Par_Gen(c.St.File_ParGen, values);
+  else if (read_par.Ok())
+    saved = Atomic_Write(To_Path(c.St.File_ParGen), par_gen);
+  if (saved.Ok() && read_dali.Ok()) saved = Atomic_Write(To_Path(c.St.File_DALI_Access), dali);
+  if (!saved.Ok()) return File_Error(saved.Message());
+  std::cout << c.St.Dir_Project << "\n";
+  return Exit_Done;
+}
+
+// A configuration (by name) or an image (by path), as the device would get it.
+int Configuration_Of(Cli_Context& c, const std::string& what, Image_Configuration& out) {
+  if (File_Exists(what)) {
+    std::string bytes;
+    const Result read = Read_Bounded_File(To_Path(what), Image_File_Limit, bytes);
+    if (!read.Ok()) return File_Error(read.Message());
+    auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (!status.Ok()) {
+      std::cerr << what << ": " << status.Message() << "\n";
+      return Exit_Refused;
+    }
+    out = std::move(configuration);
+    return Exit_Done;
+  }
+  if (!c.Open(what)) {
+    std::cerr << what << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
+    return Exit_Refused;
+  }
+  auto [configuration, status] = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (!status.Ok()) return File_Error(status.Message());
+  out = std::move(configuration);
+  return Exit_Done;
+}
+
+int Cmd_Diff(Cli_Context& c, const std::string& a, const std::string& b) {
+  Image_Configuration first{Par_Gen_Window_Defaults(), {}, true, {}}, second = first;
+  if (const int refused = Configuration_Of(c, a, first); refused != Exit_Done) return refused;
+  if (const int refused = Configuration_Of(c, b, second); refused != Exit_Done) return refused;
+  const auto differences = Compare_Configurations(first, second);
+  for (const Configuration_Difference& d : differences)
+    std::cout << d.Name << "\t" << Printable(d.A) << "\t" << Printable(d.B) << "\n";
+  return differences.empty() ? Exit_Done : Exit_Refused;
+}
+
+int Cmd_Import(Cli_Context& c, const std::string& image, const std::string& name) {
+  std::string bytes;
+  const Result read = Read_Bounded_File(To_Path(image), Image_File_Limit, bytes);
+  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {image, Message_Text(Msg_File_Does_Not_Exist)}));
+  if (read.Failed()) return File_Error(read.Message());
+  auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!status.Ok()) {
+    std::cerr << image << ": " << status.Message() << "\n";
+    return Exit_Refused;
+  }
+  std::string why;
+  if (const int refused = Create_Project(c.St, name, &why); refused != 0) {
+    std::cerr << c.St.Lang(refused) << "\n";
+    if (!why.empty()) std::cerr << why << "\n";
+    return Exit_Refused;
+  }
+  Result saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result::Success();
+  if (saved.Ok()) saved = Write_DALI_Settings(c.St.File_DALI_Access, configuration.Devices);
+  if (!saved.Ok()) return File_Error(saved.Message());
+  for (const std::string& note : configuration.Notes) std::cerr << "note: " << note << "\n";
+  std::cout << c.St.Dir_Project << "\n";
   return Exit_Done;
 }
 
@@ -359,6 +466,17 @@ int main(int argc, char** argv) {
   check_version->add_option("--host", host, "HOST[:PORT] to ask instead of the maker's server (for a trial)");
   auto* inspect = app.add_subcommand("inspect", "Decode a configuration image and check its size and checksum");
   inspect->add_option("FILE", file, "Image file (bank.bin)")->required();
+  std::string other;
+  auto* copy = app.add_subcommand("copy", "A new configuration with another one's files and optional changes");
+  copy->add_option("SRC", name, "Configuration to copy")->required();
+  copy->add_option("DST", other, "Name of the new configuration")->required();
+  copy->add_option("ELEMENT=TEXT", assignments, "Values to change, as set takes them");
+  auto* diff = app.add_subcommand("diff", "What differs between two configurations or images, as the device would get them");
+  diff->add_option("A", name, "Configuration name or bank.bin path")->required();
+  diff->add_option("B", other, "Configuration name or bank.bin path")->required();
+  auto* import = app.add_subcommand("import", "A new configuration recreated from a configuration image");
+  import->add_option("IMAGE", file, "Image file (bank.bin)")->required();
+  import->add_option("NAME", name, "Name of the new configuration")->required();
   auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
   lang_check->add_option("FILE", file, "Language file (.lng)")->required();
 
@@ -412,6 +530,9 @@ int main(int argc, char** argv) {
     if (*maps) return Cmd_Maps(c, name, file, force);
     if (*build) return Cmd_Build(c, name);
     if (*update) return Cmd_Update(c, name, ip, option, !no_read_back, limit_s);
+    if (*copy) return Cmd_Copy(c, name, other, assignments);
+    if (*diff) return Cmd_Diff(c, name, other);
+    if (*import) return Cmd_Import(c, file, name);
     return Exit_Usage;
   };
   try {

@@ -231,6 +231,56 @@ TEST_F(Cli, NamesThatAreNotUtf8WorkAsThemselves) {
 }
 #endif
 
+// A copy takes the source's files as they are, then the changes as set makes
+// them; a refused change or name leaves nothing behind.
+TEST_F(Cli, CopyTakesTheFilesAndTheChanges) {
+  ASSERT_EQ(Run("new A"), 0);
+  ASSERT_EQ(Run("set A MTCPs_IP4=20 MTCPs_EN_GAT=1"), 0) << Stderr;
+  ASSERT_EQ(Run("select A 0-3"), 0);
+  ASSERT_EQ(Run("copy A B"), 0) << Stderr;
+  EXPECT_EQ(Read_File(Project("B", "ParGen.xml")), Read_File(Project("A", "ParGen.xml")));
+  EXPECT_EQ(Read_File(Project("B", "DALI_Access.xml")), Read_File(Project("A", "DALI_Access.xml")));
+  ASSERT_EQ(Run("copy A C DNETS_ID_DEV=7"), 0) << Stderr;
+  ASSERT_EQ(Run("diff A C"), 1);
+  EXPECT_EQ(Stdout, "DNETS_ID_DEV\t10\t7\n");
+
+  const std::pair<const char*, int> refused[] = {
+      {"copy A D MTCPs_IP1=300", 1}, {"copy A b", 1}, {"copy A .x", 1}, {"copy Missing D", 1}, {"copy A D NOPE=1", 2},
+  };
+  for (const auto& [command, exit] : refused) EXPECT_EQ(Run(command), exit) << command;
+  EXPECT_FALSE(Folder_Exists(Project("D")));
+}
+
+// An image comes back as a configuration that builds the same image; what
+// differs between configurations and images is listed in the editor's order.
+TEST_F(Cli, ImportAndDiffGoThroughTheImage) {
+  ASSERT_EQ(Run("new A"), 0);
+  ASSERT_EQ(Run("set A MTCPs_IP4=21 DNETS_BAUDRATE=125K DALI_ENABLE_DALI_2=1"), 0) << Stderr;
+  ASSERT_EQ(Run("select A 5,63"), 0);
+  ASSERT_EQ(Run("build A"), 0);
+  const std::string image = Project("A", Join_Path("bin", "bank.bin"));
+  ASSERT_EQ(Run("import \"" + image + "\" Back"), 0) << Stderr;
+  EXPECT_NE(Stderr.find("note: the gateway is off"), std::string::npos) << Stderr;
+  ASSERT_EQ(Run("build Back"), 0);
+  EXPECT_EQ(Read_File(Project("Back", Join_Path("bin", "bank.bin"))), Read_File(image));
+  EXPECT_EQ(Run("diff A \"" + image + "\""), 0) << Stdout;
+  EXPECT_EQ(Stdout, "");
+
+  ASSERT_EQ(Run("select Back 5"), 0);
+  EXPECT_EQ(Run("diff Back A"), 1);
+  EXPECT_EQ(Stdout, "DNETS_NB_OUT\t8\t16\nDALI_ID_DEVICE_63\t0\t1\n");
+
+  // A damaged image is refused and makes nothing.
+  std::string damaged = Read_File(image);
+  damaged[40] = static_cast<char>(damaged[40] ^ 1);
+  Write_File(Out.File("damaged.bin"), damaged);
+  EXPECT_EQ(Run("import \"" + Out.File("damaged.bin") + "\" Broken"), 1);
+  EXPECT_NE(Stderr.find("checksum"), std::string::npos) << Stderr;
+  EXPECT_FALSE(Folder_Exists(Project("Broken")));
+  EXPECT_EQ(Run("diff A \"" + Out.File("damaged.bin") + "\""), 1);
+  EXPECT_EQ(Run("import \"" + Out.File("none.bin") + "\" X"), 3);
+}
+
 TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
   std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));
   Write_File(Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "Italiano.lng"), "STR107 = Nome vuoto\n");
