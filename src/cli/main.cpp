@@ -22,6 +22,7 @@
 #include "common/Str_Util.h"
 #include "dali/DALI_Access.h"
 #include "dali/DALI_Maps.h"
+#include "fleet/Plan.h"
 #include "image/Image_Builder.h"
 #include "image/Image_Import.h"
 #include "lang/Lang.h"
@@ -322,7 +323,7 @@ int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen,
 
 int Cmd_Build(Cli_Context& c, const std::string& name) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
+  const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
   if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << Bank_Bin_Path(c.St.Dir_Project) << "\n";
   return Exit_Done;
@@ -331,7 +332,7 @@ int Cmd_Build(Cli_Context& c, const std::string& name) {
 int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, int option, bool read_back,
                int limit_s) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
+  const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
   if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
 
@@ -379,6 +380,89 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
   }
   std::cout << "update tool ended\n";
   return Exit_Done;
+}
+
+int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const std::string& maps_dir) {
+  std::string bytes;
+  const Result read = Read_Bounded_File(To_Path(file), Language_File_Limit, bytes);
+  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
+  if (read.Failed()) return File_Error(read.Message());
+  const auto [plan, parsed] = Parse_Plan(bytes);
+  if (!parsed.Ok()) {
+    std::cerr << file << ": " << parsed.Message() << "\n";
+    return Exit_Refused;
+  }
+  // The whole plan is checked before anything is written.
+  const auto [targets, checked] = Check_Plan(plan, c.St);
+  if (!checked.Ok()) {
+    std::cerr << file << ": " << checked.Message() << "\n";
+    return Exit_Refused;
+  }
+  if (dry_run) {
+    for (const Plan_Target& t : targets) {
+      if (!t.Exists) std::cout << "+ " << Printable(t.Name) << ": new configuration\n";
+      for (int i = 0; i < Pg::Count; ++i)
+        if (t.After[i] != t.Before[i])
+          std::cout << "~ " << Printable(t.Name) << " " << Par_Gen_Name(i) << ": " << Printable(t.Before[i]) << " -> "
+                    << Printable(t.After[i]) << "\n";
+      if (t.Selection_After != t.Selection_Before)
+        std::cout << "~ " << Printable(t.Name) << " DALI: " << Format_Selection(t.Selection_Before) << " -> "
+                  << Format_Selection(t.Selection_After) << "\n";
+    }
+    return Exit_Done;
+  }
+  std::printf("%-24s %-9s %-15s %-4s %-7s %-4s %s\n", "name", "status", "IP", "node", "devices", "out", "checksum");
+  for (const Plan_Target& t : targets) {
+    std::string why;
+    if (!t.Exists) {
+      if (const int refused = Create_Project(c.St, t.Name, &why); refused != 0) {
+        std::cerr << t.Name << ": " << c.St.Lang(refused) << (why.empty() ? "" : "\n" + why) << "\n";
+        return Exit_File;
+      }
+    } else {
+      Open_Configuration(c.St, t.Name);
+    }
+    Result saved = t.Changes_Parameters() ? Write_Par_Gen(c.St.File_ParGen, t.After) : Result::Success();
+    if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(c.St.File_DALI_Access, t.Selection_After);
+    if (!saved.Ok()) return File_Error(saved.Message());
+    const auto [checksum, built] = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
+    if (!built.Ok()) return File_Error(built.Message());
+    if (!maps_dir.empty()) {
+      const Result maps = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, c.St.Lang(Msg_Maps_Header));
+      if (!maps.Ok()) return File_Error(maps.Message());
+    }
+    const char* status = !t.Exists ? "created" : (t.Changes_Parameters() || t.Changes_Selection) ? "updated" : "unchanged";
+    const int devices = Count_Selected(t.Selection_After);
+    const std::string ip = t.After[Pg::MTCPs_IP1] + "." + t.After[Pg::MTCPs_IP2] + "." + t.After[Pg::MTCPs_IP3] + "." +
+                           t.After[Pg::MTCPs_IP4];
+    std::printf("%-24s %-9s %-15s %-4s %-7d %-4d 0x%08X\n", Printable(t.Name).c_str(), status, ip.c_str(),
+                t.After[Pg::DNETS_ID_DEV].c_str(), devices, DALI_Output_Size(devices), checksum);
+  }
+  return Exit_Done;
+}
+
+int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::string& out_file) {
+  if (names.empty()) {
+    std::string error;
+    names = List_Configurations(c.St.Dir_Projects, &error);
+    if (!error.empty()) return File_Error(error);
+  }
+  std::string text = Plan_Header();
+  for (const std::string& name : names) {
+    if (!c.Open(name)) {
+      std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
+      return Exit_Refused;
+    }
+    const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
+    if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
+    text += Plan_Line(name, edited.Values, Read_DALI_Selection(c.St.File_DALI_Access).Value);
+  }
+  if (out_file.empty()) {
+    std::cout << text;
+    return Exit_Done;
+  }
+  const Result saved = Atomic_Write(To_Path(out_file), text);
+  return saved.Ok() ? Exit_Done : File_Error(saved.Message());
 }
 
 int Cmd_Inspect(const std::string& file) {
@@ -477,6 +561,18 @@ int main(int argc, char** argv) {
   auto* import = app.add_subcommand("import", "A new configuration recreated from a configuration image");
   import->add_option("IMAGE", file, "Image file (bank.bin)")->required();
   import->add_option("NAME", name, "Name of the new configuration")->required();
+  auto* plan = app.add_subcommand("plan", "Site plans: one row per converter, in a spreadsheet's CSV");
+  plan->require_subcommand(1);
+  bool dry_run = false;
+  std::string maps_dir, out_file;
+  std::vector<std::string> names;
+  auto* plan_apply = plan->add_subcommand("apply", "Check every row, then create or update each configuration and build its image");
+  plan_apply->add_option("PLAN", file, "The plan (.csv)")->required();
+  plan_apply->add_flag("--dry-run", dry_run, "Check and show what would change; write nothing");
+  plan_apply->add_option("--maps", maps_dir, "Also write each configuration's maps export into this folder");
+  auto* plan_export = plan->add_subcommand("export", "Write the plan of existing configurations");
+  plan_export->add_option("NAMES", names, "Configurations (default: all)");
+  plan_export->add_option("-o", out_file, "File to write (default: standard output)");
   auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
   lang_check->add_option("FILE", file, "Language file (.lng)")->required();
 
@@ -533,6 +629,8 @@ int main(int argc, char** argv) {
     if (*copy) return Cmd_Copy(c, name, other, assignments);
     if (*diff) return Cmd_Diff(c, name, other);
     if (*import) return Cmd_Import(c, file, name);
+    if (*plan_apply) return Cmd_Plan_Apply(c, file, dry_run, maps_dir);
+    if (*plan_export) return Cmd_Plan_Export(c, names, out_file);
     return Exit_Usage;
   };
   try {

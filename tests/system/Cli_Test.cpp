@@ -281,6 +281,47 @@ TEST_F(Cli, ImportAndDiffGoThroughTheImage) {
   EXPECT_EQ(Run("import \"" + Out.File("none.bin") + "\" X"), 3);
 }
 
+// A site plan: checked whole, then applied row by row; a dry run writes nothing;
+// an exported plan applied again changes nothing.
+TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
+  const std::string plan = Out.File("site.csv");
+  Write_File(plan, "\xEF\xBB\xBFName;IP;Node;Baudrate;DALI;Gateway\r\n"
+                   "Hall 1;10.0.0.11;5;250K;0-3,10;\r\n"
+                   "\"Hall; 2\";10.0.0.12;5;125k;;10.0.0.1\r\n");
+  ASSERT_EQ(Run("plan apply \"" + plan + "\" --dry-run"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("+ Hall 1: new configuration\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("~ Hall 1 DALI:  -> 0-3,10\n"), std::string::npos) << Stdout;
+  EXPECT_FALSE(Folder_Exists(Project("Hall 1")));
+
+  ASSERT_TRUE(std::filesystem::create_directory(To_Path(Out.File("maps"))));
+  ASSERT_EQ(Run("plan apply \"" + plan + "\" --maps \"" + Out.File("maps") + "\""), 0) << Stderr;
+  EXPECT_NE(Stdout.find("Hall 1                   created   10.0.0.11       5    5       40"), std::string::npos) << Stdout;
+  EXPECT_EQ(Read_File(Project("Hall 1", Join_Path("bin", "bank.bin"))).size(), 2214u);
+  EXPECT_TRUE(File_Exists(Join_Path(Out.File("maps"), "Hall; 2.csv")));
+  ASSERT_EQ(Run("show \"Hall; 2\""), 0);
+  EXPECT_NE(Stdout.find("MTCPs_EN_GAT=1\nMTCPs_GAT1=10\n"), std::string::npos) << Stdout;
+
+  // Export, then apply the export: nothing changes, the files stay as they are.
+  const std::string before = Read_File(Project("Hall 1", "ParGen.xml"));
+  ASSERT_EQ(Run("plan export -o \"" + Out.File("export.csv") + "\""), 0) << Stderr;
+  EXPECT_EQ(Read_File(Out.File("export.csv")),
+            "Name,IP,Mask,Gateway,Node,Baudrate,Console_Port,DALI2,DALI\r\n"
+            "Hall 1,10.0.0.11,255.255.255.0,,5,250K,10001,0,\"0-3,10\"\r\n"
+            "\"Hall; 2\",10.0.0.12,255.255.255.0,10.0.0.1,5,125K,10001,0,\r\n");
+  ASSERT_EQ(Run("plan apply \"" + Out.File("export.csv") + "\""), 0) << Stderr;
+  EXPECT_EQ(Stdout.find("created"), std::string::npos) << Stdout;
+  EXPECT_EQ(Stdout.find("updated"), std::string::npos) << Stdout;
+  EXPECT_EQ(Read_File(Project("Hall 1", "ParGen.xml")), before);
+
+  // A plan with one bad row writes nothing at all.
+  Write_File(plan, "Name,IP\nNew,10.0.0.20\nHall 1,10.0.0.300\n");
+  EXPECT_EQ(Run("plan apply \"" + plan + "\""), 1);
+  EXPECT_NE(Stderr.find("row 2, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"), std::string::npos)
+      << Stderr;
+  EXPECT_FALSE(Folder_Exists(Project("New")));
+  EXPECT_EQ(Run("plan apply \"" + Out.File("none.csv") + "\""), 3);
+}
+
 TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
   std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));
   Write_File(Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "Italiano.lng"), "STR107 = Nome vuoto\n");

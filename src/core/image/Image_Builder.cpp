@@ -117,9 +117,9 @@ Result Image_Builder::Save_Bin(const std::string& dir_project) const {
                       std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
 }
 
-Result Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
-                            const std::string& dir_project) {
+Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
+                                       const std::string& dir_project) {
   Image_Builder builder;
-  if (Result built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok()) return built;
-  return builder.Save_Bin(dir_project);
+  if (Result built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok()) return {0, std::move(built)};
+  return {builder.Block.Field(Block_Field::Checksum), builder.Save_Bin(dir_project)};
 }

@@ -38,6 +38,7 @@ class Image_Builder {
 std::string Bank_Bin_Path(const std::string& dir_project);
 
 // Builds the image from a configuration's two files and writes it to
-// Dir_Project/bin/bank.bin, as "Update Device" and the command-line tool do.
-Result Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
-                            const std::string& dir_project);
+// Dir_Project/bin/bank.bin, as "Update Device" and the command-line tool do;
+// the value is the image's checksum.
+Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
+                                       const std::string& dir_project);

@@ -187,7 +187,7 @@ void TFTesselleFirmWare::Open_Project() {
 
 void TFTesselleFirmWare::Update_Device() {
   // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
-  const Result r = Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project);
+  const Result r = Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Status;
   if (!r.Ok()) {
     Show_Error(this, r.Message());
     return;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/Result.h"
+#include "dali/DALI_Access.h"
+#include "params/Par_Gen.h"
+#include "shell/UComon.h"
+
+// A site plan: one row per converter, as a spreadsheet writes it (UTF-8 with or
+// without a byte-order mark, or Windows-1252; comma or semicolon, the one the
+// header uses; quoted fields; CR LF or LF). The header names the columns in
+// any order and letter case; Name is required.
+enum class Plan_Column { Name, IP, Mask, Gateway, Node, Baudrate, Console_Port, DALI2, DALI, Count };
+constexpr int Plan_Columns = static_cast<int>(Plan_Column::Count);
+const char* Plan_Column_Name(Plan_Column column);
+
+struct Plan_Row {
+  int Number = 0;  // 1 for the first row after the header
+  std::string Cells[Plan_Columns];
+};
+
+struct Plan {
+  bool Has[Plan_Columns] = {};
+  std::vector<Plan_Row> Rows;
+};
+
+Read_Of<Plan> Parse_Plan(std::string_view bytes);
+
+// What one row asks of its configuration, checked as the editor and the DALI
+// window check (their messages, after "row N, column C: ").
+struct Plan_Target {
+  std::string Name;
+  bool Exists = false;            // a configuration of that name is there already
+  Par_Gen_Texts Before;           // as the editor shows it now (defaults for a new one)
+  Par_Gen_Texts After;            // with the row's values
+  DALI_Selection Selection_Before{};
+  DALI_Selection Selection_After{};
+  bool Changes_Selection = false;
+
+  bool Changes_Parameters() const { return !Exists || Before.Text != After.Text; }
+};
+
+// Every row checked against the configurations in St's PROJECTS; the whole plan
+// is refused at the first fault (a bad value, the same name or address twice).
+Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st);
+
+// Row text of a configuration, and the whole plan text, in the same format (comma separated, CR LF).
+std::string Plan_Header();
+std::string Plan_Line(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection);

@@ -1,0 +1,74 @@
+#include "fleet/Plan.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/Projects.h"
+#include "shell/Startup.h"
+#include "support/Temp_Dir.h"
+
+namespace {
+
+// Plans as spreadsheets write them: the header's separator, quotes, either line end,
+// UTF-8 with or without its mark, or Windows-1252.
+TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Name,IP\r\nA,10.0.0.1\r\n", "A"},
+      {"\xEF\xBB\xBFname;ip\nA;10.0.0.1\n", "A"},
+      {"IP;Name\n10.0.0.1;\"Hall; \"\"2\"\"\"\n", "Hall; \"2\""},
+      {"Name\nHalle \xDC\n", "Halle \xC3\x9C"},               // Windows-1252
+      {"Name\nHalle \xC3\x9C\n\n", "Halle \xC3\x9C"},        // UTF-8, a blank line at the end
+      {"Name,IP\n\"two\nlines\",10.0.0.1\n", "two\nlines"},  // a line end inside quotes
+  };
+  for (const auto& [text, name] : cases) {
+    const auto [plan, read] = Parse_Plan(text);
+    ASSERT_TRUE(read.Ok()) << text << ": " << read.Message();
+    ASSERT_EQ(plan.Rows.size(), 1u) << text;
+    EXPECT_EQ(plan.Rows[0].Cells[static_cast<int>(Plan_Column::Name)], name) << text;
+  }
+  const std::pair<std::string, const char*> refused[] = {
+      {"", "empty"},
+      {"Name,Colour\nA,red\n", "unknown column \"Colour\""},
+      {"IP\n10.0.0.1\n", "no Name column"},
+      {"Name,Name\nA,B\n", "twice"},
+      {"Name\nA,B\n", "more fields"},
+  };
+  for (const auto& [text, says] : refused) {
+    const Result r = Parse_Plan(text).Status;
+    EXPECT_TRUE(r.Failed()) << text;
+    EXPECT_NE(r.Message().find(says), std::string::npos) << r.Message();
+  }
+}
+
+// Every row is checked with the editor's and the DALI window's rules; the
+// message names the row and the column.
+TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
+  Temp_Dir dir;
+  Comon_State st;
+  (void)Run_Startup(st, dir.Path());
+  ASSERT_EQ(Create_Project(st, "Existing"), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"Name,IP\nA,10.0.0.300\n", "row 1, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"},
+      {"Name,IP\nA,10.0.0\n", "row 1, column IP: not an address"},
+      {"Name,Mask\nA,255.255.256.0\n", "row 1, column Mask: Error Ethernet!! SUBNET Mask 3"},
+      {"Name,Gateway\nA,10.0.0.999\n", "row 1, column Gateway: Error Ethernet!! GATEWAY IP 4"},
+      {"Name,Node\nA,64\n", "row 1, column Node: Error DeviceNet Slave!! ID Device must be between 0 and 63"},
+      {"Name,Baudrate\nA,1M\n", "row 1, column Baudrate"},
+      {"Name,Console_Port\nA,10000\n", "row 1, column Console_Port: Error DALI!!"},
+      {"Name,DALI2\nA,yes\n", "row 1, column DALI2"},
+      {"Name,DALI\nA,0-63\n", "row 1, column DALI: Error!! The Maximum Number of Selectable Devices is 56"},
+      {"Name,DALI\nA,70\n", "row 1, column DALI: not a device list"},
+      {"Name,IP\nA,10.0.0.1\nB,10.0.0.2\na,10.0.0.3\n", "row 3, column Name: the name is in the plan twice"},
+      {"Name\nexisting\n", "row 1, column Name: Error! Name project is not valid because directory already exists"},
+      {"Name\na:b\n", "row 1, column Name: Error! Name project is not valid"},
+      {"Name,IP\nA,10.0.0.1\nB,10.0.0.1\n", "row 2, column IP: the address 10.0.0.1 is also A's"},
+  };
+  for (const auto& [text, says] : cases) {
+    const Result r = Check_Plan(Parse_Plan(text).Value, st).Status;
+    EXPECT_TRUE(r.Failed()) << text;
+    EXPECT_NE(r.Message().find(says), std::string::npos) << text << ": " << r.Message();
+  }
+  // The same node address on two converters is fine: each has its own DeviceNet network.
+  EXPECT_TRUE(Check_Plan(Parse_Plan("Name,IP,Node\nA,10.0.0.1,5\nB,10.0.0.2,5\n").Value, st).Status.Ok());
+}
+
+}  // namespace
