@@ -76,5 +76,33 @@ peak_min=$(build-bench/bench/cx_startup_probe minimal)
 r=$(ratio "$peak_full" "$peak_min")
 row "peak memory after start-up vs minimal Qt window" "${peak_full} kB" "${peak_min} kB" "$r" "(recorded)" ""
 
+# Fleet commissioning: a 1,000-row site plan applied to an empty program folder
+# (1,000 configurations, images and maps exports), then a changed plan compared
+# with the 1,000 configurations (a dry run), with the peak memory of each.
+python3 - "$work/plan.csv" "$work/plan2.csv" <<'PY'
+import sys
+rows = [f"Site {i:04d},10.{i // 250}.{i % 250}.10,{i % 64},250K,\"0-{i % 56}\"" for i in range(1000)]
+open(sys.argv[1], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(rows) + "\n")
+changed = [r.replace(",250K,", ",500K,") if i % 2 else r for i, r in enumerate(rows)]
+open(sys.argv[2], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(changed) + "\n")
+PY
+peak_kb() { python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"; }
+apply_us=()
+for n in 1 2 3; do
+  rm -rf "$work/fleet$n" && mkdir -p "$work/fleet$n/maps"
+  t0=$(date +%s%N)
+  build-bench/cx40215-cli --root "$work/fleet$n" plan apply "$work/plan.csv" --maps "$work/fleet$n/maps" >/dev/null
+  apply_us+=($(( ($(date +%s%N) - t0) / 1000 )))
+done
+apply=$(printf '%s\n' "${apply_us[@]}" | sort -n | sed -n 2p)
+row "plan apply, 1,000 new rows with images and maps" "${apply} us" "" "" "< 3000000 us" "$(ok_if "$apply" 3000000)"
+dry=$(median_us build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan2.csv" --dry-run)
+row "plan apply --dry-run of 1,000 rows against 1,000" "${dry} us" "" "" "(recorded)" ""
+rm -rf "$work/fleet2" && mkdir -p "$work/fleet2"
+row "peak memory of plan apply, 1,000 rows" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet2" plan apply "$work/plan.csv") kB" "" "" "(recorded)" ""
+row "peak memory of the 1,000-row dry run" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan2.csv" --dry-run) kB" "" "" "(recorded)" ""
+
 echo
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

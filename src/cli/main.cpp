@@ -18,6 +18,7 @@
 
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
+#include "common/Json.h"
 #include "common/Paths.h"
 #include "common/Str_Util.h"
 #include "dali/DALI_Access.h"
@@ -113,10 +114,32 @@ int Usage_Error(const std::string& message) {
   return Exit_Usage;
 }
 
+// --json: one JSON document on stdout instead of lines (list, show, inspect, diff, plan apply --dry-run).
+bool Json = false;
+
+std::string Json_Parameters(const Par_Gen_Texts& values) {
+  std::string out = "{";
+  for (int i = 0; i < Pg::Count; ++i) out += (i ? "," : "") + Json_String(Par_Gen_Name(i)) + ":" + Json_String(values[i]);
+  return out + "}";
+}
+
+std::string Json_Devices(const DALI_Selection& selection) {
+  std::string out = "[";
+  for (int n = 0; n < DALI_Devices; ++n)
+    if (selection[static_cast<size_t>(n)]) out += (out.size() > 1 ? "," : "") + std::to_string(n);
+  return out + "]";
+}
+
 int Cmd_List(Cli_Context& c) {
   std::string error;
   const std::vector<std::string> names = List_Configurations(c.St.Dir_Projects, &error);
   if (!error.empty()) return File_Error(error);
+  if (Json) {
+    std::string out = "{\"configurations\":[";
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + Json_String(names[i]);
+    std::cout << out << "]}\n";
+    return Exit_Done;
+  }
   for (const std::string& name : names) std::cout << Printable(name) << "\n";
   return Exit_Done;
 }
@@ -147,6 +170,11 @@ int Cmd_Show(Cli_Context& c, const std::string& name) {
   const Par_Gen_Texts& values = edited.Values;
   const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
   if (dali.Failed()) return File_Error(dali.Message());
+  if (Json) {
+    std::cout << "{\"name\":" << Json_String(name) << ",\"parameters\":" << Json_Parameters(values)
+              << ",\"dali\":" << Json_Devices(selection) << "}\n";
+    return Exit_Done;
+  }
   for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << Printable(values[i]) << "\n";
   std::cout << "DALI=" << Format_Selection(selection) << "\n";
   return Exit_Done;
@@ -266,6 +294,14 @@ int Cmd_Diff(Cli_Context& c, const std::string& a, const std::string& b) {
   if (const int refused = Configuration_Of(c, a, first); refused != Exit_Done) return refused;
   if (const int refused = Configuration_Of(c, b, second); refused != Exit_Done) return refused;
   const auto differences = Compare_Configurations(first, second);
+  if (Json) {
+    std::string out = "{\"equal\":" + std::string(differences.empty() ? "true" : "false") + ",\"differences\":[";
+    for (size_t i = 0; i < differences.size(); ++i)
+      out += (i ? "," : "") + std::string("{\"name\":") + Json_String(differences[i].Name) +
+             ",\"a\":" + Json_String(differences[i].A) + ",\"b\":" + Json_String(differences[i].B) + "}";
+    std::cout << out << "]}\n";
+    return differences.empty() ? Exit_Done : Exit_Refused;
+  }
   for (const Configuration_Difference& d : differences)
     std::cout << d.Name << "\t" << Printable(d.A) << "\t" << Printable(d.B) << "\n";
   return differences.empty() ? Exit_Done : Exit_Refused;
@@ -398,6 +434,25 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
     std::cerr << file << ": " << checked.Message() << "\n";
     return Exit_Refused;
   }
+  if (dry_run && Json) {
+    std::string out = "{\"rows\":[";
+    for (size_t r = 0; r < targets.size(); ++r) {
+      const Plan_Target& t = targets[r];
+      std::string changes;
+      auto change = [&changes](const std::string& what, const std::string& from, const std::string& to) {
+        changes += (changes.empty() ? "" : ",") + std::string("{\"name\":") + Json_String(what) + ",\"from\":" +
+                   Json_String(from) + ",\"to\":" + Json_String(to) + "}";
+      };
+      for (int i = 0; i < Pg::Count; ++i)
+        if (t.After[i] != t.Before[i]) change(Par_Gen_Name(i), t.Before[i], t.After[i]);
+      if (t.Selection_After != t.Selection_Before)
+        change("DALI", Format_Selection(t.Selection_Before), Format_Selection(t.Selection_After));
+      out += (r ? "," : "") + std::string("{\"name\":") + Json_String(t.Name) + ",\"new\":" +
+             (t.Exists ? "false" : "true") + ",\"changes\":[" + changes + "]}";
+    }
+    std::cout << out << "]}\n";
+    return Exit_Done;
+  }
   if (dry_run) {
     for (const Plan_Target& t : targets) {
       if (!t.Exists) std::cout << "+ " << Printable(t.Name) << ": new configuration\n";
@@ -470,7 +525,25 @@ int Cmd_Inspect(const std::string& file) {
   const Result read = Read_Bounded_File(To_Path(file), Image_File_Limit, bytes);
   if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
   if (read.Failed()) return File_Error(read.Message());
-  const Image_Report report = Describe_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  const std::vector<uint8_t> image(bytes.begin(), bytes.end());
+  const Image_Report report = Describe_Image(image);
+  if (Json) {
+    std::cout << "{\"file\":" << Json_String(file) << ",\"size\":" << image.size()
+              << ",\"size_ok\":" << (report.Size_Ok ? "true" : "false")
+              << ",\"checksum_ok\":" << (report.Checksum_Ok ? "true" : "false");
+    const auto [configuration, status] = Configuration_From_Image(image);
+    if (status.Ok()) {
+      DALI_Selection selection{};
+      for (int n = 0; n < DALI_Devices; ++n)
+        selection[static_cast<size_t>(n)] = configuration.Devices[static_cast<size_t>(n)].Selected;
+      std::cout << ",\"parameters\":" << Json_Parameters(configuration.Values) << ",\"dali\":" << Json_Devices(selection)
+                << ",\"notes\":[";
+      for (size_t i = 0; i < configuration.Notes.size(); ++i) std::cout << (i ? "," : "") << Json_String(configuration.Notes[i]);
+      std::cout << "]";
+    }
+    std::cout << "}\n";
+    return report.Size_Ok && report.Checksum_Ok ? Exit_Done : Exit_Refused;
+  }
   for (const std::string& line : report.Lines) std::cout << line << "\n";
   return report.Size_Ok && report.Checksum_Ok ? Exit_Done : Exit_Refused;
 }
@@ -509,6 +582,7 @@ int main(int argc, char** argv) {
                "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error,\n"
                "4 device update failed or no answer from the version server."};
   app.require_subcommand(1);
+  app.add_flag("--json", Json, "One JSON document on standard output (list, show, inspect, diff, plan apply --dry-run)");
   std::string root;
   app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
                                  " (default: the folder of this program)");

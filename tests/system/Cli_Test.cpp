@@ -322,6 +322,27 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
   EXPECT_EQ(Run("plan apply \"" + Out.File("none.csv") + "\""), 3);
 }
 
+// --json: one document each, in the shapes the README gives.
+TEST_F(Cli, JsonForScripts) {
+  ASSERT_EQ(Run("new A"), 0);
+  ASSERT_EQ(Run("select A 1,3"), 0);
+  ASSERT_EQ(Run("set A DNETS_ID_DEV=10"), 0);
+  ASSERT_EQ(Run("copy A \"B \xC3\xBC\" DNETS_ID_DEV=7"), 0) << Stderr;
+  ASSERT_EQ(Run("--json list"), 0);
+  EXPECT_EQ(Stdout, "{\"configurations\":[\"A\",\"B \xC3\xBC\"]}\n");
+  ASSERT_EQ(Run("--json diff A \"B \xC3\xBC\""), 1);
+  EXPECT_EQ(Stdout, "{\"equal\":false,\"differences\":[{\"name\":\"DNETS_ID_DEV\",\"a\":\"10\",\"b\":\"7\"}]}\n");
+  ASSERT_EQ(Run("--json show A"), 0);
+  EXPECT_EQ(Stdout.rfind("{\"name\":\"A\",\"parameters\":{\"MTCPs_IP1\":\"192\",", 0), 0u) << Stdout;
+  EXPECT_NE(Stdout.find("\"dali\":[1,3]}\n"), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("build A"), 0);
+  ASSERT_EQ(Run("--json inspect \"" + Project("A", Join_Path("bin", "bank.bin")) + "\"", true), 0);
+  EXPECT_NE(Stdout.find("\"size\":2214,\"size_ok\":true,\"checksum_ok\":true,\"parameters\":{"), std::string::npos) << Stdout;
+  Write_File(Out.File("p.csv"), "Name,Node\nA,9\n");
+  ASSERT_EQ(Run("--json plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0) << Stderr;
+  EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\",\"to\":\"9\"}]}]}\n");
+}
+
 TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
   std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));
   Write_File(Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "Italiano.lng"), "STR107 = Nome vuoto\n");
