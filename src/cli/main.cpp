@@ -1,4 +1,6 @@
 // cx40215-cli: the configurator's jobs for scripts and batch commissioning.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -466,34 +468,71 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
     }
     return Exit_Done;
   }
-  std::printf("%-24s %-9s %-15s %-4s %-7s %-4s %s\n", "name", "status", "IP", "node", "devices", "out", "checksum");
-  for (const Plan_Target& t : targets) {
-    std::string why;
-    if (!t.Exists) {
-      if (const int refused = Create_Project(c.St, t.Name, &why); refused != 0) {
-        std::cerr << t.Name << ": " << c.St.Lang(refused) << (why.empty() ? "" : "\n" + why) << "\n";
-        return Exit_File;
+  // Rows are independent (a folder each), so a few run side by side: most of a
+  // row's time is waiting for the disk to confirm its writes.
+  struct Row_Done {
+    bool Ran = false;
+    std::string Error;  // empty when the row went through
+    uint32_t Checksum = 0;
+  };
+  std::vector<Row_Done> done(targets.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    Comon_State st = c.St;
+    for (size_t i = next++; i < targets.size() && !stop; i = next++) {
+      const Plan_Target& t = targets[i];
+      Row_Done& d = done[i];
+      d.Ran = true;
+      std::string why;
+      if (!t.Exists) {
+        if (const int refused = Create_Project(st, t.Name, &why); refused != 0) {
+          d.Error = t.Name + ": " + st.Lang(refused) + (why.empty() ? "" : "\n" + why);
+          stop = true;
+          continue;
+        }
+      } else {
+        Open_Configuration(st, t.Name);
       }
-    } else {
-      Open_Configuration(c.St, t.Name);
+      Result saved = t.Changes_Parameters() ? Write_Par_Gen(st.File_ParGen, t.After) : Result::Success();
+      if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After);
+      if (saved.Ok()) {
+        auto [checksum, built] = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
+        d.Checksum = checksum;
+        saved = std::move(built);
+      }
+      if (saved.Ok() && !maps_dir.empty())
+        saved = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));
+      if (!saved.Ok()) {
+        d.Error = saved.Message();
+        stop = true;
+      }
     }
-    Result saved = t.Changes_Parameters() ? Write_Par_Gen(c.St.File_ParGen, t.After) : Result::Success();
-    if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(c.St.File_DALI_Access, t.Selection_After);
-    if (!saved.Ok()) return File_Error(saved.Message());
-    const auto [checksum, built] = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
-    if (!built.Ok()) return File_Error(built.Message());
-    if (!maps_dir.empty()) {
-      const Result maps = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, c.St.Lang(Msg_Maps_Header));
-      if (!maps.Ok()) return File_Error(maps.Message());
+  };
+  const unsigned workers = std::min(4u, std::max(2u, 2 * std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(work);
+  work();
+  for (std::thread& th : threads) th.join();
+
+  std::printf("%-24s %-9s %-15s %-4s %-7s %-4s %s\n", "name", "status", "IP", "node", "devices", "out", "checksum");
+  int status_code = Exit_Done;
+  for (size_t i = 0; i < targets.size(); ++i) {
+    const Plan_Target& t = targets[i];
+    if (!done[i].Ran) continue;
+    if (!done[i].Error.empty()) {
+      std::cerr << done[i].Error << "\n";
+      status_code = Exit_File;
+      continue;
     }
     const char* status = !t.Exists ? "created" : (t.Changes_Parameters() || t.Changes_Selection) ? "updated" : "unchanged";
     const int devices = Count_Selected(t.Selection_After);
     const std::string ip = t.After[Pg::MTCPs_IP1] + "." + t.After[Pg::MTCPs_IP2] + "." + t.After[Pg::MTCPs_IP3] + "." +
                            t.After[Pg::MTCPs_IP4];
     std::printf("%-24s %-9s %-15s %-4s %-7d %-4d 0x%08X\n", Printable(t.Name).c_str(), status, ip.c_str(),
-                t.After[Pg::DNETS_ID_DEV].c_str(), devices, DALI_Output_Size(devices), checksum);
+                t.After[Pg::DNETS_ID_DEV].c_str(), devices, DALI_Output_Size(devices), done[i].Checksum);
   }
-  return Exit_Done;
+  return status_code;
 }
 
 int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::string& out_file) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 
 #ifdef _WIN32
@@ -126,9 +128,17 @@ namespace {
 
 // A writer holds an exclusive lock on its temporary file from creation to
 // rename, and the kernel drops it when the writer dies, whatever pid namespace
-// it lived in: a temporary file of ours that can be locked is stale.
+// it lived in: a temporary file of ours that can be locked is stale. Leftovers
+// come from writers that died before this process began, so each folder is
+// cleaned once per process (a plan writes a thousand files into one folder).
 void Remove_Stale_Temps(const Std_Path& file) {
   const Std_Path dir = Folder_Of(file);
+  {
+    static std::mutex lock;
+    static std::set<std::string> cleaned;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!cleaned.insert(Path_Text(dir.lexically_normal())).second) return;
+  }
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (!Is_Temp_Name(Path_Text(it->path().filename()))) continue;
