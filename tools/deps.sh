@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n libpugixml-dev libexpat1-dev
           libcurl4-openssl-dev libcli11-dev fonts-dejavu-core)
 if [ "${1:-}" = "test" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang libclang-rt-14-dev chromium poppler-utils)
 fi
 
 missing=()

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -26,6 +28,7 @@
 #include "dali/DALI_Access.h"
 #include "dali/DALI_Maps.h"
 #include "fleet/Plan.h"
+#include "fleet/Report.h"
 #include "image/Image_Builder.h"
 #include "image/Image_Import.h"
 #include "lang/Lang.h"
@@ -559,6 +562,61 @@ int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::s
   return saved.Ok() ? Exit_Done : File_Error(saved.Message());
 }
 
+// "YYYY-MM-DD HH:MM" of a moment, in local time.
+std::string Local_Time(std::chrono::system_clock::time_point t) {
+  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &tt);
+#else
+  localtime_r(&tt, &local);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+int Cmd_Report(Cli_Context& c, const std::vector<std::string>& names, const std::string& out_file) {
+  std::vector<Report_Entry> entries;
+  for (const std::string& name : names) {
+    if (!c.Open(name)) {
+      std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
+      return Exit_Refused;
+    }
+    const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
+    if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
+    Report_Entry e;
+    e.Name = name;
+    e.Values = edited.Values;
+    e.Selection = Read_DALI_Selection(c.St.File_DALI_Access).Value;
+    Image_Builder builder;
+    if (Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access); !built.Ok()) return File_Error(built.Message());
+    e.Checksum = builder.Block.Field(Block_Field::Checksum);
+    std::string on_disk;
+    const std::string bank = Bank_Bin_Path(c.St.Dir_Project);
+    if (Read_Bounded_File(To_Path(bank), Image_File_Limit, on_disk).Ok()) {
+      e.Image_On_Disk = true;
+      const std::vector<uint8_t> now = builder.Image();
+      e.Image_Current = on_disk == std::string(now.begin(), now.end());
+      std::error_code ec;
+      const auto written = std::filesystem::last_write_time(To_Path(bank), ec);
+      if (!ec)
+        e.Image_Time = Local_Time(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            written - decltype(written)::clock::now() + std::chrono::system_clock::now()));
+    }
+    entries.push_back(std::move(e));
+  }
+  const std::string html = Report_Html(entries, Local_Time(std::chrono::system_clock::now()));
+  if (out_file.empty()) {
+    std::cout << html;
+    return Exit_Done;
+  }
+  const Result saved = Atomic_Write(To_Path(out_file), html);
+  if (!saved.Ok()) return File_Error(saved.Message());
+  std::cout << out_file << "\n";
+  return Exit_Done;
+}
+
 int Cmd_Inspect(const std::string& file) {
   std::string bytes;
   const Result read = Read_Bounded_File(To_Path(file), Image_File_Limit, bytes);
@@ -686,6 +744,9 @@ int main(int argc, char** argv) {
   auto* plan_export = plan->add_subcommand("export", "Write the plan of existing configurations");
   plan_export->add_option("NAMES", names, "Configurations (default: all)");
   plan_export->add_option("-o", out_file, "File to write (default: standard output)");
+  auto* report = app.add_subcommand("report", "A printable HTML report of configurations, for the customer");
+  report->add_option("NAMES", names, "Configurations")->required();
+  report->add_option("-o", out_file, "File to write (default: standard output)");
   auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
   lang_check->add_option("FILE", file, "Language file (.lng)")->required();
 
@@ -744,6 +805,7 @@ int main(int argc, char** argv) {
     if (*import) return Cmd_Import(c, file, name);
     if (*plan_apply) return Cmd_Plan_Apply(c, file, dry_run, maps_dir);
     if (*plan_export) return Cmd_Plan_Export(c, names, out_file);
+    if (*report) return Cmd_Report(c, names, out_file);
     return Exit_Usage;
   };
   try {

@@ -343,6 +343,40 @@ TEST_F(Cli, JsonForScripts) {
   EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\",\"to\":\"9\"}]}]}\n");
 }
 
+// The hand-over report, rendered by a real browser: one A4 page per
+// configuration, with what the customer must find on it.
+TEST_F(Cli, ReportRendersInABrowserOnePagePerConfiguration) {
+  if (std::system("command -v chromium >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "chromium and pdftotext are not installed (tools/deps.sh test installs them)";
+  ASSERT_EQ(Run("new \"Hall & 1\""), 0);
+  ASSERT_EQ(Run("set \"Hall & 1\" MTCPs_IP4=11 DNETS_BAUDRATE=250K"), 0);
+  ASSERT_EQ(Run("select \"Hall & 1\" 0-3,10"), 0);
+  ASSERT_EQ(Run("build \"Hall & 1\""), 0);
+  ASSERT_EQ(Run("new Hall2"), 0);
+  const std::string html = Out.File("report.html");
+  ASSERT_EQ(Run("report \"Hall & 1\" Hall2 -o \"" + html + "\""), 0) << Stderr;
+  const std::string text = Read_File(html);
+  EXPECT_NE(text.find("<h1>Hall &amp; 1</h1>"), std::string::npos);  // a name is text, never markup
+  EXPECT_EQ(text.find("<script"), std::string::npos);
+  EXPECT_EQ(text.find("http://"), text.find("http://www.w3.org/2000/svg"));  // nothing fetched from outside
+
+  const std::string profile = Out.File("profile"), pdf = Out.File("report.pdf");
+  const std::string chromium = "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+                               "--disable-background-networking --disable-component-update --disable-sync "
+                               "--user-data-dir=\"" + profile + "\" --no-pdf-header-footer --print-to-pdf=\"" + pdf +
+                               "\" \"file://" + html + "\" >/dev/null 2>&1";
+  ASSERT_EQ(std::system(chromium.c_str()), 0);
+  ASSERT_EQ(std::system(("pdftotext -layout \"" + pdf + "\" \"" + Out.File("report.txt") + "\"").c_str()), 0);
+  const std::string printed = Read_File(Out.File("report.txt"));
+  for (const char* expected : {"Hall & 1", "192.168.0.11", "250K", "40", "bytes 32-39", "32 to 39", "Hall2", "not built"})
+    EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
+  // One page each: the second configuration starts on the second page.
+  const size_t page_break = printed.find('\f');
+  ASSERT_NE(page_break, std::string::npos);
+  EXPECT_LT(printed.find("Hall & 1"), page_break);
+  EXPECT_GT(printed.find("Hall2"), page_break);
+}
+
 TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
   std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));
   Write_File(Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "Italiano.lng"), "STR107 = Nome vuoto\n");

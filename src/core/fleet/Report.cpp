@@ -1,0 +1,109 @@
+#include "fleet/Report.h"
+
+#include <cstdio>
+
+#include "shell/Identity.h"
+
+namespace {
+
+std::string Html(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Address(const Par_Gen_Texts& v, int first) {
+  return v[first] + "." + v[first + 1] + "." + v[first + 2] + "." + v[first + 3];
+}
+
+std::string Row(const std::string& name, const std::string& value) {
+  return "<tr><th>" + Html(name) + "</th><td>" + Html(value) + "</td></tr>\n";
+}
+
+// The 64 short addresses, eight by eight; a selected one is filled and shows
+// its output bytes.
+std::string Address_Picture(const DALI_Selection& selection) {
+  const int cell_w = 84, cell_h = 40;
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(8 * cell_w + 2) +
+                    "\" height=\"" + std::to_string(8 * cell_h + 2) + "\" role=\"img\" aria-label=\"DALI short addresses\">\n";
+  int before = 0;
+  for (int n = 0; n < DALI_Devices; ++n) {
+    const int x = 1 + (n % 8) * cell_w, y = 1 + (n / 8) * cell_h;
+    const bool on = selection[static_cast<size_t>(n)];
+    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(cell_w - 4) +
+           "\" height=\"" + std::to_string(cell_h - 4) + "\" rx=\"4\" class=\"" + (on ? "on" : "off") + "\"/>\n";
+    svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 15) + "\" class=\"n\">" +
+           std::to_string(n) + "</text>\n";
+    if (on) {
+      const int first = DALI_Record_Size * before++;
+      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 30) + "\" class=\"b\">bytes " +
+             std::to_string(first) + "-" + std::to_string(first + DALI_Record_Size - 1) + "</text>\n";
+    }
+  }
+  return svg + "</svg>\n";
+}
+
+}  // namespace
+
+std::string Report_Html(const std::vector<Report_Entry>& entries, const std::string& made_at) {
+  std::string h =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(Const_Code_SW) +
+      " configurations</title>\n<style>\n"
+      "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 1.5em; }\n"
+      "section { page-break-after: always; break-after: page; }\n"
+      "section:last-of-type { page-break-after: auto; break-after: auto; }\n"
+      "h1 { font-size: 16pt; margin: 0 0 0.2em 0; } h2 { font-size: 12pt; margin: 1em 0 0.3em 0; }\n"
+      ".who { color: #666; margin-bottom: 0.8em; }\n"
+      "table { border-collapse: collapse; margin-bottom: 0.5em; }\n"
+      "th, td { border: 1px solid #bbb; padding: 2px 8px; text-align: left; }\n"
+      "th { background: #f8f7ed; font-weight: normal; }\n"
+      "svg .on { fill: #ffec78; stroke: #a08000; } svg .off { fill: #fff; stroke: #ccc; }\n"
+      "svg .n { font-size: 12px; font-weight: bold; } svg .b { font-size: 10px; }\n"
+      "@page { size: A4; margin: 12mm; }\n"
+      "@media print { body { margin: 0; } }\n"
+      "</style>\n</head>\n<body>\n";
+  for (const Report_Entry& e : entries) {
+    const Par_Gen_Texts& v = e.Values;
+    int devices = 0;
+    for (bool on : e.Selection) devices += on ? 1 : 0;
+    const int baud = Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]);
+    h += "<section>\n<h1>" + Html(e.Name) + "</h1>\n<div class=\"who\">" + Html(Const_Desc_SW) + " &middot; " +
+         Html(Const_Code_SW) + " &middot; configurator " + Html(Version_SW) + " &middot; report of " + Html(made_at) +
+         "</div>\n";
+    h += "<h2>Communication parameters</h2>\n<table>\n" + Row("IP address", Address(v, Pg::MTCPs_IP1)) +
+         Row("Subnet mask", Address(v, Pg::MTCPs_SUB1)) +
+         Row("Gateway", v[Pg::MTCPs_EN_GAT] == "1" ? Address(v, Pg::MTCPs_GAT1) : "none") +
+         Row("DeviceNet node address", v[Pg::DNETS_ID_DEV]) +
+         Row("DeviceNet bit rate", baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE]) +
+         Row("DeviceNet input bytes", std::to_string(DNet_NB_In)) +
+         Row("DeviceNet output bytes", std::to_string(DALI_Output_Size(devices))) +
+         Row("DALI console port", v[Pg::DALI_CONSOLE_PORT]) + Row("DALI-2", v[Pg::DALI_ENABLE_DALI_2] == "1" ? "on" : "off") +
+         "</table>\n";
+    h += "<h2>DALI devices (" + std::to_string(devices) + " of 64)</h2>\n" + Address_Picture(e.Selection);
+    h += "<h2>DeviceNet output data</h2>\n<table>\n<tr><th>DALI short address</th><th>Output bytes</th></tr>\n";
+    int before = 0;
+    for (int n = 0; n < DALI_Devices; ++n) {
+      if (!e.Selection[static_cast<size_t>(n)]) continue;
+      const int first = DALI_Record_Size * before++;
+      h += "<tr><td>" + std::to_string(n) + "</td><td>" + std::to_string(first) + " to " +
+           std::to_string(first + DALI_Record_Size - 1) + "</td></tr>\n";
+    }
+    h += "</table>\n";
+    char checksum[16];
+    std::snprintf(checksum, sizeof checksum, "0x%08X", e.Checksum);
+    h += "<h2>Configuration image</h2>\n<table>\n" + Row("Checksum", checksum) +
+         Row("bank.bin", !e.Image_On_Disk ? "not built" : e.Image_Current ? "built " + e.Image_Time
+                                                                          : "built " + e.Image_Time + ", older than the files") +
+         "</table>\n</section>\n";
+  }
+  return h + "</body>\n</html>\n";
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dali/DALI_Access.h"
+#include "params/Par_Gen.h"
+
+// One configuration as the hand-over report shows it.
+struct Report_Entry {
+  std::string Name;
+  Par_Gen_Texts Values;         // as the editor shows them
+  DALI_Selection Selection{};
+  uint32_t Checksum = 0;        // of the image the files give now
+  bool Image_On_Disk = false;   // bin/bank.bin is there
+  bool Image_Current = false;   // and holds that image
+  std::string Image_Time;       // when bank.bin was written, "YYYY-MM-DD HH:MM" (local time)
+};
+
+// A self-contained HTML document (no external resource, no script): per
+// configuration its identity, communication parameters, DeviceNet sizes, a
+// picture of the 64 DALI short addresses with each selected device's output
+// bytes, the maps table and the image's checksum; one configuration per A4 page.
+std::string Report_Html(const std::vector<Report_Entry>& entries, const std::string& made_at);
