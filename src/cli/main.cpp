@@ -481,10 +481,12 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
   std::vector<Row_Done> done(targets.size());
   std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
+  // (A structured binding cannot be captured in C++17.)
+  const std::vector<Plan_Target>& rows = targets;
   auto work = [&] {
     Comon_State st = c.St;
-    for (size_t i = next++; i < targets.size() && !stop; i = next++) {
-      const Plan_Target& t = targets[i];
+    for (size_t i = next++; i < rows.size() && !stop; i = next++) {
+      const Plan_Target& t = rows[i];
       Row_Done& d = done[i];
       d.Ran = true;
       std::string why;
