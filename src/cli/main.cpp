@@ -540,6 +540,31 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
   return status_code;
 }
 
+// Opens Name (the message names it when it is no configuration) and reads its
+// parameters as the editor shows them; Exit_Done or the failure's status.
+int Open_Edited(Cli_Context& c, const std::string& name, Par_Gen_Texts& values) {
+  if (!c.Open(name)) {
+    std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
+    return Exit_Refused;
+  }
+  const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
+  values = edited.Values;
+  return Exit_Done;
+}
+
+// Text into Out_File (atomically, naming the file on stdout), or onto stdout when none is given.
+int Write_Output(const std::string& out_file, const std::string& text) {
+  if (out_file.empty()) {
+    std::cout << text;
+    return Exit_Done;
+  }
+  const Result saved = Atomic_Write(To_Path(out_file), text);
+  if (!saved.Ok()) return File_Error(saved.Message());
+  std::cout << out_file << "\n";
+  return Exit_Done;
+}
+
 int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::string& out_file) {
   if (names.empty()) {
     std::string error;
@@ -548,20 +573,11 @@ int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::s
   }
   std::string text = Plan_Header();
   for (const std::string& name : names) {
-    if (!c.Open(name)) {
-      std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
-      return Exit_Refused;
-    }
-    const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
-    if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
-    text += Plan_Line(name, edited.Values, Read_DALI_Selection(c.St.File_DALI_Access).Value);
+    Par_Gen_Texts values;
+    if (const int refused = Open_Edited(c, name, values); refused != Exit_Done) return refused;
+    text += Plan_Line(name, values, Read_DALI_Selection(c.St.File_DALI_Access).Value);
   }
-  if (out_file.empty()) {
-    std::cout << text;
-    return Exit_Done;
-  }
-  const Result saved = Atomic_Write(To_Path(out_file), text);
-  return saved.Ok() ? Exit_Done : File_Error(saved.Message());
+  return Write_Output(out_file, text);
 }
 
 // "YYYY-MM-DD HH:MM" of a moment, in local time.
@@ -581,15 +597,9 @@ std::string Local_Time(std::chrono::system_clock::time_point t) {
 int Cmd_Report(Cli_Context& c, const std::vector<std::string>& names, const std::string& out_file) {
   std::vector<Report_Entry> entries;
   for (const std::string& name : names) {
-    if (!c.Open(name)) {
-      std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
-      return Exit_Refused;
-    }
-    const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
-    if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
     Report_Entry e;
+    if (const int refused = Open_Edited(c, name, e.Values); refused != Exit_Done) return refused;
     e.Name = name;
-    e.Values = edited.Values;
     e.Selection = Read_DALI_Selection(c.St.File_DALI_Access).Value;
     Image_Builder builder;
     if (Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access); !built.Ok()) return File_Error(built.Message());
@@ -608,15 +618,7 @@ int Cmd_Report(Cli_Context& c, const std::vector<std::string>& names, const std:
     }
     entries.push_back(std::move(e));
   }
-  const std::string html = Report_Html(entries, Local_Time(std::chrono::system_clock::now()));
-  if (out_file.empty()) {
-    std::cout << html;
-    return Exit_Done;
-  }
-  const Result saved = Atomic_Write(To_Path(out_file), html);
-  if (!saved.Ok()) return File_Error(saved.Message());
-  std::cout << out_file << "\n";
-  return Exit_Done;
+  return Write_Output(out_file, Report_Html(entries, Local_Time(std::chrono::system_clock::now())));
 }
 
 int Cmd_Inspect(const std::string& file) {

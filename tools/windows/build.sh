@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-tools/windows/deps.sh
+tools/deps.sh windows
 out=build-windows
 mkdir -p "$out"
 tools/windows/fetch_sources.sh "$out/src"
