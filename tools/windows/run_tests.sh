@@ -11,10 +11,17 @@ export WINEDEBUG=-all WINEPREFIX="$out/wineprefix" LC_ALL=C.UTF-8
 win() { timeout 300 "$wine" "$@"; }
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 failures=0
+passes=0
 check() {  # description, command...
   local what="$1"
   shift
-  if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what"; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "  ok: $what"
+    passes=$((passes + 1))
+  else
+    echo "  FAILED: $what"
+    failures=$((failures + 1))
+  fi
 }
 
 echo "== core tests under Wine =="
@@ -94,8 +101,7 @@ done
 check "check-version asks over WinHTTP" \
   test "$(windows check-version --host "127.0.0.1:$port")" = "newer version available"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures Windows checks failed"
-  exit 1
-fi
-echo "Windows checks passed"
+if [ -n "${WINDOWS_STAGE_START:-}" ]; then echo "Windows stage: $(( $(date +%s) - WINDOWS_STAGE_START )) s"; fi
+# The closing line: the command-line checks under Wine (the core tests reported above).
+echo "Windows: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
