@@ -10,7 +10,11 @@ cd "$(dirname "$0")/../.."
 tools/deps.sh windows
 out=build-windows
 mkdir -p "$out"
-tools/windows/fetch_sources.sh "$out/src"
+src="${CX_WINDOWS_CACHE:-/var/cache/cx40215/windows-src}"
+mkdir -p "$src" 2>/dev/null || src="$HOME/.cache/cx40215/windows-src"
+status=0
+tools/windows/fetch_sources.sh "$src" || status=$?
+[ $status -eq 0 ] || exit $status  # 3: the sources cannot be had here
 upstream() { dpkg-query -W -f='${Version}' "$1" | sed -e 's/^[0-9]*://' -e 's/-[^-]*$//'; }
 
 # CLI11 is header-only; the Windows build gets a folder holding just it.
@@ -21,8 +25,8 @@ cp -r /usr/include/CLI "$out/include/CLI"
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DCX_BUILD_UI=OFF -DCX_BUILD_TESTS=ON -DCX_WERROR=ON \
-  -DCX_PUGIXML_SOURCE="$PWD/$out/src/pugixml-$(upstream libpugixml-dev)" \
-  -DCX_EXPAT_SOURCE="$PWD/$out/src/expat-$(upstream libexpat1-dev)" \
+  -DCX_PUGIXML_SOURCE="$src/pugixml-$(upstream libpugixml-dev)" \
+  -DCX_EXPAT_SOURCE="$src/expat-$(upstream libexpat1-dev)" \
   -DCX_CLI11_INCLUDE="$PWD/$out/include" \
   -DCX_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++" >/dev/null
