@@ -2,10 +2,13 @@
 # Builds the core, the command-line tool and the core tests for 64-bit Windows
 # with Debian's MinGW-w64, into build-windows/: cx40215-cli.exe (linked
 # statically: it runs on a Windows machine with nothing else installed) and
-# cx_core_tests.exe. The windows themselves need Qt for Windows, which these
-# machines cannot get; see README.
+# cx_core_tests.exe. With --gui also the configurator itself, cx40215.exe
+# (static, the Windows platform plugin linked in), against Qt for Windows built
+# once from Debian's sources by tools/windows/build_qt.sh, into build-windows-gui/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+gui=0
+[ "${1:-}" = "--gui" ] && gui=1
 
 tools/deps.sh windows
 out=build-windows
@@ -32,3 +35,17 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++" >/dev/null
 cmake --build "$out" --target cx40215-cli cx_core_tests
 echo "built $out/cx40215-cli.exe and $out/tests/cx_core_tests.exe"
+
+if [ $gui -eq 1 ]; then
+  tools/windows/build_qt.sh
+  qt="${CX_QT_WINDOWS:-/var/cache/cx40215/qt-windows}"
+  "$qt/bin/qt-cmake" -S . -B build-windows-gui -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+    -DCX_BUILD_UI=ON -DCX_BUILD_TESTS=OFF \
+    -DCX_PUGIXML_SOURCE="$src/pugixml-$(upstream libpugixml-dev)" \
+    -DCX_EXPAT_SOURCE="$src/expat-$(upstream libexpat1-dev)" \
+    -DCX_CLI11_INCLUDE="$PWD/$out/include" \
+    -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++" >/dev/null
+  cmake --build build-windows-gui --target cx40215
+  echo "built build-windows-gui/cx40215.exe"
+fi
