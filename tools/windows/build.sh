@@ -47,5 +47,14 @@ if [ $gui -eq 1 ]; then
     -DCX_CLI11_INCLUDE="$PWD/$out/include" \
     -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++" >/dev/null
   cmake --build build-windows-gui --target cx40215
-  echo "built build-windows-gui/cx40215.exe"
+  # The program folder as a user unpacks it: both programs, the shipped
+  # languages, empty MASTER and PROJECTS.
+  version="$(sed -n 's/^project(cx40215 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+  package="CX40215-$version-windows-x64"
+  rm -rf "$out/$package" "$out/$package.zip"
+  mkdir -p "$out/$package/MASTER" "$out/$package/PROJECTS"
+  cp build-windows-gui/cx40215.exe "$out/cx40215-cli.exe" "$out/$package/"
+  cp -r share/LANGUAGE "$out/$package/LANGUAGE"
+  (cd "$out" && cmake -E tar cf "$package.zip" --format=zip "$package")
+  echo "built $out/$package.zip"
 fi
