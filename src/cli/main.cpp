@@ -119,6 +119,14 @@ int Usage_Error(const std::string& message) {
   return Exit_Usage;
 }
 
+// A file the user named, whole: unlike the program's own files, a missing one is an error too.
+int Read_Named_File(const std::string& file, size_t limit, std::string& bytes) {
+  const Result read = Read_Bounded_File(To_Path(file), limit, bytes);
+  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
+  if (read.Failed()) return File_Error(read.Message());
+  return Exit_Done;
+}
+
 // --json: one JSON document on stdout instead of lines (list, show, inspect, diff, plan apply --dry-run).
 bool Json = false;
 
@@ -149,14 +157,19 @@ int Cmd_List(Cli_Context& c) {
   return Exit_Done;
 }
 
-int Cmd_New(Cli_Context& c, const std::string& name) {
+// Creates the configuration Name and makes it the open one; a refusal is said
+// with the program's message and, on the next line, the system's reason.
+int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
   std::string why;
   const int refused = Create_Project(c.St, name, &why);
-  if (refused != 0) {
-    std::cerr << c.St.Lang(refused) << "\n";
-    if (!why.empty()) std::cerr << why << "\n";
-    return Exit_Refused;
-  }
+  if (refused == 0) return Exit_Done;
+  std::cerr << c.St.Lang(refused) << "\n";
+  if (!why.empty()) std::cerr << why << "\n";
+  return Exit_Refused;
+}
+
+int Cmd_New(Cli_Context& c, const std::string& name) {
+  if (const int refused = Create_Or_Refuse(c, name); refused != Exit_Done) return refused;
   std::cout << c.St.Dir_Project << "\n";
   return Exit_Done;
 }
@@ -253,12 +266,7 @@ int Cmd_Copy(Cli_Context& c, const std::string& src, const std::string& dst, con
   const Result read_dali = Read_Bounded_File(To_Path(c.St.File_DALI_Access), Config_File_Limit, dali);
   if (read_par.Failed()) return File_Error(read_par.Message());
   if (read_dali.Failed()) return File_Error(read_dali.Message());
-  std::string why;
-  if (const int refused = Create_Project(c.St, dst, &why); refused != 0) {
-    std::cerr << c.St.Lang(refused) << "\n";
-    if (!why.empty()) std::cerr << why << "\n";
-    return Exit_Refused;
-  }
+  if (const int refused = Create_Or_Refuse(c, dst); refused != Exit_Done) return refused;
   Result saved = Result::Success();
   if (!changes.empty())
     saved = Write_Par_Gen(c.St.File_ParGen, values);
@@ -270,20 +278,22 @@ int Cmd_Copy(Cli_Context& c, const std::string& src, const std::string& dst, con
   return Exit_Done;
 }
 
+// An image file read back into a configuration; a damaged image is refused.
+int Configuration_Of_Image(const std::string& file, Image_Configuration& out) {
+  std::string bytes;
+  if (const int failed = Read_Named_File(file, Image_File_Limit, bytes); failed != Exit_Done) return failed;
+  auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!status.Ok()) {
+    std::cerr << file << ": " << status.Message() << "\n";
+    return Exit_Refused;
+  }
+  out = std::move(configuration);
+  return Exit_Done;
+}
+
 // A configuration (by name) or an image (by path), as the device would get it.
 int Configuration_Of(Cli_Context& c, const std::string& what, Image_Configuration& out) {
-  if (File_Exists(what)) {
-    std::string bytes;
-    const Result read = Read_Bounded_File(To_Path(what), Image_File_Limit, bytes);
-    if (!read.Ok()) return File_Error(read.Message());
-    auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    if (!status.Ok()) {
-      std::cerr << what << ": " << status.Message() << "\n";
-      return Exit_Refused;
-    }
-    out = std::move(configuration);
-    return Exit_Done;
-  }
+  if (File_Exists(what)) return Configuration_Of_Image(what, out);
   if (!c.Open(what)) {
     std::cerr << what << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
     return Exit_Refused;
@@ -313,21 +323,9 @@ int Cmd_Diff(Cli_Context& c, const std::string& a, const std::string& b) {
 }
 
 int Cmd_Import(Cli_Context& c, const std::string& image, const std::string& name) {
-  std::string bytes;
-  const Result read = Read_Bounded_File(To_Path(image), Image_File_Limit, bytes);
-  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {image, Message_Text(Msg_File_Does_Not_Exist)}));
-  if (read.Failed()) return File_Error(read.Message());
-  auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!status.Ok()) {
-    std::cerr << image << ": " << status.Message() << "\n";
-    return Exit_Refused;
-  }
-  std::string why;
-  if (const int refused = Create_Project(c.St, name, &why); refused != 0) {
-    std::cerr << c.St.Lang(refused) << "\n";
-    if (!why.empty()) std::cerr << why << "\n";
-    return Exit_Refused;
-  }
+  Image_Configuration configuration{Par_Gen_Window_Defaults(), {}, true, {}};
+  if (const int refused = Configuration_Of_Image(image, configuration); refused != Exit_Done) return refused;
+  if (const int refused = Create_Or_Refuse(c, name); refused != Exit_Done) return refused;
   Result saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result::Success();
   if (saved.Ok()) saved = Write_DALI_Settings(c.St.File_DALI_Access, configuration.Devices);
   if (!saved.Ok()) return File_Error(saved.Message());
@@ -425,9 +423,7 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
 
 int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const std::string& maps_dir) {
   std::string bytes;
-  const Result read = Read_Bounded_File(To_Path(file), Language_File_Limit, bytes);
-  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
-  if (read.Failed()) return File_Error(read.Message());
+  if (const int failed = Read_Named_File(file, Language_File_Limit, bytes); failed != Exit_Done) return failed;
   const auto [plan, parsed] = Parse_Plan(bytes);
   if (!parsed.Ok()) {
     std::cerr << file << ": " << parsed.Message() << "\n";
@@ -532,8 +528,7 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
     }
     const char* status = !t.Exists ? "created" : (t.Changes_Parameters() || t.Changes_Selection) ? "updated" : "unchanged";
     const int devices = Count_Selected(t.Selection_After);
-    const std::string ip = t.After[Pg::MTCPs_IP1] + "." + t.After[Pg::MTCPs_IP2] + "." + t.After[Pg::MTCPs_IP3] + "." +
-                           t.After[Pg::MTCPs_IP4];
+    const std::string ip = Dotted_Address(t.After, Pg::MTCPs_IP1);
     std::printf("%-24s %-9s %-15s %-4s %-7d %-4d 0x%08X\n", Printable(t.Name).c_str(), status, ip.c_str(),
                 t.After[Pg::DNETS_ID_DEV].c_str(), devices, DALI_Output_Size(devices), done[i].Checksum);
   }
@@ -623,9 +618,7 @@ int Cmd_Report(Cli_Context& c, const std::vector<std::string>& names, const std:
 
 int Cmd_Inspect(const std::string& file) {
   std::string bytes;
-  const Result read = Read_Bounded_File(To_Path(file), Image_File_Limit, bytes);
-  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
-  if (read.Failed()) return File_Error(read.Message());
+  if (const int failed = Read_Named_File(file, Image_File_Limit, bytes); failed != Exit_Done) return failed;
   const std::vector<uint8_t> image(bytes.begin(), bytes.end());
   const Image_Report report = Describe_Image(image);
   if (Json) {
@@ -651,9 +644,7 @@ int Cmd_Inspect(const std::string& file) {
 
 int Cmd_Lang_Check(const std::string& file) {
   std::string bytes;
-  const Result read = Read_Bounded_File(To_Path(file), Language_File_Limit, bytes);
-  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
-  if (read.Failed()) return File_Error(read.Message());
+  if (const int failed = Read_Named_File(file, Language_File_Limit, bytes); failed != Exit_Done) return failed;
   int set = 0, warnings = 0, line_no = 0;
   for (const std::string& line : Language_File_Lines(bytes)) {
     ++line_no;

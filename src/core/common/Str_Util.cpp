@@ -66,24 +66,12 @@ std::string Upper_Ascii(std::string_view text) {
 
 namespace {
 
-// Next code point of UTF-8 text; a byte that starts no valid sequence stands for itself.
+// Next code point; a byte that starts no valid sequence stands for itself, apart from every letter.
 uint32_t Next_Code_Point(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-  if (len <= 1 || i + static_cast<size_t>(len) > s.size()) {
-    ++i;
-    return len == 1 ? b0 : 0x110000u + b0;  // invalid bytes never equal a letter
-  }
-  uint32_t cp = b0 & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0x110000u + b0;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += static_cast<size_t>(len);
+  size_t n = 0;
+  const char32_t cp = Utf8_Code_Point(s, i, n);
+  if (n == 0) return 0x110000u + static_cast<unsigned char>(s[i++]);
+  i += n;
   return cp;
 }
 
@@ -109,12 +97,16 @@ bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
-size_t Utf8_Sequence_Length(std::string_view s, size_t i) {
+char32_t Utf8_Code_Point(std::string_view s, size_t i, size_t& length) {
+  length = 0;
   if (i >= s.size()) return 0;
   const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return 1;
+  if (b0 < 0x80) {
+    length = 1;
+    return b0;
+  }
   size_t len = 0;
-  uint32_t cp = 0, min = 0;
+  char32_t cp = 0, min = 0;
   if ((b0 & 0xE0) == 0xC0) {
     len = 2, cp = b0 & 0x1F, min = 0x80;
   } else if ((b0 & 0xF0) == 0xE0) {
@@ -131,7 +123,23 @@ size_t Utf8_Sequence_Length(std::string_view s, size_t i) {
     cp = (cp << 6) | (b & 0x3F);
   }
   if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
+  length = len;
+  return cp;
+}
+
+size_t Utf8_Sequence_Length(std::string_view s, size_t i) {
+  size_t n = 0;
+  (void)Utf8_Code_Point(s, i, n);
+  return n;
+}
+
+bool Is_Valid_Utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = Utf8_Sequence_Length(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 bool Is_Xml_Storable(std::string_view text) {

@@ -22,9 +22,12 @@ bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b);
 
 std::string Upper_Ascii(std::string_view text);
 
-// Bytes of the well-formed UTF-8 sequence at Text[Pos] (1 to 4), or 0 when none
-// starts there (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
+// The program's one UTF-8 decoder: the code point of the well-formed sequence at
+// Text[Pos], its length (1 to 4) in Length; Length 0 when none starts there (a
+// stray byte, an overlong form, a surrogate, beyond U+10FFFF).
+char32_t Utf8_Code_Point(std::string_view text, size_t pos, size_t& length);
 size_t Utf8_Sequence_Length(std::string_view text, size_t pos);
+bool Is_Valid_Utf8(std::string_view text);
 
 // True when Text can stand as character data in an XML 1.0 document and be read
 // back unchanged in meaning: well-formed UTF-8, no control character but tab,

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/Str_Util.h"
+
 namespace {
 
 // 0x80..0x9F of Windows-1252; zero where the code page has no character.
@@ -13,35 +15,10 @@ constexpr char16_t Cp1252_High[32] = {
 
 // Decodes one UTF-8 sequence at pos; returns U+FFFD and advances one byte when invalid.
 char32_t Next_Code_Point(std::string_view s, size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(s[pos]);
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
-  int len = 0;
-  char32_t cp = 0;
-  if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; }
-  else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; }
-  else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; }
-  if (len == 0 || pos + len > s.size()) {
-    ++pos;
-    return 0xFFFD;
-  }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[pos + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  const char32_t min_for_len[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < min_for_len[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++pos;
-    return 0xFFFD;
-  }
-  pos += len;
-  return cp;
+  size_t n = 0;
+  const char32_t cp = Utf8_Code_Point(s, pos, n);
+  pos += n == 0 ? 1 : n;
+  return n == 0 ? 0xFFFD : cp;
 }
 
 std::string Utf16_To_Utf8(std::string_view bytes, bool big_endian) {

@@ -14,15 +14,6 @@ namespace {
 const char* const Column_Names[Plan_Columns] = {"Name", "IP", "Mask", "Gateway", "Node",
                                                 "Baudrate", "Console_Port", "DALI2", "DALI"};
 
-bool Valid_Utf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const size_t n = Utf8_Sequence_Length(s, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
-
 // The fields of one record from Pos; false at the end of the text. Quoted fields
 // may hold the separator, doubled quotes and line ends.
 bool Next_Record(std::string_view text, size_t& pos, char sep, std::vector<std::string>& fields) {
@@ -86,10 +77,6 @@ Plan_Column Column_Of_Check(int entry) {
   return Plan_Column::Node;
 }
 
-std::string Address_Of(const Par_Gen_Texts& v, int first) {
-  return v[first] + "." + v[first + 1] + "." + v[first + 2] + "." + v[first + 3];
-}
-
 std::string Csv_Field(const std::string& text) {
   if (text.find_first_of(",;\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
@@ -106,7 +93,7 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
   std::string text;
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
     text = std::string(bytes.substr(3));
-  else if (Valid_Utf8(bytes))
+  else if (Is_Valid_Utf8(bytes))
     text = std::string(bytes);
   else
     text = Cp1252_To_Utf8(bytes);
@@ -222,8 +209,8 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     if (const int refused = Controllo_Dati(v, v[Pg::MTCPs_EN_GAT] == "1"); refused != 0)
       return refuse(Where(row.Number, Column_Of_Check(refused)) + st.Lang(refused));
     for (const Plan_Target& earlier : targets)
-      if (Address_Of(earlier.After, Pg::MTCPs_IP1) == Address_Of(v, Pg::MTCPs_IP1))
-        return refuse(Where(row.Number, Plan_Column::IP) + "the address " + Address_Of(v, Pg::MTCPs_IP1) +
+      if (Dotted_Address(earlier.After, Pg::MTCPs_IP1) == Dotted_Address(v, Pg::MTCPs_IP1))
+        return refuse(Where(row.Number, Plan_Column::IP) + "the address " + Dotted_Address(v, Pg::MTCPs_IP1) +
                       " is also " + earlier.Name + "'s");
     targets.push_back(std::move(t));
   }
@@ -240,9 +227,9 @@ std::string Plan_Line(const std::string& name, const Par_Gen_Texts& v, const DAL
   const int baud = Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]);
   const std::string fields[Plan_Columns] = {
       name,
-      Address_Of(v, Pg::MTCPs_IP1),
-      Address_Of(v, Pg::MTCPs_SUB1),
-      v[Pg::MTCPs_EN_GAT] == "1" ? Address_Of(v, Pg::MTCPs_GAT1) : std::string(),
+      Dotted_Address(v, Pg::MTCPs_IP1),
+      Dotted_Address(v, Pg::MTCPs_SUB1),
+      v[Pg::MTCPs_EN_GAT] == "1" ? Dotted_Address(v, Pg::MTCPs_GAT1) : std::string(),
       v[Pg::DNETS_ID_DEV],
       baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE],
       v[Pg::DALI_CONSOLE_PORT],

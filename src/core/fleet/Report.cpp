@@ -21,10 +21,6 @@ std::string Html(const std::string& text) {
   return out;
 }
 
-std::string Address(const Par_Gen_Texts& v, int first) {
-  return v[first] + "." + v[first + 1] + "." + v[first + 2] + "." + v[first + 3];
-}
-
 std::string Row(const std::string& name, const std::string& value) {
   return "<tr><th>" + Html(name) + "</th><td>" + Html(value) + "</td></tr>\n";
 }
@@ -79,9 +75,9 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const std::str
     h += "<section>\n<h1>" + Html(e.Name) + "</h1>\n<div class=\"who\">" + Html(Const_Desc_SW) + " &middot; " +
          Html(Const_Code_SW) + " &middot; configurator " + Html(Version_SW) + " &middot; report of " + Html(made_at) +
          "</div>\n";
-    h += "<h2>Communication parameters</h2>\n<table>\n" + Row("IP address", Address(v, Pg::MTCPs_IP1)) +
-         Row("Subnet mask", Address(v, Pg::MTCPs_SUB1)) +
-         Row("Gateway", v[Pg::MTCPs_EN_GAT] == "1" ? Address(v, Pg::MTCPs_GAT1) : "none") +
+    h += "<h2>Communication parameters</h2>\n<table>\n" + Row("IP address", Dotted_Address(v, Pg::MTCPs_IP1)) +
+         Row("Subnet mask", Dotted_Address(v, Pg::MTCPs_SUB1)) +
+         Row("Gateway", v[Pg::MTCPs_EN_GAT] == "1" ? Dotted_Address(v, Pg::MTCPs_GAT1) : "none") +
          Row("DeviceNet node address", v[Pg::DNETS_ID_DEV]) +
          Row("DeviceNet bit rate", baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE]) +
          Row("DeviceNet input bytes", std::to_string(DNet_NB_In)) +

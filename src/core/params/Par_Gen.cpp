@@ -70,6 +70,10 @@ Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_dev
   return t;
 }
 
+std::string Dotted_Address(const Par_Gen_Texts& v, int first) {
+  return v[first] + "." + v[first + 1] + "." + v[first + 2] + "." + v[first + 3];
+}
+
 Edited_Par_Gen Read_Par_Gen_As_Edited(const std::string& file_par_gen, const std::string& file_dali_access) {
   auto [read, par_gen] = Read_Par_Gen(file_par_gen);
   auto [count, dali] = Count_DALI_Selected(file_dali_access);

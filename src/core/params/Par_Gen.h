@@ -46,6 +46,9 @@ constexpr const char* Baud_Rate_Items[3] = {"125K", "250K", "500K"};
 // The list position that a stored bit-rate text selects: 0 to 2, or -1 for none.
 int Baud_Rate_Index(const std::string& text);
 
+// "A.B.C.D" of the four fields from First (MTCPs_IP1, MTCPs_SUB1 or MTCPs_GAT1).
+std::string Dotted_Address(const Par_Gen_Texts& values, int first);
+
 // The values as the editor shows them and its OK stores them: flags "1" or "0",
 // the bit rate as the list position it selects, the output size from the DALI selection.
 Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_devices);

@@ -143,7 +143,7 @@ void TFBoot::Btn_UpdateClick() {
   env.Run_Tool = [this](const std::string& tool, int limit_ms) {
     Lock_Inputs(false);  // the progress notice is modal from here on
     Testing = false;
-    return FTesselleFirmWare ? FTesselleFirmWare->Start_Program(tool, limit_ms) : Run_Update_Tool(tool, 0, {});
+    return FTesselleFirmWare->Start_Program(tool, limit_ms);  // the update window is the main window's child
   };
   Testing = true;
   Lock_Inputs(true);
