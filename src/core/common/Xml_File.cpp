@@ -94,7 +94,10 @@ Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
   return Xml_Load_Buffer(doc, bytes, Path_Text(file));
 }
 
-pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.first_child(); }
+// The root element, wherever it stands among the top-level nodes: a declaration,
+// comment or document type ahead of it (as editors and other tools write) must
+// not hide the values under it.
+pugi::xml_node Xml_Root(const pugi::xml_document& doc) { return doc.document_element(); }
 
 namespace {
 bool Is_Text(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }

@@ -9,18 +9,17 @@
 #include "common/Result.h"
 
 // How the program reads its XML files: a missing file means "all defaults";
-// the first top-level node is the root, whatever it is; each value is the
-// text of the first child element of that exact name.
+// the values lie under the root element (a declaration, comment or document
+// type ahead of it is passed over); each value is the text of the first child
+// element of that exact name.
 // A file that exists but cannot be read (Read_Error), or is not well-formed
 // XML 1.0 (Malformed), is not read at all; the message names the file and the
 // reason (for Malformed the parser's description, line and column).
 
-// Keeps declarations, comments and processing instructions as nodes, so that
-// one of them ahead of the root element really is the first top-level node.
 Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file);
 Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name);
 
-// The document's first top-level node; child lookups on a non-element find nothing.
+// The document's root element (a null node when there is none: child lookups then find nothing).
 pugi::xml_node Xml_Root(const pugi::xml_document& doc);
 
 // A node's text: the value of a text node; for an element its single text

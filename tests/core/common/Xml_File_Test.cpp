@@ -11,11 +11,13 @@ pugi::xml_node Load(pugi::xml_document& doc, const std::string& text) {
   return Xml_Root(doc);
 }
 
-TEST(Xml_File, FirstTopLevelNodeIsTheRootWhateverItIs) {
+// Whatever its name, and whatever stands ahead of it: a declaration, comment,
+// processing instruction or document type must not hide the values.
+TEST(Xml_File, TheRootIsTheRootElement) {
   pugi::xml_document doc;
-  EXPECT_EQ(Xml_Child_Text(Load(doc, "<Other><a>1</a></Other>"), "a"), "1");
-  EXPECT_FALSE(Xml_Child_Text(Load(doc, "<?xml version=\"1.0\"?><R><a>1</a></R>"), "a"));
-  EXPECT_FALSE(Xml_Child_Text(Load(doc, "<!-- c --><R><a>1</a></R>"), "a"));
+  for (const char* text : {"<Other><a>1</a></Other>", "<?xml version=\"1.0\"?><R><a>1</a></R>",
+                           "<!-- c --><R><a>1</a></R>", "<?pi x?>\n<!DOCTYPE R>\n<R><a>1</a></R>"})
+    EXPECT_EQ(Xml_Child_Text(Load(doc, text), "a"), "1") << text;
 }
 
 TEST(Xml_File, MissingEmptyAndNonTextElementsDiffer) {

@@ -60,7 +60,7 @@ TEST(DALI_Access_File, WrittenByteExactAndReadBack) {
   EXPECT_EQ(Count_DALI_Selected(file).Value, 4);
 }
 
-TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
+TEST(DALI_Access_File, OnlyExactlyOneSelects) {
   Temp_Dir dir;
   const std::string file = dir.File("DALI_Access.xml");
   DALI_Selection s;
@@ -74,10 +74,11 @@ TEST(DALI_Access_File, OnlyExactlyOneSelectsAndTheFirstNodeIsTheRoot) {
   EXPECT_EQ(DALI_Output_Size(Count_Selected(s)), 16);
   EXPECT_EQ(Count_DALI_Selected(file).Value, 2);  // the selection elements only: an option reading "1" is no device
 
+  // A comment ahead of the root hides no device.
   Write_File(file, "<!-- c --><DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0></DALI_Access>");
   s = Read_DALI_Selection(file).Value;
-  EXPECT_EQ(Count_Selected(s), 0);
-  EXPECT_EQ(Count_DALI_Selected(file).Value, 0);
+  EXPECT_EQ(Count_Selected(s), 1);
+  EXPECT_EQ(Count_DALI_Selected(file).Value, 1);
 
   Write_File(file, "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>");
   const auto [none, failed] = Read_DALI_Selection(file);

@@ -19,7 +19,7 @@ TEST(Par_Gen_File, DefaultsWrittenByteExact) {
   EXPECT_EQ(Par_Gen_Xml(Par_Gen_Window_Defaults()), Default_File);
 }
 
-TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
+TEST(Par_Gen_File, ReadingAppliesDefaultsPerElement) {
   Temp_Dir dir;
   const std::string file = dir.File("ParGen.xml");
   auto read = Read_Par_Gen(file);
@@ -38,9 +38,12 @@ TEST(Par_Gen_File, ReadingAppliesDefaultsPerElementAndTheFirstNodeRule) {
   ASSERT_TRUE(Write_Par_Gen(file, t).Ok());
   EXPECT_EQ(Read_File(file).find("Extra"), std::string::npos);
 
-  Write_File(file, std::string("<?xml version=\"1.0\"?>") + "<Par_Gen><MTCPs_IP4>20</MTCPs_IP4></Par_Gen>");
-  t = Read_Par_Gen(file).Value;
-  EXPECT_EQ(t[Pg::MTCPs_IP4], "10");
+  // A declaration or comment ahead of the root hides nothing: the values are the file's.
+  for (const char* head : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "<!-- edited by hand -->"}) {
+    Write_File(file, std::string(head) + "<Par_Gen><MTCPs_IP4>20</MTCPs_IP4></Par_Gen>");
+    t = Read_Par_Gen(file).Value;
+    EXPECT_EQ(t[Pg::MTCPs_IP4], "20") << head;
+  }
 
   Write_File(file, "<Par_Gen><MTCPs_IP4>20</Par_Gen>");
   const auto [values, bad] = Read_Par_Gen(file);

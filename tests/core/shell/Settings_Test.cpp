@@ -72,13 +72,13 @@ TEST(Settings, MissingOrMalformedFileGivesEveryDefault) {
   Expect_Defaults(st);
   Expect_Defaults(Read(dir, "<Conf_Settings><lastproj><projectname>P</projectname></lastproj"));
   Expect_Defaults(Read(dir, ""));
-  // A declaration ahead of the root is the first node: nothing is found under it.
-  Expect_Defaults(Read(dir, std::string("<?xml version=\"1.0\"?>") + Full_File));
 }
 
 TEST(Settings, EachValueFallsBackOnItsOwn) {
   Temp_Dir dir;
   const Comon_State full = Read(dir, Full_File);
+  // A declaration ahead of the root hides nothing.
+  EXPECT_EQ(Read(dir, std::string("<?xml version=\"1.0\"?>\n") + Full_File).Last_IP_Address, "10.1.2.3");
   EXPECT_EQ(full.Name_Project, "Plant1");
   EXPECT_EQ(full.Last_IP_Address, "10.1.2.3");
   EXPECT_EQ(full.Language, "Italiano");
