@@ -1,43 +1,54 @@
 #!/usr/bin/env bash
 # Builds Qt's base module for Windows (static, the Windows platform plugin and
-# Widgets) from Debian's source package, at the version the Linux build uses,
-# into a cache outside the checkout: $CX_QT_WINDOWS or /var/cache/cx40215/qt-windows.
-# Reused when present. On a 2-core machine the build takes about 15 minutes
-# (1,080 steps) with the features the configurator does not use switched off.
+# Widgets) from Debian's source package, at the version the Linux build uses
+# with Debian's patches applied, into a cache outside the checkout:
+# $CX_QT_WINDOWS or /var/cache/cx40215/qt-windows. Reused while it was built
+# from the same source with the same options. On a 2-core machine the build
+# takes about 15 minutes (1,080 steps) with the features the configurator does
+# not use switched off. Exit status 3: the source cannot be had here.
+#   tools/windows/build_qt.sh --check   only says (exit status 0 or 1) whether it is built
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 prefix="${CX_QT_WINDOWS:-/var/cache/cx40215/qt-windows}"
-if [ -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
-  echo "Qt for Windows already built in $prefix"
+cache="$(dirname "$prefix")"
+src="${CX_WINDOWS_CACHE:-$cache/windows-src}"
+check=0
+[ "${1:-}" = "--check" ] && check=1
+[ $check -eq 1 ] || tools/deps.sh windows
+
+upstream="$(dpkg-query -W -f='${Version}' qt6-base-dev | sed -e 's/^[0-9]*://' -e 's/-[^-]*$//')"
+tree="$src/qt6-base-$upstream"
+options=(-static -release -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
+         -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+         -no-opengl -no-dbus -no-icu -no-feature-tabletevent -no-feature-sql -no-feature-network
+         -no-feature-testlib -no-feature-printsupport -no-feature-concurrent -no-feature-xml -no-feature-direct2d)
+stamp="qt6-base $upstream, Debian's patches; ${options[*]}; $(sha256sum cmake/mingw-w64-x86_64.cmake | cut -c1-16)"
+if [ -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] && [ "$(cat "$prefix/cx-stamp" 2>/dev/null)" = "$stamp" ]; then
+  [ $check -eq 1 ] || echo "Qt for Windows already built in $prefix"
   exit 0
 fi
-tools/deps.sh windows
-cache="$(dirname "$prefix")"
-src="$cache/qt-src"
-build="$cache/qt-build"
-mkdir -p "$src" "$build"
+[ $check -eq 0 ] || exit 1
 
-version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
-upstream="$(echo "$version" | sed -e 's/^[0-9]*://' -e 's/+dfsg.*//' -e 's/-[^-]*$//')"
-tree="$src/qtbase-everywhere-src-$upstream"
-if [ ! -d "$tree" ]; then
-  apt_dir="$cache/windows-src/apt"
-  tools/windows/fetch_sources.sh "$cache/windows-src" >/dev/null  # makes the private source lists
-  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
-               -o "Dir::State::Lists=$apt_dir/lists" -o APT::Sandbox::User=root)
-  (cd "$src" && apt-get "${apt_options[@]}" -qq source --download-only "qt6-base=$version" >/dev/null)
-  tar -xf "$src"/qt6-base_*.orig.tar.xz -C "$src"
-fi
+status=0
+tools/windows/fetch_sources.sh "$src" qt6-base:qt6-base-dev >/dev/null || status=$?
+[ $status -eq 0 ] || exit $status
+build="$cache/qt-build"
+rm -rf "$build" "$prefix"
+mkdir -p "$build"
 cp cmake/mingw-w64-x86_64.cmake "$cache/mingw-w64-x86_64.cmake"
 
 echo "Building Qt $upstream for Windows into $prefix: about 15 minutes on 2 cores, once."
 start=$(date +%s)
-(cd "$build" && "$tree/configure" -prefix "$prefix" -static -release -xplatform win32-g++ -qt-host-path /usr \
-   -nomake examples -nomake tests -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz \
-   -no-opengl -no-dbus -no-icu -no-feature-tabletevent -no-feature-sql -no-feature-network -no-feature-testlib \
-   -no-feature-printsupport -no-feature-concurrent -no-feature-xml \
+(cd "$build" && "$tree/configure" -prefix "$prefix" "${options[@]}" \
    -- -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake" \
    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -G Ninja >/dev/null)
-cmake --build "$build" --parallel "$(nproc)"
+# Every hundredth step is shown, so a long build still says where it is.
+if ! cmake --build "$build" --parallel "$(nproc)" |
+     awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2, length($1) - 2), n, "/"); if (n[1] % 100 == 0) print "  Qt: step " n[1] " of " n[2] " after " systime() - start " s"; next } { print }' start="$start"; then
+  echo "building Qt for Windows failed" >&2
+  exit 1
+fi
 cmake --install "$build" >/dev/null
+echo "$stamp" > "$prefix/cx-stamp"
+rm -rf "$build"  # about 2 GB; the installed Qt is what the program builds against
 echo "Qt for Windows built in $(( $(date +%s) - start )) s"

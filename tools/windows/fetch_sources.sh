@@ -1,31 +1,43 @@
 #!/usr/bin/env bash
-# Fetches the sources of the libraries Debian ships no MinGW build of (pugixml,
-# expat) from Debian's source packages, at the upstream version the Linux build
-# uses, into DIR (default: a cache outside the checkout, $CX_WINDOWS_CACHE or
-# /var/cache/cx40215/windows-src, so a fresh clone needs no download). The
-# machine's own apt configuration is left as it is: a private sources list and
-# lists folder are passed with -o. Sources already there are reused.
-# Exit status 3: the sources could not be had (no archive reachable).
+# Fetches the sources of libraries Debian ships no MinGW build of from Debian's
+# source packages, at the upstream version the Linux build uses (the newest
+# Debian revision of it, with Debian's patches applied), into DIR (default: a
+# cache outside the checkout, $CX_WINDOWS_CACHE or /var/cache/cx40215/windows-src,
+# so a fresh clone needs no download).
+#   tools/windows/fetch_sources.sh [DIR [SOURCE:BINARY...]]
+# Each SOURCE:BINARY pair names a source package and the installed package whose
+# version it must match; the default is pugixml and expat. A package lands in
+# DIR/SOURCE-UPSTREAM_VERSION and is reused when there. The machine's own apt
+# configuration is left as it is: a private sources list and lists folder are
+# passed with -o. Exit status 3: the sources could not be had (no archive reachable).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir="${1:-${CX_WINDOWS_CACHE:-/var/cache/cx40215/windows-src}}"
 mkdir -p "$dir" 2>/dev/null || { dir="$HOME/.cache/cx40215/windows-src"; mkdir -p "$dir"; }
 dir="$(cd "$dir" && pwd)"
+shift || true
+wanted=("$@")
+[ ${#wanted[@]} -gt 0 ] || wanted=(pugixml:libpugixml-dev expat:libexpat1-dev)
 
 upstream() { dpkg-query -W -f='${Version}' "$1" | sed -e 's/^[0-9]*://' -e 's/-[^-]*$//'; }
-pugixml_version="$(upstream libpugixml-dev)"
-expat_version="$(upstream libexpat1-dev)"
-if [ -f "$dir/pugixml-$pugixml_version/src/pugixml.cpp" ] && [ -f "$dir/expat-$expat_version/expat/lib/xmlparse.c" ]; then
-  exit 0
-fi
+missing=()
+for pair in "${wanted[@]}"; do
+  [ -f "$dir/${pair%%:*}-$(upstream "${pair#*:}")/.cx-fetched" ] || missing+=("$pair")
+done
+[ ${#missing[@]} -gt 0 ] || exit 0
 
 apt_dir="$dir/apt"
 mkdir -p "$apt_dir/lists/partial"
-cat > "$apt_dir/sources.list" <<LIST
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian bookworm-updates main
-LIST
-apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o Dir::Etc::SourceParts=/dev/null
+# The source archive is the one this machine's own package sources name: their
+# entries, turned into source entries, in a private list.
+rm -rf "$apt_dir/sources.list.d"
+mkdir -p "$apt_dir/sources.list.d"
+sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+  2>/dev/null > "$apt_dir/sources.list" || true
+for f in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$f" ] && sed 's/^Types:[[:space:]]*deb[[:space:]]*$/Types: deb-src/' "$f" > "$apt_dir/sources.list.d/$(basename "$f")"
+done
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
              -o "Dir::State::Lists=$apt_dir/lists" -o APT::Sandbox::User=root)
 apt-get "${apt_options[@]}" -qq update 2>/dev/null || true
 if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
@@ -33,15 +45,19 @@ if ! ls "$apt_dir/lists/"*Sources* >/dev/null 2>&1; then
   exit 3
 fi
 
-# The newest Debian revision of the same upstream version: the Linux build's
-# exact revision may have been superseded by a security update.
+# The newest Debian revision of the same upstream version that can be had: the
+# Linux build's exact revision may have been superseded by a security update,
+# and an archive may list a revision it does not serve.
 fetch() {  # source package, upstream version
-  local revision
-  revision="$( (apt-cache "${apt_options[@]}" showsrc "$1" 2>/dev/null || true) | awk '/^Version:/ {print $2}' |
-              (grep "^$2-" || true) | sort -V | tail -1)"
-  [ -n "$revision" ] || { echo "no source of $1 $2 in Debian's archive" >&2; exit 3; }
-  (cd "$dir" && apt-get "${apt_options[@]}" -qq source --download-only "$1=$revision" >/dev/null) ||
-    { echo "cannot download the source of $1 $revision" >&2; exit 3; }
+  local revision="" candidate
+  for candidate in $( (apt-cache "${apt_options[@]}" showsrc "$1" 2>/dev/null || true) |
+                      awk '/^Version:/ {print $2}' | (grep "^$2-" || true) | sort -V -r -u); do
+    if (cd "$dir" && apt-get "${apt_options[@]}" -qq source --download-only "$1=$candidate" >/dev/null 2>&1); then
+      revision="$candidate"
+      break
+    fi
+  done
+  [ -n "$revision" ] || { echo "cannot download a source of $1 $2 from Debian's archive" >&2; exit 3; }
   rm -rf "$dir/$1-$2" "$dir/unpack"
   mkdir -p "$dir/unpack"
   tar -xf "$dir/${1}_$2.orig.tar."* -C "$dir/unpack"
@@ -60,6 +76,8 @@ fetch() {  # source package, upstream version
     fi
   fi
 }
-fetch pugixml "$pugixml_version"
-fetch expat "$expat_version"
-echo "sources of pugixml $pugixml_version and expat $expat_version in $dir"
+for pair in "${missing[@]}"; do
+  fetch "${pair%%:*}" "$(upstream "${pair#*:}")"
+  touch "$dir/${pair%%:*}-$(upstream "${pair#*:}")/.cx-fetched"
+  echo "source of ${pair%%:*} $(upstream "${pair#*:}") in $dir"
+done

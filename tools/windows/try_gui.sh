@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Tries the Windows build of the configurator as a user would, under Wine on an
+# Xvfb display: the program folder is unpacked from the zip that
+# `tools/windows/build.sh --gui` makes, the program started, and its windows
+# driven with xdotool (mouse clicks at the windows' fixed layout, typed keys).
+# The same steps run against the Linux program beside it, whose files the
+# Windows one must match byte for byte. Screenshots of the main window and the
+# parameters window go to docs/screenshots/windows/.
+# Usage: tools/windows/try_gui.sh [LINUX_PROGRAM]   (default build-test/cx40215)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+linux_program="$(realpath "${1:-build-test/cx40215}")"
+out="$PWD/build-windows"
+version="$(sed -n 's/^project(cx40215 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+package="CX40215-$version-windows-x64"
+[ -f "$out/$package.zip" ] || { echo "no $out/$package.zip: run tools/windows/build.sh --gui first" >&2; exit 2; }
+tools/deps.sh windows-gui
+
+wine=/usr/lib/wine/wine64
+export WINEDEBUG=-all WINEPREFIX="$out/wineprefix" LC_ALL=C.UTF-8
+# No Mono or Gecko installer dialogs when the prefix is made: the program needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+shots="$PWD/docs/screenshots/windows"
+name="Halle ü Ω"  # beyond Windows' ANSI code page: the folder name must go through the wide calls
+failures=0
+passes=0
+check() {  # description, command...
+  local what="$1"
+  shift
+  if "$@"; then
+    echo "  ok: $what"
+    passes=$((passes + 1))
+  else
+    echo "  FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own; Xvfb picks a free number and tells it on fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# Bounded waits: nothing here may hang the test run.
+find_window() {  # title pattern (regular expression); prints the window id
+  local id
+  for _ in $(seq 150); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  echo "no window titled like '$1' appeared" >&2
+  return 1
+}
+window_gone() {  # window id
+  for _ in $(seq 100); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_for_file() {  # path
+  for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.2; done
+  return 1
+}
+# Clicks at a point of a window's client area: the layouts are fixed, so the
+# points are those of the widgets' geometry in the sources. Wine adds no frame
+# of its own without a window manager.
+click() {  # window id, x, y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.3
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+type_text() { xdotool type --delay 80 "$1"; sleep 0.3; }
+# Text beyond the keyboard's own keys is pasted, as a user pastes a name from a
+# plan: Wine translates a key that xdotool maps on the fly to the first such
+# character it saw, so typing "ü Ω" would give "ü ü".
+paste_text() {
+  printf "%s" "$1" | timeout 60 xclip -selection clipboard -loops 3 >/dev/null 2>&1 &
+  sleep 0.3
+  keys ctrl+v
+}
+shoot() {  # window id, file
+  local x y w h
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
+  x=$X y=$Y w=$WIDTH h=$HEIGHT
+  sleep 1  # the first paint after a window appears
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1.png" 2>/dev/null && mv "$1.png" "$2"
+}
+
+prepare_folder() {  # folder
+  mkdir -p "$1"
+  # Settings chosen so that nothing leaves the machine: no version check, and
+  # the update window's address is the loopback one.
+  printf '%s' '<Conf_Settings><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd><lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update></lastinternet></Conf_Settings>' > "$1/Tessel.xml"
+}
+
+# The steps a user takes, the same for both programs: start, New Configuration
+# with a non-ASCII name, the parameters window (IP 4th byte 20, DeviceNet node
+# 7, the next baud rate, DALI-2 on), OK.
+main_title='^TarvexNet - Configurator CX40215'
+new_and_parameters() {  # side (windows|linux), screenshots (0|1)
+  local main dialog params
+  main="$(find_window "$main_title")" || return 1
+  click "$main" 165 130                          # New Configuration
+  dialog="$(find_window '^Create New Configuration$')" || return 1
+  paste_text "$name"
+  keys Return
+  window_gone "$dialog" || return 1
+  click "$main" 165 174                          # Set Communication
+  params="$(find_window '^Set Communication$')" || return 1
+  click "$params" 252 384                        # Ethernet: the address's 4th byte
+  keys ctrl+a
+  type_text 20
+  click "$params" 186 101                        # DeviceNet: node address
+  keys ctrl+a
+  type_text 7
+  keys shift+Tab Down                            # the baud rate list, one down
+  click "$params" 30 301                         # DALI-2
+  [ "$2" = 1 ] && shoot "$params" "$shots/parameters-window.png"
+  click "$params" 127 548                        # OK
+  window_gone "$params" || return 1
+  [ "$2" = 1 ] && shoot "$main" "$shots/main-window.png"  # with the new configuration open
+  echo "$main"
+}
+
+echo "== the configurator for Windows under Wine, driven as a user would =="
+win_dir="$work/windows/$package"
+(cd "$work" && mkdir windows && cd windows && cmake -E tar xf "$out/$package.zip")
+prepare_folder "$win_dir"
+x86_64-w64-mingw32-gcc-posix -O2 -static -o "$win_dir/Ethernet_Update.exe" tools/windows/fake_update_tool.c
+[ -d "$WINEPREFIX" ] || env -u DISPLAY timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
+mkdir -p "$shots"
+timeout 600 "$wine" "$win_dir/cx40215.exe" > "$work/windows.log" 2>&1 &
+win_pid=$!
+
+main=""
+if main="$(new_and_parameters windows 1)"; then
+  check "main window shows its caption" true
+  # Update Device: the image is built, the update window opens with the loopback
+  # address, the echo test runs and the stand-in tool is started.
+  click "$main" 165 262
+  if boot="$(find_window '^Update Device')"; then
+    click "$boot" 343 210                        # Update
+    check "the update tool is started after the echo on 127.0.0.1" wait_for_file "$win_dir/started.log"
+    check "the parameter file names the image with backslashes" \
+      grep -qF "<Ope_FileName>Z:$(printf '%s' "$win_dir/PROJECTS/$name/bin/bank.bin" | tr '/' '\\')</Ope_FileName>" \
+      "$win_dir/Ethernet_Update.xml"
+    keys Escape
+    window_gone "$boot" || true
+  else
+    check "the update window opens" false
+  fi
+  click "$main" 657 33                           # Close
+else
+  check "main window shows its caption" false
+fi
+for _ in $(seq 100); do kill -0 "$win_pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$win_pid" 2>/dev/null && { echo "  the program did not end on Close"; failures=$((failures + 1)); }
+
+echo "== the Linux program, the same steps =="
+linux_dir="$work/linux"
+prepare_folder "$linux_dir"
+cp "$linux_program" "$linux_dir/cx40215"
+cp -r share/LANGUAGE "$linux_dir/LANGUAGE"
+QT_QPA_PLATFORM=xcb timeout 300 "$linux_dir/cx40215" > "$work/linux.log" 2>&1 &
+linux_pid=$!
+if main="$(new_and_parameters linux 0)"; then
+  click "$main" 657 33
+fi
+for _ in $(seq 100); do kill -0 "$linux_pid" 2>/dev/null || break; sleep 0.2; done
+
+check "New Configuration made the folder '$name'" test -d "$win_dir/PROJECTS/$name"
+check "ParGen.xml written by the parameters window" test -f "$win_dir/PROJECTS/$name/ParGen.xml"
+check "ParGen.xml identical to the Linux program's" \
+  cmp -s "$win_dir/PROJECTS/$name/ParGen.xml" "$linux_dir/PROJECTS/$name/ParGen.xml"
+check "closing wrote Tessel.xml with the configuration" grep -qF "<projectname>$name</projectname>" "$win_dir/Tessel.xml"
+check "Tessel.xml identical to the Linux program's" cmp -s "$win_dir/Tessel.xml" "$linux_dir/Tessel.xml"
+if [ "$failures" -ne 0 ]; then
+  echo "-- Windows program's output:"; tail -20 "$work/windows.log"
+  echo "-- Linux program's output:"; tail -20 "$work/linux.log"
+  ls -laR "$work" | head -60
+fi
+echo "Windows windows: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
