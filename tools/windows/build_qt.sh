@@ -4,7 +4,7 @@
 # with Debian's patches applied, into a cache outside the checkout:
 # $CX_QT_WINDOWS or /var/cache/cx40215/qt-windows. Reused while it was built
 # from the same source with the same options. On a 2-core machine the build
-# takes about 15 minutes (1,080 steps) with the features the configurator does
+# takes about 30 minutes (1,080 steps) with the features the configurator does
 # not use switched off. Exit status 3: the source cannot be had here.
 #   tools/windows/build_qt.sh --check   only says (exit status 0 or 1) whether it is built
 set -euo pipefail
@@ -21,7 +21,9 @@ tree="$src/qt6-base-$upstream"
 options=(-static -release -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
          -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
          -no-opengl -no-dbus -no-icu -no-feature-tabletevent -no-feature-sql -no-feature-network
-         -no-feature-testlib -no-feature-printsupport -no-feature-concurrent -no-feature-xml -no-feature-direct2d)
+         -no-feature-testlib -no-feature-printsupport -no-feature-concurrent -no-feature-xml)
+# Direct2D stays on: without it Qt 6.4 leaves out the DirectWrite font database
+# that its Windows platform plugin still calls, and the program does not link.
 stamp="qt6-base $upstream, Debian's patches; ${options[*]}; $(sha256sum cmake/mingw-w64-x86_64.cmake | cut -c1-16)"
 if [ -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] && [ "$(cat "$prefix/cx-stamp" 2>/dev/null)" = "$stamp" ]; then
   [ $check -eq 1 ] || echo "Qt for Windows already built in $prefix"
@@ -37,14 +39,14 @@ rm -rf "$build" "$prefix"
 mkdir -p "$build"
 cp cmake/mingw-w64-x86_64.cmake "$cache/mingw-w64-x86_64.cmake"
 
-echo "Building Qt $upstream for Windows into $prefix: about 15 minutes on 2 cores, once."
+echo "Building Qt $upstream for Windows into $prefix: about 30 minutes on 2 cores, once."
 start=$(date +%s)
 (cd "$build" && "$tree/configure" -prefix "$prefix" "${options[@]}" \
    -- -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake" \
    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -G Ninja >/dev/null)
 # Every hundredth step is shown, so a long build still says where it is.
 if ! cmake --build "$build" --parallel "$(nproc)" |
-     awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2, length($1) - 2), n, "/"); if (n[1] % 100 == 0) print "  Qt: step " n[1] " of " n[2] " after " systime() - start " s"; next } { print }' start="$start"; then
+     awk '/^\[[0-9]+\/[0-9]+\]/ { split(substr($1, 2, length($1) - 2), n, "/"); if (n[1] % 100 == 0) { print "  Qt: step " n[1] " of " n[2] " after " systime() - start " s"; fflush() }; next } { print }' start="$start"; then
   echo "building Qt for Windows failed" >&2
   exit 1
 fi

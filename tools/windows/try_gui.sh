@@ -107,13 +107,12 @@ prepare_folder() {  # folder
   printf '%s' '<Conf_Settings><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd><lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update></lastinternet></Conf_Settings>' > "$1/Tessel.xml"
 }
 
-# The steps a user takes, the same for both programs: start, New Configuration
-# with a non-ASCII name, the parameters window (IP 4th byte 20, DeviceNet node
-# 7, the next baud rate, DALI-2 on), OK.
-main_title='^TarvexNet - Configurator CX40215'
-new_and_parameters() {  # side (windows|linux), screenshots (0|1)
-  local main dialog params
-  main="$(find_window "$main_title")" || return 1
+# The steps a user takes, the same for both programs: New Configuration with a
+# non-ASCII name, then the parameters window (IP 4th byte 20, DeviceNet node 7,
+# the next baud rate, DALI-2 on) and OK.
+main_title='^TarvexNet - Configurator CX40215 - DALI / DeviceNet Slave $'
+new_and_parameters() {  # main window id, screenshots (0|1)
+  local main="$1" dialog params
   click "$main" 165 130                          # New Configuration
   dialog="$(find_window '^Create New Configuration$')" || return 1
   paste_text "$name"
@@ -129,17 +128,27 @@ new_and_parameters() {  # side (windows|linux), screenshots (0|1)
   type_text 7
   keys shift+Tab Down                            # the baud rate list, one down
   click "$params" 30 301                         # DALI-2
-  [ "$2" = 1 ] && shoot "$params" "$shots/parameters-window.png"
+  [ "$2" = 0 ] || shoot "$params" "$shots/parameters-window.png"
   click "$params" 127 548                        # OK
   window_gone "$params" || return 1
-  [ "$2" = 1 ] && shoot "$main" "$shots/main-window.png"  # with the new configuration open
-  echo "$main"
+  [ "$2" = 0 ] || shoot "$main" "$shots/main-window.png"  # with the new configuration open
+}
+ended() {  # pid
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.2; done
+  return 1
 }
 
 echo "== the configurator for Windows under Wine, driven as a user would =="
 win_dir="$work/windows/$package"
 (cd "$work" && mkdir windows && cd windows && cmake -E tar xf "$out/$package.zip")
 prepare_folder "$win_dir"
+# Nothing but Windows' own libraries: no MinGW runtime or Qt library to install beside it.
+only_system_libraries() {
+  ! x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | grep -Ei '^(lib|qt)'
+}
+for program in cx40215.exe cx40215-cli.exe; do
+  check "$program needs only Windows' own libraries" only_system_libraries "$win_dir/$program"
+done
 x86_64-w64-mingw32-gcc-posix -O2 -static -o "$win_dir/Ethernet_Update.exe" tools/windows/fake_update_tool.c
 [ -d "$WINEPREFIX" ] || env -u DISPLAY timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
 mkdir -p "$shots"
@@ -147,8 +156,9 @@ timeout 600 "$wine" "$win_dir/cx40215.exe" > "$work/windows.log" 2>&1 &
 win_pid=$!
 
 main=""
-if main="$(new_and_parameters windows 1)"; then
-  check "main window shows its caption" true
+check "the main window appears with its caption" eval 'main="$(find_window "$main_title")"'
+if [ -n "$main" ]; then
+  check "New Configuration and the parameters window" new_and_parameters "$main" 1
   # Update Device: the image is built, the update window opens with the loopback
   # address, the echo test runs and the stand-in tool is started.
   click "$main" 165 262
@@ -164,11 +174,8 @@ if main="$(new_and_parameters windows 1)"; then
     check "the update window opens" false
   fi
   click "$main" 657 33                           # Close
-else
-  check "main window shows its caption" false
 fi
-for _ in $(seq 100); do kill -0 "$win_pid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$win_pid" 2>/dev/null && { echo "  the program did not end on Close"; failures=$((failures + 1)); }
+check "Close ends the program" ended "$win_pid"
 
 echo "== the Linux program, the same steps =="
 linux_dir="$work/linux"
@@ -177,21 +184,27 @@ cp "$linux_program" "$linux_dir/cx40215"
 cp -r share/LANGUAGE "$linux_dir/LANGUAGE"
 QT_QPA_PLATFORM=xcb timeout 300 "$linux_dir/cx40215" > "$work/linux.log" 2>&1 &
 linux_pid=$!
-if main="$(new_and_parameters linux 0)"; then
+if main="$(find_window "$main_title")" && new_and_parameters "$main" 0; then
   click "$main" 657 33
 fi
-for _ in $(seq 100); do kill -0 "$linux_pid" 2>/dev/null || break; sleep 0.2; done
+ended "$linux_pid" || echo "  the Linux program did not end on Close"
 
 check "New Configuration made the folder '$name'" test -d "$win_dir/PROJECTS/$name"
-check "ParGen.xml written by the parameters window" test -f "$win_dir/PROJECTS/$name/ParGen.xml"
+holds_the_edits() {  # ParGen.xml
+  grep -q '<MTCPs_IP4>20</MTCPs_IP4>' "$1" && grep -q '<DNETS_ID_DEV>7</DNETS_ID_DEV>' "$1" &&
+    grep -q '<DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2>' "$1"
+}
+check "ParGen.xml holds what was typed and clicked" holds_the_edits "$win_dir/PROJECTS/$name/ParGen.xml"
 check "ParGen.xml identical to the Linux program's" \
   cmp -s "$win_dir/PROJECTS/$name/ParGen.xml" "$linux_dir/PROJECTS/$name/ParGen.xml"
 check "closing wrote Tessel.xml with the configuration" grep -qF "<projectname>$name</projectname>" "$win_dir/Tessel.xml"
 check "Tessel.xml identical to the Linux program's" cmp -s "$win_dir/Tessel.xml" "$linux_dir/Tessel.xml"
+if [ -n "${WINDOWS_STAGE_START:-}" ]; then echo "Windows stages: $(( $(date +%s) - WINDOWS_STAGE_START )) s"; fi
 if [ "$failures" -ne 0 ]; then
   echo "-- Windows program's output:"; tail -20 "$work/windows.log"
   echo "-- Linux program's output:"; tail -20 "$work/linux.log"
   ls -laR "$work" | head -60
 fi
-echo "Windows windows: $passes passed, $failures failed"
+# The closing line: the checks of the windows for Windows.
+echo "GUI: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]
