@@ -55,6 +55,10 @@ if [ $gui -eq 1 ]; then
   mkdir -p "$out/$package/MASTER" "$out/$package/PROJECTS"
   cp build-windows-gui/cx40215.exe "$out/cx40215-cli.exe" "$out/$package/"
   cp -r share/LANGUAGE "$out/$package/LANGUAGE"
+  # Qt's own texts (standard buttons) for the shipped languages, which a Windows
+  # machine does not have: the program looks for them beside itself first.
+  mkdir -p "$out/$package/translations"
+  cp /usr/share/qt6/translations/qtbase_it.qm /usr/share/qt6/translations/qtbase_de.qm "$out/$package/translations/"
   (cd "$out" && cmake -E tar cf "$package.zip" --format=zip "$package")
   echo "built $out/$package.zip"
 fi
