@@ -5,10 +5,16 @@
 # driven with xdotool (mouse clicks at the windows' fixed layout, typed keys).
 # The same steps run against the Linux program beside it, whose files the
 # Windows one must match byte for byte. Screenshots of the main window and the
-# parameters window go to docs/screenshots/windows/.
-# Usage: tools/windows/try_gui.sh [LINUX_PROGRAM]   (default build-test/cx40215)
+# parameters window go to build-windows/screenshots/, with --screenshots to
+# docs/screenshots/windows/ (the README shows those).
+# Usage: tools/windows/try_gui.sh [--screenshots] [LINUX_PROGRAM]   (default build-test/cx40215)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+shots="$PWD/build-windows/screenshots"
+if [ "${1:-}" = "--screenshots" ]; then
+  shots="$PWD/docs/screenshots/windows"
+  shift
+fi
 linux_program="$(realpath "${1:-build-test/cx40215}")"
 out="$PWD/build-windows"
 version="$(sed -n 's/^project(cx40215 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
@@ -20,7 +26,6 @@ wine=/usr/lib/wine/wine64
 export WINEDEBUG=-all WINEPREFIX="$out/wineprefix" LC_ALL=C.UTF-8
 # No Mono or Gecko installer dialogs when the prefix is made: the program needs neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-shots="$PWD/docs/screenshots/windows"
 name="Halle ü Ω"  # beyond Windows' ANSI code page: the folder name must go through the wide calls
 failures=0
 passes=0
@@ -57,7 +62,8 @@ find_window() {  # title pattern (regular expression); prints the window id
   local id
   for _ in $(seq 150); do
     id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    # A moment for the window to take the keyboard before anything is typed.
+    [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
     sleep 0.2
   done
   echo "no window titled like '$1' appeared" >&2
@@ -88,8 +94,11 @@ type_text() { xdotool type --delay 80 "$1"; sleep 0.3; }
 # plan: Wine translates a key that xdotool maps on the fly to the first such
 # character it saw, so typing "ü Ω" would give "ü ü".
 paste_text() {
-  printf "%s" "$1" | timeout 60 xclip -selection clipboard -loops 3 >/dev/null 2>&1 &
-  sleep 0.3
+  printf "%s" "$1" | timeout 60 xclip -selection clipboard >/dev/null 2>&1 &
+  for _ in $(seq 50); do
+    [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && break
+    sleep 0.1
+  done
   keys ctrl+v
 }
 shoot() {  # window id, file
