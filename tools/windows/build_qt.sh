@@ -4,7 +4,7 @@
 # with Debian's patches applied, into a cache outside the checkout:
 # $CX_QT_WINDOWS or /var/cache/cx40215/qt-windows. Reused while it was built
 # from the same source with the same options. On a 2-core machine the build
-# takes about 30 minutes (1,080 steps) with the features the configurator does
+# takes about 35 minutes (1,080 steps) with the features the configurator does
 # not use switched off. Exit status 3: the source cannot be had here.
 #   tools/windows/build_qt.sh --check   only says (exit status 0 or 1) whether it is built
 set -euo pipefail
@@ -39,7 +39,7 @@ rm -rf "$build" "$prefix"
 mkdir -p "$build"
 cp cmake/mingw-w64-x86_64.cmake "$cache/mingw-w64-x86_64.cmake"
 
-echo "Building Qt $upstream for Windows into $prefix: about 30 minutes on 2 cores, once."
+echo "Building Qt $upstream for Windows into $prefix: about 35 minutes on 2 cores, once."
 start=$(date +%s)
 (cd "$build" && "$tree/configure" -prefix "$prefix" "${options[@]}" \
    -- -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake" \
