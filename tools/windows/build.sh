@@ -7,6 +7,7 @@
 # once from Debian's sources by tools/windows/build_qt.sh, into build-windows-gui/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source tools/windows/common.sh
 gui=0
 [ "${1:-}" = "--gui" ] && gui=1
 
@@ -18,7 +19,6 @@ mkdir -p "$src" 2>/dev/null || src="$HOME/.cache/cx40215/windows-src"
 status=0
 tools/windows/fetch_sources.sh "$src" || status=$?
 [ $status -eq 0 ] || exit $status  # 3: the sources cannot be had here
-upstream() { dpkg-query -W -f='${Version}' "$1" | sed -e 's/^[0-9]*://' -e 's/-[^-]*$//'; }
 
 # CLI11 is header-only; the Windows build gets a folder holding just it.
 mkdir -p "$out/include"
@@ -49,8 +49,6 @@ if [ $gui -eq 1 ]; then
   cmake --build build-windows-gui --target cx40215
   # The program folder as a user unpacks it: both programs, the shipped
   # languages, empty MASTER and PROJECTS.
-  version="$(sed -n 's/^project(cx40215 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-  package="CX40215-$version-windows-x64"
   rm -rf "$out/$package" "$out/$package.zip"
   mkdir -p "$out/$package/MASTER" "$out/$package/PROJECTS"
   cp build-windows-gui/cx40215.exe "$out/cx40215-cli.exe" "$out/$package/"

@@ -16,15 +16,16 @@ check=0
 [ "${1:-}" = "--check" ] && check=1
 [ $check -eq 1 ] || tools/deps.sh windows
 
-upstream="$(dpkg-query -W -f='${Version}' qt6-base-dev | sed -e 's/^[0-9]*://' -e 's/-[^-]*$//')"
-tree="$src/qt6-base-$upstream"
+source tools/windows/common.sh
+qt_version="$(upstream qt6-base-dev)"
+tree="$src/qt6-base-$qt_version"
 options=(-static -release -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
          -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
          -no-opengl -no-dbus -no-icu -no-feature-tabletevent -no-feature-sql -no-feature-network
          -no-feature-testlib -no-feature-printsupport -no-feature-concurrent -no-feature-xml)
 # Direct2D stays on: without it Qt 6.4 leaves out the DirectWrite font database
 # that its Windows platform plugin still calls, and the program does not link.
-stamp="qt6-base $upstream, Debian's patches; ${options[*]}; $(sha256sum cmake/mingw-w64-x86_64.cmake | cut -c1-16)"
+stamp="qt6-base $qt_version, Debian's patches; ${options[*]}; $(sha256sum cmake/mingw-w64-x86_64.cmake | cut -c1-16)"
 if [ -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ] && [ "$(cat "$prefix/cx-stamp" 2>/dev/null)" = "$stamp" ]; then
   [ $check -eq 1 ] || echo "Qt for Windows already built in $prefix"
   exit 0
@@ -39,7 +40,7 @@ rm -rf "$build" "$prefix"
 mkdir -p "$build"
 cp cmake/mingw-w64-x86_64.cmake "$cache/mingw-w64-x86_64.cmake"
 
-echo "Building Qt $upstream for Windows into $prefix: about 35 minutes on 2 cores, once."
+echo "Building Qt $qt_version for Windows into $prefix: about 35 minutes on 2 cores, once."
 start=$(date +%s)
 (cd "$build" && "$tree/configure" -prefix "$prefix" "${options[@]}" \
    -- -DCMAKE_TOOLCHAIN_FILE="$cache/mingw-w64-x86_64.cmake" \

@@ -19,7 +19,7 @@ shift || true
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] || wanted=(pugixml:libpugixml-dev expat:libexpat1-dev)
 
-upstream() { dpkg-query -W -f='${Version}' "$1" | sed -e 's/^[0-9]*://' -e 's/-[^-]*$//'; }
+source tools/windows/common.sh
 missing=()
 for pair in "${wanted[@]}"; do
   [ -f "$dir/${pair%%:*}-$(upstream "${pair#*:}")/.cx-fetched" ] || missing+=("$pair")

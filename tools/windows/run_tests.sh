@@ -6,23 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux_cli="$(realpath "${1:-build-test/cx40215-cli}")"
 out="$PWD/build-windows"
-wine=/usr/lib/wine/wine64
-export WINEDEBUG=-all WINEPREFIX="$out/wineprefix" LC_ALL=C.UTF-8
+source tools/windows/common.sh
 win() { timeout 300 "$wine" "$@"; }
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
-failures=0
-passes=0
-check() {  # description, command...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "  ok: $what"
-    passes=$((passes + 1))
-  else
-    echo "  FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 echo "== core tests under Wine =="
 win "$out/tests/cx_core_tests.exe" --gtest_brief=1
@@ -65,7 +51,7 @@ check "inspect identical" same "$work/linux.inspect" "$work/windows.inspect"
 check "lang-check identical" same "$work/linux.lang" "$work/windows.lang"
 
 # The update: a stand-in tool, an echo on 127.0.0.1, backslashes in the parameter file.
-x86_64-w64-mingw32-gcc-posix -O2 -static -o "$work/windows/Ethernet_Update.exe" tools/windows/fake_update_tool.c
+build_fake_update_tool "$work/windows/Ethernet_Update.exe"
 if windows update "$name" --ip 127.0.0.1 --option 2 > "$work/update.out" 2> "$work/update.err"; then
   check "update tool started" test -f "$work/windows/started.log"
   check "parameter file names the image with backslashes" \

@@ -17,29 +17,11 @@ if [ "${1:-}" = "--screenshots" ]; then
 fi
 linux_program="$(realpath "${1:-build-test/cx40215}")"
 out="$PWD/build-windows"
-version="$(sed -n 's/^project(cx40215 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-package="CX40215-$version-windows-x64"
+source tools/windows/common.sh
 [ -f "$out/$package.zip" ] || { echo "no $out/$package.zip: run tools/windows/build.sh --gui first" >&2; exit 2; }
 tools/deps.sh windows-gui
 
-wine=/usr/lib/wine/wine64
-export WINEDEBUG=-all WINEPREFIX="$out/wineprefix" LC_ALL=C.UTF-8
-# No Mono or Gecko installer dialogs when the prefix is made: the program needs neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
 name="Halle ü Ω"  # beyond Windows' ANSI code page: the folder name must go through the wide calls
-failures=0
-passes=0
-check() {  # description, command...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "  ok: $what"
-    passes=$((passes + 1))
-  else
-    echo "  FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -158,7 +140,7 @@ only_system_libraries() {
 for program in cx40215.exe cx40215-cli.exe; do
   check "$program needs only Windows' own libraries" only_system_libraries "$win_dir/$program"
 done
-x86_64-w64-mingw32-gcc-posix -O2 -static -o "$win_dir/Ethernet_Update.exe" tools/windows/fake_update_tool.c
+build_fake_update_tool "$win_dir/Ethernet_Update.exe"
 [ -d "$WINEPREFIX" ] || env -u DISPLAY timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
 mkdir -p "$shots"
 timeout 600 "$wine" "$win_dir/cx40215.exe" > "$work/windows.log" 2>&1 &
