@@ -6,6 +6,7 @@
 
 #include "common/Paths.h"
 #include "lang/Message_Text.h"
+#include "shell/Data_Folder.h"
 #include "shell/UTesselleFirmWare.h"
 #include "shell/UWindows.h"
 
@@ -13,15 +14,20 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // The system's own name of the folder: Qt's text form of it loses bytes that
   // are not UTF-8, and a wrong folder would put configurations anywhere.
-  std::string why;
-  const std::string dir_exe = Program_Folder(&why);
-  if (dir_exe.empty()) {
+  auto fatal = [](const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Message_Text(Msg_Title_Error)),
-                    QString::fromStdString(Message_Text(Msg_No_Program_Folder, {why})), QMessageBox::Ok);
+                    QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return 1;
-  }
+  };
+  std::string why;
+  const std::string dir_exe = Program_Folder(&why);
+  if (dir_exe.empty()) return fatal(Message_Text(Msg_No_Program_Folder, {why}));
+  // An installed copy without a data folder of its user has nowhere to work:
+  // its own folder is never the fallback.
+  if (const Data_Location where = Locate_Data(dir_exe); where.Dir_Data.empty())
+    return fatal(Message_Text(Msg_No_Data_Folder, {where.Why}));
   Create_Windows(dir_exe);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = FTesselleFirmWare->frameGeometry();

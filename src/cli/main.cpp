@@ -36,6 +36,8 @@
 #include "options/Version_Check.h"
 #include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
+#include "shell/Data_Folder.h"
+#include "shell/Identity.h"
 #include "shell/Projects.h"
 #include "shell/Settings.h"
 #include "shell/Startup.h"
@@ -54,11 +56,15 @@ enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3,
 struct Cli_Context {
   Comon_State St;
 
-  explicit Cli_Context(const std::string& root) {
-    Init_Folders(St, root);
+  // Root: the folder to work in; Dir_Program: the folder of this program.
+  Cli_Context(const std::string& root, const std::string& dir_program, bool installed) {
+    St.Installed = installed;
+    const std::vector<Folder_Problem> folders = Init_Folders(St, root, dir_program);
     // The tool never writes the settings, so nothing of them is lost: say so and go on.
-    for (const std::string& problem : Read_Settings_And_Language(St, false)) std::cerr << "warning: " << problem << "\n";
+    const std::vector<std::string> files = Read_Settings_And_Language(St, false);
     Use_Message_Catalogue(&St.SL_Lang);
+    for (const Folder_Problem& p : folders) std::cerr << "warning: " << Folder_Problem_Text(p) << "\n";
+    for (const std::string& problem : files) std::cerr << "warning: " << problem << "\n";
   }
   ~Cli_Context() { Use_Message_Catalogue(nullptr); }
   Cli_Context(const Cli_Context&) = delete;
@@ -380,6 +386,7 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
   request.Option = option;
   request.Read_Back = read_back;
   request.Dir_Exe = c.St.Dir_Exe;
+  request.Dir_Program = c.St.Dir_Program;
   request.Dir_Master = c.St.Dir_Master;
   request.Dir_Project = c.St.Dir_Project;
   request.Tool_Limit_Ms = limit_s * 1000;
@@ -673,7 +680,8 @@ int main(int argc, char** argv) {
   CLI::App app{"cx40215-cli: create, edit and build CX40215 configurations from the command line.\n"
                "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error,\n"
                "4 device update failed or no answer from the version server."};
-  app.require_subcommand(1);
+  bool version = false;
+  app.add_flag("--version", version, "Show the version and the data folder in use");
   app.add_flag("--json", Json, "One JSON document on standard output (list, show, inspect, diff, plan apply --dry-run)");
   std::string root;
   app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
@@ -745,6 +753,8 @@ int main(int argc, char** argv) {
   auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
   lang_check->add_option("FILE", file, "Language file (.lng)")->required();
 
+  // A subcommand is needed, unless only the version is asked for.
+  app.require_subcommand(0, 1);
   try {
 #ifdef _WIN32
     // The arguments as typed, in UTF-8 like every text of the program: the
@@ -766,6 +776,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? Exit_Done : Exit_Usage;
   }
+  if (!version && app.get_subcommands().empty())
+    return Usage_Error("A subcommand is required\nRun with --help for more information.");
 
   // Nothing ends the tool on an exception: whatever escapes is a file or system error, said plainly.
   auto dispatch = [&]() -> int {
@@ -780,13 +792,19 @@ int main(int argc, char** argv) {
     }
     if (*lang_check) return Cmd_Lang_Check(file);
 
-    std::string dir = root;
-    if (dir.empty()) {
-      std::string why;
-      dir = Program_Folder(&why);
-      if (dir.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {why}));
+    std::string why;
+    const std::string dir_program = Program_Folder(&why);
+    if (dir_program.empty() && root.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {why}));
+    const Data_Location where = Locate_Data(dir_program);
+    if (where.Dir_Data.empty() && root.empty()) return File_Error(Message_Text(Msg_No_Data_Folder, {where.Why}));
+    if (version) {
+      std::cout << "cx40215-cli " << Version_SW << "\n"
+                << Message_Text(Msg_About_Data_Folder, {Version_SW, root.empty() ? where.Dir_Data : Absolute_Folder(root)})
+                << "\n";
+      return Exit_Done;
     }
-    Cli_Context c(dir);
+    // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
+    Cli_Context c(root.empty() ? where.Dir_Data : root, where.Installed ? dir_program : std::string(), where.Installed);
     if (*list) return Cmd_List(c);
     if (*create) return Cmd_New(c, name);
     if (*show) return Cmd_Show(c, name);

@@ -168,11 +168,18 @@ TEST_F(Cli, RefusalsSayWhy) {
   EXPECT_EQ(Run("new .hidden"), 1);
   EXPECT_EQ(Stderr, "Error! Name project is not valid\n");
 
-  const std::string missing = Out.File("no_such_root");
-  Stdout.clear();
-  const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + missing + "\" ";
+  // A root not made yet is made with its parents; one that cannot be made is
+  // named at start with the system's reason, before the refusal it causes.
+  const std::string fresh = Join_Path(Out.File("not_yet"), "made");
+  std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + fresh + "\" ";
+  EXPECT_EQ(std::system((cli + "new P >\"" + Out.File("out") + "\" 2>&1").c_str()), 0);
+  EXPECT_EQ(Read_File(Out.File("out")), Join_Path(Join_Path(fresh, "PROJECTS"), "P") + "\n");
+  Write_File(Out.File("a_file"), "");
+  const std::string impossible = Join_Path(Out.File("a_file"), "root");
+  cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + impossible + "\" ";
   EXPECT_NE(std::system((cli + "new P 2>\"" + Out.File("err") + "\"").c_str()), 0);
-  EXPECT_EQ(Read_File(Out.File("err")), "Error! Name project is not valid\nNo such file or directory\n");
+  EXPECT_EQ(Read_File(Out.File("err")).rfind("warning: Cannot create the folder \"" + impossible + "\": Not a directory\n", 0), 0u)
+      << Read_File(Out.File("err"));
 
   // PROJECTS that cannot be listed (here a file, so even root cannot list it).
   std::filesystem::remove_all(To_Path(Join_Path(Root.Path(), "PROJECTS")));

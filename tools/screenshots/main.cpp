@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   // The shipped translations, each window at its one caption size.
   for (const auto& [language, suffix] : {std::pair<const char*, const char*>{"Italiano", "it"}, {"Deutsch", "de"}}) {
     Comon.Language = language;
-    (void)Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+    (void)Set_Language(Comon.SL_Lang, Comon.Language_Dirs(), Comon.Language);
     FTesselleFirmWare->Change_Language();
     const std::string tail = std::string("-") + suffix;
     ok &= Save(FTesselleFirmWare, out, ("main-window-active" + tail).c_str());

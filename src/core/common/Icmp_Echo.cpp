@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -99,10 +101,18 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
   if (s.Fd < 0) {
     const int dgram_err = errno;
     s.Fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (s.Fd < 0)
-      return {Echo_Result::Error, 0,
-              Message_Text(Msg_No_Icmp_Socket, {std::string(std::strerror(dgram_err)) + " (datagram), " +
-                                                    std::strerror(errno) + " (raw)"})};
+    if (s.Fd < 0) {
+      const int raw_err = errno;
+      std::string message = Message_Text(Msg_No_Icmp_Socket, {std::string(std::strerror(dgram_err)) + " (datagram), " +
+                                                                   std::strerror(raw_err) + " (raw)"});
+      // Refused by the system's rules rather than broken: say how to allow it.
+      if ((dgram_err == EACCES || dgram_err == EPERM) && (raw_err == EACCES || raw_err == EPERM)) {
+        std::error_code ec;
+        const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        message += "\n" + Message_Text(Msg_Icmp_Permission_Hint, {ec ? std::string("cx40215") : Path_Text(exe)});
+      }
+      return {Echo_Result::Error, 0, std::move(message)};
+    }
     s.Raw = true;
   }
 

@@ -8,6 +8,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 Std_Path To_Path(const std::string& utf8) { return std::filesystem::u8path(utf8); }
@@ -86,6 +89,38 @@ bool File_Exists(const std::string& path) {
 bool Create_Folder(const std::string& path) {
   std::error_code ec;
   return std::filesystem::create_directory(To_Path(path), ec) && !ec;
+}
+
+bool Create_Folders(const std::string& path, std::string* why) {
+  std::error_code ec;
+  std::filesystem::create_directories(To_Path(path), ec);
+  if (Folder_Exists(path)) return true;
+  if (why) *why = ec ? ec.message() : std::string(std::strerror(ENOTDIR));
+  return false;
+}
+
+bool Folder_Writable(const std::string& path, std::string* why) {
+#ifdef _WIN32
+  const std::wstring probe = To_Path(Join_Path(path, ".cx40215-probe-" + std::to_string(GetCurrentProcessId()))).wstring();
+  const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (why) *why = Last_Os_Error();
+    return false;
+  }
+  CloseHandle(h);
+  return true;
+#else
+  const std::string probe = Join_Path(path, ".cx40215-probe-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (why) *why = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+#endif
 }
 
 std::string Program_Folder(std::string* why) {

@@ -32,6 +32,15 @@ bool File_Exists(const std::string& path);
 // Creates one folder level; false when it cannot be created.
 bool Create_Folder(const std::string& path);
 
+// Creates the folder with every missing parent; false with the system's reason
+// in Why when it is not a folder afterwards.
+bool Create_Folders(const std::string& path, std::string* why);
+
+// Whether a file can be made in the folder, tried with a file of its own that
+// is removed at once (permissions alone do not tell on Windows); the system's
+// reason in Why when not.
+bool Folder_Writable(const std::string& path, std::string* why);
+
 // Folder of the running program file (no trailing separator), as the system
 // names it (on Linux its bytes, whatever their encoding); "" when it cannot be
 // determined, with the reason in Why. Never a guess such as "/" or ".".

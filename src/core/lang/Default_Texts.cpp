@@ -251,6 +251,13 @@ const Default_Text Default_Texts[] = {
     {1724, "it holds %1 bytes, more than the %2 read at most"},
     {1725, "The value of %1 holds a character that the file cannot store"},
     {1726, "The texts stay in English."},
+    {1727, "Cannot create the folder \"%1\": %2"},
+    {1728, "Cannot write in the folder \"%1\": %2"},
+    {1729, "The update tool is neither in \"%1\" nor in \"%2\""},
+    {1730, "To allow the echo test, give the program the right to open raw sockets (sudo setcap cap_net_raw+ep \"%1\") or let the user's group open ping sockets (sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\")."},
+    {1731, "Version %1, data in \"%2\""},
+    {1732, "Licences of the libraries it contains: THIRD-PARTY-NOTICES beside the program"},
+    {1733, "Cannot determine the user's data folder: %1"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

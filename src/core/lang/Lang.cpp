@@ -99,11 +99,28 @@ std::string Language_File(const std::string& dir_language, const std::string& la
   return Join_Path(dir_language, language + ".lng");
 }
 
+namespace {
+
+// The language's file in the first folder that holds it; Missing when none does.
+Result Load_First_Language_File(Lang_Catalogue& cat, const std::vector<std::string>& dirs, const std::string& language) {
+  for (const std::string& dir : dirs) {
+    Result r = Load_Language_File(cat, To_Path(Language_File(dir, language)));
+    if (!r.Is_Missing()) return r;
+  }
+  return Result::File_Missing();
+}
+
+}  // namespace
+
 Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language) {
+  return Set_Language(cat, std::vector<std::string>{dir_language}, language);
+}
+
+Result Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs, std::string& language) {
   Load_Default_Language(cat);
   cat.Loaded_Language = "English";
   if (Is_Safe_Segment(language)) {
-    const Result chosen = Load_Language_File(cat, To_Path(Language_File(dir_language, language)));
+    const Result chosen = Load_First_Language_File(cat, dirs, language);
     if (chosen.Ok()) {
       cat.Loaded_Language = language;
       return Result::Success();
@@ -115,7 +132,7 @@ Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::s
     }
   }
   language = "English";
-  const Result english = Load_Language_File(cat, To_Path(Language_File(dir_language, language)));
+  const Result english = Load_First_Language_File(cat, dirs, language);
   if (english.Failed()) {
     Load_Default_Language(cat);
     return Result::Failure(english.Message() + "\n" + Message_Text(Msg_Language_Unreadable));

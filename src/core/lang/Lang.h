@@ -56,6 +56,9 @@ void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
 // A language file that is there but cannot be read leaves the built-in English
 // (Language unchanged) and is reported.
 Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);
+// The same over several folders, the first holding the file winning (the user's
+// own LANGUAGE before the languages an installed copy ships).
+Result Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs, std::string& language);
 
 // The locale code ("it", "pt_BR") of a language file's name, written in its own
 // language or in English ("Italiano", "Italian"), letters in any case; "" when unknown.

@@ -60,19 +60,27 @@ std::vector<std::string> Language_Files(const std::string& dir) {
   return out;
 }
 
-std::vector<Language_Entry> Language_Entries(const std::string& dir) {
+std::vector<Language_Entry> Language_Entries(const std::vector<std::string>& dirs) {
   std::vector<Language_Entry> out;
-  for (std::string& file : Language_Files(dir)) {
-    std::string name = file.substr(0, file.size() - 4);
-    out.push_back({std::move(name), Join_Path(dir, file)});
+  for (const std::string& dir : dirs) {
+    for (std::string& file : Language_Files(dir)) {
+      std::string name = file.substr(0, file.size() - 4);
+      const bool known = std::any_of(out.begin(), out.end(), [&](const Language_Entry& e) { return e.Name == name; });
+      if (!known) out.push_back({std::move(name), Join_Path(dir, file)});
+    }
   }
+  if (dirs.size() > 1)
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Language_Entry& a, const Language_Entry& b) { return Lower(a.Name) < Lower(b.Name); });
   return out;
 }
 
-std::string Language_Flag_Bytes(const std::string& dir, const std::string& name) {
+std::string Language_Flag_Bytes(const std::vector<std::string>& dirs, const std::string& name) {
   std::string bytes;
-  if (Read_Bounded_File(To_Path(Join_Path(dir, name + ".bmp")), Picture_File_Limit, bytes).Ok()) return bytes;
-  if (Read_Bounded_File(To_Path(Join_Path(dir, "DefaultFlag.bmp")), Picture_File_Limit, bytes).Ok()) return bytes;
+  for (const char* file : {"", "DefaultFlag.bmp"})
+    for (const std::string& dir : dirs)
+      if (Read_Bounded_File(To_Path(Join_Path(dir, *file ? std::string(file) : name + ".bmp")), Picture_File_Limit, bytes).Ok())
+        return bytes;
   return {};
 }
 

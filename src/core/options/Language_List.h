@@ -17,12 +17,14 @@ struct Language_Entry {
   std::string Name;
   std::string File;
 };
-// Language_Files as entries.
-std::vector<Language_Entry> Language_Entries(const std::string& dir);
+// Language_Files of each folder as entries, the first folder's file winning
+// where two hold the same name (the user's own before the ones a copy ships).
+std::vector<Language_Entry> Language_Entries(const std::vector<std::string>& dirs);
 
-// The picture shown beside a language: Dir/Name.bmp, else Dir/"DefaultFlag.bmp";
-// its bytes, empty when neither can be read (read like every other file).
-std::string Language_Flag_Bytes(const std::string& dir, const std::string& name);
+// The picture shown beside a language: Name.bmp from the first folder that has
+// it, else "DefaultFlag.bmp" likewise; its bytes, empty when none can be read
+// (read like every other file).
+std::string Language_Flag_Bytes(const std::vector<std::string>& dirs, const std::string& name);
 
 constexpr int Languages_Per_Page = 6;
 // Pages of six for Count languages: (Count + 5) / 6, so 0 for none.

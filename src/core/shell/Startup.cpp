@@ -2,18 +2,37 @@
 
 #include "common/Paths.h"
 #include "lang/Message_Text.h"
+#include "shell/Data_Folder.h"
 #include "shell/Projects.h"
 #include "shell/Settings.h"
 
-void Init_Folders(Comon_State& st, const std::string& dir_exe) {
+std::string Folder_Problem_Text(const Folder_Problem& p) {
+  return Message_Text(p.Cannot_Create ? Msg_Cannot_Create_Folder : Msg_Cannot_Write_Folder, {p.Folder, p.Reason});
+}
+
+std::vector<Folder_Problem> Init_Folders(Comon_State& st, const std::string& dir_exe, const std::string& dir_program) {
   // Absolute once: the update tool resolves the paths it is handed from its own folder.
   st.Dir_Exe = Absolute_Folder(dir_exe);
+  st.Dir_Program = dir_program.empty() ? st.Dir_Exe : Absolute_Folder(dir_program);
   st.Dir_Master = Join_Path(st.Dir_Exe, "MASTER");
-  Create_Folder(st.Dir_Master);
   st.Dir_Projects = Join_Path(st.Dir_Exe, "PROJECTS");
-  Create_Folder(st.Dir_Projects);
   st.Dir_Language = Join_Path(st.Dir_Exe, "LANGUAGE");
-  Create_Folder(st.Dir_Language);
+
+  std::vector<Folder_Problem> problems;
+  std::string why;
+  if (!Create_Folders(st.Dir_Exe, &why)) {
+    problems.push_back({st.Dir_Exe, why, true});
+    return problems;
+  }
+  if (!Folder_Writable(st.Dir_Exe, &why)) problems.push_back({st.Dir_Exe, why, false});
+  const bool root_writable = problems.empty();
+  for (const std::string* dir : {&st.Dir_Master, &st.Dir_Projects, &st.Dir_Language}) {
+    if (Folder_Exists(*dir)) continue;
+    if (!Create_Folders(*dir, &why) && root_writable) problems.push_back({*dir, why, true});
+  }
+  if (root_writable && Folder_Exists(st.Dir_Projects) && !Folder_Writable(st.Dir_Projects, &why))
+    problems.push_back({st.Dir_Projects, why, false});
+  return problems;
 }
 
 void Set_Identity(Comon_State& st) {
@@ -41,19 +60,27 @@ std::vector<std::string> Read_Settings_And_Language(Comon_State& st, bool will_k
                            ? settings.Message() + "\n" + Message_Text(Msg_Settings_Unreadable, {Settings_Backup_File(file)})
                            : settings.Message());
   Set_Identity(st);
-  const Result language = Set_Language(st.SL_Lang, st.Dir_Language, st.Language);
+  const Result language = Set_Language(st.SL_Lang, st.Language_Dirs(), st.Language);
   if (!language.Ok()) problems.push_back(language.Message());
   return problems;
 }
 
-std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_exe) {
+std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_program) {
   // The built-in texts from the start: messages of the settings file need them.
   Load_Default_Language(st.SL_Lang);
-  Init_Folders(st, dir_exe);
+  const Data_Location where = Locate_Data(dir_program);
+  // The programs stop before this when an installed copy has no data folder
+  // (Locate_Data); the program folder is never the fallback.
+  st.Installed = where.Installed;
+  const std::vector<Folder_Problem> folders = Init_Folders(st, where.Dir_Data, dir_program);
   st.Name_Project.clear();
-  std::vector<std::string> problems = Read_Settings_And_Language(st, true);
+  const std::vector<std::string> files = Read_Settings_And_Language(st, true);
+  // Said in the language just loaded.
+  std::vector<std::string> told;
+  for (const Folder_Problem& p : folders) told.push_back(Folder_Problem_Text(p));
+  told.insert(told.end(), files.begin(), files.end());
   Find_Active_Configuration(st);
   Set_Files(st);
   st.Read_Back = true;
-  return problems;
+  return told;
 }

@@ -5,9 +5,21 @@
 
 #include "shell/UComon.h"
 
-// Sets Dir_Exe (made absolute) and the three folders below it, creating each missing one
-// (one level); a folder that cannot be created is not reported.
-void Init_Folders(Comon_State& st, const std::string& dir_exe);
+// A folder of the program's own that could not be made or written at start.
+struct Folder_Problem {
+  std::string Folder;
+  std::string Reason;  // the system's
+  bool Cannot_Create = true;  // else: it is there but cannot be written
+};
+std::string Folder_Problem_Text(const Folder_Problem& p);
+
+// Sets Dir_Exe (made absolute) and the three folders below it, creating Dir_Exe
+// with its missing parents and each missing folder below it. Returns the
+// folders that could not be made, and Dir_Exe or PROJECTS when they cannot be
+// written; a folder that fails because its parent failed is not listed again.
+// Dir_Program is the folder of the program file ("" for Dir_Exe itself).
+std::vector<Folder_Problem> Init_Folders(Comon_State& st, const std::string& dir_exe,
+                                         const std::string& dir_program = {});
 
 // Sets the identity texts to their constants.
 void Set_Identity(Comon_State& st);
@@ -19,11 +31,13 @@ void Find_Active_Configuration(Comon_State& st);
 // File_ParGen and File_DALI_Access from Dir_Project.
 void Set_Files(Comon_State& st);
 
-// Start-up without the windows: folders, settings, identity, catalogue, the
+// Start-up without the windows on the folder of the program file: where the
+// data lives (Data_Folder.h), folders, settings, identity, catalogue, the
 // remembered configuration, the file paths and Read_Back, in that order.
-// Returns what the user must be told: a settings or language file that is
-// there but could not be read (the program goes on with defaults).
-std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_exe);
+// Returns what the user must be told, in the language in use: folders that
+// could not be made or written, and a settings or language file that is there
+// but could not be read (the program goes on with defaults).
+std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_program);
 
 // The same two readings for a program that never writes the settings (the
 // command-line tool); the messages of the files that could not be read.

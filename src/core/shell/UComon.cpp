@@ -1,5 +1,6 @@
 #include "shell/UComon.h"
 
+#include "common/Paths.h"
 #include "common/Str_Util.h"
 
 Comon_State Comon;
@@ -18,4 +19,11 @@ bool Split_IP_Address(const std::string& text, std::string parts[4]) {
     if (v < 0 || v > 255) return false;
   }
   return true;
+}
+
+std::vector<std::string> Comon_State::Language_Dirs() const {
+  std::vector<std::string> dirs{Dir_Language};
+  // An installed copy reads the languages it ships from its own folder too.
+  if (Installed && !Dir_Program.empty()) dirs.push_back(Join_Path(Dir_Program, "LANGUAGE"));
+  return dirs;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lang/Lang.h"
 #include "shell/Identity.h"
@@ -9,7 +10,13 @@
 // Every value the windows share. Windows read and write the global instance
 // directly; core functions take a state as a parameter so tests can build their own.
 struct Comon_State {
+  // The root of the program's files: the program folder for a portable copy,
+  // the user's data folder for an installed one (Data_Folder.h).
   std::string Dir_Exe;
+  // The folder of the program file, where an installed copy's own languages,
+  // the toolkit's translations and an administrator's update tool lie.
+  std::string Dir_Program;
+  bool Installed = false;
   std::string Dir_Master;
   std::string Dir_Projects;
   std::string Dir_Language;
@@ -37,6 +44,9 @@ struct Comon_State {
   // The settings file was there but could not be read: the next save keeps it
   // as a backup instead of replacing it.
   bool Keep_Settings_Backup = false;
+
+  // The folders a language is looked for in, the user's own first.
+  std::vector<std::string> Language_Dirs() const;
 
   bool Configuration_Active() const { return !Dir_Project.empty(); }
   const std::string& Lang(int entry) const { return SL_Lang.Text(entry); }

@@ -29,6 +29,11 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   if (!out.Written.Ok()) return out;
 
   out.Reached = Update_Step::Update_Tool;
-  out.Tool = env.Run_Tool(Update_Tool_Path(request.Dir_Exe), request.Tool_Limit_Ms);
+  Read_Of<std::string> tool = Place_Update_Tool(request.Dir_Exe, request.Dir_Program);
+  if (!tool.Status.Ok()) {
+    out.Tool = {std::move(tool.Status), Wait_End::Ended, -1};
+    return out;
+  }
+  out.Tool = env.Run_Tool(tool.Value, request.Tool_Limit_Ms);
   return out;
 }

@@ -14,6 +14,7 @@ struct Device_Update_Request {
   int Option = Update_Firmware_And_Configuration;
   bool Read_Back = true;
   std::string Dir_Exe;
+  std::string Dir_Program;  // where an administrator may have put the tool ("" for Dir_Exe)
   std::string Dir_Master;
   std::string Dir_Project;
   int Tool_Limit_Ms = Update_Tool_Limit_Ms;

@@ -1,9 +1,14 @@
 #include "update/Ethernet_Update.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/Atomic_File.h"
+#include "common/File_Read.h"
 #include "common/Paths.h"
 #include "common/Xml_File.h"
 #include "image/Image_Builder.h"
+#include "lang/Message_Text.h"
 
 const char* const Update_Protection_Code = "0x215";
 
@@ -64,6 +69,30 @@ std::string Update_Tool_Path(const std::string& dir_exe) {
 #else
   return Join_Path(dir_exe, "Ethernet_Update");
 #endif
+}
+
+Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program) {
+  const std::string here = Update_Tool_Path(dir_exe);
+  if (dir_program.empty() || dir_program == dir_exe) return {here, Result::Success()};
+  const std::string beside = Update_Tool_Path(dir_program);
+  if (!File_Exists(beside)) {
+    if (File_Exists(here)) return {here, Result::Success()};
+    return {here, Result::Failure(Message_Text(Msg_Update_Tool_Missing, {here, beside}))};
+  }
+  std::string tool, copy;
+  if (Result read = Read_Bounded_File(To_Path(beside), Update_Tool_File_Limit, tool); !read.Ok())
+    return {here, read.Failed() ? std::move(read) : Result::Failure(Message_Text(Msg_Update_Tool_Missing, {here, beside}))};
+  const bool same = Read_Bounded_File(To_Path(here), Update_Tool_File_Limit, copy).Ok() && copy == tool;
+  if (!same) {
+    if (Result written = Atomic_Write(To_Path(here), tool); !written.Ok()) return {here, std::move(written)};
+    std::error_code ec;
+    std::filesystem::permissions(To_Path(here),
+                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ec);
+    if (ec) return {here, Result::Failure(Message_Text(Msg_Cannot_Write, {here, ec.message()}))};
+  }
+  return {here, Result::Success()};
 }
 
 Tool_Run Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {

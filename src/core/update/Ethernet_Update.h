@@ -33,6 +33,14 @@ Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_
 // The update tool beside the program ("Ethernet_Update.exe" on Windows).
 std::string Update_Tool_Path(const std::string& dir_exe);
 
+// The tool reads its parameter file from its own folder, so it must lie in
+// Dir_Exe. An installed copy (Dir_Program another folder) whose tool an
+// administrator put beside the program copies it into Dir_Exe first, and again
+// whenever that copy differs. The path to start, or why there is none.
+Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program);
+// The largest update tool that is copied.
+constexpr size_t Update_Tool_File_Limit = 256u << 20;
+
 // How a run of the update tool went: whether it started (else why not), how
 // the wait ended, and the tool's exit status when it ended (see Child_Process::Exit_Status).
 struct Tool_Run {

@@ -4,9 +4,11 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 
+#include "common/Paths.h"
 #include "common/Picture_Button.h"
 #include "common/Message_Box.h"
 #include "common/Window_Look.h"
+#include "lang/Message_Text.h"
 #include "options/Version_Check.h"
 #include "shell/UComon.h"
 
@@ -49,7 +51,31 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   LbButton1 = new Picture_Button(this, "LbButton1", QRect(10, 108, 81, 28), Picture_Button::Hot_Colour::Yellow);
   LbButton1->setText(QStringLiteral("OK"));
   connect(LbButton1, &QAbstractButton::clicked, this, &QDialog::accept);
-  setFixedSize(425, 148);
+
+  for (QLabel** label : {&L_Data_Folder, &L_Notices}) {
+    *label = new QLabel(this);
+    (*label)->setTextFormat(Qt::PlainText);
+    (*label)->setWordWrap(true);
+    (*label)->setFont(Window_Font(11, false));
+  }
+  L_Data_Folder->setObjectName(QStringLiteral("L_Data_Folder"));
+  L_Notices->setObjectName(QStringLiteral("L_Notices"));
+  Place_Extra_Lines();
+}
+
+void TFAbout::Place_Extra_Lines() {
+  int y = 146;
+  for (QLabel* label : {L_Data_Folder, L_Notices}) {
+    if (label->text().isEmpty()) {
+      label->hide();
+      continue;
+    }
+    const int h = label->heightForWidth(405);
+    label->setGeometry(10, y, 405, h);
+    label->show();
+    y += h + 2;
+  }
+  setFixedSize(425, y == 146 ? 148 : y + 6);
 }
 
 void TFAbout::FormShow() {
@@ -59,7 +85,10 @@ void TFAbout::FormShow() {
   Set_Label_Text(Label9, QString::fromLatin1(Const_Code_SW));
   Set_Label_Text(Label10, QString::fromLatin1(Version_SW));
   Set_Label_Text(Label12, QStringLiteral("DX40215"));
-  setFixedSize(425, 148);
+  L_Data_Folder->setText(QString::fromStdString(Message_Text(Msg_About_Data_Folder, {Version_SW, Comon.Dir_Exe})));
+  const bool notices = File_Exists(Join_Path(Comon.Dir_Program, "THIRD-PARTY-NOTICES"));
+  L_Notices->setText(notices ? QString::fromStdString(Message_Text(Msg_About_Notices)) : QString());
+  Place_Extra_Lines();
 }
 
 void TFAbout::showEvent(QShowEvent* event) {

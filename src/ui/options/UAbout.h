@@ -19,6 +19,7 @@ class TFAbout : public QDialog {
 
  private:
   void FormShow();
+  void Place_Extra_Lines();
 
   QLabel* Image2 = nullptr;
   QLabel* Label1 = nullptr;
@@ -30,6 +31,10 @@ class TFAbout : public QDialog {
   QLabel* Label9 = nullptr;
   QLabel* Label10 = nullptr;
   QLabel* Label12 = nullptr;
+  // Below the maker's texts: the version with the data folder in use, and
+  // where the licences of the libraries the program contains are.
+  QLabel* L_Data_Folder = nullptr;
+  QLabel* L_Notices = nullptr;
   Picture_Button* LbButton1 = nullptr;
 };
 

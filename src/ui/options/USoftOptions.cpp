@@ -162,7 +162,7 @@ void TFSoftOptions::showEvent(QShowEvent* event) {
 }
 
 void TFSoftOptions::Create_Lang_List() {
-  SL_Languages = Language_Entries(Comon.Dir_Language);
+  SL_Languages = Language_Entries(Comon.Language_Dirs());
   // Language names are in their own tongues: "Čeština" belongs before "Svenska".
   QLocale locale;
   if (locale.language() == QLocale::C) locale = QLocale(QLocale::English);
@@ -194,7 +194,7 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
     const std::string& name = SL_Languages[static_cast<size_t>(first + k)].Name;
     Set_Label_Text(L_L[k], Q(name));
     L_L[k]->show();
-    const std::string bytes = Language_Flag_Bytes(Comon.Dir_Language, name);
+    const std::string bytes = Language_Flag_Bytes(Comon.Language_Dirs(), name);
     QPixmap picture;
     if (!bytes.empty() && picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()))) {
       // Transparent pictures: the colour of the bottom-left pixel is the background.
@@ -227,7 +227,7 @@ void TFSoftOptions::LangClick(int slot) {
   // The texts change now; the setting itself only on OK.
   const std::string former = Comon.Language;
   Comon.Language = chosen;
-  const Result loaded = Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language);
+  const Result loaded = Set_Language(Comon.SL_Lang, Comon.Language_Dirs(), Comon.Language);
   Comon.Language = former;
   if (!loaded.Ok()) Show_Error(this, loaded.Message());
   if (FTesselleFirmWare) FTesselleFirmWare->Change_Language();

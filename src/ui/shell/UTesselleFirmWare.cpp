@@ -153,7 +153,7 @@ void TFTesselleFirmWare::Set_Lang() {
 }
 
 void TFTesselleFirmWare::Change_Language() {
-  Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Exe);
+  Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Program);
   Set_Lang();
   if (FNew_Project) FNew_Project->Set_Lang();
   if (FOpenConf) FOpenConf->Set_Lang();

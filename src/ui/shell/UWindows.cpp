@@ -17,7 +17,7 @@ void Create_Windows(const std::string& dir_exe) {
   // Messages built below the windows speak the chosen language too.
   Use_Message_Catalogue(&Comon.SL_Lang);
   FTesselleFirmWare = new TFTesselleFirmWare(dir_exe);
-  Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Exe);
+  Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Program);
   FNew_Project = new TFNew_Project(FTesselleFirmWare);
   FOpenConf = new TFOpenConf(FTesselleFirmWare);
   FAbout = new TFAbout(FTesselleFirmWare);

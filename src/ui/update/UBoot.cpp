@@ -132,6 +132,7 @@ void TFBoot::Btn_UpdateClick() {
   request.Option = CB_Update_Options->currentIndex();
   request.Read_Back = CB_Update_Option_Read_Back->isChecked();
   request.Dir_Exe = Comon.Dir_Exe;
+  request.Dir_Program = Comon.Dir_Program;
   request.Dir_Master = Comon.Dir_Master;
   request.Dir_Project = Comon.Dir_Project;
 

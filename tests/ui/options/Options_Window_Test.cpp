@@ -315,7 +315,13 @@ TEST_F(Options_Window, ATimerTickDuringAManualCheckIsNotLost) {
 TEST_F(Options_Window, AboutBoxTextsAndLinks) {
   Start();
   FAbout->show();
-  EXPECT_EQ(FAbout->size(), QSize(425, 148));
+  EXPECT_EQ(FAbout->width(), 425);
+  // Below the maker's texts: the version with the data folder in use; the
+  // notices line only where the notices lie beside the program.
+  EXPECT_EQ(Label(FAbout, "L_Data_Folder"), QString::fromStdString("Version 1.100, data in \"" + Comon.Dir_Exe + "\""));
+  EXPECT_FALSE(FAbout->findChild<QLabel*>("L_Notices")->isVisible());
+  const QLabel* data = FAbout->findChild<QLabel*>("L_Data_Folder");
+  EXPECT_LE(data->geometry().bottom(), FAbout->height());
   EXPECT_EQ(FAbout->windowTitle(), "About...");
   EXPECT_EQ(Label(FAbout, "Label2"), "DALI / DeviceNet Slave - Converter");
   EXPECT_EQ(Label(FAbout, "Label9"), "CX40215");
@@ -328,6 +334,14 @@ TEST_F(Options_Window, AboutBoxTextsAndLinks) {
   EXPECT_EQ(Messages_Seen.Opened_Urls[1], Messages_Seen.Opened_Urls[0]);
   Click(FAbout, "LbButton1");
   EXPECT_FALSE(FAbout->isVisible());
+
+  Write_File(Join_Path(Comon.Dir_Program, "THIRD-PARTY-NOTICES"), "notices");
+  FAbout->show();
+  const QLabel* notices = FAbout->findChild<QLabel*>("L_Notices");
+  EXPECT_TRUE(notices->isVisible());
+  EXPECT_EQ(notices->text(), "Licences of the libraries it contains: THIRD-PARTY-NOTICES beside the program");
+  EXPECT_LE(notices->geometry().bottom(), FAbout->height());
+  FAbout->close();
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// An installer puts this empty file beside the program. A copy without it is
+// portable and keeps everything beside the program; an installed copy keeps
+// the same layout in the user's own data folder and never writes into the
+// program folder, which its user usually may not write.
+extern const char* const Installed_Marker;
+
+struct Data_Location {
+  std::string Dir_Program;  // folder of the program file
+  // Root of MASTER, PROJECTS, LANGUAGE, the settings and the update tool's
+  // files: the program folder, or the user's data folder; "" when an installed
+  // copy cannot name one (Why says why).
+  std::string Dir_Data;
+  bool Installed = false;
+  std::string Why;
+};
+
+// The one place that decides where a copy keeps its data.
+Data_Location Locate_Data(const std::string& dir_program);
+
+// The user's data folder for this program: ${XDG_DATA_HOME:-$HOME/.local/share}/cx40215
+// on Linux, the known folder LocalAppData + \CX40215 on Windows. "" with the
+// reason in Why when it cannot be named.
+std::string User_Data_Folder(std::string* why);
