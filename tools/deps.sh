@@ -2,6 +2,7 @@
 # Installs the Debian packages that are missing, and only those.
 #   tools/deps.sh        what the program needs to build and run (./run)
 #   tools/deps.sh test   that, and the test, benchmark and fuzzing tools (./test)
+#   tools/deps.sh package   that, and what builds and checks the Debian package and the MSI
 #   tools/deps.sh windows   MinGW-w64 and Wine for the Windows build (tools/windows/build.sh)
 #   tools/deps.sh windows-gui   that, and a headless display driven by xdotool (tools/windows/try_gui.sh)
 set -euo pipefail
@@ -9,9 +10,11 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n libpugixml-dev libexpat1-dev
           libcurl4-openssl-dev libcli11-dev fonts-dejavu-core)
 case "${1:-}" in
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang libclang-rt-14-dev chromium poppler-utils) ;;
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang libclang-rt-14-dev chromium poppler-utils) ;;&
+  test|package) packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin libcap2-bin
+                           util-linux msitools icoutils) ;;
   windows|windows-gui) packages+=(libgtest-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev patch python3) ;;&
-  windows-gui) packages+=(xvfb xdotool xclip imagemagick) ;;
+  windows-gui) packages+=(xvfb xdotool xclip imagemagick msitools icoutils librsvg2-bin) ;;
 esac
 
 missing=()

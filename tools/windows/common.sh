@@ -1,6 +1,6 @@
 # Sourced by the Windows scripts, from the checkout's top folder: the package's
-# name, the upstream version of an installed package, Wine's settings and the
-# tally of checks that each test script closes with.
+# name, the upstream version of an installed package, Wine's settings, and the
+# tally of checks that each test script closes with (tools/checks.sh).
 
 version="$(sed -n 's/^project(cx40215 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 package="CX40215-$version-windows-x64"
@@ -19,16 +19,4 @@ build_fake_update_tool() {  # path of the .exe
   x86_64-w64-mingw32-gcc-posix -O2 -static -o "$1" tools/windows/fake_update_tool.c
 }
 
-failures=0
-passes=0
-check() {  # description, command...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "  ok: $what"
-    passes=$((passes + 1))
-  else
-    echo "  FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+source tools/checks.sh

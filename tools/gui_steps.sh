@@ -1,0 +1,105 @@
+# Sourced by the scripts that try the configurator's windows as a user would
+# (the Windows build under Wine, the installed Debian package): a headless
+# display, bounded waits for windows and files, clicks at the windows' fixed
+# layout, typed and pasted text, and the steps a user takes. The caller sets
+# $name (the configuration to make) and $shots (where screenshots go).
+
+# A display of our own; Xvfb picks a free number and tells it on fd 3. Sets
+# xvfb_pid, which the caller's clean-up ends.
+start_display() {  # scratch folder
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$1/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  [ -s "$1/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(cat "$1/display")"
+}
+
+# Bounded waits: nothing here may hang the test run.
+find_window() {  # title pattern (regular expression); prints the window id
+  local id
+  for _ in $(seq 150); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
+    # A moment for the window to take the keyboard before anything is typed.
+    [ -n "$id" ] && { sleep 0.5; echo "$id"; return 0; }
+    sleep 0.2
+  done
+  echo "no window titled like '$1' appeared" >&2
+  return 1
+}
+window_gone() {  # window id
+  for _ in $(seq 100); do
+    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+wait_for_file() {  # path
+  for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.2; done
+  return 1
+}
+# Clicks at a point of a window's client area: the layouts are fixed, so the
+# points are those of the widgets' geometry in the sources. Wine adds no frame
+# of its own without a window manager.
+click() {  # window id, x, y
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.3
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+type_text() { xdotool type --delay 80 "$1"; sleep 0.3; }
+# Text beyond the keyboard's own keys is pasted, as a user pastes a name from a
+# plan: Wine translates a key that xdotool maps on the fly to the first such
+# character it saw, so typing "ü Ω" would give "ü ü".
+paste_text() {
+  printf "%s" "$1" | timeout 60 xclip -selection clipboard >/dev/null 2>&1 &
+  for _ in $(seq 50); do
+    [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && break
+    sleep 0.1
+  done
+  keys ctrl+v
+}
+shoot() {  # window id, file
+  local x y w h
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
+  x=$X y=$Y w=$WIDTH h=$HEIGHT
+  sleep 1  # the first paint after a window appears
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$1.png" 2>/dev/null && mv "$1.png" "$2"
+}
+
+prepare_folder() {  # folder
+  mkdir -p "$1"
+  # Settings chosen so that nothing leaves the machine: no version check, and
+  # the update window's address is the loopback one.
+  printf '%s' '<Conf_Settings><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd><lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update></lastinternet></Conf_Settings>' > "$1/Tessel.xml"
+}
+
+# The steps a user takes, the same for both programs: New Configuration with a
+# non-ASCII name, then the parameters window (IP 4th byte 20, DeviceNet node 7,
+# the next baud rate, DALI-2 on) and OK.
+main_title='^TarvexNet - Configurator CX40215 - DALI / DeviceNet Slave $'
+new_and_parameters() {  # main window id, screenshots (0|1)
+  local main="$1" dialog params
+  click "$main" 165 130                          # New Configuration
+  dialog="$(find_window '^Create New Configuration$')" || return 1
+  paste_text "$name"
+  keys Return
+  window_gone "$dialog" || return 1
+  click "$main" 165 174                          # Set Communication
+  params="$(find_window '^Set Communication$')" || return 1
+  click "$params" 252 384                        # Ethernet: the address's 4th byte
+  keys ctrl+a
+  type_text 20
+  click "$params" 186 101                        # DeviceNet: node address
+  keys ctrl+a
+  type_text 7
+  keys shift+Tab Down                            # the baud rate list, one down
+  click "$params" 30 301                         # DALI-2
+  [ "$2" = 0 ] || shoot "$params" "$shots/parameters-window.png"
+  click "$params" 127 548                        # OK
+  window_gone "$params" || return 1
+  [ "$2" = 0 ] || shoot "$main" "$shots/main-window.png"  # with the new configuration open
+}
+ended() {  # pid
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.2; done
+  return 1
+}
