@@ -12,9 +12,9 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translatio
 case "${1:-}" in
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang libclang-rt-14-dev chromium poppler-utils) ;;&
   test|package) packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin libcap2-bin
-                           util-linux msitools icoutils) ;;
+                           util-linux msitools wixl icoutils) ;;
   windows|windows-gui) packages+=(libgtest-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev patch python3) ;;&
-  windows-gui) packages+=(xvfb xdotool xclip imagemagick msitools icoutils librsvg2-bin) ;;
+  windows-gui) packages+=(xvfb xdotool xclip imagemagick msitools wixl icoutils librsvg2-bin) ;;
 esac
 
 missing=()

@@ -22,6 +22,7 @@
 
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
+#include "common/Icmp_Echo.h"
 #include "common/Json.h"
 #include "common/Paths.h"
 #include "common/Str_Util.h"
@@ -750,6 +751,10 @@ int main(int argc, char** argv) {
   auto* report = app.add_subcommand("report", "A printable HTML report of configurations, for the customer");
   report->add_option("NAMES", names, "Configurations")->required();
   report->add_option("-o", out_file, "File to write (default: standard output)");
+  std::string program;
+  auto* echo_check = app.add_subcommand("echo-check", "Say whether this user may run the echo test before an update"
+                                                      " (opens an ICMP socket, sends nothing); exit status 4 when not");
+  echo_check->add_option("PROGRAM", program, "The program the hint names (default: this tool)");
   auto* lang_check = app.add_subcommand("lang-check", "Read a language file as the configurator does, line by line");
   lang_check->add_option("FILE", file, "Language file (.lng)")->required();
 
@@ -791,6 +796,12 @@ int main(int argc, char** argv) {
       return Exit_Failed;
     }
     if (*lang_check) return Cmd_Lang_Check(file);
+    if (*echo_check) {
+      const std::string refusal = Icmp_Socket_Refusal(program);
+      if (refusal.empty()) return Exit_Done;
+      std::cerr << refusal << "\n";
+      return Exit_Failed;
+    }
 
     std::string why;
     const std::string dir_program = Program_Folder(&why);

@@ -136,6 +136,13 @@ hint_given() {
     grep -qF 'net.ipv4.ping_group_range' "$work/bare.log"
 }
 check "without the capability the echo test says how to allow it" hint_given
+echo_check_says() {
+  local status=0
+  as_user timeout 30 "$work/bare/cx40215-cli" echo-check /some/cx40215 > "$work/check.log" 2>&1 || status=$?
+  [ $status -eq 4 ] && grep -qF 'setcap cap_net_raw+ep "/some/cx40215"' "$work/check.log" &&
+    cli echo-check  # the installed tool may
+}
+check "echo-check says the same, naming the program asked about" echo_check_says
 
 echo "== the windows, started as the menu starts them, by the same user =="
 start_display "$work"

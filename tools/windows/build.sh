@@ -57,6 +57,12 @@ if [ $gui -eq 1 ]; then
   # machine does not have: the program looks for them beside itself first.
   mkdir -p "$out/$package/translations"
   cp /usr/share/qt6/translations/qtbase_it.qm /usr/share/qt6/translations/qtbase_de.qm "$out/$package/translations/"
+  # The licence, and the notices of the libraries linked in (Qt's LGPL among them).
+  cp LICENSE "$out/$package/LICENSE"
+  python3 tools/windows/notices.py "$out/$package/THIRD-PARTY-NOTICES" "$version" \
+    "$src/qt6-base-$(upstream qt6-base-dev)" \
+    "$src/pugixml-$(upstream libpugixml-dev)" "$src/expat-$(upstream libexpat1-dev)"
   (cd "$out" && cmake -E tar cf "$package.zip" --format=zip "$package")
   echo "built $out/$package.zip"
+  tools/windows/msi.sh
 fi

@@ -52,6 +52,9 @@ std::optional<uint32_t> Parse_IPv4(const std::string& text) {
 
 #ifdef _WIN32
 
+// IcmpSendEcho needs no right of its own.
+std::string Icmp_Socket_Refusal(const std::string&) { return {}; }
+
 Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
   const auto ip = Parse_IPv4(address);
   if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
@@ -90,31 +93,49 @@ struct Socket {
   }
 };
 
+// An unprivileged datagram socket where the system allows it, else a raw one.
+// Refusal: the reasons, with how to allow it for Program ("" for this program).
+bool Open_Icmp_Socket(Socket& s, const std::string& program, std::string& refusal) {
+  s.Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (s.Fd >= 0) return true;
+  const int dgram_err = errno;
+  s.Fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (s.Fd >= 0) {
+    s.Raw = true;
+    return true;
+  }
+  const int raw_err = errno;
+  refusal = Message_Text(Msg_No_Icmp_Socket,
+                         {std::string(std::strerror(dgram_err)) + " (datagram), " + std::strerror(raw_err) + " (raw)"});
+  // Refused by the system's rules rather than broken: say how to allow it.
+  if ((dgram_err == EACCES || dgram_err == EPERM) && (raw_err == EACCES || raw_err == EPERM)) {
+    std::string named = program;
+    if (named.empty()) {
+      std::error_code ec;
+      const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+      named = ec ? std::string("cx40215") : Path_Text(exe);
+    }
+    refusal += "\n" + Message_Text(Msg_Icmp_Permission_Hint, {named});
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string Icmp_Socket_Refusal(const std::string& program) {
+  Socket s;
+  std::string refusal;
+  Open_Icmp_Socket(s, program, refusal);
+  return refusal;
+}
 
 Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
   const auto ip = Parse_IPv4(address);
   if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
 
   Socket s;
-  s.Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
-  if (s.Fd < 0) {
-    const int dgram_err = errno;
-    s.Fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (s.Fd < 0) {
-      const int raw_err = errno;
-      std::string message = Message_Text(Msg_No_Icmp_Socket, {std::string(std::strerror(dgram_err)) + " (datagram), " +
-                                                                   std::strerror(raw_err) + " (raw)"});
-      // Refused by the system's rules rather than broken: say how to allow it.
-      if ((dgram_err == EACCES || dgram_err == EPERM) && (raw_err == EACCES || raw_err == EPERM)) {
-        std::error_code ec;
-        const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        message += "\n" + Message_Text(Msg_Icmp_Permission_Hint, {ec ? std::string("cx40215") : Path_Text(exe)});
-      }
-      return {Echo_Result::Error, 0, std::move(message)};
-    }
-    s.Raw = true;
-  }
+  std::string refusal;
+  if (!Open_Icmp_Socket(s, {}, refusal)) return {Echo_Result::Error, 0, std::move(refusal)};
 
   // The kernel puts its own identifier on datagram sockets; raw ones carry ours.
   const uint16_t id = static_cast<uint16_t>(::getpid() & 0xFFFF);

@@ -14,6 +14,10 @@ struct Echo_Result {
   std::string Message;     // for Error: what went wrong
 };
 
+// "" when this process may open an ICMP socket (nothing is sent); else why not
+// and, where the system's rules refused it, how to allow it for Program.
+std::string Icmp_Socket_Refusal(const std::string& program);
+
 // Sends ICMP echo requests and waits for the answer.
 class Echo_Client {
  public:
