@@ -103,3 +103,20 @@ ended() {  # pid
   for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.2; done
   return 1
 }
+
+# Update Device: the image is built and the update window opens with the
+# loopback address; Update runs the echo test and starts the update tool, which
+# Command proves (a check of tools/checks.sh); then Escape closes the window.
+update_device() {  # main window id, what the check says, command...
+  local main="$1" what="$2" boot
+  shift 2
+  click "$main" 165 262                          # Update Device
+  if boot="$(find_window '^Update Device')"; then
+    click "$boot" 343 210                        # Update
+    check "$what" "$@"
+    keys Escape
+    window_gone "$boot" || true
+  else
+    check "the update window opens" false
+  fi
+}

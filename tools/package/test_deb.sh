@@ -159,17 +159,11 @@ check "the main window appears, without an error" eval 'main="$(find_window "$ma
   [ -z "$(xdotool search --onlyvisible --name "^Error$" 2>/dev/null)" ]'
 if [ -n "$main" ]; then
   check "New Configuration and the parameters window" new_and_parameters "$main" 0
-  click "$main" 165 262                          # Update Device
-  if boot="$(find_window '^Update Device')"; then
-    click "$boot" 343 210                        # Update
-    check "the window's update starts the tool after the echo on 127.0.0.1" \
-      eval 'for _ in $(seq 100); do [ "$(grep -c started "$data/started.log")" -ge 2 ] && break; sleep 0.2; done;
-            [ "$(grep -c started "$data/started.log")" -ge 2 ]'
-    keys Escape
-    window_gone "$boot" || true
-  else
-    check "the update window opens" false
-  fi
+  tool_ran_twice() {
+    for _ in $(seq 100); do [ "$(grep -c started "$data/started.log")" -ge 2 ] && break; sleep 0.2; done
+    [ "$(grep -c started "$data/started.log")" -ge 2 ]
+  }
+  update_device "$main" "the window's update starts the tool after the echo on 127.0.0.1" tool_ran_twice
   click "$main" 657 33                           # Close
 fi
 check "Close ends the program" ended "$gui"

@@ -55,20 +55,10 @@ main=""
 check "the main window appears with its caption" eval 'main="$(find_window "$main_title")"'
 if [ -n "$main" ]; then
   check "New Configuration and the parameters window" new_and_parameters "$main" 1
-  # Update Device: the image is built, the update window opens with the loopback
-  # address, the echo test runs and the stand-in tool is started.
-  click "$main" 165 262
-  if boot="$(find_window '^Update Device')"; then
-    click "$boot" 343 210                        # Update
-    check "the update tool is started after the echo on 127.0.0.1" wait_for_file "$win_dir/started.log"
-    check "the parameter file names the image with backslashes" \
-      grep -qF "<Ope_FileName>Z:$(printf '%s' "$win_dir/PROJECTS/$name/bin/bank.bin" | tr '/' '\\')</Ope_FileName>" \
-      "$win_dir/Ethernet_Update.xml"
-    keys Escape
-    window_gone "$boot" || true
-  else
-    check "the update window opens" false
-  fi
+  update_device "$main" "the update tool is started after the echo on 127.0.0.1" wait_for_file "$win_dir/started.log"
+  check "the parameter file names the image with backslashes" \
+    grep -qF "<Ope_FileName>Z:$(printf '%s' "$win_dir/PROJECTS/$name/bin/bank.bin" | tr '/' '\\')</Ope_FileName>" \
+    "$win_dir/Ethernet_Update.xml"
   click "$main" 657 33                           # Close
 fi
 check "Close ends the program" ended "$win_pid"

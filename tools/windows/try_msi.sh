@@ -83,15 +83,7 @@ main=""
 check "the installed program's main window appears" eval 'main="$(find_window "$main_title")"'
 if [ -n "$main" ]; then
   check "New Configuration and the parameters window" new_and_parameters "$main" 0
-  click "$main" 165 262                          # Update Device
-  if boot="$(find_window '^Update Device')"; then
-    click "$boot" 343 210                        # Update
-    check "the administrator's update tool runs from the user's folder" wait_for_file "$data/started.log"
-    keys Escape
-    window_gone "$boot" || true
-  else
-    check "the update window opens" false
-  fi
+  update_device "$main" "the administrator's update tool runs from the user's folder" wait_for_file "$data/started.log"
   click "$main" 657 33                           # Close
 fi
 check "Close ends the program" ended "$gui"
