@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 
 #include "Ui_Fixture.h"
 #include "options/Version_Checker.h"
+#include "shell/Settings.h"
 #include "support/Http_Test_Server.h"
 #include "support/Wait_Until.h"
 #include "common/Picture_Button.h"
@@ -190,6 +193,22 @@ TEST_F(Main_Window, MalformedSettingsFileStillStartsWithDefaults) {
   FTesselleFirmWare->close();
   EXPECT_EQ(Read_File(Dir.File("Tessel.xml.bak")), "<Conf_Settings><lastproj>");
   EXPECT_NE(Read_File(Dir.File("Tessel.xml")).find("<ipaddress>192.168.2.205</ipaddress>"), std::string::npos);
+}
+
+// A folder of the program's own that cannot be made is told once at start, in
+// the language in use, with the folder and the system's reason.
+TEST_F(Main_Window, FolderThatCannotBeMadeIsToldInTheLanguageInUse) {
+  Write_File(Dir.File("PROJECTS"), "a file where the folder belongs");
+  std::filesystem::create_directories(To_Path(Dir.File("LANGUAGE")));
+  Write_File(Join_Path(Dir.File("LANGUAGE"), "Italiano.lng"), "STR1727 = Impossibile creare la cartella \"%1\": %2\n");
+  Comon_State chosen;
+  chosen.Language = "Italiano";
+  ASSERT_TRUE(Write_Settings(chosen, Dir.File("Tessel.xml")).Ok());
+  Start();
+  FTesselleFirmWare->Show_Startup_Problems();
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+            "Impossibile creare la cartella \"" + Dir.File("PROJECTS") + "\": " + std::strerror(ENOTDIR));
 }
 
 // Captions of one window share one type size: the largest at which all of them fit.
