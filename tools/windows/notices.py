@@ -33,7 +33,7 @@ def qt_attributions(qt):
         rel = file.relative_to(qt).as_posix()
         if rel.startswith(SKIPPED):
             continue
-        data = json.loads(file.read_text(encoding="utf-8"))
+        data = json.loads(file.read_text(encoding="utf-8"), strict=False)
         for entry in data if isinstance(data, list) else [data]:
             files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if entry.get("LicenseFile") else [])
             texts = [read(file.parent / f) for f in files if (file.parent / f).is_file()]

@@ -23,6 +23,7 @@ name="Anlage ü"
 xvfb_pid=""
 program_dir="$WINEPREFIX/drive_c/Program Files/CX40215"
 locked=""
+data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/CX40215"
 cleanup() {
   [ -n "$locked" ] && chattr -R -i "$program_dir" 2>/dev/null; chmod -R u+w "$program_dir" 2>/dev/null || true
   rm -f "$program_dir/Ethernet_Update.exe"
@@ -30,13 +31,12 @@ cleanup() {
   timeout 60 "$wine" msiexec /x "$(win_path "$msi")" /qn >/dev/null 2>&1 || true
   timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "$data"  # the trial user's data, which uninstalling rightly kept
 }
 win_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 trap cleanup EXIT
 start_display "$work"
 [ -d "$WINEPREFIX" ] || env -u DISPLAY timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
-data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/CX40215"
 rm -rf "$data"
 tools/windows/msi.sh --version "$version.1" --out "$work/upgrade.msi" >/dev/null
 
