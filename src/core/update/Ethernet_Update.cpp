@@ -85,12 +85,15 @@ Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::st
   const bool same = Read_Bounded_File(To_Path(here), Update_Tool_File_Limit, copy).Ok() && copy == tool;
   if (!same) {
     if (Result written = Atomic_Write(To_Path(here), tool); !written.Ok()) return {here, std::move(written)};
+#ifndef _WIN32
+    // Windows runs a program without any such bit.
     std::error_code ec;
     std::filesystem::permissions(To_Path(here),
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, ec);
     if (ec) return {here, Result::Failure(Message_Text(Msg_Cannot_Write, {here, ec.message()}))};
+#endif
   }
   return {here, Result::Success()};
 }
