@@ -53,6 +53,11 @@ installed_files() {
 check "the program folder under Program Files holds the programs, the marker and the notices" installed_files
 shortcut() { find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/CX40215 Configurator.lnk' | grep -q .; }
 check "a Start-menu shortcut" shortcut
+icon_and_version() {  # what Explorer shows of the program
+  wrestool -l "$program_dir/cx40215.exe" | grep -q 'type=group_icon' &&
+    wrestool -x --raw --type=version "$program_dir/cx40215.exe" | tr -d '\0' | grep -aqF "ProductVersion$version"
+}
+check "cx40215.exe carries its icon and its version" icon_and_version
 uninstall_entry() {  # version
   timeout 60 "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s > "$work/reg.txt" 2>/dev/null
   tr -d '\r' < "$work/reg.txt" | grep -A30 'DisplayName.*CX40215 Configurator' | grep -q "DisplayVersion.*$1$" &&

@@ -41,6 +41,8 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   Set_Label_Text(Label8, QStringLiteral("Document Code :"));
 
   Label4 = Make_Label(this, "Label4", 0, 124, false, false);
+  // The program's own markup around its own host name: no outside text reaches it.
+  Label4->setTextFormat(Qt::RichText);
   Label4->setText(QStringLiteral("<span style=\"color:#0000ff; text-decoration:underline\">%1</span>")
                       .arg(QString::fromLatin1(Web_Host)));
   Label4->adjustSize();

@@ -328,6 +328,9 @@ TEST_F(Options_Window, AboutBoxTextsAndLinks) {
   EXPECT_EQ(Label(FAbout, "Label10"), "1.100");
   EXPECT_EQ(Label(FAbout, "Label12"), "DX40215");
   QTest::mouseClick(FAbout->findChild<QLabel*>("Image2"), Qt::LeftButton);
+  // The web link shows the host name, not the markup around it.
+  const QLabel* link = FAbout->findChild<QLabel*>("Label4");
+  EXPECT_LT(link->width(), link->fontMetrics().horizontalAdvance(QString::fromLatin1(Web_Host)) * 2) << link->width();
   QTest::mouseClick(FAbout->findChild<QLabel*>("Label4"), Qt::LeftButton);
   ASSERT_EQ(Messages_Seen.Opened_Urls.size(), 2u);
   EXPECT_EQ(Messages_Seen.Opened_Urls[0], QStringLiteral("http://%1/HOME/default.asp?frompg=CX40215").arg(Web_Host));
