@@ -114,8 +114,17 @@ update_device() {  # main window id, what the check says, command...
   if boot="$(find_window '^Update Device')"; then
     click "$boot" 343 210                        # Update
     check "$what" "$@"
-    keys Escape
-    window_gone "$boot" || true
+    # The progress notice ("Update") closes once the tool has ended; Escape
+    # then closes the update window, which must have the keyboard again.
+    for _ in $(seq 100); do
+      [ -z "$(xdotool search --onlyvisible --name '^Update$' 2>/dev/null)" ] && break
+      sleep 0.2
+    done
+    for _ in 1 2 3; do
+      xdotool windowfocus "$boot" 2>/dev/null || true
+      keys Escape
+      for _ in $(seq 25); do xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$boot" || return 0; sleep 0.2; done
+    done
   else
     check "the update window opens" false
   fi
