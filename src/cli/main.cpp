@@ -164,15 +164,14 @@ int Cmd_List(Cli_Context& c) {
   return Exit_Done;
 }
 
-// Creates the configuration Name and makes it the open one; a refusal is said
-// with the program's message and, on the next line, the system's reason.
+// Creates the configuration Name and makes it the open one: a name refused is
+// input refused, a folder that cannot be made a file error naming it.
 int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
   std::string why;
   const int refused = Create_Project(c.St, name, &why);
   if (refused == 0) return Exit_Done;
-  std::cerr << c.St.Lang(refused) << "\n";
-  if (!why.empty()) std::cerr << why << "\n";
-  return Exit_Refused;
+  std::cerr << Create_Refusal_Text(c.St, refused, why) << "\n";
+  return refused == Msg_Cannot_Write ? Exit_File : Exit_Refused;
 }
 
 int Cmd_New(Cli_Context& c, const std::string& name) {
@@ -496,7 +495,7 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
       std::string why;
       if (!t.Exists) {
         if (const int refused = Create_Project(st, t.Name, &why); refused != 0) {
-          d.Error = t.Name + ": " + st.Lang(refused) + (why.empty() ? "" : "\n" + why);
+          d.Error = t.Name + ": " + Create_Refusal_Text(st, refused, why);
           stop = true;
           continue;
         }

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -178,8 +179,10 @@ TEST_F(Cli, RefusalsSayWhy) {
   const std::string impossible = Join_Path(Out.File("a_file"), "root");
   cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + impossible + "\" ";
   EXPECT_NE(std::system((cli + "new P 2>\"" + Out.File("err") + "\"").c_str()), 0);
-  EXPECT_EQ(Read_File(Out.File("err")).rfind("warning: Cannot create the folder \"" + impossible + "\": Not a directory\n", 0), 0u)
-      << Read_File(Out.File("err"));
+  const std::string err = Read_File(Out.File("err"));
+  EXPECT_EQ(err.rfind("warning: Cannot create the folder \"" + impossible + "\": Not a directory\n", 0), 0u) << err;
+  const std::string refusal = "Cannot write \"" + Join_Path(Join_Path(impossible, "PROJECTS"), "P") + "\": Not a directory\n";
+  EXPECT_EQ(err.substr(err.size() - std::min(err.size(), refusal.size())), refusal) << err;
 
   // PROJECTS that cannot be listed (here a file, so even root cannot list it).
   std::filesystem::remove_all(To_Path(Join_Path(Root.Path(), "PROJECTS")));

@@ -1,6 +1,8 @@
 #include "shell/Projects.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -46,14 +48,25 @@ int Create_Project(Comon_State& st, const std::string& name, std::string* why) {
     if (Same_Name_Ignoring_Case(existing, name)) return Msg_Name_Exists;
   if (!std::filesystem::create_directory(To_Path(dir), ec)) {
     if (!ec) return Msg_Name_Exists;  // made by someone else just now
-    if (why) *why = ec.message();
-    return Msg_Name_Not_Valid;
+    if (why) *why = Message_Text(Msg_Cannot_Write, {dir, ec.message()});
+    return Msg_Cannot_Write;
   }
-  std::filesystem::create_directories(To_Path(Join_Path(dir, "bin")), ec);
+  // The image is written into bin: a configuration without it would fail at every build.
+  const std::string bin = Join_Path(dir, "bin");
+  if (!std::filesystem::create_directory(To_Path(bin), ec) || ec) {
+    if (why) *why = Message_Text(Msg_Cannot_Write, {bin, ec ? ec.message() : std::string(std::strerror(EEXIST))});
+    std::error_code ignored;
+    std::filesystem::remove_all(To_Path(dir), ignored);
+    return Msg_Cannot_Write;
+  }
   st.Name_Project = name;
   st.Dir_Project = dir;
   Set_Files(st);
   return 0;
+}
+
+std::string Create_Refusal_Text(const Comon_State& st, int refused, const std::string& why) {
+  return refused == Msg_Cannot_Write ? why : st.Lang(refused);
 }
 
 std::vector<std::string> List_Configurations(const std::string& dir_projects, std::string* error) {

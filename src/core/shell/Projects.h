@@ -8,10 +8,14 @@
 
 // Creates PROJECTS/Name with its bin folder and makes it the active
 // configuration. Returns 0, or the catalogue entry of the refusal: 107 empty
-// name, 105 a name that cannot be a folder name or a folder that cannot be
-// created, 106 an existing folder or one whose name differs only in case. On refusal the state is unchanged.
-// Why gets the system's reason when the folder cannot be created.
+// name, 105 a name that cannot be a folder name, 106 an existing folder or one
+// whose name differs only in case, 1707 (Msg_Cannot_Write) a folder that cannot
+// be made, the configuration's or its bin (then nothing of it is left behind
+// and Why holds the whole message, naming the folder and the system's reason).
+// On refusal the state is unchanged.
 int Create_Project(Comon_State& st, const std::string& name, std::string* why = nullptr);
+// What to tell the user of Create_Project's refusal, in the language in use.
+std::string Create_Refusal_Text(const Comon_State& st, int refused, const std::string& why);
 
 // Names of the configuration folders in PROJECTS, without hidden entries,
 // ordered as a Windows folder listing orders them (letters without case).

@@ -58,9 +58,10 @@ void TFNew_Project::showEvent(QShowEvent* event) {
 }
 
 void TFNew_Project::Btn_OKClick() {
-  const int refused = Create_Project(Comon, E_New_Proj->text().toStdString());
+  std::string why;
+  const int refused = Create_Project(Comon, E_New_Proj->text().toStdString(), &why);
   if (refused != 0) {
-    Show_Error(this, Comon.Lang(refused));
+    Show_Error(this, Create_Refusal_Text(Comon, refused, why));
     return;
   }
   accept();

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
 
+#include "common/Message_Box.h"
 #include "common/Picture_Button.h"
 #include "common/Window_Look.h"
 #include "shell/Projects.h"
@@ -61,7 +63,10 @@ void TFOpenConf::Set_Lang() {
   Btn_Cancel->setToolTip(Lang_Q(207));
 }
 
-void TFOpenConf::Load_Existing_Configuration() { SL = List_Configurations(Comon.Dir_Projects); }
+void TFOpenConf::Load_Existing_Configuration() {
+  Listing_Error.clear();
+  SL = List_Configurations(Comon.Dir_Projects, &Listing_Error);
+}
 
 int TFOpenConf::Search_Open_Conf(const std::string& name) const { return ::Search_Open_Conf(SL, name); }
 
@@ -74,6 +79,9 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   // Shown with a replacement character where a name is not UTF-8; opened by its own bytes.
   for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(name));
   Name_Conf.clear();
+  // An empty list would say "no configurations"; a PROJECTS that cannot be read says why, once the dialog is up.
+  if (!Listing_Error.empty())
+    QTimer::singleShot(0, this, [this, error = Listing_Error] { Show_Error(this, error); });
   if (SL.empty()) return;
   const int found = Search_Open_Conf(Active_Configuration_Name(Comon));
   ListBox1->setCurrentRow(found >= 0 ? found : 0);

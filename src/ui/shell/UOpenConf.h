@@ -20,6 +20,7 @@ class TFOpenConf : public QDialog {
   int Search_Open_Conf(const std::string& name) const;
 
   std::vector<std::string> SL;
+  std::string Listing_Error;  // PROJECTS could not be read: the message naming it
   std::string Name_Conf;  // the name OK opens
 
  protected:

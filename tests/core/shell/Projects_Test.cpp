@@ -1,5 +1,7 @@
 #include "shell/Projects.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -51,9 +53,16 @@ TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
   EXPECT_FALSE(St.Configuration_Active());
 }
 
-TEST_F(Projects_Fixture, MissingProjectsFolderRefusesWith105) {
+// A folder that cannot be made is no fault of the name: it is said as a write
+// failure naming the folder and the system's reason, and nothing is left behind.
+TEST_F(Projects_Fixture, FolderThatCannotBeMadeIsAWriteFailureNamingIt) {
   std::filesystem::remove_all(To_Path(St.Dir_Projects));
-  EXPECT_EQ(Create_Project(St, "Plant1"), 105);
+  std::string why;
+  EXPECT_EQ(Create_Project(St, "Plant1", &why), Msg_Cannot_Write);
+  EXPECT_EQ(why, "Cannot write \"" + Project("Plant1") + "\": " + std::strerror(ENOENT));
+  EXPECT_EQ(Create_Refusal_Text(St, Msg_Cannot_Write, why), why);
+  EXPECT_FALSE(St.Configuration_Active());
+  EXPECT_EQ(Create_Refusal_Text(St, Msg_Name_Exists, ""), St.Lang(Msg_Name_Exists));
 }
 
 TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnes) {

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTesselleFirmWare.h"
+#include "support/Wait_Until.h"
 
 namespace {
 
@@ -42,6 +45,16 @@ TEST_F(Project_Dialogs, NewConfigurationErrorsKeepTheDialogOpen) {
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(To_Path(Projects())), {}), 1);
   EXPECT_FALSE(Comon.Configuration_Active());
+
+  // PROJECTS gone: the folder that cannot be made is named with the system's reason.
+  std::filesystem::remove_all(To_Path(Projects()));
+  Messages_Seen.Shown.clear();
+  name->setText("Plant2");
+  Click(FNew_Project, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+            "Cannot write \"" + Projects("Plant2") + "\": " + std::strerror(ENOENT));
+  EXPECT_TRUE(FNew_Project->isVisible());
 
   // Every show starts with an empty field.
   FNew_Project->hide();
@@ -101,6 +114,20 @@ TEST_F(Project_Dialogs, ANameThatIsNotUtf8OpensAsItself) {
   EXPECT_TRUE(Folder_Exists(Comon.Dir_Project));
 }
 #endif
+
+// A PROJECTS that cannot be read is said, not shown as an empty list.
+TEST_F(Project_Dialogs, OpenSaysWhyThereIsNoList) {
+  Start();
+  std::filesystem::remove_all(To_Path(Projects()));
+  Write_File(Projects(), "a file where the folder belongs");
+  FOpenConf->show();
+  ASSERT_TRUE(Wait_Until([this] { return !Messages_Seen.Shown.empty(); }, 5000, [] { QApplication::processEvents(); }));
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.startsWith(QString::fromStdString("Cannot read \"" + Projects() + "\": ")))
+      << Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_EQ(FOpenConf->findChild<QListWidget*>("ListBox1")->count(), 0);
+  FOpenConf->hide();
+}
 
 // Folder names are shown as they are, never as markup.
 TEST_F(Project_Dialogs, NamesAreShownAsPlainText) {
