@@ -58,9 +58,13 @@ struct Cli_Context {
   Comon_State St;
 
   // Root: the folder to work in; Dir_Program: the folder of this program.
-  Cli_Context(const std::string& root, const std::string& dir_program, bool installed) {
+  // Writes: the command writes a configuration, so it may make the folders;
+  // the others read what is there and make nothing.
+  Cli_Context(const std::string& root, const std::string& dir_program, bool installed, bool writes) {
     St.Installed = installed;
-    const std::vector<Folder_Problem> folders = Init_Folders(St, root, dir_program);
+    std::vector<Folder_Problem> folders;
+    if (writes) folders = Init_Folders(St, root, dir_program);
+    else Set_Folder_Paths(St, root, dir_program);
     // The tool never writes the settings, so nothing of them is lost: say so and go on.
     const std::vector<std::string> files = Read_Settings_And_Language(St, false);
     Use_Message_Catalogue(&St.SL_Lang);
@@ -814,7 +818,10 @@ int main(int argc, char** argv) {
       return Exit_Done;
     }
     // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
-    Cli_Context c(root.empty() ? where.Dir_Data : root, where.Installed ? dir_program : std::string(), where.Installed);
+    const bool writes = *create || *set || *select || *maps || *build || *update || *copy || *import ||
+                        (*plan_apply && !dry_run);
+    Cli_Context c(root.empty() ? where.Dir_Data : root, where.Installed ? dir_program : std::string(), where.Installed,
+                  writes);
     if (*list) return Cmd_List(c);
     if (*create) return Cmd_New(c, name);
     if (*show) return Cmd_Show(c, name);

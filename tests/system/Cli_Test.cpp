@@ -164,6 +164,26 @@ TEST_F(Cli, FilesThatCannotBeReadAreErrorsNotDefaults) {
             std::string::npos) << Stderr;
 }
 
+// Commands that only read make no folder: pointed at a folder that is not
+// there they say so and leave it unmade; a writing command makes it.
+TEST_F(Cli, ReadingCommandsMakeNoFolder) {
+  const std::string fresh = Out.File("not_there");
+  Write_File(Out.File("plan.csv"), "Name;MTCPs_IP4\nP;20\n");
+  const struct {
+    const char* Args;
+    int Status;
+  } cases[] = {{"list", 3}, {"show P", 1}, {"diff P Q", 1}, {"report P", 1}, {"plan export", 3},
+               {"--json list", 3}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run("--root \"" + fresh + "\" " + c.Args, false), c.Status) << c.Args << ": " << Stderr;
+    EXPECT_FALSE(std::filesystem::exists(To_Path(fresh))) << c.Args;
+  }
+  EXPECT_NE(Run("--root \"" + fresh + "\" plan apply --dry-run \"" + Out.File("plan.csv") + "\"", false), 2) << Stderr;
+  EXPECT_FALSE(std::filesystem::exists(To_Path(fresh)));
+  EXPECT_EQ(Run("--root \"" + fresh + "\" new P", false), 0) << Stderr;
+  EXPECT_TRUE(Folder_Exists(Join_Path(Join_Path(fresh, "PROJECTS"), "P")));
+}
+
 // Errors say why: the system's reason after the program's message.
 TEST_F(Cli, RefusalsSayWhy) {
   EXPECT_EQ(Run("new .hidden"), 1);

@@ -10,13 +10,17 @@ std::string Folder_Problem_Text(const Folder_Problem& p) {
   return Message_Text(p.Cannot_Create ? Msg_Cannot_Create_Folder : Msg_Cannot_Write_Folder, {p.Folder, p.Reason});
 }
 
-std::vector<Folder_Problem> Init_Folders(Comon_State& st, const std::string& dir_exe, const std::string& dir_program) {
+void Set_Folder_Paths(Comon_State& st, const std::string& dir_exe, const std::string& dir_program) {
   // Absolute once: the update tool resolves the paths it is handed from its own folder.
   st.Dir_Exe = Absolute_Folder(dir_exe);
   st.Dir_Program = dir_program.empty() ? st.Dir_Exe : Absolute_Folder(dir_program);
   st.Dir_Master = Join_Path(st.Dir_Exe, "MASTER");
   st.Dir_Projects = Join_Path(st.Dir_Exe, "PROJECTS");
   st.Dir_Language = Join_Path(st.Dir_Exe, "LANGUAGE");
+}
+
+std::vector<Folder_Problem> Init_Folders(Comon_State& st, const std::string& dir_exe, const std::string& dir_program) {
+  Set_Folder_Paths(st, dir_exe, dir_program);
 
   std::vector<Folder_Problem> problems;
   std::string why;

@@ -20,6 +20,9 @@ std::string Folder_Problem_Text(const Folder_Problem& p);
 // Dir_Program is the folder of the program file ("" for Dir_Exe itself).
 std::vector<Folder_Problem> Init_Folders(Comon_State& st, const std::string& dir_exe,
                                          const std::string& dir_program = {});
+// Only the paths of Init_Folders, for a program that reads and must not make
+// folders (the command-line tool's reading commands).
+void Set_Folder_Paths(Comon_State& st, const std::string& dir_exe, const std::string& dir_program = {});
 
 // Sets the identity texts to their constants.
 void Set_Identity(Comon_State& st);
