@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <cstdio>
 #include <iostream>
+#include <exception>
+#include <mutex>
+#include <system_error>
 #include <thread>
 #include <string>
 #include <vector>
@@ -49,7 +52,8 @@
 
 namespace {
 
-enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3, Exit_Failed = 4 };
+// 70: a fault of the tool itself (sysexits' EX_SOFTWARE), never a user's.
+enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3, Exit_Failed = 4, Exit_Internal = 70 };
 
 
 // The program folder as the configurator sees it: folders, settings (read, never
@@ -381,12 +385,13 @@ int Cmd_Build(Cli_Context& c, const std::string& name) {
 int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, int option, bool read_back,
                int limit_s) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  // The address first: a refused one leaves the image as it was.
+  Device_Update_Request request;
+  if (!Split_IP_Address(ip, request.IP_Parts)) return c.Refuse(Msg_Check_Address);
   const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
   if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
 
-  Device_Update_Request request;
-  if (!Split_IP_Address(ip, request.IP_Parts)) return c.Refuse(Msg_Check_Address);
   request.Option = option;
   request.Read_Back = read_back;
   request.Dir_Exe = c.St.Dir_Exe;
@@ -434,7 +439,7 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
 
 int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const std::string& maps_dir) {
   std::string bytes;
-  if (const int failed = Read_Named_File(file, Language_File_Limit, bytes); failed != Exit_Done) return failed;
+  if (const int failed = Read_Named_File(file, Plan_File_Limit, bytes); failed != Exit_Done) return failed;
   const auto [plan, parsed] = Parse_Plan(bytes);
   if (!parsed.Ok()) {
     std::cerr << file << ": " << parsed.Message() << "\n";
@@ -521,11 +526,24 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
       }
     }
   };
+  // What escapes a worker is carried to the tool's own handler, not left to end the process.
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  auto guarded = [&] {
+    try {
+      work();
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  };
   const unsigned workers = std::min(4u, std::max(2u, 2 * std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
-  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(work);
-  work();
+  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(guarded);
+  guarded();
   for (std::thread& th : threads) th.join();
+  if (failure) std::rethrow_exception(failure);
 
   std::printf("%-24s %-9s %-15s %-4s %-7s %-4s %s\n", "name", "status", "IP", "node", "devices", "out", "checksum");
   int status_code = Exit_Done;
@@ -581,7 +599,9 @@ int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::s
   for (const std::string& name : names) {
     Par_Gen_Texts values;
     if (const int refused = Open_Edited(c, name, values); refused != Exit_Done) return refused;
-    text += Plan_Line(name, values, Read_DALI_Selection(c.St.File_DALI_Access).Value);
+    const auto [selection, read] = Read_DALI_Selection(c.St.File_DALI_Access);
+    if (read.Failed()) return File_Error(read.Message());
+    text += Plan_Line(name, values, selection);
   }
   return Write_Output(out_file, text);
 }
@@ -606,7 +626,9 @@ int Cmd_Report(Cli_Context& c, const std::vector<std::string>& names, const std:
     Report_Entry e;
     if (const int refused = Open_Edited(c, name, e.Values); refused != Exit_Done) return refused;
     e.Name = name;
-    e.Selection = Read_DALI_Selection(c.St.File_DALI_Access).Value;
+    auto [selection, read] = Read_DALI_Selection(c.St.File_DALI_Access);
+    if (read.Failed()) return File_Error(read.Message());
+    e.Selection = std::move(selection);
     Image_Builder builder;
     if (Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access); !built.Ok()) return File_Error(built.Message());
     e.Checksum = builder.Block.Field(Block_Field::Checksum);
@@ -683,7 +705,7 @@ int Cmd_Lang_Check(const std::string& file) {
 int main(int argc, char** argv) {
   CLI::App app{"cx40215-cli: create, edit and build CX40215 configurations from the command line.\n"
                "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error,\n"
-               "4 device update failed or no answer from the version server."};
+               "4 device update failed or no answer from the version server, 70 internal error."};
   bool version = false;
   app.add_flag("--version", version, "Show the version and the data folder in use");
   app.add_flag("--json", Json, "One JSON document on standard output (list, show, inspect, diff, plan apply --dry-run)");
@@ -787,7 +809,7 @@ int main(int argc, char** argv) {
   if (!version && app.get_subcommands().empty())
     return Usage_Error("A subcommand is required\nRun with --help for more information.");
 
-  // Nothing ends the tool on an exception: whatever escapes is a file or system error, said plainly.
+  // Nothing ends the tool on an exception: a system error is a file error, anything else the tool's own fault.
   auto dispatch = [&]() -> int {
     if (*inspect) return Cmd_Inspect(file);
     if (*check_version) {
@@ -840,8 +862,12 @@ int main(int argc, char** argv) {
   };
   try {
     return dispatch();
-  } catch (const std::exception& e) {
+  } catch (const std::system_error& e) {
+    // The file system's and streams' errors: a file error, said plainly.
     std::cerr << e.what() << "\n";
     return Exit_File;
+  } catch (const std::exception& e) {
+    std::cerr << "internal error: " << e.what() << "\n";
+    return Exit_Internal;
   }
 }

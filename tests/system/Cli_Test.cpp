@@ -164,6 +164,16 @@ TEST_F(Cli, FilesThatCannotBeReadAreErrorsNotDefaults) {
             std::string::npos) << Stderr;
 }
 
+// A refused address is refused before anything is written.
+TEST_F(Cli, UpdateChecksTheAddressBeforeBuilding) {
+  ASSERT_EQ(Run("new P"), 0);
+  for (const char* ip : {"300.1.1.1", "10.0.0", "a.b.c.d"}) {
+    EXPECT_EQ(Run(std::string("update P --ip ") + ip), 1) << ip;
+    EXPECT_FALSE(File_Exists(Join_Path(Join_Path(Join_Path(Root.File("PROJECTS"), "P"), "bin"), "bank.bin"))) << ip;
+    EXPECT_EQ(Stdout, "") << ip;
+  }
+}
+
 // Commands that only read make no folder: pointed at a folder that is not
 // there they say so and leave it unmade; a writing command makes it.
 TEST_F(Cli, ReadingCommandsMakeNoFolder) {

@@ -14,6 +14,7 @@
 // Size limits by kind of file.
 constexpr size_t Config_File_Limit = 4u << 20;     // settings, parameters, selection
 constexpr size_t Language_File_Limit = 32u << 20;  // language files
+constexpr size_t Plan_File_Limit = 64u << 20;      // site plans (tens of thousands of rows)
 constexpr size_t Image_File_Limit = 1u << 20;      // configuration images
 constexpr size_t Picture_File_Limit = 16u << 20;   // flag pictures
 

@@ -160,7 +160,9 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
       if (edited.Par_Gen.Failed()) return refuse(where + edited.Par_Gen.Message());
       if (edited.DALI_Access.Failed()) return refuse(where + edited.DALI_Access.Message());
       t.Before = edited.Values;
-      t.Selection_Before = Read_DALI_Selection(Join_Path(dir, "DALI_Access.xml")).Value;
+      auto [selection, read] = Read_DALI_Selection(Join_Path(dir, "DALI_Access.xml"));
+      if (read.Failed()) return refuse(where + read.Message());
+      t.Selection_Before = std::move(selection);
     } else {
       t.Before = Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0);
     }
