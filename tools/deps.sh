@@ -10,21 +10,31 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n libpugixml-dev libexpat1-dev
           libcurl4-openssl-dev libcli11-dev fonts-dejavu-core)
 case "${1:-}" in
-  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang libclang-rt-14-dev chromium poppler-utils) ;;&
+  test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang chromium poppler-utils) ;;&
   test|package) packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin libcap2-bin
                            util-linux msitools wixl icoutils) ;;
   windows|windows-gui) packages+=(libgtest-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev patch python3) ;;&
   windows-gui) packages+=(xvfb xdotool xclip imagemagick msitools wixl icoutils librsvg2-bin) ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing missing packages: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+updated=0
+install_missing() {  # packages...
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  [ $updated -eq 1 ] || "${sudo_cmd[@]}" apt-get update
+  updated=1
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+install_missing "${packages[@]}"
+# The fuzzers' runtime must be the one of the clang that builds them: taken from
+# the clang installed above, whatever its version.
+if [ "${1:-}" = test ]; then
+  clang_major="$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)"
+  install_missing "libclang-rt-$clang_major-dev"
+fi

@@ -14,8 +14,8 @@ gui=0
 tools/deps.sh windows
 out=build-windows
 mkdir -p "$out"
-src="${CX_WINDOWS_CACHE:-/var/cache/cx40215/windows-src}"
-mkdir -p "$src" 2>/dev/null || src="$HOME/.cache/cx40215/windows-src"
+lock_cache
+src="$windows_src"
 status=0
 tools/windows/fetch_sources.sh "$src" || status=$?
 [ $status -eq 0 ] || exit $status  # 3: the sources cannot be had here
@@ -38,7 +38,7 @@ echo "built $out/cx40215-cli.exe and $out/tests/cx_core_tests.exe"
 
 if [ $gui -eq 1 ]; then
   tools/windows/build_qt.sh
-  qt="${CX_QT_WINDOWS:-/var/cache/cx40215/qt-windows}"
+  qt="$qt_windows"
   "$qt/bin/qt-cmake" -S . -B build-windows-gui -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCX_BUILD_UI=ON -DCX_BUILD_TESTS=OFF \

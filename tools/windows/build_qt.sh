@@ -2,21 +2,22 @@
 # Builds Qt's base module for Windows (static, the Windows platform plugin and
 # Widgets) from Debian's source package, at the version the Linux build uses
 # with Debian's patches applied, into a cache outside the checkout:
-# $CX_QT_WINDOWS or /var/cache/cx40215/qt-windows. Reused while it was built
+# $CX_QT_WINDOWS or qt-windows in the cache (tools/windows/common.sh). Reused while it was built
 # from the same source with the same options. On a 2-core machine the build
 # takes about 35 minutes (1,080 steps) with the features the configurator does
 # not use switched off. Exit status 3: the source cannot be had here.
 #   tools/windows/build_qt.sh --check   only says (exit status 0 or 1) whether it is built
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-prefix="${CX_QT_WINDOWS:-/var/cache/cx40215/qt-windows}"
-cache="$(dirname "$prefix")"
-src="${CX_WINDOWS_CACHE:-$cache/windows-src}"
 check=0
 [ "${1:-}" = "--check" ] && check=1
 [ $check -eq 1 ] || tools/deps.sh windows
 
 source tools/windows/common.sh
+prefix="$qt_windows"
+cache="$cache_dir"
+src="$windows_src"
+[ $check -eq 1 ] || lock_cache
 qt_version="$(upstream qt6-base-dev)"
 tree="$src/qt6-base-$qt_version"
 options=(-static -release -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests

@@ -20,3 +20,27 @@ build_fake_update_tool() {  # path of the .exe
 }
 
 source tools/checks.sh
+
+# One rule for the cache outside the checkout that the Windows scripts share
+# (library sources, Qt for Windows): /var/cache/cx40215, or the user's own
+# cache folder where that cannot be written (an ordinary user).
+cache_dir="${CX_CACHE_DIR:-/var/cache/cx40215}"
+if ! mkdir -p "$cache_dir" 2>/dev/null || [ ! -w "$cache_dir" ]; then
+  cache_dir="${XDG_CACHE_HOME:-$HOME/.cache}/cx40215"
+fi
+windows_src="${CX_WINDOWS_CACHE:-$cache_dir/windows-src}"
+qt_windows="${CX_QT_WINDOWS:-$cache_dir/qt-windows}"
+
+# Holds the cache's lock for the rest of the calling script and the scripts it
+# starts: two builds at once (two checkouts, or CI beside a developer's ./test)
+# would each delete what the other is building. Waits for the other one.
+lock_cache() {
+  [ -n "${CX_CACHE_LOCKED:-}" ] && return 0
+  mkdir -p "$cache_dir"
+  exec {cache_lock_fd}>"$cache_dir/.lock"
+  if ! flock -n "$cache_lock_fd"; then
+    echo "Waiting for another build that uses $cache_dir..."
+    flock "$cache_lock_fd"
+  fi
+  export CX_CACHE_LOCKED=1
+}

@@ -2,7 +2,7 @@
 # Fetches the sources of libraries Debian ships no MinGW build of from Debian's
 # source packages, at the upstream version the Linux build uses (the newest
 # Debian revision of it, with Debian's patches applied), into DIR (default: a
-# cache outside the checkout, $CX_WINDOWS_CACHE or /var/cache/cx40215/windows-src,
+# cache outside the checkout, $CX_WINDOWS_CACHE or windows-src in the cache of tools/windows/common.sh,
 # so a fresh clone needs no download).
 #   tools/windows/fetch_sources.sh [DIR [SOURCE:BINARY...]]
 # Each SOURCE:BINARY pair names a source package and the installed package whose
@@ -12,14 +12,15 @@
 # passed with -o. Exit status 3: the sources could not be had (no archive reachable).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-dir="${1:-${CX_WINDOWS_CACHE:-/var/cache/cx40215/windows-src}}"
-mkdir -p "$dir" 2>/dev/null || { dir="$HOME/.cache/cx40215/windows-src"; mkdir -p "$dir"; }
+source tools/windows/common.sh
+lock_cache
+dir="${1:-$windows_src}"
+mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
 shift || true
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] || wanted=(pugixml:libpugixml-dev expat:libexpat1-dev)
 
-source tools/windows/common.sh
 missing=()
 for pair in "${wanted[@]}"; do
   [ -f "$dir/${pair%%:*}-$(upstream "${pair#*:}")/.cx-fetched" ] || missing+=("$pair")
