@@ -424,13 +424,8 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
   if (!outcome.Written.Ok()) return File_Error(outcome.Written.Message());
   if (!outcome.Tool.Started.Ok()) return File_Error(outcome.Tool.Started.Message());
   // Scripts act on the exit status: only a tool that ended with 0 is a done update.
-  if (outcome.Tool.End == Wait_End::Limit_Reached) {
-    std::cerr << "device update failed: the update tool is still running after " << limit_s
-              << " s (left running)\n";
-    return Exit_Failed;
-  }
-  if (outcome.Tool.Status != 0) {
-    std::cerr << "device update failed: the update tool ended with status " << outcome.Tool.Status << "\n";
+  if (const std::string verdict = Tool_End_Text(outcome.Tool, request.Tool_Limit_Ms); !verdict.empty()) {
+    std::cerr << verdict << "\n";
     return Exit_Failed;
   }
   std::cout << "update tool ended\n";

@@ -258,6 +258,8 @@ const Default_Text Default_Texts[] = {
     {1731, "Version %1, data in \"%2\""},
     {1732, "Licences of the libraries it contains: THIRD-PARTY-NOTICES beside the program"},
     {1733, "Cannot determine the user's data folder: %1"},
+    {1734, "The update tool ended with status %1: the device may not have been updated."},
+    {1735, "The update tool is still running after %1 s and was left running: the update may not have finished."},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

@@ -60,3 +60,5 @@ constexpr int Msg_Icmp_Permission_Hint = 1730;  // %1: the program file
 constexpr int Msg_About_Data_Folder = 1731;     // %1: version, %2: folder
 constexpr int Msg_About_Notices = 1732;
 constexpr int Msg_No_Data_Folder = 1733;        // %1: the system's reason
+constexpr int Msg_Update_Tool_Status = 1734;    // %1: its exit status
+constexpr int Msg_Update_Tool_Overran = 1735;   // %1: seconds

@@ -1,10 +1,16 @@
 #include "update/Device_Update.h"
 
 #include "common/Icmp_Echo.h"
-#include "lang/Entries.h"
+#include "lang/Message_Text.h"
 
 std::string Request_Address(const Device_Update_Request& request) {
   return request.IP_Parts[0] + '.' + request.IP_Parts[1] + '.' + request.IP_Parts[2] + '.' + request.IP_Parts[3];
+}
+
+std::string Tool_End_Text(const Tool_Run& run, int limit_ms) {
+  if (run.End == Wait_End::Limit_Reached) return Message_Text(Msg_Update_Tool_Overran, {std::to_string(limit_ms / 1000)});
+  if (run.Status != 0) return Message_Text(Msg_Update_Tool_Status, {std::to_string(run.Status)});
+  return {};
 }
 
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env) {

@@ -45,4 +45,8 @@ struct Device_Update_Outcome {
 // The dotted address of the request's four parts.
 std::string Request_Address(const Device_Update_Request& request);
 
+// How a started tool ended, in the language in use: "" for status 0, else the
+// status, or that it still ran at Limit_Ms. The window and the CLI say the same.
+std::string Tool_End_Text(const Tool_Run& run, int limit_ms);
+
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env);

@@ -135,6 +135,7 @@ void TFBoot::Btn_UpdateClick() {
   request.Dir_Program = Comon.Dir_Program;
   request.Dir_Master = Comon.Dir_Master;
   request.Dir_Project = Comon.Dir_Project;
+  request.Tool_Limit_Ms = FTesselleFirmWare ? FTesselleFirmWare->Tool_Limit_Ms : Update_Tool_Limit_Ms;
 
   Device_Update_Environment env;
   env.Ping.Echo = Echo;
@@ -168,11 +169,13 @@ void TFBoot::Btn_UpdateClick() {
   Comon.Last_IP_Address = Request_Address(request);
   Comon.Update_Option = request.Option;
   Comon.Read_Back = request.Read_Back;
-  // The tool shows its own errors; only what kept it from running is ours to tell.
+  // What kept the tool from running, and how it ended unless it ended well.
   if (!outcome.Written.Ok())
     Show_Error(this, outcome.Written.Message());
   else if (!outcome.Tool.Started.Ok())
     Show_Error(this, outcome.Tool.Started.Message());
+  else if (const std::string verdict = Tool_End_Text(outcome.Tool, request.Tool_Limit_Ms); !verdict.empty())
+    Show_Warning(this, verdict);
 }
 
 void TFBoot::Lock_Inputs(bool locked) {

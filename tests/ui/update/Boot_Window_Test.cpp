@@ -118,6 +118,34 @@ TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
   EXPECT_EQ(Read_File(Join_Path(Comon.Dir_Exe, "started.log")), "started\nstarted\n");
 }
 
+// How the tool ended is said, as the command-line tool says it; an update that
+// ended well says nothing more.
+TEST_F(Boot_Window, SaysHowTheToolEnded) {
+  FTesselleFirmWare->Tool_Limit_Ms = 1000;
+  const struct {
+    const char* Body;
+    const char* Says;  // "" for nothing
+  } cases[] = {
+      {"exit 7", "The update tool ended with status 7: the device may not have been updated."},
+      {"exec sleep 5", "The update tool is still running after 1 s and was left running: the update may not have finished."},
+      {"exit 0", ""},
+  };
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  for (const auto& c : cases) {
+    Tool(c.Body);
+    Messages_Seen.Shown.clear();
+    Click(FBoot, "Btn_Update");
+    if (*c.Says == '\0') {
+      EXPECT_TRUE(Messages_Seen.Shown.empty()) << c.Body;
+      continue;
+    }
+    ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << c.Body;
+    EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Warning) << c.Body;
+    EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), c.Says);
+  }
+}
+
 TEST_F(Boot_Window, ProgressNoticeWhileTheToolRuns) {
   Tool("sleep 0.3");
   FBoot->show();
