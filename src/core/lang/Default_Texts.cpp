@@ -260,6 +260,7 @@ const Default_Text Default_Texts[] = {
     {1733, "Cannot determine the user's data folder: %1"},
     {1734, "The update tool ended with status %1: the device may not have been updated."},
     {1735, "The update tool is still running after %1 s and was left running: the update may not have finished."},
+    {1736, "The update server could not be asked: %1"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

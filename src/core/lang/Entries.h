@@ -62,3 +62,4 @@ constexpr int Msg_About_Notices = 1732;
 constexpr int Msg_No_Data_Folder = 1733;        // %1: the system's reason
 constexpr int Msg_Update_Tool_Status = 1734;    // %1: its exit status
 constexpr int Msg_Update_Tool_Overran = 1735;   // %1: seconds
+constexpr int Msg_Version_Not_Asked = 1736;     // %1: why

@@ -20,6 +20,7 @@
 #include "common/Window_Look.h"
 #include "lang/Entries.h"
 #include "lang/Lang.h"
+#include "lang/Message_Text.h"
 #include "options/Language_List.h"
 #include "options/Version_Checker.h"
 #include "shell/UComon.h"
@@ -278,11 +279,14 @@ void TFSoftOptions::Hold_Input(bool held) {
     QApplication::restoreOverrideCursor();
 }
 
-void TFSoftOptions::Show_Version_Answer(bool newer, bool user_asked) {
+void TFSoftOptions::Show_Version_Answer(const Version_Answer& answer, bool user_asked) {
   if (!Waiting_For_Answer || !user_asked) return;
   Waiting_For_Answer = false;
   Hold_Input(false);
-  if (newer) {
+  if (!answer.Answered) {
+    // Nobody answered: that is no verdict on the version.
+    LL_Check_Update->setText(QString::fromStdString(Message_Text(Msg_Version_Not_Asked, {answer.Error})).toHtmlEscaped());
+  } else if (answer.Newer) {
     LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                  .arg(Q(Download_Page_Url(Web_Host)), Lang_Q(314).toHtmlEscaped()));
   } else {

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "options/Version_Check.h"
+
 #include "options/Language_List.h"
 #include "options/Version_Check.h"
 
@@ -31,7 +33,7 @@ class TFSoftOptions : public QDialog {
   void Check_Version();
   bool Checking() const { return Waiting_For_Answer; }
   // An answer of the shared checker: shown here when this window asked.
-  void Show_Version_Answer(bool newer, bool user_asked);
+  void Show_Version_Answer(const Version_Answer& answer, bool user_asked);
 
   int Show_Page = 1;
   std::vector<Language_Entry> SL_Languages;

@@ -21,14 +21,14 @@ void Version_Checker::Request(bool user_asked) {
   // queued call: the destructor joins the worker first, and the pending call
   // goes with the checker.
   Worker = std::thread([this, host = Host, limits = Limits] {
-    const bool newer = Check_Version(host, limits);
-    QMetaObject::invokeMethod(this, [this, newer] { Finish(newer); }, Qt::QueuedConnection);
+    Version_Answer answer = Ask_Version(host, limits);
+    QMetaObject::invokeMethod(this, [this, answer = std::move(answer)] { Finish(answer); }, Qt::QueuedConnection);
   });
 }
 
-void Version_Checker::Finish(bool newer) {
+void Version_Checker::Finish(const Version_Answer& answer) {
   const bool user_asked = User_Waiting;
   Busy = false;
   User_Waiting = false;
-  emit Answered(newer, user_asked);
+  emit Answered(answer, user_asked);
 }

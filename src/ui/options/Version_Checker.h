@@ -28,10 +28,11 @@ class Version_Checker : public QObject {
   bool Running() const { return Busy; }
 
  signals:
-  void Answered(bool newer, bool user_asked);
+  // The whole answer: whether the server answered (else why not) and whether it names a newer version.
+  void Answered(const Version_Answer& answer, bool user_asked);
 
  private:
-  void Finish(bool newer);
+  void Finish(const Version_Answer& answer);
 
   std::thread Worker;
   bool Busy = false;

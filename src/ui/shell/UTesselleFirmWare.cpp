@@ -284,13 +284,14 @@ void TFTesselleFirmWare::Timer_UpdateTimer() {
   if (FVersion_Checker)
     FVersion_Checker->Request(false);
   else
-    On_Version_Answer(false, false);
+    On_Version_Answer(Version_Answer{}, false);
 }
 
-void TFTesselleFirmWare::On_Version_Answer(bool newer, bool) {
+void TFTesselleFirmWare::On_Version_Answer(const Version_Answer& answer, bool) {
   if (!Tick_Waiting) return;  // the options window asked alone
   Tick_Waiting = false;
-  if (newer) {
+  // The timer's check stays silent: no answer counts as no newer version.
+  if (answer.Answered && answer.Newer) {
     const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
     LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang_Q(19).toHtmlEscaped()));
     LL_Update->show();

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "common/Result.h"
+#include "options/Version_Check.h"
 #include "update/Ethernet_Update.h"
 
 class QAbstractButton;
@@ -44,7 +45,7 @@ class TFTesselleFirmWare : public QWidget {
 
   // An answer of the shared version checker: shows or hides the update notice
   // and re-arms the timer when a tick of the timer asked.
-  void On_Version_Answer(bool newer, bool user_asked);
+  void On_Version_Answer(const Version_Answer& answer, bool user_asked);
 
   QTimer* Timer_Update = nullptr;
   bool Tick_Waiting = false;  // a tick asked and waits for the answer

@@ -273,6 +273,14 @@ TEST_F(Options_Window, CheckAvailableUpdateShowsTheResult) {
   Check_And_Wait();
   EXPECT_EQ(link->text(), "No Update Available");
 
+  // Nobody answers: said as such, with the reason, never as "No Update Available".
+  const std::string host = FVersion_Checker->Host;
+  FVersion_Checker->Host = "127.0.0.1:1";
+  Check_And_Wait();
+  EXPECT_TRUE(link->text().startsWith("The update server could not be asked: ")) << link->text().toStdString();
+  EXPECT_GT(link->text().size(), QString("The update server could not be asked: ").size());
+  FVersion_Checker->Host = host;
+
   // The main window's timer asks the same check.
   server.Set_Body("VER. 1.200");
   FTesselleFirmWare->Timer_UpdateTimer();
