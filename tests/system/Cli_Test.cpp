@@ -473,11 +473,14 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
 TEST_F(Cli, ARelativeRootIsHandedOnAsAnAbsolutePath) {
   const std::string cli = std::string("\"") + CX_CLI_PATH + "\"";
   const std::string in_out = "cd \"" + Out.Path() + "\" && " + cli + " --root p1 ";
+  // The one precondition, probed first: this user may open an ICMP socket.
+  if (std::system((cli + " echo-check >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "this user may not open an ICMP socket here, so the echo test cannot pass";
   std::filesystem::create_directory(To_Path(Out.File("p1")));
   ASSERT_EQ(std::system((in_out + "new P >/dev/null 2>&1").c_str()), 0);
   std::system((in_out + "update P --ip 127.0.0.1 >/dev/null 2>&1 </dev/null").c_str());
   const std::string params = Read_File(Join_Path(Join_Path(Out.Path(), "p1"), "Ethernet_Update.xml"));
-  if (params.empty()) GTEST_SKIP() << "the echo test could not run here, so no parameter file was written";
+  ASSERT_FALSE(params.empty()) << "the echo test passed, so the parameter file must be there";
   EXPECT_NE(params.find("<Ope_FileName>" + Join_Path(Out.Path(), "p1") + "/MASTER/Img40215.sim</Ope_FileName>"),
             std::string::npos) << params;
 }
