@@ -5,6 +5,8 @@
 #include "common/Xml_File.h"
 #include "lang/Message_Text.h"
 #include "dali/DALI_Access.h"
+#include "params/Controllo_Dati.h"
+#include "params/Par_Gen.h"
 
 namespace {
 
@@ -117,8 +119,19 @@ Result Image_Builder::Save_Bin(const std::string& dir_project) const {
                       std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
 }
 
+Result Check_For_Image(const std::string& file_par_gen) {
+  const auto [values, read] = Read_Par_Gen(file_par_gen);
+  if (read.Failed()) return read;
+  if (read.Is_Missing()) return Result::Success();  // every value its default
+  // The gateway bytes count wherever the builder puts them in: the flag there and not "0".
+  const int refused = Controllo_Dati(values, values[Pg::MTCPs_EN_GAT] != "0");
+  return refused == 0 ? Result::Success() : Result::Failure(Message_Text(refused));
+}
+
 Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
                                        const std::string& dir_project) {
+  // The builder keeps what fits a field: a value the editor refuses must not reach the device.
+  if (Result checked = Check_For_Image(file_par_gen); !checked.Ok()) return {0, std::move(checked)};
   Image_Builder builder;
   if (Result built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok()) return {0, std::move(built)};
   return {builder.Block.Field(Block_Field::Checksum), builder.Save_Bin(dir_project)};

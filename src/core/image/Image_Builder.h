@@ -37,8 +37,13 @@ class Image_Builder {
 
 std::string Bank_Bin_Path(const std::string& dir_project);
 
+// A ParGen.xml holding a value the parameters window would refuse, refused with
+// that window's message (a missing file or element takes its default and passes).
+Result Check_For_Image(const std::string& file_par_gen);
+
 // Builds the image from a configuration's two files and writes it to
 // Dir_Project/bin/bank.bin, as "Update Device" and the command-line tool do;
-// the value is the image's checksum.
+// the value is the image's checksum. Nothing is built or written for a
+// ParGen.xml that Check_For_Image refuses.
 Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
                                        const std::string& dir_project);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Paths.h"
+#include "lang/Message_Text.h"
 #include "support/Temp_Dir.h"
 
 namespace {
@@ -92,6 +93,8 @@ TEST_F(Image_Fixture, CommunicationValues) {
     EXPECT_EQ(U32(Build_With(std::string("<DNETS_BAUDRATE>") + text + "</DNETS_BAUDRATE>"), 0), rate) << text;
   EXPECT_EQ(Bytes(Build_With("<DNETS_BAUDRATE>1</DNETS_BAUDRATE>"), 0, 4), (std::vector<uint8_t>{0x90, 0xD0, 0x03, 0}));
 
+  // The builder alone keeps what fits a field; an image for the device is refused first
+  // (Image_Fixture.ValuesTheEditorRefusesBuildNoImage).
   EXPECT_EQ(Build_With("<MTCPs_IP1>300</MTCPs_IP1>")[40], 44);
   EXPECT_EQ(Build_With("<MTCPs_IP4>x</MTCPs_IP4>")[43], 5);  // unconvertible: the missing-element value
   EXPECT_EQ(U32(Build_With("<DNETS_ID_DEV>-1</DNETS_ID_DEV>"), 28), 0xFFFFFFFFu);
@@ -100,6 +103,40 @@ TEST_F(Image_Fixture, CommunicationValues) {
 
   EXPECT_EQ(Bytes(Build_With("<DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2>"), 1892, 4), (std::vector<uint8_t>{0, 0, 2, 0}));
   EXPECT_EQ(U32(Build_With("<DALI_ENABLE_DALI_2>true</DALI_ENABLE_DALI_2>"), 1892), 0u);
+}
+
+// A hand-edited or copied ParGen.xml with a value the parameters window would
+// refuse builds no image: the window's message, and bank.bin and the file stay.
+TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
+  const std::string dir = Dir.Path();
+  std::filesystem::create_directories(To_Path(Join_Path(dir, "bin")));
+  const std::string bank = Bank_Bin_Path(dir);
+  Write_File(Par_Gen, "<Par_Gen><MTCPs_IP4>9</MTCPs_IP4></Par_Gen>");
+  ASSERT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Status.Ok());
+  const std::string built = Read_File(bank);
+  const std::pair<const char*, int> cases[] = {
+      {"<MTCPs_IP1>300</MTCPs_IP1>", Msg_IP_Byte_Range},
+      {"<MTCPs_IP4>x</MTCPs_IP4>", Msg_IP_Byte_Range + 3},
+      {"<MTCPs_SUB2>-1</MTCPs_SUB2>", Msg_Mask_Byte_Range + 1},
+      {"<MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_GAT3>256</MTCPs_GAT3>", Msg_Gateway_Byte_Range + 2},
+      {"<MTCPs_EN_GAT>yes</MTCPs_EN_GAT><MTCPs_GAT1>999</MTCPs_GAT1>", Msg_Gateway_Byte_Range},
+      {"<DALI_CONSOLE_PORT>70000</DALI_CONSOLE_PORT>", Msg_Console_Port_Range},
+      {"<DNETS_ID_DEV>64</DNETS_ID_DEV>", Msg_DeviceNet_ID_Range},
+  };
+  for (const auto& [children, entry] : cases) {
+    const std::string file = std::string("<Par_Gen>") + children + "</Par_Gen>";
+    Write_File(Par_Gen, file);
+    const Result r = Build_And_Save_Image(Par_Gen, Dali, dir).Status;
+    EXPECT_FALSE(r.Ok()) << children;
+    EXPECT_EQ(r.Message(), Message_Text(entry)) << children;
+    EXPECT_EQ(Read_File(bank), built) << children;
+    EXPECT_EQ(Read_File(Par_Gen), file) << children;
+  }
+  // A gateway switched off is not looked at; a missing file takes every default.
+  Write_File(Par_Gen, "<Par_Gen><MTCPs_EN_GAT>0</MTCPs_EN_GAT><MTCPs_GAT1>999</MTCPs_GAT1></Par_Gen>");
+  EXPECT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Status.Ok());
+  std::filesystem::remove(To_Path(Par_Gen));
+  EXPECT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Status.Ok());
 }
 
 TEST_F(Image_Fixture, DaliWordsAndOutputSize) {
