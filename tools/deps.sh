@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translatio
 case "${1:-}" in
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang chromium poppler-utils) ;;&
   test|package) packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin libcap2-bin
-                           util-linux msitools wixl icoutils) ;;
+                           util-linux msitools wixl icoutils xvfb xdotool xclip) ;;
   windows|windows-gui) packages+=(libgtest-dev g++-mingw-w64-x86-64-posix wine64 dpkg-dev patch python3) ;;&
   windows-gui) packages+=(xvfb xdotool xclip imagemagick msitools wixl icoutils librsvg2-bin) ;;
 esac

@@ -834,9 +834,9 @@ int main(int argc, char** argv) {
                 << "\n";
       return Exit_Done;
     }
-    // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
     const bool writes = *create || *set || *select || *maps || *build || *update || *copy || *import ||
                         (*plan_apply && !dry_run);
+    // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
     Cli_Context c(root.empty() ? where.Dir_Data : root, where.Installed ? dir_program : std::string(), where.Installed,
                   writes);
     if (*list) return Cmd_List(c);

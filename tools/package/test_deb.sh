@@ -19,7 +19,6 @@ version="$(sed -n 's/^project(cx40215 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
 deb="$PWD/build-package/cx40215_${version}-1_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || { echo "no $deb: run tools/package/deb.sh first" >&2; exit 2; }
 tools/deps.sh package
-tools/deps.sh windows-gui >/dev/null  # Xvfb, xdotool, xclip for the windows
 
 work="$(mktemp -d)"
 chmod 755 "$work"

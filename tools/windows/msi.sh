@@ -38,7 +38,6 @@ folder="$work/p"
 stable_guid() { python3 -c 'import sys, uuid; print(str(uuid.uuid5(uuid.NAMESPACE_URL, "cx40215:" + sys.argv[1])).upper())' "$1"; }
 # One component per file, with an identifier from its path.
 ident() { printf '%s' "$1" | tr -c 'A-Za-z0-9_.' '_'; }
-components=()
 emit_files() {  # folder relative to the program folder ("" for the top), indent
   local rel="$1" pad="$2" f name path id
   for f in "$folder/${rel:+$rel/}"*; do
@@ -56,12 +55,11 @@ emit_files() {  # folder relative to the program folder ("" for the top), indent
       echo "$pad</Directory>"
     else
       echo "$pad<Component Id=\"c_$id\" Guid=\"*\" Win64=\"yes\"><File Id=\"f_$id\" Name=\"$name\" Source=\"p/$path\" KeyPath=\"yes\"/></Component>"
-      components+=("c_$id")
     fi
   done
 }
 files_xml="$(emit_files "" "          ")"
-# The subshell above kept its own list; collect the identifiers again.
+# The feature lists every component.
 mapfile -t components < <(printf '%s\n' "$files_xml" | sed -n 's/.*<Component Id="\([^"]*\)".*/\1/p')
 
 cat > "$work/cx40215.wxs" <<EOF

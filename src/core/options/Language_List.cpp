@@ -77,10 +77,9 @@ std::vector<Language_Entry> Language_Entries(const std::vector<std::string>& dir
 
 std::string Language_Flag_Bytes(const std::vector<std::string>& dirs, const std::string& name) {
   std::string bytes;
-  for (const char* file : {"", "DefaultFlag.bmp"})
+  for (const std::string& file : {name + ".bmp", std::string("DefaultFlag.bmp")})
     for (const std::string& dir : dirs)
-      if (Read_Bounded_File(To_Path(Join_Path(dir, *file ? std::string(file) : name + ".bmp")), Picture_File_Limit, bytes).Ok())
-        return bytes;
+      if (Read_Bounded_File(To_Path(Join_Path(dir, file)), Picture_File_Limit, bytes).Ok()) return bytes;
   return {};
 }
 
