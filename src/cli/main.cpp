@@ -23,6 +23,7 @@
 #include <shellapi.h>
 #endif
 
+#include "cli/Exit_Status.h"
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
 #include "common/Icmp_Echo.h"
@@ -53,7 +54,6 @@
 namespace {
 
 // 70: a fault of the tool itself (sysexits' EX_SOFTWARE), never a user's.
-enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3, Exit_Failed = 4, Exit_Internal = 70 };
 
 
 // The program folder as the configurator sees it: folders, settings (read, never
@@ -214,31 +214,17 @@ int Cmd_Show(Cli_Context& c, const std::string& name) {
 
 using Changes = std::vector<std::pair<int, std::string>>;
 
-// ELEMENT=TEXT assignments, each checked on its own before anything is read or
-// written; Exit_Done, or the exit status of the first refusal (already said).
+// ELEMENT=TEXT assignments in the form the file keeps; Exit_Done, or the exit
+// status of the first that names no element one may set (already said). Their
+// values are checked with the rest of the configuration's.
 int Parse_Changes(const std::vector<std::string>& assignments, Changes& changes) {
   for (const std::string& a : assignments) {
     const size_t eq = a.find('=');
     const int field = eq == std::string::npos ? -1 : Find_Par_Gen_Field(a.substr(0, eq));
     if (field < 0) return Usage_Error("Unknown element in \"" + a + "\": expected ELEMENT=TEXT with an element of ParGen.xml");
-    std::string text = a.substr(eq + 1);
     if (field == Pg::DNETS_NB_IN || field == Pg::DNETS_NB_OUT)
       return Usage_Error(std::string(Par_Gen_Name(field)) + " cannot be set: it follows from the device and the DALI selection");
-    if (field == Pg::MTCPs_EN_GAT || field == Pg::DALI_ENABLE_DALI_2) {
-      if (text != "0" && text != "1") return Usage_Error(std::string(Par_Gen_Name(field)) + " takes 0 or 1");
-    } else if (field == Pg::DNETS_BAUDRATE) {
-      int index = -1;
-      for (int k = 0; k < 3; ++k)
-        if (Upper_Ascii(text) == Baud_Rate_Items[k] || text == std::to_string(k)) index = k;
-      if (index < 0) return Usage_Error("DNETS_BAUDRATE takes 125K, 250K, 500K or the index 0, 1, 2");
-      text = std::to_string(index);
-    }
-    // Only what an XML file can hold: the next reading must find the same value.
-    if (!Is_Xml_Storable(text)) {
-      std::cerr << Message_Text(Msg_Value_Not_Storable, {Par_Gen_Name(field)}) << "\n";
-      return Exit_Refused;
-    }
-    changes.emplace_back(field, text);
+    changes.emplace_back(field, Stored_Value(field, a.substr(eq + 1)));
   }
   return Exit_Done;
 }
@@ -250,8 +236,11 @@ int Changed_Par_Gen(Cli_Context& c, const Changes& changes, Par_Gen_Texts& value
   if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
   values = edited.Values;
   for (const auto& [field, text] : changes) values[field] = text;
-  const int refused = Controllo_Dati(values, values[Pg::MTCPs_EN_GAT] == "1");
-  return refused != 0 ? c.Refuse(refused) : Exit_Done;
+  if (const Parameter_Refusal refused = Check_Parameters(values)) {
+    std::cerr << Parameter_Refusal_Text(refused) << "\n";
+    return Exit_Refused;
+  }
+  return Exit_Done;
 }
 
 int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::string>& assignments) {
@@ -804,7 +793,6 @@ int main(int argc, char** argv) {
   if (!version && app.get_subcommands().empty())
     return Usage_Error("A subcommand is required\nRun with --help for more information.");
 
-  // Nothing ends the tool on an exception: a system error is a file error, anything else the tool's own fault.
   auto dispatch = [&]() -> int {
     if (*inspect) return Cmd_Inspect(file);
     if (*check_version) {
@@ -855,14 +843,5 @@ int main(int argc, char** argv) {
     if (*report) return Cmd_Report(c, names, out_file);
     return Exit_Usage;
   };
-  try {
-    return dispatch();
-  } catch (const std::system_error& e) {
-    // The file system's and streams' errors: a file error, said plainly.
-    std::cerr << e.what() << "\n";
-    return Exit_File;
-  } catch (const std::exception& e) {
-    std::cerr << "internal error: " << e.what() << "\n";
-    return Exit_Internal;
-  }
+  return Guarded_Exit(dispatch, std::cerr);
 }

@@ -98,7 +98,8 @@ TEST_F(Cli, UsageAndFileErrors) {
   EXPECT_EQ(Run("frobnicate"), 2);
   EXPECT_EQ(Run("set P NOPE=1"), 2);
   EXPECT_EQ(Run("set P DNETS_NB_OUT=8"), 2);
-  EXPECT_EQ(Run("set P MTCPs_EN_GAT=yes"), 2);
+  EXPECT_EQ(Run("set P MTCPs_EN_GAT=yes"), 1);
+  EXPECT_EQ(Stderr, "MTCPs_EN_GAT takes 0 or 1\n");
   EXPECT_EQ(Run("select P 70"), 2);
   EXPECT_EQ(Run("set --help"), 0);
   EXPECT_NE(Stdout.find("ELEMENT=TEXT"), std::string::npos);

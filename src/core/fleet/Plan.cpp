@@ -69,11 +69,14 @@ bool Put_Address(const std::string& text, Par_Gen_Texts& v, int first) {
   return true;
 }
 
-Plan_Column Column_Of_Check(int entry) {
-  if (entry >= Msg_IP_Byte_Range && entry < Msg_IP_Byte_Range + 4) return Plan_Column::IP;
-  if (entry >= Msg_Mask_Byte_Range && entry < Msg_Mask_Byte_Range + 4) return Plan_Column::Mask;
-  if (entry >= Msg_Gateway_Byte_Range && entry < Msg_Gateway_Byte_Range + 4) return Plan_Column::Gateway;
-  if (entry == Msg_Console_Port_Range) return Plan_Column::Console_Port;
+// The column that holds a field of ParGen.xml.
+Plan_Column Column_Of_Field(int field) {
+  if (field >= Pg::MTCPs_IP1 && field <= Pg::MTCPs_IP4) return Plan_Column::IP;
+  if (field >= Pg::MTCPs_SUB1 && field <= Pg::MTCPs_SUB4) return Plan_Column::Mask;
+  if (field >= Pg::MTCPs_EN_GAT && field <= Pg::MTCPs_GAT4) return Plan_Column::Gateway;
+  if (field == Pg::DNETS_BAUDRATE) return Plan_Column::Baudrate;
+  if (field == Pg::DALI_CONSOLE_PORT) return Plan_Column::Console_Port;
+  if (field == Pg::DALI_ENABLE_DALI_2) return Plan_Column::DALI2;
   return Plan_Column::Node;
 }
 
@@ -183,19 +186,9 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
       }
     }
     if (has(Plan_Column::Node)) v[Pg::DNETS_ID_DEV] = cell(Plan_Column::Node);
-    if (has(Plan_Column::Baudrate)) {
-      int index = -1;
-      for (int k = 0; k < 3; ++k)
-        if (Upper_Ascii(cell(Plan_Column::Baudrate)) == Baud_Rate_Items[k]) index = k;
-      if (index < 0) return refuse(Where(row.Number, Plan_Column::Baudrate) + "takes 125K, 250K or 500K");
-      v[Pg::DNETS_BAUDRATE] = std::to_string(index);
-    }
+    if (has(Plan_Column::Baudrate)) v[Pg::DNETS_BAUDRATE] = Stored_Value(Pg::DNETS_BAUDRATE, cell(Plan_Column::Baudrate));
     if (has(Plan_Column::Console_Port)) v[Pg::DALI_CONSOLE_PORT] = cell(Plan_Column::Console_Port);
-    if (has(Plan_Column::DALI2)) {
-      const std::string& d2 = cell(Plan_Column::DALI2);
-      if (d2 != "0" && d2 != "1") return refuse(Where(row.Number, Plan_Column::DALI2) + "takes 0 or 1");
-      v[Pg::DALI_ENABLE_DALI_2] = d2;
-    }
+    if (has(Plan_Column::DALI2)) v[Pg::DALI_ENABLE_DALI_2] = cell(Plan_Column::DALI2);
     if (has(Plan_Column::DALI)) {
       const std::string& list = cell(Plan_Column::DALI);
       if (!list.empty() && !Parse_Selection(list, t.Selection_After))
@@ -206,10 +199,8 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
       t.Changes_Selection = t.Selection_After != t.Selection_Before || !t.Exists;
     }
     v[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(Count_Selected(t.Selection_After)));
-    for (const std::string& text : v.Text)
-      if (!Is_Xml_Storable(text)) return refuse("row " + std::to_string(row.Number) + ": a value holds a character the file cannot store");
-    if (const int refused = Controllo_Dati(v, v[Pg::MTCPs_EN_GAT] == "1"); refused != 0)
-      return refuse(Where(row.Number, Column_Of_Check(refused)) + st.Lang(refused));
+    if (const Parameter_Refusal refused = Check_Parameters(v))
+      return refuse(Where(row.Number, Column_Of_Field(refused.Field)) + Parameter_Refusal_Text(refused));
     for (const Plan_Target& earlier : targets)
       if (Dotted_Address(earlier.After, Pg::MTCPs_IP1) == Dotted_Address(v, Pg::MTCPs_IP1))
         return refuse(Where(row.Number, Plan_Column::IP) + "the address " + Dotted_Address(v, Pg::MTCPs_IP1) +

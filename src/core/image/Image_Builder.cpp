@@ -123,9 +123,8 @@ Result Check_For_Image(const std::string& file_par_gen) {
   const auto [values, read] = Read_Par_Gen(file_par_gen);
   if (read.Failed()) return read;
   if (read.Is_Missing()) return Result::Success();  // every value its default
-  // The gateway bytes count wherever the builder puts them in: the flag there and not "0".
-  const int refused = Controllo_Dati(values, values[Pg::MTCPs_EN_GAT] != "0");
-  return refused == 0 ? Result::Success() : Result::Failure(Message_Text(refused));
+  const Parameter_Refusal refused = Check_Parameters(values);
+  return refused ? Result::Failure(Parameter_Refusal_Text(refused)) : Result::Success();
 }
 
 Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,

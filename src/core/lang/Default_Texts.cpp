@@ -261,6 +261,8 @@ const Default_Text Default_Texts[] = {
     {1734, "The update tool ended with status %1: the device may not have been updated."},
     {1735, "The update tool is still running after %1 s and was left running: the update may not have finished."},
     {1736, "The update server could not be asked: %1"},
+    {1737, "%1 takes 0 or 1"},
+    {1738, "%1 takes 125K, 250K or 500K"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

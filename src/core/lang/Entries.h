@@ -63,3 +63,5 @@ constexpr int Msg_No_Data_Folder = 1733;        // %1: the system's reason
 constexpr int Msg_Update_Tool_Status = 1734;    // %1: its exit status
 constexpr int Msg_Update_Tool_Overran = 1735;   // %1: seconds
 constexpr int Msg_Version_Not_Asked = 1736;     // %1: why
+constexpr int Msg_Flag_Takes_0_Or_1 = 1737;     // %1: the element
+constexpr int Msg_Baud_Rate_Names = 1738;       // %1: the element

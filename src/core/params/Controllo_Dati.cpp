@@ -2,6 +2,7 @@
 
 #include "common/Str_Util.h"
 #include "lang/Entries.h"
+#include "lang/Message_Text.h"
 #include "update/Ethernet_Update.h"
 
 namespace {
@@ -9,6 +10,16 @@ namespace {
 bool In_Range(const std::string& text, int low, int high) {
   const int32_t v = Str_To_Int_Def(text, -1);
   return v >= low && v <= high;
+}
+
+// The field a Controllo_Dati entry is about.
+int Field_Of_Entry(int entry) {
+  if (entry >= Msg_IP_Byte_Range && entry < Msg_IP_Byte_Range + 4) return Pg::MTCPs_IP1 + (entry - Msg_IP_Byte_Range);
+  if (entry >= Msg_Mask_Byte_Range && entry < Msg_Mask_Byte_Range + 4) return Pg::MTCPs_SUB1 + (entry - Msg_Mask_Byte_Range);
+  if (entry >= Msg_Gateway_Byte_Range && entry < Msg_Gateway_Byte_Range + 4)
+    return Pg::MTCPs_GAT1 + (entry - Msg_Gateway_Byte_Range);
+  if (entry == Msg_Console_Port_Range) return Pg::DALI_CONSOLE_PORT;
+  return Pg::DNETS_ID_DEV;
 }
 
 }  // namespace
@@ -25,4 +36,27 @@ int Controllo_Dati(const Par_Gen_Texts& f, bool gateway_enabled) {
   if (!In_Range(port, 0, 65535) || Str_To_Int_Def(port, -1) == Device_Application_Port) return Msg_Console_Port_Range;
   if (!In_Range(f[Pg::DNETS_ID_DEV], 0, 63)) return Msg_DeviceNet_ID_Range;
   return 0;
+}
+
+Parameter_Refusal Check_Parameters(const Par_Gen_Texts& v) {
+  // Only what an XML file can hold: the next reading must find the same value.
+  for (int i = 0; i < Pg::Count; ++i)
+    if (!Is_Xml_Storable(v[i])) return {Msg_Value_Not_Storable, i};
+  for (const int flag : {Pg::MTCPs_EN_GAT, Pg::DALI_ENABLE_DALI_2})
+    if (v[flag] != "0" && v[flag] != "1") return {Msg_Flag_Takes_0_Or_1, flag};
+  const std::string& baud = v[Pg::DNETS_BAUDRATE];
+  if (baud != "0" && baud != "1" && baud != "2") return {Msg_Baud_Rate_Names, Pg::DNETS_BAUDRATE};
+  if (const int entry = Controllo_Dati(v, v[Pg::MTCPs_EN_GAT] == "1"); entry != 0) return {entry, Field_Of_Entry(entry)};
+  return {};
+}
+
+std::string Parameter_Refusal_Text(const Parameter_Refusal& refusal) {
+  return Message_Text(refusal.Entry, {refusal.Field >= 0 ? Par_Gen_Name(refusal.Field) : ""});
+}
+
+std::string Stored_Value(int field, const std::string& typed) {
+  if (field == Pg::DNETS_BAUDRATE)
+    for (int k = 0; k < 3; ++k)
+      if (Upper_Ascii(Trim(typed)) == Baud_Rate_Items[k]) return std::to_string(k);
+  return typed;
 }

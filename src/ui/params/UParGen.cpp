@@ -288,12 +288,11 @@ Par_Gen_Texts TFParGen::Field_Texts() const {
   return t;
 }
 
-int TFParGen::Controllo_Dati() const { return ::Controllo_Dati(Field_Texts(), CB_ModTCPs_EN_GAT->isChecked()); }
+Parameter_Refusal TFParGen::Controllo_Dati() const { return Check_Parameters(Field_Texts()); }
 
 void TFParGen::Btn_OKClick() {
-  const int refused = Controllo_Dati();
-  if (refused != 0) {
-    Show_Error(this, Comon.Lang(refused));
+  if (const Parameter_Refusal refused = Controllo_Dati()) {
+    Show_Error(this, Parameter_Refusal_Text(refused));
     return;
   }
   const Result saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());

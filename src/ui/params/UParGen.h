@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
 
 class QCheckBox;
@@ -24,7 +25,7 @@ class TFParGen : public QDialog {
   void Move_GroupBoxs();
   void Load_DALI_Config(const Edited_Par_Gen& edited);
   // The catalogue entry of the first field that fails its check, or 0.
-  int Controllo_Dati() const;
+  Parameter_Refusal Controllo_Dati() const;
   // The fields as they would be saved.
   Par_Gen_Texts Field_Texts() const;
 

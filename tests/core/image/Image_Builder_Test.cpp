@@ -114,21 +114,25 @@ TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
   Write_File(Par_Gen, "<Par_Gen><MTCPs_IP4>9</MTCPs_IP4></Par_Gen>");
   ASSERT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Status.Ok());
   const std::string built = Read_File(bank);
-  const std::pair<const char*, int> cases[] = {
-      {"<MTCPs_IP1>300</MTCPs_IP1>", Msg_IP_Byte_Range},
-      {"<MTCPs_IP4>x</MTCPs_IP4>", Msg_IP_Byte_Range + 3},
-      {"<MTCPs_SUB2>-1</MTCPs_SUB2>", Msg_Mask_Byte_Range + 1},
-      {"<MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_GAT3>256</MTCPs_GAT3>", Msg_Gateway_Byte_Range + 2},
-      {"<MTCPs_EN_GAT>yes</MTCPs_EN_GAT><MTCPs_GAT1>999</MTCPs_GAT1>", Msg_Gateway_Byte_Range},
-      {"<DALI_CONSOLE_PORT>70000</DALI_CONSOLE_PORT>", Msg_Console_Port_Range},
-      {"<DNETS_ID_DEV>64</DNETS_ID_DEV>", Msg_DeviceNet_ID_Range},
+  const std::pair<const char*, std::string> cases[] = {
+      {"<MTCPs_IP1>300</MTCPs_IP1>", Message_Text(Msg_IP_Byte_Range)},
+      {"<MTCPs_IP4>x</MTCPs_IP4>", Message_Text(Msg_IP_Byte_Range + 3)},
+      {"<MTCPs_SUB2>-1</MTCPs_SUB2>", Message_Text(Msg_Mask_Byte_Range + 1)},
+      {"<MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_GAT3>256</MTCPs_GAT3>", Message_Text(Msg_Gateway_Byte_Range + 2)},
+      {"<DALI_CONSOLE_PORT>70000</DALI_CONSOLE_PORT>", Message_Text(Msg_Console_Port_Range)},
+      {"<DNETS_ID_DEV>64</DNETS_ID_DEV>", Message_Text(Msg_DeviceNet_ID_Range)},
+      // Values the window would show otherwise than the builder takes them.
+      {"<MTCPs_EN_GAT>yes</MTCPs_EN_GAT><MTCPs_GAT1>999</MTCPs_GAT1>", "MTCPs_EN_GAT takes 0 or 1"},
+      {"<MTCPs_EN_GAT/>", "MTCPs_EN_GAT takes 0 or 1"},
+      {"<DALI_ENABLE_DALI_2>true</DALI_ENABLE_DALI_2>", "DALI_ENABLE_DALI_2 takes 0 or 1"},
+      {"<DNETS_BAUDRATE>7</DNETS_BAUDRATE>", "DNETS_BAUDRATE takes 125K, 250K or 500K"},
   };
-  for (const auto& [children, entry] : cases) {
+  for (const auto& [children, message] : cases) {
     const std::string file = std::string("<Par_Gen>") + children + "</Par_Gen>";
     Write_File(Par_Gen, file);
     const Result r = Build_And_Save_Image(Par_Gen, Dali, dir).Status;
     EXPECT_FALSE(r.Ok()) << children;
-    EXPECT_EQ(r.Message(), Message_Text(entry)) << children;
+    EXPECT_EQ(r.Message(), message) << children;
     EXPECT_EQ(Read_File(bank), built) << children;
     EXPECT_EQ(Read_File(Par_Gen), file) << children;
   }

@@ -105,4 +105,42 @@ TEST(Controllo_Dati, StepsBoundariesAndOrder) {
   EXPECT_EQ(Controllo_Dati(t, false), 466);
 }
 
+// One check for every source of values: what typed text can get wrong first,
+// then the editor's checks with the field they are about.
+TEST(Check_Parameters, TypedValuesAndTheEditorsChecksNameTheirField) {
+  const struct {
+    int Field;
+    const char* Text;
+    int Entry;
+    int Refused_Field;
+  } cases[] = {
+      {Pg::MTCPs_EN_GAT, "yes", 1737, Pg::MTCPs_EN_GAT},        {Pg::MTCPs_EN_GAT, "", 1737, Pg::MTCPs_EN_GAT},
+      {Pg::DALI_ENABLE_DALI_2, "2", 1737, Pg::DALI_ENABLE_DALI_2}, {Pg::DNETS_BAUDRATE, "3", 1738, Pg::DNETS_BAUDRATE},
+      {Pg::DNETS_BAUDRATE, "500K", 1738, Pg::DNETS_BAUDRATE},   {Pg::DNETS_BAUDRATE, "", 1738, Pg::DNETS_BAUDRATE},
+      {Pg::DNETS_BAUDRATE, "0", 0, -1},                         {Pg::MTCPs_IP3, "1\x01", 1725, Pg::MTCPs_IP3},
+      {Pg::MTCPs_SUB3, "256", 475, Pg::MTCPs_SUB3},             {Pg::DALI_CONSOLE_PORT, "10000", 466, Pg::DALI_CONSOLE_PORT},
+      {Pg::DNETS_ID_DEV, "64", 1261, Pg::DNETS_ID_DEV},         {Pg::MTCPs_GAT2, "x", 0, -1},
+  };
+  for (const auto& c : cases) {
+    Par_Gen_Texts t = Par_Gen_Window_Defaults();
+    t[c.Field] = c.Text;
+    const Parameter_Refusal refused = Check_Parameters(t);
+    EXPECT_EQ(refused.Entry, c.Entry) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
+    EXPECT_EQ(refused.Field, c.Refused_Field) << Par_Gen_Name(c.Field);
+  }
+  // The gateway bytes count when the flag is 1, and the message names the element.
+  Par_Gen_Texts t = Par_Gen_Window_Defaults();
+  t[Pg::MTCPs_EN_GAT] = "1";
+  t[Pg::MTCPs_GAT2] = "x";
+  EXPECT_EQ(Check_Parameters(t).Field, Pg::MTCPs_GAT2);
+  t[Pg::MTCPs_EN_GAT] = "on";
+  EXPECT_EQ(Parameter_Refusal_Text(Check_Parameters(t)), "MTCPs_EN_GAT takes 0 or 1");
+
+  EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, "250k"), "1");
+  EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, " 125K "), "0");
+  EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, "2"), "2");
+  EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, "1M"), "1M");
+  EXPECT_EQ(Stored_Value(Pg::MTCPs_IP1, "125K"), "125K");
+}
+
 }  // namespace

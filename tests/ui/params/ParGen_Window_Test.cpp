@@ -138,13 +138,24 @@ TEST_F(ParGen_Window, OkShowsOnlyTheFirstFailureAndWritesNothing) {
   EXPECT_NE(Saved().find("<DALI_CONSOLE_PORT>10002</DALI_CONSOLE_PORT>"), std::string::npos);
 }
 
-TEST_F(ParGen_Window, SavesWhatWasReadAndAnUnselectedBitRateAsMinusOne) {
-  Write_File(Comon.File_ParGen, "<Par_Gen><DNETS_BAUDRATE>7</DNETS_BAUDRATE><MTCPs_GAT1>abc</MTCPs_GAT1></Par_Gen>");
+// A bit rate the list does not hold shows none; OK asks for one (the builder
+// would take the last), and what was read is otherwise saved as it was.
+TEST_F(ParGen_Window, SavesWhatWasReadButAsksForAnUnselectedBitRate) {
+  const std::string file = "<Par_Gen><DNETS_BAUDRATE>7</DNETS_BAUDRATE><MTCPs_GAT1>abc</MTCPs_GAT1></Par_Gen>";
+  Write_File(Comon.File_ParGen, file);
   Open();
-  EXPECT_EQ(FParGen->findChild<QComboBox*>("CB_Baud_DNET_Slave")->currentIndex(), -1);
+  auto* baud = FParGen->findChild<QComboBox*>("CB_Baud_DNET_Slave");
+  EXPECT_EQ(baud->currentIndex(), -1);
   Click(FParGen, "Btn_OK");
-  EXPECT_TRUE(Messages_Seen.Shown.empty());
-  EXPECT_NE(Saved().find("<DNETS_BAUDRATE>-1</DNETS_BAUDRATE>"), std::string::npos) << Saved();
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "DNETS_BAUDRATE takes 125K, 250K or 500K");
+  EXPECT_TRUE(FParGen->isVisible());
+  EXPECT_EQ(Read_File(Comon.File_ParGen), file);
+
+  baud->setCurrentIndex(1);
+  Click(FParGen, "Btn_OK");
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_NE(Saved().find("<DNETS_BAUDRATE>1</DNETS_BAUDRATE>"), std::string::npos) << Saved();
   EXPECT_NE(Saved().find("<MTCPs_GAT1>abc</MTCPs_GAT1>"), std::string::npos) << Saved();
 
   // Opened and confirmed again unchanged: an identical file.

@@ -1,0 +1,19 @@
+#include "cli/Exit_Status.h"
+
+#include <ostream>
+#include <system_error>
+
+int Guarded_Exit(const std::function<int()>& command, std::ostream& err) {
+  try {
+    return command();
+  } catch (const std::system_error& e) {
+    err << e.what() << "\n";
+    return Exit_File;
+  } catch (const std::exception& e) {
+    err << "internal error: " << e.what() << "\n";
+    return Exit_Internal;
+  } catch (...) {
+    err << "internal error: an unknown exception\n";
+    return Exit_Internal;
+  }
+}
