@@ -182,28 +182,27 @@ int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
   return refused == Msg_Cannot_Write ? Exit_File : Exit_Refused;
 }
 
+// A new configuration starts with the parameters the editor offers, written,
+// so that what show and a plan say of it is what its image gets.
 int Cmd_New(Cli_Context& c, const std::string& name) {
   if (const int refused = Create_Or_Refuse(c, name); refused != Exit_Done) return refused;
+  const Result saved = Write_Par_Gen(c.St.File_ParGen, Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0));
+  if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << c.St.Dir_Project << "\n";
   return Exit_Done;
 }
 
-// The parameter set as the editor shows it; the first file error, if any.
-const Result* First_Failure(const Edited_Par_Gen& e) {
-  if (e.Par_Gen.Failed()) return &e.Par_Gen;
-  if (e.DALI_Access.Failed()) return &e.DALI_Access;
-  return nullptr;
-}
-
 int Cmd_Show(Cli_Context& c, const std::string& name) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
-  const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
-  const Par_Gen_Texts& values = edited.Values;
+  const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (stated.Status.Failed()) return File_Error(stated.Status.Message());
+  const Par_Gen_Texts& values = stated.Values;
   const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
   if (dali.Failed()) return File_Error(dali.Message());
+  if (!stated.Has_File) std::cerr << "note: " << No_Par_Gen_Note << "\n";
   if (Json) {
-    std::cout << "{\"name\":" << Json_String(name) << ",\"parameters\":" << Json_Parameters(values)
+    std::cout << "{\"name\":" << Json_String(name) << ",\"has_par_gen\":" << (stated.Has_File ? "true" : "false")
+              << ",\"parameters\":" << Json_Parameters(values)
               << ",\"dali\":" << Json_Devices(selection) << "}\n";
     return Exit_Done;
   }
@@ -232,9 +231,9 @@ int Parse_Changes(const std::vector<std::string>& assignments, Changes& changes)
 // The open configuration's parameters as the editor shows them, with Changes
 // made and checked as the editor checks them; Exit_Done or the refusal's status.
 int Changed_Par_Gen(Cli_Context& c, const Changes& changes, Par_Gen_Texts& values) {
-  const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
-  values = edited.Values;
+  const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (stated.Status.Failed()) return File_Error(stated.Status.Message());
+  values = Par_Gen_As_Written(stated.Values);
   for (const auto& [field, text] : changes) values[field] = text;
   if (const Parameter_Refusal refused = Check_Parameters(values)) {
     std::cerr << Parameter_Refusal_Text(refused) << "\n";
@@ -549,15 +548,16 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
 }
 
 // Opens Name (the message names it when it is no configuration) and reads its
-// parameters as the editor shows them; Exit_Done or the failure's status.
-int Open_Edited(Cli_Context& c, const std::string& name, Par_Gen_Texts& values) {
+// parameters as its image gets them; Exit_Done or the failure's status.
+int Open_Stated(Cli_Context& c, const std::string& name, Par_Gen_Texts& values, bool* has_file = nullptr) {
   if (!c.Open(name)) {
     std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
     return Exit_Refused;
   }
-  const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (const Result* failed = First_Failure(edited)) return File_Error(failed->Message());
-  values = edited.Values;
+  const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (stated.Status.Failed()) return File_Error(stated.Status.Message());
+  values = stated.Values;
+  if (has_file) *has_file = stated.Has_File;
   return Exit_Done;
 }
 
@@ -582,7 +582,7 @@ int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::s
   std::string text = Plan_Header();
   for (const std::string& name : names) {
     Par_Gen_Texts values;
-    if (const int refused = Open_Edited(c, name, values); refused != Exit_Done) return refused;
+    if (const int refused = Open_Stated(c, name, values); refused != Exit_Done) return refused;
     const auto [selection, read] = Read_DALI_Selection(c.St.File_DALI_Access);
     if (read.Failed()) return File_Error(read.Message());
     text += Plan_Line(name, values, selection);
@@ -608,7 +608,7 @@ int Cmd_Report(Cli_Context& c, const std::vector<std::string>& names, const std:
   std::vector<Report_Entry> entries;
   for (const std::string& name : names) {
     Report_Entry e;
-    if (const int refused = Open_Edited(c, name, e.Values); refused != Exit_Done) return refused;
+    if (const int refused = Open_Stated(c, name, e.Values, &e.Has_Par_Gen); refused != Exit_Done) return refused;
     e.Name = name;
     auto [selection, read] = Read_DALI_Selection(c.St.File_DALI_Access);
     if (read.Failed()) return File_Error(read.Message());
@@ -644,10 +644,8 @@ int Cmd_Inspect(const std::string& file) {
               << ",\"checksum_ok\":" << (report.Checksum_Ok ? "true" : "false");
     const auto [configuration, status] = Configuration_From_Image(image);
     if (status.Ok()) {
-      DALI_Selection selection{};
-      for (int n = 0; n < DALI_Devices; ++n)
-        selection[static_cast<size_t>(n)] = configuration.Devices[static_cast<size_t>(n)].Selected;
-      std::cout << ",\"parameters\":" << Json_Parameters(configuration.Values) << ",\"dali\":" << Json_Devices(selection)
+      std::cout << ",\"parameters\":" << Json_Parameters(configuration.Values)
+                << ",\"dali\":" << Json_Devices(Selection_Of(configuration.Devices))
                 << ",\"notes\":[";
       for (size_t i = 0; i < configuration.Notes.size(); ++i) std::cout << (i ? "," : "") << Json_String(configuration.Notes[i]);
       std::cout << "]";

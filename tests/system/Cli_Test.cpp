@@ -44,6 +44,9 @@ struct Cli : ::testing::Test {
 TEST_F(Cli, CommissioningRoundTrip) {
   ASSERT_EQ(Run("new Plant1"), 0) << Stderr;
   EXPECT_TRUE(Folder_Exists(Project("Plant1", "bin")));
+  // It starts with the editor's parameters written, so what is said of it is what it builds.
+  const std::string defaults = Read_File(Project("Plant1", "ParGen.xml"));
+  EXPECT_NE(defaults.find("<MTCPs_IP4>10</MTCPs_IP4>"), std::string::npos) << defaults;
   EXPECT_EQ(Run("new Plant1"), 1);
   EXPECT_EQ(Stderr, "Error! Name project is not valid because directory already exists\n");
   EXPECT_EQ(Run("new a:b"), 1);
@@ -51,7 +54,7 @@ TEST_F(Cli, CommissioningRoundTrip) {
 
   EXPECT_EQ(Run("set Plant1 MTCPs_IP4=300"), 1);
   EXPECT_EQ(Stderr, "Error Ethernet!! IP Address 4 must be between 0 and 255\n");
-  EXPECT_FALSE(File_Exists(Project("Plant1", "ParGen.xml")));
+  EXPECT_EQ(Read_File(Project("Plant1", "ParGen.xml")), defaults);
   ASSERT_EQ(Run("set Plant1 MTCPs_IP4=20 DNETS_BAUDRATE=250K MTCPs_EN_GAT=1"), 0) << Stderr;
 
   ASSERT_EQ(Run("select Plant1 0-3"), 0) << Stderr;
@@ -123,6 +126,7 @@ TEST_F(Cli, UsageAndFileErrors) {
 // an image or a listing of defaults; no file kind makes the tool wait or abort.
 TEST_F(Cli, FilesThatCannotBeReadAreErrorsNotDefaults) {
   ASSERT_EQ(Run("new P"), 0);
+  std::filesystem::remove(To_Path(Project("P", "ParGen.xml")));
   std::filesystem::create_directory(To_Path(Project("P", "ParGen.xml")));
   for (const char* command : {"show P", "build P", "set P MTCPs_IP4=7", "update P --ip 127.0.0.1"}) {
     EXPECT_EQ(Run(command), 3) << command;
@@ -272,6 +276,33 @@ TEST_F(Cli, NamesThatAreNotUtf8WorkAsThemselves) {
 }
 #endif
 
+// A configuration made by the window's New has no ParGen.xml until its
+// parameters are saved: what the commands say of it is what its image gets.
+TEST_F(Cli, WhatIsSaidOfAConfigurationIsWhatItsImageGets) {
+  std::filesystem::create_directories(To_Path(Project("G", "bin")));
+  ASSERT_EQ(Run("show G"), 0);
+  EXPECT_NE(Stdout.find("MTCPs_IP1=192\nMTCPs_IP2=168\nMTCPs_IP3=2\nMTCPs_IP4=205\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("DNETS_NB_IN=0\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stderr.find("no ParGen.xml yet"), std::string::npos) << Stderr;
+  ASSERT_EQ(Run("build G"), 0);
+  ASSERT_EQ(Run("inspect \"" + Project("G", Join_Path("bin", "bank.bin")) + "\"", false), 0);
+  EXPECT_NE(Stdout.find("192.168.2.205"), std::string::npos) << Stdout;
+
+  // A copy with one change differs in that, and in the input size a written file brings.
+  ASSERT_EQ(Run("copy G H MTCPs_IP4=12"), 0) << Stderr;
+  ASSERT_EQ(Run("diff G H"), 1);
+  EXPECT_EQ(Stdout, "MTCPs_IP4\t205\t12\nDNETS_NB_IN\t0\t132\n");
+
+  // A plan row naming it writes its file, even when the values stay.
+  Write_File(Out.File("p.csv"), "Name,IP\nG,192.168.0.10\n");
+  ASSERT_EQ(Run("plan apply \"" + Out.File("p.csv") + "\""), 0) << Stderr;
+  EXPECT_NE(Stdout.find("updated"), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("inspect \"" + Project("G", Join_Path("bin", "bank.bin")) + "\"", false), 0);
+  EXPECT_NE(Stdout.find("192.168.0.10"), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("show G"), 0);
+  EXPECT_EQ(Stderr, "");
+}
+
 // A copy takes the source's files as they are, then the changes as set makes
 // them; a refused change or name leaves nothing behind.
 TEST_F(Cli, CopyTakesTheFilesAndTheChanges) {
@@ -374,7 +405,7 @@ TEST_F(Cli, JsonForScripts) {
   ASSERT_EQ(Run("--json diff A \"B \xC3\xBC\""), 1);
   EXPECT_EQ(Stdout, "{\"equal\":false,\"differences\":[{\"name\":\"DNETS_ID_DEV\",\"a\":\"10\",\"b\":\"7\"}]}\n");
   ASSERT_EQ(Run("--json show A"), 0);
-  EXPECT_EQ(Stdout.rfind("{\"name\":\"A\",\"parameters\":{\"MTCPs_IP1\":\"192\",", 0), 0u) << Stdout;
+  EXPECT_EQ(Stdout.rfind("{\"name\":\"A\",\"has_par_gen\":true,\"parameters\":{\"MTCPs_IP1\":\"192\",", 0), 0u) << Stdout;
   EXPECT_NE(Stdout.find("\"dali\":[1,3]}\n"), std::string::npos) << Stdout;
   ASSERT_EQ(Run("build A"), 0);
   ASSERT_EQ(Run("--json inspect \"" + Project("A", Join_Path("bin", "bank.bin")) + "\"", true), 0);

@@ -85,10 +85,15 @@ void Remove_Stale_Temps(const Std_Path& file) {
 
 }  // namespace
 
-Result Atomic_Write(const Std_Path& file, std::string_view data) {
+Result Check_Replaceable(const Std_Path& file) {
   const DWORD attrs = GetFileAttributesW(file.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
     return Write_Failure(file, Message_Text(Msg_File_Read_Only));
+  return Result::Success();
+}
+
+Result Atomic_Write(const Std_Path& file, std::string_view data) {
+  if (Result refused = Check_Replaceable(file); !refused.Ok()) return refused;
   Remove_Stale_Temps(file);
   Std_Path tmp;
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -175,12 +180,19 @@ int Create_Locked_Temp(const Std_Path& file, Std_Path& tmp) {
 
 }  // namespace
 
-Result Atomic_Write(const Std_Path& file, std::string_view data) {
+Result Check_Replaceable(const Std_Path& file) {
   // A target the user made read-only stays as it is, as editors leave it.
   struct stat old{};
   const bool replacing = ::stat(file.c_str(), &old) == 0;
   if (replacing && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0))
     return Write_Failure(file, (old.st_mode & 0222) == 0 ? Message_Text(Msg_File_Read_Only) : std::strerror(errno));
+  return Result::Success();
+}
+
+Result Atomic_Write(const Std_Path& file, std::string_view data) {
+  if (Result refused = Check_Replaceable(file); !refused.Ok()) return refused;
+  struct stat old{};
+  const bool replacing = ::stat(file.c_str(), &old) == 0;
 
   Remove_Stale_Temps(file);
   Std_Path tmp;

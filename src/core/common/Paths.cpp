@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "common/Str_Util.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -30,19 +32,25 @@ std::string Join_Path(const std::string& dir, const std::string& name) {
 bool Is_Safe_Segment(std::string_view name) {
   // A leading dot would also hide the folder from the listing.
   if (name.empty() || name[0] == '.') return false;
-#ifdef _WIN32
-  // Windows drops a trailing blank or dot (the folder would get another name)
-  // and keeps device names for itself.
+  // Folders travel between systems, so Windows' rules hold everywhere: it drops a
+  // trailing blank or dot (the folder would get another name) and keeps device
+  // names for itself, with or without an extension.
   if (name.back() == ' ' || name.back() == '.') return false;
   std::string stem(name.substr(0, name.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   for (char& c : stem)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
     if (stem == device) return false;
-  if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+  if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&
       stem[3] <= '9')
     return false;
-#endif
+  // Text a person can read as it is: UTF-8 without the marks that turn its order round.
+  if (!Is_Valid_Utf8(name)) return false;
+  for (size_t i = 0, n = 0; i < name.size(); i += n) {
+    const char32_t c = Utf8_Code_Point(name, i, n);
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
+  }
   for (char c : name) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 32 || b == 127) return false;

@@ -90,6 +90,13 @@ uint32_t Fold_Case(uint32_t c) {
 
 }  // namespace
 
+std::u32string Name_Case_Key(std::string_view name) {
+  std::u32string key;
+  key.reserve(name.size());
+  for (size_t i = 0; i < name.size();) key += static_cast<char32_t>(Fold_Case(Next_Code_Point(name, i)));
+  return key;
+}
+
 bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size())

@@ -19,6 +19,8 @@ bool Same_Text_Ascii_Ci(std::string_view a, std::string_view b);
 // Compares two UTF-8 names as a folder listing that ignores case does: ASCII,
 // Latin-1, Latin Extended-A, Greek and Cyrillic letters without regard to case.
 bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b);
+// A key equal for two names exactly when Same_Name_Ignoring_Case holds, for lookups.
+std::u32string Name_Case_Key(std::string_view name);
 
 std::string Upper_Ascii(std::string_view text);
 

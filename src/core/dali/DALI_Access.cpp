@@ -140,13 +140,18 @@ bool Parse_Selection(const std::string& list_text, DALI_Selection& out) {
   }
 }
 
+DALI_Selection Selection_Of(const DALI_Settings& settings) {
+  DALI_Selection selection{};
+  for (int n = 0; n < DALI_Devices; ++n) selection[static_cast<size_t>(n)] = settings[static_cast<size_t>(n)].Selected;
+  return selection;
+}
+
 std::string DALI_Settings_Xml(const DALI_Settings& settings) {
   pugi::xml_document options;
   pugi::xml_node root = options.append_child("Options");
-  DALI_Selection selection{};
+  const DALI_Selection selection = Selection_Of(settings);
   for (int n = 0; n < DALI_Devices; ++n) {
     const DALI_Device_Settings& d = settings[static_cast<size_t>(n)];
-    selection[static_cast<size_t>(n)] = d.Selected;
     const std::string base = DALI_Element_Name(n);
     if (d.Start_Break) Xml_Add_Text(root, (base + "_DIMMING_MODE").c_str(), DALI_Start_Break_Text);
     if (d.Min_Max) Xml_Add_Text(root, (base + "_MIN_MAN_VALUE").c_str(), "1");

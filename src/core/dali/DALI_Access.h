@@ -53,6 +53,9 @@ extern const char* const DALI_Recall_Old_Value_Text;
 std::string DALI_Settings_Xml(const DALI_Settings& settings);
 Result Write_DALI_Settings(const std::string& file, const DALI_Settings& settings);
 
+// Which devices the settings select.
+DALI_Selection Selection_Of(const DALI_Settings& settings);
+
 // Reads the selection and the three optional properties of every device.
 Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file);
 

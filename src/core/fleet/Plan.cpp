@@ -1,10 +1,13 @@
 #include "fleet/Plan.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/Paths.h"
 #include "common/Str_Util.h"
 #include "common/Text_Codec.h"
+#include "image/Image_Import.h"
 #include "lang/Entries.h"
 #include "params/Controllo_Dati.h"
 #include "shell/Projects.h"
@@ -136,40 +139,76 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
   return {plan, Result::Success()};
 }
 
+namespace {
+
+// The address the image gets from four checked octets, as one number.
+uint32_t Address_Number(const Par_Gen_Texts& v) {
+  uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n = n << 8 | static_cast<uint32_t>(Str_To_Int_Def(v[Pg::MTCPs_IP1 + i], 0) & 0xFF);
+  return n;
+}
+
+std::string Address_Text(uint32_t n) {
+  return std::to_string(n >> 24) + "." + std::to_string(n >> 16 & 0xFF) + "." + std::to_string(n >> 8 & 0xFF) + "." +
+         std::to_string(n & 0xFF);
+}
+
+struct Plan_Address {
+  size_t Target;
+  bool From_Plan;  // the plan gives it (an IP cell, or a new configuration's default)
+};
+
+// "row N, column C: " and the address, saying where it comes from when no cell gave it.
+std::string Address_Said(int row, bool exists, bool has_ip_column, uint32_t address) {
+  if (has_ip_column) return Where(row, Plan_Column::IP) + Address_Text(address);
+  return Where(row, Plan_Column::Name) + "its address " + Address_Text(address) +
+         (exists ? " (kept: the plan has no IP column)" : " (the editor's default: the plan has no IP column)");
+}
+
+}  // namespace
+
 Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st) {
   std::vector<Plan_Target> targets;
+  targets.reserve(plan.Rows.size());
   auto refuse = [&targets](std::string why) { return Read_Of<std::vector<Plan_Target>>{targets, Result::Failure(std::move(why))}; };
-  const std::vector<std::string> existing = List_Configurations(st.Dir_Projects);
+  std::string listing_error;
+  const std::vector<std::string> existing = List_Configurations(st.Dir_Projects, &listing_error);
+  if (!listing_error.empty() && Folder_Exists(st.Dir_Projects)) return refuse(listing_error);
+  // Every lookup by name is by hash, so a plan of many thousand rows is checked in linear time.
+  std::unordered_set<std::string> exact(existing.begin(), existing.end());
+  std::unordered_map<std::u32string, std::string> by_key;  // case-free key -> an existing name
+  for (const std::string& e : existing) by_key.emplace(Name_Case_Key(e), e);
+  std::unordered_map<std::u32string, size_t> in_plan;      // case-free key -> its target
+  std::unordered_map<uint32_t, Plan_Address> address_of;
   auto has = [&plan](Plan_Column c) { return plan.Has[static_cast<int>(c)]; };
   for (const Plan_Row& row : plan.Rows) {
     auto cell = [&row](Plan_Column c) -> const std::string& { return row.Cells[static_cast<int>(c)]; };
     Plan_Target t;
     t.Name = cell(Plan_Column::Name);
     const std::string where = Where(row.Number, Plan_Column::Name);
-    t.Exists = std::find(existing.begin(), existing.end(), t.Name) != existing.end();
+    const std::u32string key = Name_Case_Key(t.Name);
+    t.Exists = exact.count(t.Name) != 0;
     if (!t.Exists) {
       if (t.Name.empty()) return refuse(where + st.Lang(Msg_Name_Empty));
-      if (!Is_Safe_Segment(t.Name)) return refuse(where + st.Lang(Msg_Name_Not_Valid));
-      for (const std::string& e : existing)
-        if (Same_Name_Ignoring_Case(e, t.Name)) return refuse(where + st.Lang(Msg_Name_Exists));
+      if (!Is_New_Configuration_Name(t.Name)) return refuse(where + st.Lang(Msg_Name_Not_Valid));
+      if (by_key.count(key) != 0) return refuse(where + st.Lang(Msg_Name_Exists));
     }
-    for (const Plan_Target& earlier : targets)
-      if (Same_Name_Ignoring_Case(earlier.Name, t.Name)) return refuse(where + "the name is in the plan twice");
+    if (!in_plan.emplace(key, targets.size()).second) return refuse(where + "the name is in the plan twice");
 
     if (t.Exists) {
       const std::string dir = Join_Path(st.Dir_Projects, t.Name);
-      const Edited_Par_Gen edited =
-          Read_Par_Gen_As_Edited(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
-      if (edited.Par_Gen.Failed()) return refuse(where + edited.Par_Gen.Message());
-      if (edited.DALI_Access.Failed()) return refuse(where + edited.DALI_Access.Message());
-      t.Before = edited.Values;
+      const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
+      if (stated.Status.Failed()) return refuse(where + stated.Status.Message());
+      t.Before = stated.Values;
+      t.Has_Par_Gen = stated.Has_File;
       auto [selection, read] = Read_DALI_Selection(Join_Path(dir, "DALI_Access.xml"));
       if (read.Failed()) return refuse(where + read.Message());
       t.Selection_Before = std::move(selection);
     } else {
       t.Before = Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0);
+      t.Has_Par_Gen = false;
     }
-    t.After = t.Before;
+    t.After = Par_Gen_As_Written(t.Before);  // every row writes its file
     t.Selection_After = t.Selection_Before;
     Par_Gen_Texts& v = t.After;
     if (has(Plan_Column::IP) && !Put_Address(cell(Plan_Column::IP), v, Pg::MTCPs_IP1))
@@ -192,7 +231,7 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     if (has(Plan_Column::DALI)) {
       const std::string& list = cell(Plan_Column::DALI);
       if (!list.empty() && !Parse_Selection(list, t.Selection_After))
-        return refuse(Where(row.Number, Plan_Column::DALI) + "not a device list such as 0-3,10 (0 to 63)");
+        return refuse(Where(row.Number, Plan_Column::DALI) + "not a device list such as 0-3 10 (0 to 63)");
       if (list.empty()) t.Selection_After.fill(false);
       if (Count_Selected(t.Selection_After) > Max_Selected_Devices)
         return refuse(Where(row.Number, Plan_Column::DALI) + st.Lang(Msg_Too_Many_Devices));
@@ -201,11 +240,28 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     v[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(Count_Selected(t.Selection_After)));
     if (const Parameter_Refusal refused = Check_Parameters(v))
       return refuse(Where(row.Number, Column_Of_Field(refused.Field)) + Parameter_Refusal_Text(refused));
-    for (const Plan_Target& earlier : targets)
-      if (Dotted_Address(earlier.After, Pg::MTCPs_IP1) == Dotted_Address(v, Pg::MTCPs_IP1))
-        return refuse(Where(row.Number, Plan_Column::IP) + "the address " + Dotted_Address(v, Pg::MTCPs_IP1) +
-                      " is also " + earlier.Name + "'s");
+    // The numbers the image gets: 10.0.0.7 and 010.000.000.007 are one address.
+    // Two configurations that shared one before the plan are not the plan's doing.
+    const uint32_t address = Address_Number(v);
+    const bool address_from_plan = has(Plan_Column::IP) || !t.Exists;
+    if (const auto [at, fresh] = address_of.emplace(address, Plan_Address{targets.size(), address_from_plan});
+        !fresh && (address_from_plan || at->second.From_Plan)) {
+      return refuse(Address_Said(row.Number, t.Exists, has(Plan_Column::IP), address) + " is also " +
+                    targets[at->second.Target].Name + "'s");
+    }
     targets.push_back(std::move(t));
+  }
+  // Nor may a row take the address of a configuration the plan does not name.
+  for (const std::string& other : existing) {
+    if (in_plan.count(Name_Case_Key(other)) != 0) continue;
+    const std::string dir = Join_Path(st.Dir_Projects, other);
+    const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
+    if (stated.Status.Failed()) continue;  // its own build says what is wrong with it
+    const auto at = address_of.find(Address_Number(stated.Values));
+    if (at == address_of.end() || !at->second.From_Plan) continue;
+    const Plan_Target& t = targets[at->second.Target];
+    return refuse(Address_Said(plan.Rows[at->second.Target].Number, t.Exists, has(Plan_Column::IP), at->first) +
+                  " is also the address of " + other + ", a configuration the plan does not name");
   }
   return {targets, Result::Success()};
 }

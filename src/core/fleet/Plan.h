@@ -39,8 +39,9 @@ struct Plan_Target {
   DALI_Selection Selection_Before{};
   DALI_Selection Selection_After{};
   bool Changes_Selection = false;
+  bool Has_Par_Gen = false;       // ParGen.xml is there: a row writes it where not
 
-  bool Changes_Parameters() const { return !Exists || Before.Text != After.Text; }
+  bool Changes_Parameters() const { return !Has_Par_Gen || Before.Text != After.Text; }
 };
 
 // Every row checked against the configurations in St's PROJECTS; the whole plan

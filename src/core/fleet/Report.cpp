@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "image/Image_Import.h"
 #include "shell/Identity.h"
 
 namespace {
@@ -75,12 +76,14 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const std::str
     h += "<section>\n<h1>" + Html(e.Name) + "</h1>\n<div class=\"who\">" + Html(Const_Desc_SW) + " &middot; " +
          Html(Const_Code_SW) + " &middot; configurator " + Html(Version_SW) + " &middot; report of " + Html(made_at) +
          "</div>\n";
-    h += "<h2>Communication parameters</h2>\n<table>\n" + Row("IP address", Dotted_Address(v, Pg::MTCPs_IP1)) +
+    h += "<h2>Communication parameters</h2>\n";
+    if (!e.Has_Par_Gen) h += "<p>" + Html(No_Par_Gen_Note) + ".</p>\n";
+    h += "<table>\n" + Row("IP address", Dotted_Address(v, Pg::MTCPs_IP1)) +
          Row("Subnet mask", Dotted_Address(v, Pg::MTCPs_SUB1)) +
          Row("Gateway", v[Pg::MTCPs_EN_GAT] == "1" ? Dotted_Address(v, Pg::MTCPs_GAT1) : "none") +
          Row("DeviceNet node address", v[Pg::DNETS_ID_DEV]) +
          Row("DeviceNet bit rate", baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE]) +
-         Row("DeviceNet input bytes", std::to_string(DNet_NB_In)) +
+         Row("DeviceNet input bytes", v[Pg::DNETS_NB_IN]) +
          Row("DeviceNet output bytes", std::to_string(DALI_Output_Size(devices))) +
          Row("DALI console port", v[Pg::DALI_CONSOLE_PORT]) + Row("DALI-2", v[Pg::DALI_ENABLE_DALI_2] == "1" ? "on" : "off") +
          "</table>\n";

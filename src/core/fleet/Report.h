@@ -10,7 +10,8 @@
 // One configuration as the hand-over report shows it.
 struct Report_Entry {
   std::string Name;
-  Par_Gen_Texts Values;         // as the editor shows them
+  Par_Gen_Texts Values;         // as the image gets them (Read_Stated_Par_Gen)
+  bool Has_Par_Gen = true;      // false: no ParGen.xml yet, the values are the image's own
   DALI_Selection Selection{};
   uint32_t Checksum = 0;        // of the image the files give now
   bool Image_On_Disk = false;   // bin/bank.bin is there

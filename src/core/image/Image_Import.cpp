@@ -109,6 +109,21 @@ Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_
   return Configuration_From_Image(builder.Image());
 }
 
+Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::string& file_dali_access) {
+  auto [built, status] = Configuration_As_Built(file_par_gen, file_dali_access);
+  if (status.Failed()) return {built.Values, false, std::move(status)};
+  auto [read, par_gen] = Read_Par_Gen(file_par_gen, built.Values);
+  if (par_gen.Failed()) return {built.Values, false, std::move(par_gen)};
+  Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(Selection_Of(built.Devices)));
+  values[Pg::DNETS_NB_IN] = built.Values[Pg::DNETS_NB_IN];  // the builder's own, whatever the file says
+  return {values, !par_gen.Is_Missing()};
+}
+
+Par_Gen_Texts Par_Gen_As_Written(Par_Gen_Texts values) {
+  values[Pg::DNETS_NB_IN] = std::to_string(DNet_NB_In);
+  return values;
+}
+
 std::vector<Configuration_Difference> Compare_Configurations(const Image_Configuration& a, const Image_Configuration& b) {
   std::vector<Configuration_Difference> out;
   for (int i = 0; i < Pg::Count; ++i)

@@ -32,6 +32,24 @@ Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>
 Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_gen,
                                                     const std::string& file_dali_access);
 
+// What a command states about a configuration's parameters, so that what it
+// says is what the device gets: ParGen.xml as the editor shows it where the file
+// has the element, and the value the image takes where it has not (the block's
+// own values when there is no file at all). The input size is the builder's
+// (none without the file), the output size follows DALI_Access.xml. Values
+// written back into ParGen.xml take Par_Gen_As_Written.
+struct Stated_Par_Gen {
+  Par_Gen_Texts Values;
+  bool Has_File = false;  // ParGen.xml is there: without it the image carries no parameters
+  Result Status = Result::Success();  // the first failure of reading either file
+};
+constexpr const char* No_Par_Gen_Note =
+    "no ParGen.xml yet: these are the values its image takes; set, or a plan row naming it, writes the file";
+Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::string& file_dali_access);
+
+// Values as they go into ParGen.xml: the input size the image will then hold.
+Par_Gen_Texts Par_Gen_As_Written(Par_Gen_Texts values);
+
 // One value that differs between two configurations.
 struct Configuration_Difference {
   std::string Name;  // the element of ParGen.xml or DALI_Access.xml

@@ -36,9 +36,11 @@ Par_Gen_Texts Par_Gen_Window_Defaults() {
   return t;
 }
 
-Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file) {
+Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file) { return Read_Par_Gen(file, Par_Gen_Window_Defaults()); }
+
+Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts& if_missing) {
   pugi::xml_document doc;
-  Read_Of<Par_Gen_Texts> read{Par_Gen_Window_Defaults(), Xml_Load_File(doc, To_Path(file))};
+  Read_Of<Par_Gen_Texts> read{if_missing, Xml_Load_File(doc, To_Path(file))};
   const pugi::xml_node root = Xml_Root(doc);
   for (int i = 0; i < Pg::Count; ++i) read.Value[i] = Xml_Child_Text_Or(root, Elements[i].Name, read.Value[i]);
   return read;

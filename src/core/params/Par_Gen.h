@@ -33,9 +33,11 @@ int Find_Par_Gen_Field(std::string_view name);
 // The editor's value for a missing file or element.
 Par_Gen_Texts Par_Gen_Window_Defaults();
 
-// Reads ParGen.xml: each element's text, or its editor default. A missing file
-// gives every default; a malformed one too, with the parser's message in the result.
+// Reads ParGen.xml: each element's text, or its value in If_Missing (the
+// editor's defaults unless given). A missing file gives every If_Missing value;
+// a malformed one too, with the parser's message in the result.
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file);
+Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts& if_missing);
 
 // The file's bytes: root Par_Gen with the nineteen elements, then the version comment.
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);

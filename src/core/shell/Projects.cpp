@@ -37,9 +37,13 @@ std::string Lower_Ascii_Copy(const std::string& s) {
 
 }  // namespace
 
+bool Is_New_Configuration_Name(std::string_view name) {
+  return Is_Safe_Segment(name) && std::string_view("=+-@").find(name[0]) == std::string_view::npos;
+}
+
 int Create_Project(Comon_State& st, const std::string& name, std::string* why) {
   if (name.empty()) return Msg_Name_Empty;
-  if (!Is_Safe_Segment(name)) return Msg_Name_Not_Valid;
+  if (!Is_New_Configuration_Name(name)) return Msg_Name_Not_Valid;
   const std::string dir = Join_Path(st.Dir_Projects, name);
   std::error_code ec;
   if (std::filesystem::exists(To_Path(dir), ec)) return Msg_Name_Exists;

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lang/Entries.h"
 #include "shell/UComon.h"
+
+// A name a new configuration may take: a safe path segment (Is_Safe_Segment)
+// that a spreadsheet would not take for a formula (no leading =, +, - or @).
+bool Is_New_Configuration_Name(std::string_view name);
 
 // Creates PROJECTS/Name with its bin folder and makes it the active
 // configuration. Returns 0, or the catalogue entry of the refusal: 107 empty

@@ -60,7 +60,16 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
       {"Name,IP\nA,10.0.0.1\nB,10.0.0.2\na,10.0.0.3\n", "row 3, column Name: the name is in the plan twice"},
       {"Name\nexisting\n", "row 1, column Name: Error! Name project is not valid because directory already exists"},
       {"Name\na:b\n", "row 1, column Name: Error! Name project is not valid"},
-      {"Name,IP\nA,10.0.0.1\nB,10.0.0.1\n", "row 2, column IP: the address 10.0.0.1 is also A's"},
+      {"Name\n=1+1\n", "row 1, column Name: Error! Name project is not valid"},
+      {"Name\nCOM1\n", "row 1, column Name: Error! Name project is not valid"},
+      // One address however it is written, as the image gets the numbers.
+      {"Name,IP\nA,10.0.0.1\nB,10.0.0.1\n", "row 2, column IP: 10.0.0.1 is also A's"},
+      {"Name,IP\nA,10.0.0.7\nB,010.000.000.007\n", "row 2, column IP: 10.0.0.7 is also A's"},
+      {"Name,IP\nA,10.0.0.7\nB,10.0.0.$7\n", "row 2, column IP: 10.0.0.7 is also A's"},
+      // Against the configurations the plan does not name too.
+      {"Name,IP\nA,192.168.2.205\n", "row 1, column IP: 192.168.2.205 is also the address of Existing, a configuration the plan does not name"},
+      // Without an IP column the message says where the address comes from.
+      {"Name\nA\nB\n", "row 2, column Name: its address 192.168.0.10 (the editor's default: the plan has no IP column) is also A's"},
   };
   for (const auto& [text, says] : cases) {
     const Result r = Check_Plan(Parse_Plan(text).Value, st).Status;
@@ -69,6 +78,9 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   }
   // The same node address on two converters is fine: each has its own DeviceNet network.
   EXPECT_TRUE(Check_Plan(Parse_Plan("Name,IP,Node\nA,10.0.0.1,5\nB,10.0.0.2,5\n").Value, st).Status.Ok());
+  // Two configurations that shared an address before are not refused for a plan that keeps it.
+  ASSERT_EQ(Create_Project(st, "Other"), 0);
+  EXPECT_TRUE(Check_Plan(Parse_Plan("Name,Node\nExisting,5\nOther,6\n").Value, st).Status.Ok());
 }
 
 }  // namespace

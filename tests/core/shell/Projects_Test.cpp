@@ -24,19 +24,15 @@ struct Projects_Fixture : ::testing::Test {
 };
 
 TEST_F(Projects_Fixture, CreatesTheFolderWithBinAndMakesItActive) {
-#ifdef _WIN32
-  // Windows folder names cannot end in a blank; one before the name stays.
+  // Not trimmed: a blank before the name stays (one after it Windows would drop).
   const std::string name = " Plant 1";
-  EXPECT_EQ(Create_Project(St, " Plant 2 "), 105);
-  EXPECT_EQ(Create_Project(St, "nul"), 105);
-#else
-  const std::string name = " Plant 1 ";  // not trimmed
-#endif
   EXPECT_EQ(Create_Project(St, name), 0);
   EXPECT_TRUE(Folder_Exists(Join_Path(Project(name), "bin")));
   EXPECT_EQ(St.Name_Project, name);
   EXPECT_EQ(St.Dir_Project, Project(name));
   EXPECT_EQ(St.File_ParGen, Join_Path(Project(name), "ParGen.xml"));
+  for (const char* allowed : {"Entr\xC3\xA9" "e", "COM10", "CONSOLE", "a-b=c", "nul-2"})
+    EXPECT_EQ(Create_Project(St, allowed), 0) << allowed;
 }
 
 TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
@@ -46,6 +42,13 @@ TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
       {"", 107},        {"Plant1", 106}, {"a:b", 105},   {"a?b", 105},  {"a/b", 105},  {"a\\b", 105},
       {"a<b", 105},     {"a>b", 105},    {"a\"b", 105},  {"a|b", 105},  {"a*b", 105},  {"a\tb", 105},
       {"..", 105},      {".", 105},      {"../x", 105},
+      // What Windows cannot hold is refused on every system: configurations travel.
+      {"Plant 2 ", 105}, {"Plant.", 105}, {"CON", 105},  {"com1", 105}, {"nul.txt", 105}, {"LPT9.a.b", 105},
+      {"Aux .txt", 105},
+      // Text that is not what it shows: invalid UTF-8, bidirectional controls.
+      {"Entr\xE9" "e", 105}, {"a\xE2\x80\xAE" "b", 105}, {"a\xE2\x81\xA6" "b", 105},
+      // What a spreadsheet takes for a formula.
+      {"=1+1", 105},    {"+x", 105},     {"-x", 105},    {"@SUM(A1)", 105},
   };
   for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name), entry) << "name \"" << name << "\"";
   EXPECT_EQ(Count(), 1u);
