@@ -378,7 +378,7 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
   ASSERT_EQ(Run("plan export -o \"" + Out.File("export.csv") + "\""), 0) << Stderr;
   EXPECT_EQ(Read_File(Out.File("export.csv")),
             "Name,IP,Mask,Gateway,Node,Baudrate,Console_Port,DALI2,DALI\r\n"
-            "Hall 1,10.0.0.11,255.255.255.0,,5,250K,10001,0,\"0-3,10\"\r\n"
+            "Hall 1,10.0.0.11,255.255.255.0,,5,250K,10001,0,0-3 10\r\n"
             "\"Hall; 2\",10.0.0.12,255.255.255.0,10.0.0.1,5,125K,10001,0,\r\n");
   ASSERT_EQ(Run("plan apply \"" + Out.File("export.csv") + "\""), 0) << Stderr;
   EXPECT_EQ(Stdout.find("created"), std::string::npos) << Stdout;

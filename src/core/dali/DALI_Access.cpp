@@ -1,6 +1,8 @@
 #include "dali/DALI_Access.h"
 
 #include <cstring>
+#include <sstream>
+#include <vector>
 
 #include "common/Atomic_File.h"
 #include "shell/Identity.h"
@@ -93,7 +95,7 @@ int Count_Selected(const DALI_Selection& selection) {
 
 int DALI_Output_Size(int selected) { return DALI_Record_Size * selected; }
 
-std::string Format_Selection(const DALI_Selection& selection) {
+std::string Format_Selection(const DALI_Selection& selection, char separator) {
   std::string out;
   for (int n = 0; n < DALI_Devices;) {
     if (!selection[static_cast<size_t>(n)]) {
@@ -102,7 +104,7 @@ std::string Format_Selection(const DALI_Selection& selection) {
     }
     int last = n;
     while (last + 1 < DALI_Devices && selection[static_cast<size_t>(last + 1)]) ++last;
-    if (!out.empty()) out += ',';
+    if (!out.empty()) out += separator;
     out += std::to_string(n);
     if (last > n) out += '-' + std::to_string(last);
     n = last + 1;
@@ -122,10 +124,18 @@ bool Parse_Selection(const std::string& list_text, DALI_Selection& out) {
     value = std::stoi(text);
     return value < DALI_Devices;
   };
-  size_t start = 0;
-  while (true) {
+  // Commas part the items, and blanks inside each part: "0-3,10" or "0-3 10".
+  std::vector<std::string> items;
+  for (size_t start = 0;;) {
     const size_t comma = list_text.find(',', start);
-    const std::string item = list_text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::istringstream part(list_text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const size_t before = items.size();
+    for (std::string word; part >> word;) items.push_back(word);
+    if (items.size() == before) return false;  // an empty item
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  for (const std::string& item : items) {
     const size_t dash = item.find('-');
     int first = 0, last = 0;
     if (dash == std::string::npos) {
@@ -135,9 +145,8 @@ bool Parse_Selection(const std::string& list_text, DALI_Selection& out) {
       return false;
     }
     for (int n = first; n <= last; ++n) out[static_cast<size_t>(n)] = true;
-    if (comma == std::string::npos) return true;
-    start = comma + 1;
   }
+  return true;
 }
 
 DALI_Selection Selection_Of(const DALI_Settings& settings) {

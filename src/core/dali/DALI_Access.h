@@ -62,9 +62,11 @@ Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file);
 // Counts the selected devices (DALI_ID_DEVICE_0 to 63 reading exactly "1").
 Read_Of<int> Count_DALI_Selected(const std::string& file);
 
-// "0-3,10,63": the selected short addresses with runs joined ("" when none).
-std::string Format_Selection(const DALI_Selection& selection);
-// Reads "all", "none" or a list such as "0-3,10,63"; false for anything else.
+// "0-3,10,63": the selected short addresses with runs joined ("" when none),
+// the items parted by Separator (a blank where spreadsheets must keep the text).
+std::string Format_Selection(const DALI_Selection& selection, char separator = ',');
+// Reads "all", "none" or a list such as "0-3,10,63" or "0-3 10 63" (items
+// parted by commas or blanks); false for anything else.
 bool Parse_Selection(const std::string& list_text, DALI_Selection& out);
 
 int Count_Selected(const DALI_Selection& selection);

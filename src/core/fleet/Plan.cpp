@@ -1,6 +1,7 @@
 #include "fleet/Plan.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -13,6 +14,27 @@
 #include "shell/Projects.h"
 
 namespace {
+
+// What a spreadsheet reads as the start of a formula.
+constexpr const char* Formula_Starts = "=+-@\t\r";
+
+// True when Bytes hold a well-formed UTF-8 sequence of more than one byte.
+bool Holds_Utf8_Sequence(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
+    size_t n = 0;
+    Utf8_Code_Point(bytes, i, n);
+    if (n > 1) return true;
+  }
+  return false;
+}
+
+// A field as it was before Csv_Field guarded it.
+std::string Unguarded(std::string field) {
+  if (field.size() > 1 && field[0] == '\'' && std::string_view(Formula_Starts).find(field[1]) != std::string_view::npos)
+    field.erase(0, 1);
+  return field;
+}
 
 const char* const Column_Names[Plan_Columns] = {"Name", "IP", "Mask", "Gateway", "Node",
                                                 "Baudrate", "Console_Port", "DALI2", "DALI"};
@@ -83,7 +105,11 @@ Plan_Column Column_Of_Field(int field) {
   return Plan_Column::Node;
 }
 
-std::string Csv_Field(const std::string& text) {
+// A field as a spreadsheet must take it: one that starts like a formula gets a
+// leading apostrophe (as OWASP advises against CSV injection), one with a
+// separator, quote or line end goes in quotes.
+std::string Csv_Field(std::string text) {
+  if (!text.empty() && std::string_view(Formula_Starts).find(text[0]) != std::string_view::npos) text.insert(0, 1, '\'');
   if (text.find_first_of(",;\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -101,6 +127,8 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
     text = std::string(bytes.substr(3));
   else if (Is_Valid_Utf8(bytes))
     text = std::string(bytes);
+  else if (Holds_Utf8_Sequence(bytes))
+    return {plan, Result::Failure("the plan mixes UTF-8 and Windows-1252 text: save it again in one of them (UTF-8 is best)")};
   else
     text = Cp1252_To_Utf8(bytes);
 
@@ -115,6 +143,7 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
   if (!Next_Record(text, pos, sep, fields)) return {plan, Result::Failure("the plan is empty: it needs a header row")};
   std::vector<int> column_of(fields.size(), -1);
   for (size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].empty()) continue;  // a column without a header: it must hold nothing
     for (int k = 0; k < Plan_Columns; ++k)
       if (Same_Text_Ascii_Ci(fields[i], Column_Names[k])) column_of[i] = k;
     if (column_of[i] < 0)
@@ -127,13 +156,20 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
 
   int number = 0;
   while (Next_Record(text, pos, sep, fields)) {
-    if (fields.size() == 1 && fields[0].empty()) continue;  // a blank line
+    // A blank line, or a row of empty fields (formulas dragged below the last converter).
+    if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) continue;
     ++number;
     if (fields.size() > column_of.size())
       return {plan, Result::Failure("row " + std::to_string(number) + " has more fields than the header")};
     Plan_Row row;
     row.Number = number;
-    for (size_t i = 0; i < fields.size(); ++i) row.Cells[column_of[i]] = fields[i];
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (column_of[i] >= 0)
+        row.Cells[column_of[i]] = Unguarded(fields[i]);
+      else if (!fields[i].empty())
+        return {plan, Result::Failure("row " + std::to_string(number) + " has a value in column " + std::to_string(i + 1) +
+                                      ", which has no header")};
+    }
     plan.Rows.push_back(std::move(row));
   }
   return {plan, Result::Success()};
@@ -151,6 +187,45 @@ uint32_t Address_Number(const Par_Gen_Texts& v) {
 std::string Address_Text(uint32_t n) {
   return std::to_string(n >> 24) + "." + std::to_string(n >> 16 & 0xFF) + "." + std::to_string(n >> 8 & 0xFF) + "." +
          std::to_string(n & 0xFF);
+}
+
+// The numbers a spreadsheet may read Name as (3,5 and 3.5 and 1.000 in the
+// locales that group thousands with dots); none when it reads it as text.
+std::vector<double> Numbers_Read_From(const std::string& name) {
+  std::vector<double> out;
+  if (name.empty() || name.find_first_not_of("0123456789.,eE+-") != std::string::npos) return out;
+  auto read = [&out](std::string text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (!text.empty() && end == text.c_str() + text.size()) out.push_back(v);
+  };
+  std::string dotted = name, grouped;
+  std::replace(dotted.begin(), dotted.end(), ',', '.');
+  read(dotted);
+  for (char c : name)
+    if (c != '.') grouped += c == ',' ? '.' : c;
+  read(grouped);
+  return out;
+}
+
+// A device list that a spreadsheet has read as a decimal number and written
+// back shorter ("3,10" as 3,1): comma-parted items out of ascending order.
+bool Looks_Like_A_Read_Number(const std::string& list) {
+  if (list.find(',') == std::string::npos) return false;
+  int last = -1;
+  std::string item;
+  for (size_t i = 0; i <= list.size(); ++i) {
+    if (i < list.size() && list[i] != ',' && list[i] != ' ') {
+      item += list[i];
+      continue;
+    }
+    if (item.empty()) continue;
+    const int first = Str_To_Int_Def(item.substr(0, item.find('-')), -1);
+    if (first <= last) return true;
+    last = Str_To_Int_Def(item.substr(item.find('-') == std::string::npos ? 0 : item.find('-') + 1), -1);
+    item.clear();
+  }
+  return false;
 }
 
 struct Plan_Address {
@@ -178,6 +253,9 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
   std::unordered_set<std::string> exact(existing.begin(), existing.end());
   std::unordered_map<std::u32string, std::string> by_key;  // case-free key -> an existing name
   for (const std::string& e : existing) by_key.emplace(Name_Case_Key(e), e);
+  std::unordered_map<double, std::string> number_names;     // what a spreadsheet reads a name as -> the name
+  for (const std::string& e : existing)
+    for (double v : Numbers_Read_From(e)) number_names.emplace(v, e);
   std::unordered_map<std::u32string, size_t> in_plan;      // case-free key -> its target
   std::unordered_map<uint32_t, Plan_Address> address_of;
   auto has = [&plan](Plan_Column c) { return plan.Has[static_cast<int>(c)]; };
@@ -192,6 +270,10 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
       if (t.Name.empty()) return refuse(where + st.Lang(Msg_Name_Empty));
       if (!Is_New_Configuration_Name(t.Name)) return refuse(where + st.Lang(Msg_Name_Not_Valid));
       if (by_key.count(key) != 0) return refuse(where + st.Lang(Msg_Name_Exists));
+      for (double v : Numbers_Read_From(t.Name))
+        if (const auto was = number_names.find(v); was != number_names.end() && was->second != t.Name)
+          return refuse(where + "\"" + t.Name + "\" is no configuration, but \"" + was->second +
+                        "\" is: a spreadsheet may have read the name as a number. Correct the cell (as text) and apply again");
     }
     if (!in_plan.emplace(key, targets.size()).second) return refuse(where + "the name is in the plan twice");
 
@@ -230,6 +312,10 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     if (has(Plan_Column::DALI2)) v[Pg::DALI_ENABLE_DALI_2] = cell(Plan_Column::DALI2);
     if (has(Plan_Column::DALI)) {
       const std::string& list = cell(Plan_Column::DALI);
+      if (Looks_Like_A_Read_Number(list))
+        return refuse(Where(row.Number, Plan_Column::DALI) + "\"" + list +
+                      "\" is out of order, as a spreadsheet leaves a decimal number (3,10 becomes 3,1): write device"
+                      " lists with blanks (3 10), as plan export does");
       if (!list.empty() && !Parse_Selection(list, t.Selection_After))
         return refuse(Where(row.Number, Plan_Column::DALI) + "not a device list such as 0-3 10 (0 to 63)");
       if (list.empty()) t.Selection_After.fill(false);
@@ -283,7 +369,7 @@ std::string Plan_Line(const std::string& name, const Par_Gen_Texts& v, const DAL
       baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE],
       v[Pg::DALI_CONSOLE_PORT],
       v[Pg::DALI_ENABLE_DALI_2],
-      Format_Selection(selection),
+      Format_Selection(selection, ' '),  // "3,10" would be a decimal number in many locales
   };
   std::string line;
   for (int k = 0; k < Plan_Columns; ++k) line += (k ? "," : "") + Csv_Field(fields[k]);

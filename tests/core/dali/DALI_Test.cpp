@@ -118,15 +118,18 @@ TEST(DALI_Access_File, SavingTheSelectionKeepsTheDeviceOptions) {
 
 TEST(DALI_Selection_Text, FormatAndParse) {
   EXPECT_EQ(Format_Selection(Select({0, 1, 2, 3, 10, 63})), "0-3,10,63");
+  EXPECT_EQ(Format_Selection(Select({0, 1, 2, 3, 10, 63}), ' '), "0-3 10 63");
   EXPECT_EQ(Format_Selection(Select({})), "");
   DALI_Selection s;
-  ASSERT_TRUE(Parse_Selection("0-3,10,63", s));
-  EXPECT_EQ(s, Select({0, 1, 2, 3, 10, 63}));
+  for (const char* good : {"0-3,10,63", "0-3 10 63", "0-3  10, 63", "63 10 0-3"}) {
+    ASSERT_TRUE(Parse_Selection(good, s)) << good;
+    EXPECT_EQ(s, Select({0, 1, 2, 3, 10, 63})) << good;
+  }
   ASSERT_TRUE(Parse_Selection("all", s));
   EXPECT_EQ(Count_Selected(s), 64);
   ASSERT_TRUE(Parse_Selection("none", s));
   EXPECT_EQ(Count_Selected(s), 0);
-  for (const char* bad : {"", "64", "3-1", "1,,2", "a", "-1", "1-", "0-64", "1 ,2", "007"})
+  for (const char* bad : {"", " ", "64", "3-1", "1,,2", "1, ,2", "a", "-1", "1-", "0-64", "0 - 3", "007"})
     EXPECT_FALSE(Parse_Selection(bad, s)) << bad;
 }
 

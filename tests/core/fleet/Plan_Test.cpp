@@ -18,6 +18,11 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
       {"Name\nHalle \xDC\n", "Halle \xC3\x9C"},               // Windows-1252
       {"Name\nHalle \xC3\x9C\n\n", "Halle \xC3\x9C"},        // UTF-8, a blank line at the end
       {"Name,IP\n\"two\nlines\",10.0.0.1\n", "two\nlines"},  // a line end inside quotes
+      // Formulas dragged below the last converter, a check column without a header.
+      {"Name,IP,\nA,10.0.0.1,\n,,\n,,\n", "A"},
+      {"Name,,IP\nA,,10.0.0.1\n", "A"},
+      {"Name\n'=1+1\n", "=1+1"},                               // as plan export guards it
+      {"Name\n'x\n", "'x"},
   };
   for (const auto& [text, name] : cases) {
     const auto [plan, read] = Parse_Plan(text);
@@ -31,6 +36,8 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
       {"IP\n10.0.0.1\n", "no Name column"},
       {"Name,Name\nA,B\n", "twice"},
       {"Name\nA,B\n", "more fields"},
+      {"Name,\nA,yes\n", "row 1 has a value in column 2, which has no header"},
+      {"Name\nEntr\xC3\xA9" "e\nEntr\xE9" "e\n", "mixes UTF-8 and Windows-1252"},
   };
   for (const auto& [text, says] : refused) {
     const Result r = Parse_Plan(text).Status;
@@ -46,6 +53,8 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   Comon_State st;
   (void)Run_Startup(st, dir.Path());
   ASSERT_EQ(Create_Project(st, "Existing"), 0);
+  ASSERT_EQ(Create_Project(st, "0012"), 0);
+  ASSERT_EQ(Create_Project(st, "1E3"), 0);
   const std::pair<std::string, std::string> cases[] = {
       {"Name,IP\nA,10.0.0.300\n", "row 1, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"},
       {"Name,IP\nA,10.0.0\n", "row 1, column IP: not an address"},
@@ -64,10 +73,14 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
       {"Name\nCOM1\n", "row 1, column Name: Error! Name project is not valid"},
       // One address however it is written, as the image gets the numbers.
       {"Name,IP\nA,10.0.0.1\nB,10.0.0.1\n", "row 2, column IP: 10.0.0.1 is also A's"},
+      // What a spreadsheet visibly changed is refused rather than guessed at.
+      {"Name,DALI\nA,\"3,1\"\n", "row 1, column DALI: \"3,1\" is out of order"},
+      {"Name\n12\n", "row 1, column Name: \"12\" is no configuration, but \"0012\" is"},
+      {"Name\n1000\n", "\"1E3\" is"},
       {"Name,IP\nA,10.0.0.7\nB,010.000.000.007\n", "row 2, column IP: 10.0.0.7 is also A's"},
       {"Name,IP\nA,10.0.0.7\nB,10.0.0.$7\n", "row 2, column IP: 10.0.0.7 is also A's"},
       // Against the configurations the plan does not name too.
-      {"Name,IP\nA,192.168.2.205\n", "row 1, column IP: 192.168.2.205 is also the address of Existing, a configuration the plan does not name"},
+      {"Name,IP\nA,192.168.2.205\n", "row 1, column IP: 192.168.2.205 is also the address of 0012, a configuration the plan does not name"},
       // Without an IP column the message says where the address comes from.
       {"Name\nA\nB\n", "row 2, column Name: its address 192.168.0.10 (the editor's default: the plan has no IP column) is also A's"},
   };
