@@ -293,23 +293,41 @@ int Configuration_Of_Image(const std::string& file, Image_Configuration& out) {
   return Exit_Done;
 }
 
-// A configuration (by name) or an image (by path), as the device would get it.
-int Configuration_Of(Cli_Context& c, const std::string& what, Image_Configuration& out) {
-  if (File_Exists(what)) return Configuration_Of_Image(what, out);
-  if (!c.Open(what)) {
-    std::cerr << what << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
-    return Exit_Refused;
+// A configuration (by name) or an image (by a path: anything holding a path
+// separator), as the device would get it; the failure's text when it cannot be had.
+std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Configuration& out) {
+  const bool is_path = what.find('/') != std::string::npos
+#ifdef _WIN32
+                       || what.find('\\') != std::string::npos
+#endif
+      ;
+  if (is_path) {
+    std::string bytes;
+    const Result read = Read_Bounded_File(To_Path(what), Image_File_Limit, bytes);
+    if (read.Is_Missing()) return Message_Text(Msg_Cannot_Read, {what, Message_Text(Msg_File_Does_Not_Exist)});
+    if (read.Failed()) return read.Message();
+    auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (!status.Ok()) return what + ": " + status.Message();
+    out = std::move(configuration);
+    return {};
   }
+  if (!c.Open(what)) return what + ": " + c.St.Lang(Msg_Project_Not_Valid);
   auto [configuration, status] = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (!status.Ok()) return File_Error(status.Message());
+  if (!status.Ok()) return status.Message();
   out = std::move(configuration);
-  return Exit_Done;
+  return {};
 }
 
+// Exit 0 equal, 1 different, 3 when either side cannot be had (said, also in JSON).
 int Cmd_Diff(Cli_Context& c, const std::string& a, const std::string& b) {
-  Image_Configuration first{Par_Gen_Window_Defaults(), {}, true, {}}, second = first;
-  if (const int refused = Configuration_Of(c, a, first); refused != Exit_Done) return refused;
-  if (const int refused = Configuration_Of(c, b, second); refused != Exit_Done) return refused;
+  Image_Configuration first{Par_Gen_Window_Defaults(), {}, true, {}, {}}, second = first;
+  std::string failed = Configuration_Of(c, a, first);
+  if (failed.empty()) failed = Configuration_Of(c, b, second);
+  if (!failed.empty()) {
+    if (Json) std::cout << "{\"error\":" << Json_String(failed) << "}\n";
+    std::cerr << failed << "\n";
+    return Exit_File;
+  }
   const auto differences = Compare_Configurations(first, second);
   if (Json) {
     std::string out = "{\"equal\":" + std::string(differences.empty() ? "true" : "false") + ",\"differences\":[";

@@ -187,7 +187,7 @@ TEST_F(Cli, ReadingCommandsMakeNoFolder) {
   const struct {
     const char* Args;
     int Status;
-  } cases[] = {{"list", 3}, {"show P", 1}, {"diff P Q", 1}, {"report P", 1}, {"plan export", 3},
+  } cases[] = {{"list", 3}, {"show P", 1}, {"diff P Q", 3}, {"report P", 1}, {"plan export", 3},
                {"--json list", 3}};
   for (const auto& c : cases) {
     EXPECT_EQ(Run("--root \"" + fresh + "\" " + c.Args, false), c.Status) << c.Args << ": " << Stderr;
@@ -349,8 +349,31 @@ TEST_F(Cli, ImportAndDiffGoThroughTheImage) {
   EXPECT_EQ(Run("import \"" + Out.File("damaged.bin") + "\" Broken"), 1);
   EXPECT_NE(Stderr.find("checksum"), std::string::npos) << Stderr;
   EXPECT_FALSE(Folder_Exists(Project("Broken")));
-  EXPECT_EQ(Run("diff A \"" + Out.File("damaged.bin") + "\""), 1);
+  // diff: 0 equal, 1 different, 3 when a side cannot be had (a path holds a separator).
+  EXPECT_EQ(Run("diff A \"" + Out.File("damaged.bin") + "\""), 3);
+  EXPECT_EQ(Run("--json diff A Missing"), 3);
+  EXPECT_EQ(Stdout, "{\"error\":\"Missing: Error! Project not Valid\"}\n");
+  EXPECT_EQ(Run("diff A \"" + Out.File("none.bin") + "\""), 3);
   EXPECT_EQ(Run("import \"" + Out.File("none.bin") + "\" X"), 3);
+
+  // Bytes the files cannot set: import names them, diff shows them.
+  const std::pair<int, const char*> odd_bytes[] = {
+      {116, "input size 100"}, {1333, "padding byte 1333"}, {1532, "DALI table address"}};
+  for (const auto& [at, note] : odd_bytes) {
+    std::string odd = Read_File(image);
+    if (at == 116) odd[116] = 100;
+    if (at == 1333) odd[1333] = 1;
+    if (at == 1532) odd.replace(1532, 4, 4, '\0');
+    uint32_t sum = 0;
+    for (int i = 0; i < 2044; ++i) sum += static_cast<uint8_t>(odd[static_cast<size_t>(i)]);
+    for (int i = 0; i < 4; ++i) odd[static_cast<size_t>(2044 + i)] = static_cast<char>(sum >> (8 * i));
+    Write_File(Out.File("odd.bin"), odd);
+    EXPECT_EQ(Run("import \"" + Out.File("odd.bin") + "\" Odd"), 0) << note;
+    EXPECT_NE(Stderr.find(note), std::string::npos) << note << ": " << Stderr;
+    EXPECT_EQ(Run("diff \"" + image + "\" \"" + Out.File("odd.bin") + "\""), 1) << note;
+    EXPECT_NE(Stdout, "") << note;
+    std::filesystem::remove_all(To_Path(Project("Odd")));
+  }
 }
 
 // A site plan: checked whole, then applied row by row; a dry run writes nothing;
@@ -392,6 +415,40 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
       << Stderr;
   EXPECT_FALSE(Folder_Exists(Project("New")));
   EXPECT_EQ(Run("plan apply \"" + Out.File("none.csv") + "\""), 3);
+}
+
+// plan export opened in LibreOffice Calc with its default CSV import, in three
+// locales, and saved back as CSV: applying it changes nothing; a name the
+// spreadsheet turned into a number is refused, not made a new configuration.
+TEST_F(Cli, PlanExportSurvivesASpreadsheetRoundTrip) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "LibreOffice Calc is not installed (tools/deps.sh test installs it)";
+  ASSERT_EQ(Run("new \"Hall 1\""), 0);
+  ASSERT_EQ(Run("select \"Hall 1\" 3,10"), 0);
+  ASSERT_EQ(Run("copy \"Hall 1\" \"Hall 2\" MTCPs_IP4=12 MTCPs_EN_GAT=1 DNETS_BAUDRATE=125K"), 0);
+  ASSERT_EQ(Run("select \"Hall 2\" 0-3,10,20"), 0);
+  ASSERT_EQ(Run("copy \"Hall 1\" Annex-3 MTCPs_IP4=13 DNETS_ID_DEV=7"), 0);
+  ASSERT_EQ(Run("select Annex-3 5"), 0);
+  auto round_trip = [this](const std::string& locale, const std::string& folder) {
+    const std::string dir = Out.File(folder);
+    std::filesystem::create_directories(To_Path(dir));
+    const std::string command = "cd \"" + dir + "\" && LANG=" + locale + ".UTF-8 LC_ALL=" + locale +
+                                ".UTF-8 timeout 180 soffice -env:UserInstallation=file://" + dir +
+                                "/profile --headless --convert-to csv --outdir out site.csv >/dev/null 2>&1";
+    EXPECT_EQ(Run("plan export -o \"" + Join_Path(dir, "site.csv") + "\""), 0) << Stderr;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return Join_Path(Join_Path(dir, "out"), "site.csv");
+  };
+  for (const char* locale : {"en_US", "de_DE", "it_IT"}) {
+    const std::string saved = round_trip(locale, locale);
+    EXPECT_EQ(Run("plan apply \"" + saved + "\" --dry-run"), 0) << locale << ": " << Stderr;
+    EXPECT_EQ(Stdout, "") << locale << "\n" << Read_File(saved);
+  }
+  ASSERT_EQ(Run("copy \"Hall 1\" 0012 MTCPs_IP4=14"), 0);
+  const std::string saved = round_trip("de_DE", "names");
+  EXPECT_EQ(Run("plan apply \"" + saved + "\""), 1);
+  EXPECT_NE(Stderr.find("\"12\" is no configuration, but \"0012\" is"), std::string::npos) << Stderr;
+  EXPECT_FALSE(Folder_Exists(Project("12")));
 }
 
 // --json: one document each, in the shapes the README gives.

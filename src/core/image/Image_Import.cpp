@@ -1,5 +1,8 @@
 #include "image/Image_Import.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "image/Image_Builder.h"
 #include "image/Par_Block.h"
 
@@ -7,6 +10,13 @@ namespace {
 
 std::string Octet_Text(const Par_Block& block, Block_Field field, int i) {
   return std::to_string(block.Field(field, i));
+}
+
+// The field that holds byte At of the block, or nullptr for a padding byte.
+const Par_Field* Field_At(int at) {
+  for (const Par_Field& f : Par_Block_Fields())
+    if (at >= f.Offset && at < f.Offset + f.Size()) return &f;
+  return nullptr;
 }
 
 std::string Recall_Text(Recall_Level r) {
@@ -57,6 +67,17 @@ Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>
   const uint32_t options = block.Field(Block_Field::DALI_Options);
   c.Values[Pg::DALI_ENABLE_DALI_2] = (options & DALI_Option_DALI_2) ? "1" : "0";
   if ((options & ~DALI_Option_DALI_2) != 0) c.Notes.push_back("the image sets DALI options the files cannot set");
+  // What the builder always writes the same way once there is a ParGen.xml.
+  const uint32_t input = block.Field(Block_Field::DNetS_NB_In);
+  if (input != 0 && input != static_cast<uint32_t>(DNet_NB_In))
+    c.Notes.push_back("the image's input size " + std::to_string(input) + " is none the files give (" +
+                      std::to_string(DNet_NB_In) + ")");
+  if (block.Field(Block_Field::DALI_Table_Address) != DALI_Table_Address_Value)
+    c.Notes.push_back("the image's DALI table address " + std::to_string(block.Field(Block_Field::DALI_Table_Address)) +
+                      " is none the files give");
+  for (int at = 0; at < Par_Block_Size; ++at)
+    if (Field_At(at) == nullptr && block.Bytes[static_cast<size_t>(at)] != 0)
+      c.Notes.push_back("the image sets the padding byte " + std::to_string(at) + ", which the files cannot set");
 
   // Reserved fields keep their defaults in every image the files can give.
   for (const Par_Field& f : Par_Block_Fields()) {
@@ -95,6 +116,7 @@ Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>
   if (bytes[table] | bytes[table + 1] | bytes[table + 2] | bytes[table + 3])
     c.Notes.push_back("the DALI table's head is set, which the files cannot set");
   c.Values[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(selected));
+  c.Image = bytes;
   if (block.Field(Block_Field::DNetS_NB_Out) != static_cast<uint32_t>(DALI_Output_Size(selected)))
     c.Notes.push_back("the image's output size " + std::to_string(block.Field(Block_Field::DNetS_NB_Out)) +
                       " does not follow its " + std::to_string(selected) + " selected devices");
@@ -137,6 +159,53 @@ std::vector<Configuration_Difference> Compare_Configurations(const Image_Configu
       out.push_back({base + "_DIMMING_MODE", x.Start_Break ? DALI_Start_Break_Text : "", y.Start_Break ? DALI_Start_Break_Text : ""});
     if (x.Min_Max != y.Min_Max) out.push_back({base + "_MIN_MAN_VALUE", x.Min_Max ? "1" : "", y.Min_Max ? "1" : ""});
     if (x.Recall != y.Recall) out.push_back({base + "_RECALL_LEVEL", Recall_Text(x.Recall), Recall_Text(y.Recall)});
+  }
+  if (a.Image.size() != static_cast<size_t>(Image_Size) || b.Image.size() != static_cast<size_t>(Image_Size)) return out;
+  // Every other byte the device gets: the fields the values above do not show
+  // (the checksum follows from the rest), the padding, the DALI table's own words.
+  const size_t named = out.size();
+  auto value_differs = [&out, named](const char* element_prefix) {
+    for (size_t i = 0; i < named; ++i)
+      if (out[i].Name.rfind(element_prefix, 0) == 0) return true;
+    return false;
+  };
+  // A field the values above already name as different.
+  auto shown = [&](const Par_Field* f) {
+    if (!f) return false;
+    switch (f->Handle) {
+      case Block_Field::Checksum: return true;  // follows from the rest
+      case Block_Field::DNetS_Baud_Rate: return value_differs("DNETS_BAUDRATE");
+      case Block_Field::DNetS_ID_Dev: return value_differs("DNETS_ID_DEV");
+      case Block_Field::MTCPs_IP: return value_differs("MTCPs_IP");
+      case Block_Field::MTCPs_SUB: return value_differs("MTCPs_SUB");
+      case Block_Field::MTCPs_GAT: return value_differs("MTCPs_GAT") || value_differs("MTCPs_EN_GAT");
+      case Block_Field::DALI_Console_Port: return value_differs("DALI_CONSOLE_PORT");
+      case Block_Field::DNetS_NB_In: return value_differs("DNETS_NB_IN");
+      case Block_Field::DNetS_NB_Out: return value_differs("DNETS_NB_OUT");
+      case Block_Field::DALI_Options: return value_differs("DALI_ENABLE_DALI_2");
+      default: return false;  // reserved fields, the table's address
+    }
+  };
+  for (int at = 0; at < Image_Size;) {
+    const Par_Field* f = at < Par_Block_Size ? Field_At(at) : nullptr;
+    const int size = f ? f->Size() : at < Par_Block_Size ? 1 : 2;
+    const bool table_device = at >= Par_Block_Size + 4 && at < Par_Block_Size + 4 + 2 * DALI_Devices;
+    if (!shown(f) && !(table_device && value_differs("DALI_ID_DEVICE_")) &&
+        !std::equal(a.Image.begin() + at, a.Image.begin() + at + size, b.Image.begin() + at)) {
+      const std::string name = f ? (f->Name ? f->Name : "reserved") + std::string(" (byte ") + std::to_string(at) + ")"
+                                 : "byte " + std::to_string(at);
+      auto hex = [at, size](const std::vector<uint8_t>& image) {
+        std::string text = "0x";
+        char digits[3];
+        for (int i = size - 1; i >= 0; --i) {
+          std::snprintf(digits, sizeof digits, "%02X", image[static_cast<size_t>(at + i)]);
+          text += digits;
+        }
+        return text;
+      };
+      out.push_back({name, hex(a.Image), hex(b.Image)});
+    }
+    at += size;
   }
   return out;
 }

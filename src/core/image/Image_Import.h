@@ -21,6 +21,9 @@ struct Image_Configuration {
   // What the image holds that the files cannot, or the files hold that the image
   // does not (the gateway address of an image with the gateway off, say).
   std::vector<std::string> Notes;
+  // The image's bytes, for a comparison of everything the device gets (empty
+  // for a configuration not read from an image).
+  std::vector<uint8_t> Image = {};
 };
 
 // Reads an image back into a configuration; an image of the wrong size or
@@ -56,5 +59,7 @@ struct Configuration_Difference {
   std::string A;
   std::string B;
 };
-// Every parameter in the editor's order, then every device, that differs.
+// Every parameter in the editor's order, then every device, that differs; then,
+// where both hold their image, every other field of it (by its name, or the
+// byte's offset) whose bytes differ: what the files cannot say differs too.
 std::vector<Configuration_Difference> Compare_Configurations(const Image_Configuration& a, const Image_Configuration& b);
