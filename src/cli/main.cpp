@@ -452,6 +452,11 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
     std::cerr << file << ": " << checked.Message() << "\n";
     return Exit_Refused;
   }
+  // And that every file can be written, so a fault found now leaves no half-applied site.
+  if (const Result writable = Check_Plan_Writable(targets, c.St, maps_dir); !writable.Ok()) {
+    std::cerr << file << ": " << writable.Message() << "\n";
+    return Exit_File;
+  }
   if (dry_run && Json) {
     std::string out = "{\"rows\":[";
     for (size_t r = 0; r < targets.size(); ++r) {
@@ -547,13 +552,12 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
   if (failure) std::rethrow_exception(failure);
 
   std::printf("%-24s %-9s %-15s %-4s %-7s %-4s %s\n", "name", "status", "IP", "node", "devices", "out", "checksum");
-  int status_code = Exit_Done;
+  std::vector<std::string> not_done;
   for (size_t i = 0; i < targets.size(); ++i) {
     const Plan_Target& t = targets[i];
-    if (!done[i].Ran) continue;
-    if (!done[i].Error.empty()) {
-      std::cerr << done[i].Error << "\n";
-      status_code = Exit_File;
+    if (!done[i].Ran || !done[i].Error.empty()) {
+      if (!done[i].Error.empty()) std::cerr << "row " << t.Row << ": " << done[i].Error << "\n";
+      not_done.push_back(t.Name);
       continue;
     }
     const char* status = !t.Exists ? "created" : (t.Changes_Parameters() || t.Changes_Selection) ? "updated" : "unchanged";
@@ -562,7 +566,13 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
     std::printf("%-24s %-9s %-15s %-4s %-7d %-4d 0x%08X\n", Printable(t.Name).c_str(), status, ip.c_str(),
                 t.After[Pg::DNETS_ID_DEV].c_str(), devices, DALI_Output_Size(devices), done[i].Checksum);
   }
-  return status_code;
+  if (not_done.empty()) return Exit_Done;
+  // Every row writes its files and builds its image again, so applying the plan again finishes the site.
+  std::cerr << targets.size() - not_done.size() << " of " << targets.size() << " rows applied (listed above); not applied:";
+  for (size_t k = 0; k < not_done.size() && k < 20; ++k) std::cerr << (k ? ", " : " ") << Printable(not_done[k]);
+  if (not_done.size() > 20) std::cerr << " and " << not_done.size() - 20 << " more";
+  std::cerr << ".\nMend the fault and apply the plan again: it finishes what is left and leaves the rest unchanged.\n";
+  return Exit_File;
 }
 
 // Opens Name (the message names it when it is no configuration) and reads its

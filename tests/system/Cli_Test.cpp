@@ -417,6 +417,37 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
   EXPECT_EQ(Run("plan apply \"" + Out.File("none.csv") + "\""), 3);
 }
 
+// What can be checked before writing is checked by the dry run too; a write that
+// still fails names the rows not applied, and applying again finishes the site.
+TEST_F(Cli, APlanThatCannotBeWrittenWholeSaysWhatIsLeft) {
+  for (const char* name : {"A", "B", "C"}) ASSERT_EQ(Run(std::string("new ") + name), 0);
+  Write_File(Out.File("p.csv"), "Name,IP\nA,10.0.0.1\nB,10.0.0.2\nC,10.0.0.3\n");
+  const std::string plan = "plan apply \"" + Out.File("p.csv") + "\"";
+  const std::string b_par_gen = Read_File(Project("B", "ParGen.xml"));
+  std::filesystem::permissions(To_Path(Project("B", "ParGen.xml")), std::filesystem::perms::owner_read);
+  for (const std::string& command : {plan + " --dry-run", plan}) {
+    EXPECT_EQ(Run(command), 3) << command;
+    EXPECT_NE(Stderr.find("row 2: "), std::string::npos) << Stderr;
+    EXPECT_NE(Stderr.find(Project("B", "ParGen.xml")), std::string::npos) << Stderr;
+  }
+  EXPECT_FALSE(File_Exists(Project("A", Join_Path("bin", "bank.bin"))));  // nothing written
+  EXPECT_EQ(Run(plan + " --dry-run --maps \"" + Out.File("no_such_folder") + "\""), 3);
+  EXPECT_NE(Stderr.find("--maps: "), std::string::npos) << Stderr;
+  std::filesystem::permissions(To_Path(Project("B", "ParGen.xml")), std::filesystem::perms::owner_all);
+  EXPECT_EQ(Read_File(Project("B", "ParGen.xml")), b_par_gen);
+
+  // A fault no check foresees: a folder where C's image goes.
+  std::filesystem::create_directories(To_Path(Project("C", Join_Path(Join_Path("bin", "bank.bin"), "x"))));
+  EXPECT_EQ(Run(plan), 3);
+  EXPECT_NE(Stderr.find("row 3: "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("rows applied (listed above); not applied:"), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("apply the plan again"), std::string::npos) << Stderr;
+  std::filesystem::remove_all(To_Path(Project("C", Join_Path("bin", "bank.bin"))));
+  ASSERT_EQ(Run(plan), 0) << Stderr;
+  ASSERT_EQ(Run("show C"), 0);
+  EXPECT_NE(Stdout.find("MTCPs_IP4=3\n"), std::string::npos);
+}
+
 // plan export opened in LibreOffice Calc with its default CSV import, in three
 // locales, and saved back as CSV: applying it changes nothing; a name the
 // spreadsheet turned into a number is refused, not made a new configuration.

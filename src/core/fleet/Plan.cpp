@@ -5,11 +5,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/Atomic_File.h"
 #include "common/Paths.h"
 #include "common/Str_Util.h"
 #include "common/Text_Codec.h"
+#include "image/Image_Builder.h"
 #include "image/Image_Import.h"
 #include "lang/Entries.h"
+#include "lang/Message_Text.h"
 #include "params/Controllo_Dati.h"
 #include "shell/Projects.h"
 
@@ -263,6 +266,7 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     auto cell = [&row](Plan_Column c) -> const std::string& { return row.Cells[static_cast<int>(c)]; };
     Plan_Target t;
     t.Name = cell(Plan_Column::Name);
+    t.Row = row.Number;
     const std::string where = Where(row.Number, Plan_Column::Name);
     const std::u32string key = Name_Case_Key(t.Name);
     t.Exists = exact.count(t.Name) != 0;
@@ -350,6 +354,40 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
                   " is also the address of " + other + ", a configuration the plan does not name");
   }
   return {targets, Result::Success()};
+}
+
+Result Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir) {
+  std::string why;
+  auto writable = [&why](const std::string& folder, const std::string& where) {
+    return Folder_Writable(folder, &why) ? Result::Success()
+                                         : Result::Failure(where + Message_Text(Msg_Cannot_Write_Folder, {folder, why}));
+  };
+  if (!maps_dir.empty()) {
+    if (!Folder_Exists(maps_dir))
+      return Result::Failure("--maps: " + Message_Text(Msg_Cannot_Write_Folder, {maps_dir, Message_Text(Msg_File_Does_Not_Exist)}));
+    if (Result r = writable(maps_dir, "--maps: "); !r.Ok()) return r;
+  }
+  // New configurations go into PROJECTS, made with its parents where missing.
+  if (std::any_of(targets.begin(), targets.end(), [](const Plan_Target& t) { return !t.Exists; })) {
+    std::string folder = st.Dir_Projects;
+    while (!Folder_Exists(folder)) {
+      const std::string parent = Path_Text(To_Path(folder).parent_path());
+      if (parent.empty() || parent == folder) break;
+      folder = parent;
+    }
+    if (Result r = writable(folder, ""); !r.Ok()) return r;
+  }
+  for (const Plan_Target& t : targets) {
+    if (!t.Exists) continue;
+    const std::string where = "row " + std::to_string(t.Row) + ": ";
+    const std::string dir = Join_Path(st.Dir_Projects, t.Name), bin = Join_Path(dir, "bin");
+    if (Result r = writable(dir, where); !r.Ok()) return r;
+    if (Folder_Exists(bin))
+      if (Result r = writable(bin, where); !r.Ok()) return r;
+    for (const std::string& file : {Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"), Bank_Bin_Path(dir)})
+      if (Result r = Check_Replaceable(To_Path(file)); !r.Ok()) return Result::Failure(where + r.Message());
+  }
+  return Result::Success();
 }
 
 std::string Plan_Header() {

@@ -33,6 +33,7 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes);
 // window check (their messages, after "row N, column C: ").
 struct Plan_Target {
   std::string Name;
+  int Row = 0;                    // its row's number
   bool Exists = false;            // a configuration of that name is there already
   Par_Gen_Texts Before;           // as the editor shows it now (defaults for a new one)
   Par_Gen_Texts After;            // with the row's values
@@ -47,6 +48,12 @@ struct Plan_Target {
 // Every row checked against the configurations in St's PROJECTS; the whole plan
 // is refused at the first fault (a bad value, the same name or address twice).
 Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st);
+
+// What can be known before anything is written: every folder the plan writes in
+// (PROJECTS, or the nearest folder above it that exists; each configuration's
+// folder and bin; Maps_Dir when given) takes a new file, and no file it
+// replaces is read-only. The first problem, naming its row where it has one.
+Result Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir);
 
 // Row text of a configuration, and the whole plan text, in the same format (comma separated, CR LF).
 std::string Plan_Header();
