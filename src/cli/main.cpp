@@ -90,6 +90,19 @@ struct Cli_Context {
     Open_Configuration(St, name);
     return true;
   }
+
+  // Holds the configuration's lock until the command ends, so two writers never
+  // mix their files; Exit_Done, or a file error saying who holds it.
+  int Lock(const std::string& name) {
+    const Result locked = Lock_Configuration(St, name, Held, Lock_Wait);
+    if (locked.Ok()) return Exit_Done;
+    std::cerr << locked.Message() << "\n";
+    return Exit_File;
+  }
+
+  int Lock_Wait = Lock_Wait_Ms;
+  Configuration_Lock Held;
+  File_Lock Folder_Held;
 };
 
 // A value as one line of text: control characters and bytes that are not UTF-8
@@ -186,6 +199,7 @@ int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
 // so that what show and a plan say of it is what its image gets.
 int Cmd_New(Cli_Context& c, const std::string& name) {
   if (const int refused = Create_Or_Refuse(c, name); refused != Exit_Done) return refused;
+  if (const int busy = c.Lock(name); busy != Exit_Done) return busy;
   const Result saved = Write_Par_Gen(c.St.File_ParGen, Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0));
   if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << c.St.Dir_Project << "\n";
@@ -246,6 +260,7 @@ int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::stri
   Changes changes;
   if (const int refused = Parse_Changes(assignments, changes); refused != Exit_Done) return refused;
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  if (const int busy = c.Lock(name); busy != Exit_Done) return busy;
   Par_Gen_Texts values;
   if (const int refused = Changed_Par_Gen(c, changes, values); refused != Exit_Done) return refused;
   const Result saved = Write_Par_Gen(c.St.File_ParGen, values);
@@ -269,6 +284,7 @@ int Cmd_Copy(Cli_Context& c, const std::string& src, const std::string& dst, con
   if (read_par.Failed()) return File_Error(read_par.Message());
   if (read_dali.Failed()) return File_Error(read_dali.Message());
   if (const int refused = Create_Or_Refuse(c, dst); refused != Exit_Done) return refused;
+  if (const int busy = c.Lock(dst); busy != Exit_Done) return busy;
   Result saved = Result::Success();
   if (!changes.empty())
     saved = Write_Par_Gen(c.St.File_ParGen, values);
@@ -346,6 +362,7 @@ int Cmd_Import(Cli_Context& c, const std::string& image, const std::string& name
   Image_Configuration configuration{Par_Gen_Window_Defaults(), {}, true, {}};
   if (const int refused = Configuration_Of_Image(image, configuration); refused != Exit_Done) return refused;
   if (const int refused = Create_Or_Refuse(c, name); refused != Exit_Done) return refused;
+  if (const int busy = c.Lock(name); busy != Exit_Done) return busy;
   Result saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result::Success();
   if (saved.Ok()) saved = Write_DALI_Settings(c.St.File_DALI_Access, configuration.Devices);
   if (!saved.Ok()) return File_Error(saved.Message());
@@ -360,6 +377,7 @@ int Cmd_Select(Cli_Context& c, const std::string& name, const std::string& list_
     return Usage_Error("Invalid selection \"" + list_text + "\": use all, none or a list such as 0-3,10,63 (addresses 0 to 63)");
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
   if (Count_Selected(selection) > Max_Selected_Devices) return c.Refuse(Msg_Too_Many_Devices);
+  if (const int busy = c.Lock(name); busy != Exit_Done) return busy;
   const Result saved = Write_DALI_Selection(c.St.File_DALI_Access, selection);
   if (!saved.Ok()) return File_Error(saved.Message());
   return Exit_Done;
@@ -382,6 +400,7 @@ int Cmd_Maps(Cli_Context& c, const std::string& name, const std::string& chosen,
 
 int Cmd_Build(Cli_Context& c, const std::string& name) {
   if (!c.Open(name)) return c.Refuse(Msg_Project_Not_Valid);
+  if (const int busy = c.Lock(name); busy != Exit_Done) return busy;
   const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
   if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << Bank_Bin_Path(c.St.Dir_Project) << "\n";
@@ -394,6 +413,7 @@ int Cmd_Update(Cli_Context& c, const std::string& name, const std::string& ip, i
   // The address first: a refused one leaves the image as it was.
   Device_Update_Request request;
   if (!Split_IP_Address(ip, request.IP_Parts)) return c.Refuse(Msg_Check_Address);
+  if (const int busy = c.Lock(name); busy != Exit_Done) return busy;  // until the tool has read the image
   const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
   if (!saved.Ok()) return File_Error(saved.Message());
   std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
@@ -442,6 +462,12 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
   std::string bytes;
   if (const int failed = Read_Named_File(file, Plan_File_Limit, bytes); failed != Exit_Done) return failed;
   const auto [plan, parsed] = Parse_Plan(bytes);
+  // Applied, the plan holds the program folder alone from its check to its last row.
+  if (!dry_run)
+    if (const Result locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok()) {
+      std::cerr << locked.Message() << "\n";
+      return Exit_File;
+    }
   if (!parsed.Ok()) {
     std::cerr << file << ": " << parsed.Message() << "\n";
     return Exit_Refused;
@@ -722,6 +748,10 @@ int main(int argc, char** argv) {
   std::string root;
   app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
                                  " (default: the folder of this program)");
+  double lock_wait_s = Lock_Wait_Ms / 1000.0;
+  app.add_option("--lock-wait", lock_wait_s,
+                 "Seconds a writer waits for another writer of the same configuration or a plan being applied")
+      ->check(CLI::Range(0.0, 3600.0));
 
   std::string name, file, list_text;
   std::vector<std::string> assignments;
@@ -853,6 +883,7 @@ int main(int argc, char** argv) {
     // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
     Cli_Context c(root.empty() ? where.Dir_Data : root, where.Installed ? dir_program : std::string(), where.Installed,
                   writes);
+    c.Lock_Wait = static_cast<int>(lock_wait_s * 1000);
     if (*list) return Cmd_List(c);
     if (*create) return Cmd_New(c, name);
     if (*show) return Cmd_Show(c, name);

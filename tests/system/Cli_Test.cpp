@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Paths.h"
+#include "shell/Projects.h"
 #include "support/Temp_Dir.h"
 
 #ifndef _WIN32
@@ -446,6 +447,50 @@ TEST_F(Cli, APlanThatCannotBeWrittenWholeSaysWhatIsLeft) {
   ASSERT_EQ(Run(plan), 0) << Stderr;
   ASSERT_EQ(Run("show C"), 0);
   EXPECT_NE(Stdout.find("MTCPs_IP4=3\n"), std::string::npos);
+}
+
+// Two writers never mix their files: a writer waits for the other one, a
+// bounded time, and then says who holds the lock.
+TEST_F(Cli, WritersTakeTurnsAndSayWhoHoldsTheLock) {
+  for (const char* name : {"A", "B"}) ASSERT_EQ(Run(std::string("new ") + name), 0);
+  Comon_State st;
+  st.Dir_Projects = Join_Path(Root.Path(), "PROJECTS");
+  {
+    Configuration_Lock held;
+    ASSERT_TRUE(Lock_Configuration(st, "A", held, 0).Ok());
+    EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=7"), 3);
+    EXPECT_NE(Stderr.find("being written by another program (user "), std::string::npos) << Stderr;
+    EXPECT_NE(Stderr.find("process " + std::to_string(::getpid())), std::string::npos) << Stderr;
+    EXPECT_EQ(Run("--lock-wait 0.2 set B MTCPs_IP4=8"), 0) << Stderr;  // another configuration
+    Write_File(Out.File("p.csv"), "Name,Node\nB,9\n");
+    EXPECT_EQ(Run("--lock-wait 0.2 plan apply \"" + Out.File("p.csv") + "\""), 3);  // a plan needs them all
+    EXPECT_EQ(Run("plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0);       // a dry run writes nothing
+  }
+  EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=7"), 0) << Stderr;
+
+  // Two plans at once over the same configurations: one waits for the other, and
+  // every configuration's files and image come from the same plan.
+  std::string one = "Name,IP\n", two = "Name,IP\n";
+  for (int n = 0; n < 12; ++n) {
+    one += "C" + std::to_string(n) + ",10.0.1." + std::to_string(n + 1) + "\n";
+    two += "C" + std::to_string(n) + ",10.0.2." + std::to_string(n + 1) + "\n";
+  }
+  Write_File(Out.File("one.csv"), one);
+  Write_File(Out.File("two.csv"), two);
+  const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + Root.Path() + "\" plan apply \"";
+  const std::string both = "(" + cli + Out.File("one.csv") + "\" >/dev/null 2>&1; echo $? >\"" + Out.File("s1") + "\") & (" +
+                           cli + Out.File("two.csv") + "\" >/dev/null 2>&1; echo $? >\"" + Out.File("s2") + "\") & wait";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  EXPECT_EQ(Read_File(Out.File("s1")), "0\n");
+  EXPECT_EQ(Read_File(Out.File("s2")), "0\n");
+  ASSERT_EQ(Run("show C0"), 0);
+  const std::string third = Stdout.substr(Stdout.find("MTCPs_IP3="), 12);
+  for (int n = 0; n < 12; ++n) {
+    const std::string name = "C" + std::to_string(n);
+    EXPECT_EQ(Run("diff " + name + " \"" + Project(name, Join_Path("bin", "bank.bin")) + "\""), 0) << name << Stdout;
+    ASSERT_EQ(Run("show " + name), 0);
+    EXPECT_NE(Stdout.find(third), std::string::npos) << name;
+  }
 }
 
 // plan export opened in LibreOffice Calc with its default CSV import, in three

@@ -69,6 +69,19 @@ int Create_Project(Comon_State& st, const std::string& name, std::string* why) {
   return 0;
 }
 
+namespace {
+constexpr const char* Lock_File_Name = ".cx40215.lock";
+}
+
+Result Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock, int wait_ms) {
+  if (Result r = lock.Folder.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), false, wait_ms); !r.Ok()) return r;
+  return lock.Own.Acquire(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name), true, wait_ms);
+}
+
+Result Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms) {
+  return lock.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), true, wait_ms);
+}
+
 std::string Create_Refusal_Text(const Comon_State& st, int refused, const std::string& why) {
   return refused == Msg_Cannot_Write ? why : st.Lang(refused);
 }

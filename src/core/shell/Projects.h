@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/File_Lock.h"
 #include "lang/Entries.h"
 #include "shell/UComon.h"
 
@@ -37,6 +38,21 @@ std::string Active_Configuration_Name(const Comon_State& st);
 
 // True when Name is a configuration: a valid existing name whose folder exists.
 bool Configuration_Exists(const Comon_State& st, const std::string& name);
+
+// How long a writer waits for another one to finish before it says who holds the lock.
+constexpr int Lock_Wait_Ms = 10000;
+
+// Held while a configuration's files and image are written: the program
+// folder's lock shared (a plan being applied holds it alone) and the
+// configuration's own (".cx40215.lock" in PROJECTS and in its folder).
+struct Configuration_Lock {
+  File_Lock Folder;
+  File_Lock Own;
+};
+Result Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock,
+                          int wait_ms = Lock_Wait_Ms);
+// The program folder's lock alone, for a writer of many configurations.
+Result Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms = Lock_Wait_Ms);
 
 // Makes Name the active configuration ("" leaves none active) and sets the file paths.
 void Open_Configuration(Comon_State& st, const std::string& name);

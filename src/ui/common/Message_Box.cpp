@@ -58,6 +58,12 @@ Message_Service& Messages() { return *Current; }
 
 void Set_Message_Service(Message_Service* service) { Current = service ? service : &Real_Service; }
 
+bool Shown_If_Failed(QWidget* parent, const Result& result) {
+  if (result.Ok()) return false;
+  Show_Error(parent, result.Message());
+  return true;
+}
+
 void Show_Error(QWidget* parent, const std::string& text) {
   Messages().Show(parent, Msg_Kind::Error, QString::fromStdString(text), Msg_Buttons::Ok);
 }

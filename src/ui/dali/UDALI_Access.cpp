@@ -6,12 +6,13 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include "common/Picture_Button.h"
 #include "common/Message_Box.h"
+#include "common/Picture_Button.h"
 #include "common/Str_Util.h"
 #include "common/Window_Look.h"
 #include "dali/DALI_Maps.h"
 #include "lang/Entries.h"
+#include "shell/Projects.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 
@@ -159,6 +160,8 @@ bool TFDALI_Access::Controllo_dati() {
 
 void TFDALI_Access::Btn_OKClick() {
   if (!Controllo_dati()) return;
+  Configuration_Lock lock;
+  if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
   const Result saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
   if (!saved.Ok()) {
     Show_Error(this, saved.Message());

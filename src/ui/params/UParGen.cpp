@@ -8,12 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "common/Picture_Button.h"
 #include "common/Message_Box.h"
+#include "common/Picture_Button.h"
 #include "common/Window_Look.h"
-#include "lang/Entries.h"
 #include "dali/DALI_Access.h"
+#include "lang/Entries.h"
 #include "params/Controllo_Dati.h"
+#include "shell/Projects.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 
@@ -295,6 +296,8 @@ void TFParGen::Btn_OKClick() {
     Show_Error(this, Parameter_Refusal_Text(refused));
     return;
   }
+  Configuration_Lock lock;
+  if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
   const Result saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());
   if (!saved.Ok()) {
     Show_Error(this, saved.Message());

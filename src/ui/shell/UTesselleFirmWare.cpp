@@ -186,6 +186,9 @@ void TFTesselleFirmWare::Open_Project() {
 }
 
 void TFTesselleFirmWare::Update_Device() {
+  // Nobody else writes the configuration from the build until the update window closes.
+  Configuration_Lock lock;
+  if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
   // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
   const Result r = Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Status;
   if (!r.Ok()) {

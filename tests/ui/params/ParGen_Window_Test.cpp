@@ -165,6 +165,24 @@ TEST_F(ParGen_Window, SavesWhatWasReadButAsksForAnUnselectedBitRate) {
   EXPECT_EQ(Saved(), first);
 }
 
+// Another writer at work (a plan being applied, the command-line tool): OK says
+// so and keeps the window open; nothing is written.
+TEST_F(ParGen_Window, OkWhileAnotherWriterHoldsTheConfigurationSaysSo) {
+  File_Lock plan;
+  ASSERT_TRUE(Lock_Program_Folder(Comon, plan, 0).Ok());
+  Open();
+  Click(FParGen, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains("being written by another program"))
+      << Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_TRUE(FParGen->isVisible());
+  EXPECT_FALSE(File_Exists(Comon.File_ParGen));
+  plan.Release();
+  Click(FParGen, "Btn_OK");
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_TRUE(File_Exists(Comon.File_ParGen));
+}
+
 TEST_F(ParGen_Window, CancelAsksOnlyAfterAChange) {
   Open();
   Click(FParGen, "Btn_Cancel");

@@ -1,0 +1,139 @@
+#include "common/File_Lock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "common/Paths.h"
+#include "lang/Entries.h"
+#include "lang/Message_Text.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr size_t Holder_Text_Limit = 512;
+
+// "user alice, process 4711, since 10:42:07": what a waiting writer is told.
+std::string Holder_Text() {
+  char when[16] = "";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+  char user[256] = "";
+  DWORD size = sizeof user;
+  if (!GetUserNameA(user, &size)) user[0] = '\0';
+  const unsigned long pid = GetCurrentProcessId();
+#else
+  localtime_r(&now, &local);
+  const passwd* pw = ::getpwuid(::getuid());
+  const std::string user = pw && pw->pw_name ? pw->pw_name : std::to_string(::getuid());
+  const unsigned long pid = static_cast<unsigned long>(::getpid());
+#endif
+  std::strftime(when, sizeof when, "%H:%M:%S", &local);
+  return "user " + std::string(user) + ", process " + std::to_string(pid) + ", since " + when;
+}
+
+}  // namespace
+
+File_Lock::~File_Lock() { Release(); }
+
+#ifdef _WIN32
+
+bool File_Lock::Held() const { return Handle_ != nullptr; }
+
+void File_Lock::Release() {
+  if (!Handle_) return;
+  OVERLAPPED at{};
+  UnlockFileEx(Handle_, 0, 1, 0, &at);
+  CloseHandle(Handle_);
+  Handle_ = nullptr;
+}
+
+Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
+  Release();
+  const HANDLE h = CreateFileW(To_Path(file).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Result::Failure(Message_Text(Msg_Cannot_Write, {file, Last_Os_Error()}));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  for (;;) {
+    OVERLAPPED at{};
+    if (LockFileEx(h, flags, 0, 1, 0, &at)) break;
+    if (std::chrono::steady_clock::now() >= until) {
+      char text[Holder_Text_Limit] = "";
+      DWORD got = 0;
+      OVERLAPPED from{};
+      // The lock covers the first byte only, so the holder's words past it can be read.
+      from.Offset = 1;
+      ReadFile(h, text, sizeof text - 1, &got, &from);
+      CloseHandle(h);
+      const std::string who = got ? std::string(text, got) : std::string("another program");
+      return Result::Failure(Message_Text(Msg_Being_Written, {file, who}));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Handle_ = h;
+  if (exclusive) {
+    const std::string who = Holder_Text();
+    OVERLAPPED to{};
+    to.Offset = 1;
+    DWORD put = 0;
+    WriteFile(h, who.data(), static_cast<DWORD>(who.size()), &put, &to);
+    SetFilePointer(h, static_cast<LONG>(1 + who.size()), nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+  }
+  return Result::Success();
+}
+
+#else
+
+bool File_Lock::Held() const { return Fd_ >= 0; }
+
+void File_Lock::Release() {
+  if (Fd_ < 0) return;
+  ::close(Fd_);  // drops the lock
+  Fd_ = -1;
+}
+
+Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
+  Release();
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return Result::Failure(Message_Text(Msg_Cannot_Write, {file, Last_Os_Error()}));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      const std::string why = Last_Os_Error();
+      ::close(fd);
+      return Result::Failure(Message_Text(Msg_Cannot_Write, {file, why}));
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      char text[Holder_Text_Limit] = "";
+      const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+      ::close(fd);
+      const std::string who = got > 0 ? std::string(text, static_cast<size_t>(got)) : std::string("another program");
+      return Result::Failure(Message_Text(Msg_Being_Written, {file, who}));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  Fd_ = fd;
+  if (exclusive) {
+    const std::string who = Holder_Text();
+    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, who.data(), who.size(), 0) < 0) {
+      // Who holds it is a courtesy to the next writer; the lock itself is held.
+    }
+  }
+  return Result::Success();
+}
+
+#endif
