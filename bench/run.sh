@@ -79,10 +79,12 @@ row "peak memory after start-up vs minimal Qt window" "${peak_full} kB" "${peak_
 # Fleet commissioning: a 1,000-row site plan applied to an empty program folder
 # (1,000 configurations, images and maps exports), then a changed plan compared
 # with the 1,000 configurations (a dry run), with the peak memory of each.
-python3 - "$work/plan.csv" "$work/plan2.csv" <<'PY'
+python3 - "$work/plan.csv" "$work/plan2.csv" "$work/plan20k.csv" <<'PY'
 import sys
 rows = [f"Site {i:04d},10.{i // 250}.{i % 250}.10,{i % 64},250K,\"0-{i % 56}\"" for i in range(1000)]
 open(sys.argv[1], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(rows) + "\n")
+large = [f"Site {i:05d},10.{i // 250}.{i % 250}.10,{i % 64},250K,0-{i % 56}" for i in range(20000)]
+open(sys.argv[3], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(large) + "\n")
 changed = [r.replace(",250K,", ",500K,") if i % 2 else r for i, r in enumerate(rows)]
 open(sys.argv[2], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(changed) + "\n")
 PY
@@ -100,6 +102,20 @@ apply=$(printf '%s\n' "${apply_us[@]}" | sort -n | sed -n 2p)
 row "plan apply, 1,000 new rows with images and maps" "${apply} us" "" "" "< 3000000 us" "$(ok_if "$apply" 3000000)"
 dry=$(median_us build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan2.csv" --dry-run)
 row "plan apply --dry-run of 1,000 rows against 1,000" "${dry} us" "" "" "(recorded)" ""
+# A large site: checking and applying grow linearly with the rows.
+dry_1k=$(median_us build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan.csv" --dry-run)
+rm -rf "$work/fleet20k" && mkdir -p "$work/fleet20k"
+t0=$(date +%s%N)
+build-bench/cx40215-cli --root "$work/fleet20k" plan apply "$work/plan20k.csv" >/dev/null
+apply_20k=$(( ($(date +%s%N) - t0) / 1000 ))
+r=$(ratio "$apply_20k" "$apply")
+row "plan apply, 20,000 new rows vs 1,000" "${apply_20k} us" "${apply} us" "$r" "<= 20 x" "$(ok_if "$r" 20)"
+t0=$(date +%s%N)
+build-bench/cx40215-cli --root "$work/fleet20k" plan apply "$work/plan20k.csv" --dry-run >/dev/null
+dry_20k=$(( ($(date +%s%N) - t0) / 1000 ))
+r=$(ratio "$dry_20k" "$dry_1k")
+row "plan apply --dry-run, 20,000 rows vs 1,000" "${dry_20k} us" "${dry_1k} us" "$r" "<= 20 x" "$(ok_if "$r" 20)"
+rm -rf "$work/fleet20k"
 rm -rf "$work/fleet2" && mkdir -p "$work/fleet2"
 row "peak memory of plan apply, 1,000 rows" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet2" plan apply "$work/plan.csv") kB" "" "" "(recorded)" ""
 row "peak memory of the 1,000-row dry run" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan2.csv" --dry-run) kB" "" "" "(recorded)" ""

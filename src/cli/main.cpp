@@ -535,7 +535,7 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
       d.Ran = true;
       std::string why;
       if (!t.Exists) {
-        if (const int refused = Create_Project(st, t.Name, &why); refused != 0) {
+        if (const int refused = Create_Listed_Project(st, t.Name, &why); refused != 0) {
           d.Error = t.Name + ": " + Create_Refusal_Text(st, refused, why);
           stop = true;
           continue;

@@ -1,6 +1,7 @@
 #include "image/Image_Import.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "image/Image_Builder.h"
@@ -14,9 +15,13 @@ std::string Octet_Text(const Par_Block& block, Block_Field field, int i) {
 
 // The field that holds byte At of the block, or nullptr for a padding byte.
 const Par_Field* Field_At(int at) {
-  for (const Par_Field& f : Par_Block_Fields())
-    if (at >= f.Offset && at < f.Offset + f.Size()) return &f;
-  return nullptr;
+  static const std::array<const Par_Field*, Par_Block_Size> by_byte = [] {
+    std::array<const Par_Field*, Par_Block_Size> table{};
+    for (const Par_Field& f : Par_Block_Fields())
+      for (int i = f.Offset; i < f.Offset + f.Size(); ++i) table[static_cast<size_t>(i)] = &f;
+    return table;
+  }();
+  return by_byte[static_cast<size_t>(at)];
 }
 
 std::string Recall_Text(Recall_Level r) {

@@ -41,15 +41,18 @@ bool Is_New_Configuration_Name(std::string_view name) {
   return Is_Safe_Segment(name) && std::string_view("=+-@").find(name[0]) == std::string_view::npos;
 }
 
-int Create_Project(Comon_State& st, const std::string& name, std::string* why) {
+namespace {
+
+int Create(Comon_State& st, const std::string& name, std::string* why, bool listed) {
   if (name.empty()) return Msg_Name_Empty;
   if (!Is_New_Configuration_Name(name)) return Msg_Name_Not_Valid;
   const std::string dir = Join_Path(st.Dir_Projects, name);
   std::error_code ec;
   if (std::filesystem::exists(To_Path(dir), ec)) return Msg_Name_Exists;
   // Configurations move between Linux and Windows, whose folders ignore case.
-  for (const std::string& existing : List_Configurations(st.Dir_Projects))
-    if (Same_Name_Ignoring_Case(existing, name)) return Msg_Name_Exists;
+  if (!listed)
+    for (const std::string& existing : List_Configurations(st.Dir_Projects))
+      if (Same_Name_Ignoring_Case(existing, name)) return Msg_Name_Exists;
   if (!std::filesystem::create_directory(To_Path(dir), ec)) {
     if (!ec) return Msg_Name_Exists;  // made by someone else just now
     if (why) *why = Message_Text(Msg_Cannot_Write, {dir, ec.message()});
@@ -67,6 +70,14 @@ int Create_Project(Comon_State& st, const std::string& name, std::string* why) {
   st.Dir_Project = dir;
   Set_Files(st);
   return 0;
+}
+
+}  // namespace
+
+int Create_Project(Comon_State& st, const std::string& name, std::string* why) { return Create(st, name, why, false); }
+
+int Create_Listed_Project(Comon_State& st, const std::string& name, std::string* why) {
+  return Create(st, name, why, true);
 }
 
 namespace {

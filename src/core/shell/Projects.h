@@ -20,6 +20,11 @@ bool Is_New_Configuration_Name(std::string_view name);
 // and Why holds the whole message, naming the folder and the system's reason).
 // On refusal the state is unchanged.
 int Create_Project(Comon_State& st, const std::string& name, std::string* why = nullptr);
+// The same, without listing PROJECTS for a name that differs only in case: for
+// a caller that checked its names against one listing and holds the program
+// folder's lock (a plan being applied, where a listing per row would make the
+// whole quadratic).
+int Create_Listed_Project(Comon_State& st, const std::string& name, std::string* why = nullptr);
 // What to tell the user of Create_Project's refusal, in the language in use.
 std::string Create_Refusal_Text(const Comon_State& st, int refused, const std::string& why);
 
