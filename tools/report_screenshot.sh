@@ -8,7 +8,7 @@ cmake --build build-test --target cx40215-cli >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cli() { build-test/cx40215-cli --root "$work" "$@" >/dev/null; }
-printf 'Name;IP;Gateway;Node;Baudrate;DALI\r\nHall 1;10.0.0.11;10.0.0.1;5;250K;0-3,10\r\n' > "$work/plan.csv"
+printf 'Name;IP;Gateway;Node;Baudrate;DALI\r\nHall 1;10.0.0.11;10.0.0.1;5;250K;0-3 10\r\n' > "$work/plan.csv"
 cli plan apply "$work/plan.csv"
 cli report "Hall 1" -o "$work/report.html"
 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \

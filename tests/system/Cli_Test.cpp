@@ -580,6 +580,26 @@ TEST_F(Cli, ReportRendersInABrowserOnePagePerConfiguration) {
   ASSERT_NE(page_break, std::string::npos);
   EXPECT_LT(printed.find("Hall & 1"), page_break);
   EXPECT_GT(printed.find("Hall2"), page_break);
+
+  // The most a page must hold: 56 devices and a name of 255 bytes, at full size.
+  const std::string long_name(255, 'W');
+  ASSERT_EQ(Run("new " + long_name), 0) << Stderr;
+  ASSERT_EQ(Run("select " + long_name + " 0-55"), 0);
+  const std::string full_html = Out.File("full.html"), full_pdf = Out.File("full.pdf");
+  ASSERT_EQ(Run("report " + long_name + " -o \"" + full_html + "\""), 0) << Stderr;
+  std::string print_full = chromium;
+  print_full.replace(print_full.find(pdf), pdf.size(), full_pdf);
+  print_full.replace(print_full.find(html), html.size(), full_html);
+  ASSERT_EQ(std::system(print_full.c_str()), 0);
+  ASSERT_EQ(std::system(("pdfinfo \"" + full_pdf + "\" >\"" + Out.File("info.txt") + "\"").c_str()), 0);
+  const std::string info = Read_File(Out.File("info.txt"));
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(info.substr(info.find_first_not_of(' ', pages + 6), 2), "1\n") << info;
+  ASSERT_EQ(std::system(("pdftotext -layout \"" + full_pdf + "\" \"" + Out.File("full.txt") + "\"").c_str()), 0);
+  const std::string full = Read_File(Out.File("full.txt"));
+  for (const char* expected : {"55", "440 to 447", "Checksum", "bank.bin"})
+    EXPECT_NE(full.find(expected), std::string::npos) << expected << "\n" << full;
 }
 
 TEST_F(Cli, MessagesComeFromTheChosenLanguage) {

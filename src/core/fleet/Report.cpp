@@ -29,7 +29,7 @@ std::string Row(const std::string& name, const std::string& value) {
 // The 64 short addresses, eight by eight; a selected one is filled and shows
 // its output bytes.
 std::string Address_Picture(const DALI_Selection& selection) {
-  const int cell_w = 84, cell_h = 40;
+  const int cell_w = 84, cell_h = 36;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(8 * cell_w + 2) +
                     "\" height=\"" + std::to_string(8 * cell_h + 2) + "\" role=\"img\" aria-label=\"DALI short addresses\">\n";
   int before = 0;
@@ -42,7 +42,7 @@ std::string Address_Picture(const DALI_Selection& selection) {
            std::to_string(n) + "</text>\n";
     if (on) {
       const int first = DALI_Record_Size * before++;
-      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 30) + "\" class=\"b\">bytes " +
+      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 28) + "\" class=\"b\">bytes " +
              std::to_string(first) + "-" + std::to_string(first + DALI_Record_Size - 1) + "</text>\n";
     }
   }
@@ -58,10 +58,12 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const std::str
       "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 1.5em; }\n"
       "section { page-break-after: always; break-after: page; }\n"
       "section:last-of-type { page-break-after: auto; break-after: auto; }\n"
-      "h1 { font-size: 16pt; margin: 0 0 0.2em 0; } h2 { font-size: 12pt; margin: 1em 0 0.3em 0; }\n"
+      "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.8em 0 0.3em 0; }\n"
       ".who { color: #666; margin-bottom: 0.8em; }\n"
       "table { border-collapse: collapse; margin-bottom: 0.5em; }\n"
-      "th, td { border: 1px solid #bbb; padding: 2px 8px; text-align: left; }\n"
+      "th, td { border: 1px solid #bbb; padding: 1px 8px; text-align: left; }\n"
+      "table.maps { font-size: 9pt; } table.maps td, table.maps th { padding: 0 6px; white-space: nowrap; }\n"
+      "h1.long { font-size: 10pt; }\n"
       "th { background: #f8f7ed; font-weight: normal; }\n"
       "svg .on { fill: #ffec78; stroke: #a08000; } svg .off { fill: #fff; stroke: #ccc; }\n"
       "svg .n { font-size: 12px; font-weight: bold; } svg .b { font-size: 10px; }\n"
@@ -73,7 +75,8 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const std::str
     int devices = 0;
     for (bool on : e.Selection) devices += on ? 1 : 0;
     const int baud = Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]);
-    h += "<section>\n<h1>" + Html(e.Name) + "</h1>\n<div class=\"who\">" + Html(Const_Desc_SW) + " &middot; " +
+    // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
+    h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(e.Name) + "</h1>\n<div class=\"who\">" + Html(Const_Desc_SW) + " &middot; " +
          Html(Const_Code_SW) + " &middot; configurator " + Html(Version_SW) + " &middot; report of " + Html(made_at) +
          "</div>\n";
     h += "<h2>Communication parameters</h2>\n";
@@ -88,14 +91,21 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const std::str
          Row("DALI console port", v[Pg::DALI_CONSOLE_PORT]) + Row("DALI-2", v[Pg::DALI_ENABLE_DALI_2] == "1" ? "on" : "off") +
          "</table>\n";
     h += "<h2>DALI devices (" + std::to_string(devices) + " of 64)</h2>\n" + Address_Picture(e.Selection);
-    h += "<h2>DeviceNet output data</h2>\n<table>\n<tr><th>DALI short address</th><th>Output bytes</th></tr>\n";
+    // The maps table, four devices a row, so 56 of them still fit the page.
+    constexpr int Per_Row = 4;
+    h += "<h2>DeviceNet output data</h2>\n<table class=\"maps\">\n<tr>";
+    for (int k = 0; k < Per_Row; ++k) h += "<th>DALI address</th><th>Output bytes</th>";
+    h += "</tr>\n";
     int before = 0;
     for (int n = 0; n < DALI_Devices; ++n) {
       if (!e.Selection[static_cast<size_t>(n)]) continue;
-      const int first = DALI_Record_Size * before++;
-      h += "<tr><td>" + std::to_string(n) + "</td><td>" + std::to_string(first) + " to " +
-           std::to_string(first + DALI_Record_Size - 1) + "</td></tr>\n";
+      const int first = DALI_Record_Size * before;
+      if (before % Per_Row == 0) h += "<tr>";
+      h += "<td>" + std::to_string(n) + "</td><td>" + std::to_string(first) + " to " +
+           std::to_string(first + DALI_Record_Size - 1) + "</td>";
+      if (++before % Per_Row == 0) h += "</tr>\n";
     }
+    if (before % Per_Row != 0) h += "</tr>\n";
     h += "</table>\n";
     char checksum[16];
     std::snprintf(checksum, sizeof checksum, "0x%08X", e.Checksum);
