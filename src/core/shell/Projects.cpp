@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr const char* Lock_File_Name = ".cx40215.lock";
+
 bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string& name) {
 #ifdef _WIN32
   (void)name;
@@ -78,10 +80,6 @@ int Create_Project(Comon_State& st, const std::string& name, std::string* why) {
 
 int Create_Listed_Project(Comon_State& st, const std::string& name, std::string* why) {
   return Create(st, name, why, true);
-}
-
-namespace {
-constexpr const char* Lock_File_Name = ".cx40215.lock";
 }
 
 Result Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock, int wait_ms) {
