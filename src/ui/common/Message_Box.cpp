@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QMessageBox>
 
+#include "common/Window_Look.h"
 #include "lang/Message_Text.h"
 
 namespace {
@@ -15,6 +16,7 @@ class Qt_Message_Service : public Message_Service {
  public:
   Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override {
     QMessageBox box(parent);
+    box.setPalette(Program_Palette());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (kind) {

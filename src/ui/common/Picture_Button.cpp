@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -84,6 +85,15 @@ int Picture_Button::Caption_Pixel_Size() const {
   return size;
 }
 
+void Picture_Button::keyPressEvent(QKeyEvent* e) {
+  // Enter presses the focused button, as Space does.
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    click();
+    return;
+  }
+  QAbstractButton::keyPressEvent(e);
+}
+
 bool Picture_Button::event(QEvent* e) {
   if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave) update();
   return QAbstractButton::event(e);
@@ -138,9 +148,14 @@ void Picture_Button::paintEvent(QPaintEvent*) {
     p.drawText(text_rect, Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignLeft), shown);
   }
   if (hasFocus()) {
-    QPen dots(QColor(90, 90, 90), 1, Qt::DotLine);
-    p.setPen(dots);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    if (width() < 20 || height() < 20) {
+      // Too small for a dotted frame inside: a solid one on its edge.
+      p.setPen(QPen(QColor(0, 0, 0), 1));
+      p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    } else {
+      p.setPen(QPen(QColor(90, 90, 90), 1, Qt::DotLine));
+      p.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    }
   }
 }

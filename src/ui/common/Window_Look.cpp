@@ -25,10 +25,38 @@ QFont Window_Font(int pixel_size, bool bold) {
   return f;
 }
 
+QPalette Program_Palette() {
+  // Every role in every group is set, so a desktop theme (a dark one) changes none of them.
+  QPalette pal(Qt::black, Window_Background());
+  const QColor text(0, 0, 0), grey(120, 120, 120);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool off = group == QPalette::Disabled;
+    pal.setColor(group, QPalette::Window, Window_Background());
+    pal.setColor(group, QPalette::WindowText, off ? grey : text);
+    pal.setColor(group, QPalette::Base, off ? QColor(240, 240, 240) : QColor(255, 255, 255));
+    pal.setColor(group, QPalette::AlternateBase, QColor(245, 245, 245));
+    pal.setColor(group, QPalette::Text, off ? grey : text);
+    pal.setColor(group, QPalette::PlaceholderText, grey);
+    pal.setColor(group, QPalette::Button, QColor(240, 240, 240));
+    pal.setColor(group, QPalette::ButtonText, off ? grey : text);
+    pal.setColor(group, QPalette::BrightText, QColor(255, 255, 255));
+    pal.setColor(group, QPalette::Light, QColor(255, 255, 255));
+    pal.setColor(group, QPalette::Midlight, QColor(227, 227, 227));
+    pal.setColor(group, QPalette::Mid, QColor(160, 160, 160));
+    pal.setColor(group, QPalette::Dark, QColor(105, 105, 105));
+    pal.setColor(group, QPalette::Shadow, QColor(0, 0, 0));
+    pal.setColor(group, QPalette::Highlight, off ? QColor(200, 200, 200) : QColor(0, 90, 180));
+    pal.setColor(group, QPalette::HighlightedText, off ? text : QColor(255, 255, 255));
+    pal.setColor(group, QPalette::Link, QColor(0, 0, 200));
+    pal.setColor(group, QPalette::LinkVisited, QColor(90, 0, 150));
+    pal.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
+    pal.setColor(group, QPalette::ToolTipText, text);
+  }
+  return pal;
+}
+
 void Apply_Window_Look(QWidget* window) {
-  QPalette pal = window->palette();
-  pal.setColor(QPalette::Window, Window_Background());
-  window->setPalette(pal);
+  window->setPalette(Program_Palette());
   window->setAutoFillBackground(true);
   window->setFont(Window_Font());
 }

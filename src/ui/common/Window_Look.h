@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
@@ -18,7 +19,10 @@ QColor Window_Background();  // RGB 248, 247, 237
 QColor Label_Grey();
 QFont Window_Font(int pixel_size = 11, bool bold = false);
 
-// Background colour and font on a window.
+// The program's own colours, light fields and dark text, whatever the desktop theme.
+QPalette Program_Palette();
+
+// The program's palette and font on a window.
 void Apply_Window_Look(QWidget* window);
 
 // A dialog of the program: its instance name, a title bar with the system menu

@@ -1,6 +1,7 @@
 #include "dali/UDALI_Access.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -59,6 +60,7 @@ TFDALI_Access::TFDALI_Access(QWidget* parent) : QDialog(parent) {
     ACG_DALI_Device->setItem(r, 1, enable);
   }
   connect(ACG_DALI_Device, &QTableWidget::itemChanged, this, &TFDALI_Access::Cell_Changed);
+  ACG_DALI_Device->installEventFilter(this);
 
   QWidget* panel = Make_Button_Panel(this);
   auto button = [panel](const char* name, int x, Icon_Kind icon) {
@@ -111,6 +113,34 @@ void TFDALI_Access::Cell_Changed(QTableWidgetItem* item) {
     const QSignalBlocker block(ACG_DALI_Device);
     item->setText(text);
   }
+  // The figure a user needs while choosing follows every tick at once.
+  Write_Byte_Used();
+}
+
+bool TFDALI_Access::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != ACG_DALI_Device || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const QModelIndex at = ACG_DALI_Device->currentIndex();
+  const bool first = !at.isValid() || (at.row() == 0 && at.column() == 0);
+  const bool last = !at.isValid() || (at.row() == DALI_Devices - 1 && at.column() == 1);
+  const bool control = key->modifiers() & Qt::ControlModifier;
+  // Tab moves cell by cell and leaves the grid after its last cell, Shift+Tab
+  // before its first; Ctrl+Tab leaves at once. The arrows move between cells.
+  if (key->key() == Qt::Key_Tab && (last || control)) {
+    focusNextChild();
+    return true;
+  }
+  if (key->key() == Qt::Key_Backtab && (first || control)) {
+    focusPreviousChild();
+    return true;
+  }
+  // Space on a device's name ticks its box too.
+  if (key->key() == Qt::Key_Space && at.isValid() && at.column() == 0) {
+    QTableWidgetItem* box = ACG_DALI_Device->item(at.row(), 1);
+    box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 DALI_Selection TFDALI_Access::Grid_Selection() const {

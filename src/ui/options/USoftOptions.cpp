@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCollator>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -80,6 +81,8 @@ void TFSoftOptions::Make_Language_Page() {
       clickable->setCursor(Qt::PointingHandCursor);
       clickable->installEventFilter(this);
     }
+    // Each language is a Tab stop too, chosen with Space or Enter; the arrows move between them.
+    L_L[k]->setFocusPolicy(Qt::StrongFocus);
   }
   L_Page_Lang = Make_Label(TS_Language, "L_Page_Lang", 200, 204);
   Btn_Prev = new Picture_Button(TS_Language, "Btn_Prev", QRect(16, 198, 110, 28), Picture_Button::Hot_Colour::Yellow);
@@ -237,12 +240,41 @@ void TFSoftOptions::LangClick(int slot) {
 }
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    for (int k = 0; k < 6; ++k)
-      if (watched == I_L[k] || watched == L_L[k]) {
+  for (int k = 0; k < 6; ++k) {
+    if (watched != I_L[k] && watched != L_L[k]) continue;
+    switch (event->type()) {
+      case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
         LangClick(k + 1);
         return true;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+          LangClick(k + 1);
+          return true;
+        }
+        const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 0;
+        for (int n = k + step; step != 0 && n >= 0 && n < 6; n += step)
+          if (L_L[n]->isVisible()) {
+            L_L[n]->setFocus(Qt::TabFocusReason);
+            return true;
+          }
+        break;
       }
+      case QEvent::FocusIn:
+      case QEvent::FocusOut: {
+        // The focused language is marked as a selection is.
+        const bool focused = event->type() == QEvent::FocusIn;
+        QPalette pal = L_L[k]->palette();
+        pal.setColor(QPalette::Window, focused ? pal.color(QPalette::Highlight) : Window_Background());
+        pal.setColor(QPalette::WindowText, focused ? pal.color(QPalette::HighlightedText) : QColor(0, 0, 0));
+        L_L[k]->setPalette(pal);
+        L_L[k]->setAutoFillBackground(focused);
+        break;
+      }
+      default:
+        break;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

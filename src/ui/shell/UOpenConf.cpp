@@ -1,5 +1,6 @@
 #include "shell/UOpenConf.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -28,6 +29,9 @@ TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+  // A double click or Enter on a configuration does what OK does.
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Btn_OK->click(); });
+  ListBox1->installEventFilter(this);
 
   P_Button = Make_Button_Panel(this);
   Btn_OK = new Picture_Button(P_Button, "Btn_OK", QRect(0, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
@@ -40,6 +44,17 @@ TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
   setTabOrder(Btn_OK, Btn_Cancel);
 
   Set_Lang();
+}
+
+bool TFOpenConf::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ListBox1->currentItem()) {
+      Btn_OK->click();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,9 @@
 #include "shell/UWindows.h"
 
+#include <QApplication>
+
+#include "common/Window_Look.h"
+
 #include "dali/UDALI_Access.h"
 #include "lang/Message_Text.h"
 #include "params/UParGen.h"
@@ -16,6 +20,8 @@
 void Create_Windows(const std::string& dir_exe) {
   // Messages built below the windows speak the chosen language too.
   Use_Message_Catalogue(&Comon.SL_Lang);
+  // The program's colours for what it opens beyond its windows too (file dialogs).
+  QApplication::setPalette(Program_Palette());
   FTesselleFirmWare = new TFTesselleFirmWare(dir_exe);
   Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Program);
   FNew_Project = new TFNew_Project(FTesselleFirmWare);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "Ui_Fixture.h"
@@ -46,13 +47,48 @@ TEST_F(DALI_Window, OpensWithTheSavedSelection) {
   EXPECT_EQ(FDALI_Access->Enable_Text(4), "N");
   EXPECT_EQ(Output_Size(), "24");
 
-  // Checking further rows does not recompute the figure until the next opening.
+  // The figure follows every tick at once: it is what a user needs while choosing.
   Check({10, 11});
   EXPECT_EQ(FDALI_Access->Enable_Text(10), "Y");
-  EXPECT_EQ(Output_Size(), "24");
+  EXPECT_EQ(Output_Size(), "40");
   Click(FDALI_Access, "Btn_Cancel");
   Open();
   EXPECT_EQ(FDALI_Access->Enable_Text(10), "N");  // Cancel kept the file's selection
+}
+
+// The keyboard alone: arrows move between cells, Space ticks, Tab leaves the
+// grid after its last cell and Shift+Tab before its first, Ctrl+Tab at once;
+// Enter on a focused button presses it.
+TEST_F(DALI_Window, EveryStepWithTheKeyboardAlone) {
+  Open();
+  FDALI_Access->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FDALI_Access));
+  auto* grid = FDALI_Access->findChild<QTableWidget*>("ACG_DALI_Device");
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_Space);  // on the first name: ticks its box
+  QTest::keyClick(grid, Qt::Key_Down);
+  QTest::keyClick(grid, Qt::Key_Right);
+  QTest::keyClick(grid, Qt::Key_Space);  // on the box
+  EXPECT_EQ(FDALI_Access->Enable_Text(0), "Y");
+  EXPECT_EQ(FDALI_Access->Enable_Text(1), "Y");
+  EXPECT_EQ(Output_Size(), "16");
+
+  QTest::keyClick(grid, Qt::Key_Tab);  // within the grid
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(grid, Qt::Key_Tab);  // after the last cell
+  EXPECT_NE(QApplication::focusWidget(), grid);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);  // before the first
+  EXPECT_NE(QApplication::focusWidget(), grid);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);  // at once, to OK
+  QWidget* ok = FDALI_Access->findChild<QWidget*>("Btn_OK");
+  ASSERT_EQ(QApplication::focusWidget(), ok);
+  QTest::keyClick(ok, Qt::Key_Return);
+  EXPECT_FALSE(FDALI_Access->isVisible());
+  EXPECT_NE(Read_File(Comon.File_DALI_Access).find("<DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1>"), std::string::npos);
 }
 
 TEST_F(DALI_Window, AtMostFiftySixDevicesAreSaved) {

@@ -194,8 +194,17 @@ TEST_F(Options_Window, ChoosingALanguageChangesEveryWindowButTheSettingOnlyOnOk)
   EXPECT_EQ(Messages_Seen.Shown[0].Text, "Do you want to change the Language from English to Italiano?");
   EXPECT_EQ(FSoftOptions->windowTitle(), "Software Options");
 
+  // A language is a Tab stop too, asked for with Space or Enter.
+  auto* language = FSoftOptions->findChild<QLabel*>("L_L1");
+  EXPECT_EQ(language->focusPolicy(), Qt::StrongFocus);
+  language->setFocus();
+  Messages_Seen.Answers = {Msg_Answer::No};
+  QTest::keyClick(language, Qt::Key_Return);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_EQ(Messages_Seen.Shown[1].Text, Messages_Seen.Shown[0].Text);
+
   Messages_Seen.Answers = {Msg_Answer::Yes};
-  QTest::mouseClick(FSoftOptions->findChild<QLabel*>("L_L1"), Qt::LeftButton);
+  QTest::keyClick(language, Qt::Key_Space);
   EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "Nuova configurazione");
   EXPECT_EQ(FNew_Project->windowTitle(), "Crea");
   EXPECT_EQ(FOpenConf->windowTitle(), "Apri");

@@ -169,6 +169,29 @@ TEST_F(Project_Dialogs, OpenThroughTheMainWindow) {
   open(false, 0);
   EXPECT_EQ(Comon.Name_Project, "Beta");
 
+  // Enter, or a double click, on an entry does what OK does.
+  Answer_Modal(
+      FOpenConf,
+      [] {
+        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Open"); });
+  EXPECT_EQ(Comon.Name_Project, "Alpha");
+  Answer_Modal(
+      FOpenConf,
+      [] {
+        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+        list->doItemsLayout();
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Open"); });
+  EXPECT_EQ(Comon.Name_Project, "Beta");
+
   // An empty PROJECTS folder: OK leaves no configuration active.
   std::filesystem::remove_all(To_Path(Projects("Alpha")));
   std::filesystem::remove_all(To_Path(Projects("Beta")));
