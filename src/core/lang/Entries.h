@@ -66,3 +66,4 @@ constexpr int Msg_Version_Not_Asked = 1736;     // %1: why
 constexpr int Msg_Flag_Takes_0_Or_1 = 1737;     // %1: the element
 constexpr int Msg_Baud_Rate_Names = 1738;       // %1: the element
 constexpr int Msg_Being_Written = 1739;         // %1: the lock file, %2: who holds it
+constexpr int Msg_Address_Byte = 1740;          // %1: the address's caption, %2: 1 to 4

@@ -12,7 +12,8 @@
 #include <QWidget>
 
 QColor Window_Background() { return QColor(248, 247, 237); }
-QColor Label_Grey() { return QColor(128, 128, 128); }
+// Dark enough for 4.5:1 on the window colour.
+QColor Label_Grey() { return QColor(105, 105, 105); }
 
 QFont Window_Font(int pixel_size, bool bold) {
   QFont f;
@@ -28,7 +29,7 @@ QFont Window_Font(int pixel_size, bool bold) {
 QPalette Program_Palette() {
   // Every role in every group is set, so a desktop theme (a dark one) changes none of them.
   QPalette pal(Qt::black, Window_Background());
-  const QColor text(0, 0, 0), grey(120, 120, 120);
+  const QColor text(0, 0, 0), grey(96, 96, 96);  // grey still 4.5:1 on a disabled field
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const bool off = group == QPalette::Disabled;
     pal.setColor(group, QPalette::Window, Window_Background());

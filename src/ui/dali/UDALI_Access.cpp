@@ -91,7 +91,12 @@ void TFDALI_Access::Set_Lang() {
   Btn_Cancel->setToolTip(Lang_Q(607));
   Btn_SelectAll->setToolTip(Lang_Q(608));
   Btn_ClearAll->setToolTip(Lang_Q(609));
-  for (int r = 0; r < DALI_Devices; ++r) ACG_DALI_Device->item(r, 0)->setText(Lang_Q(First_DALI_Device_Name + r));
+  ACG_DALI_Device->setAccessibleName(Lang_Q(600));
+  for (int r = 0; r < DALI_Devices; ++r) {
+    ACG_DALI_Device->item(r, 0)->setText(Lang_Q(First_DALI_Device_Name + r));
+    // The box is heard as the device it ticks, with its state.
+    ACG_DALI_Device->item(r, 1)->setData(Qt::AccessibleTextRole, Lang_Q(First_DALI_Device_Name + r));
+  }
   Set_Label_Text(L_NBI_Title, Lang_Q(751));
   Set_Label_Text(L_NBO_Title, Lang_Q(752));
   Btn_DALI_Maps->setText(Lang_Q(753));

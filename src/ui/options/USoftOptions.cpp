@@ -129,6 +129,7 @@ void TFSoftOptions::Make_Buttons() {
 
 void TFSoftOptions::Set_Lang() {
   setWindowTitle(Lang_Q(300));
+  PC_Options->setAccessibleName(Lang_Q(300));
   Set_Label_Text(L_SW_Desc, Lang_Q(301));
   PC_Options->setTabText(0, Lang_Q(302));
   PC_Options->setTabText(1, Lang_Q(303));
@@ -315,15 +316,14 @@ void TFSoftOptions::Show_Version_Answer(const Version_Answer& answer, bool user_
   if (!Waiting_For_Answer || !user_asked) return;
   Waiting_For_Answer = false;
   Hold_Input(false);
-  if (!answer.Answered) {
-    // Nobody answered: that is no verdict on the version.
-    LL_Check_Update->setText(QString::fromStdString(Message_Text(Msg_Version_Not_Asked, {answer.Error})).toHtmlEscaped());
-  } else if (answer.Newer) {
-    LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                 .arg(Q(Download_Page_Url(Web_Host)), Lang_Q(314).toHtmlEscaped()));
-  } else {
-    LL_Check_Update->setText(Lang_Q(315).toHtmlEscaped());
-  }
+  // Nobody answered: that is no verdict on the version.
+  const QString said = !answer.Answered ? QString::fromStdString(Message_Text(Msg_Version_Not_Asked, {answer.Error}))
+                       : answer.Newer   ? Lang_Q(314)
+                                        : Lang_Q(315);
+  LL_Check_Update->setText(answer.Answered && answer.Newer
+                               ? QStringLiteral("<a href=\"%1\">%2</a>").arg(Q(Download_Page_Url(Web_Host)), said.toHtmlEscaped())
+                               : said.toHtmlEscaped());
+  LL_Check_Update->setAccessibleName(said);  // the words, not the markup
   LL_Check_Update->show();
 }
 

@@ -179,6 +179,21 @@ void TFParGen::Set_Lang() {
     E_SM[i]->setToolTip(Lang_Q(431 + i));
     E_GAT[i]->setToolTip(Lang_Q(436 + i));
   }
+  // What a screen reader says of each control: its caption, not its box or its value.
+  Name_Address_Fields(E_IP.data(), Lang_Q(405));
+  Name_Address_Fields(E_SM.data(), Lang_Q(406));
+  Name_Address_Fields(E_GAT.data(), Lang_Q(407));
+  E_ID_DNET_Slave->setAccessibleName(Lang_Q(1253));
+  CB_Baud_DNET_Slave->setAccessibleName(Lang_Q(1254));
+  L_DNET_Slave_Baud->setBuddy(CB_Baud_DNET_Slave);  // where a list box's name is its value (Linux), the label names it
+  E_NB_IN_DNET_Slave->setAccessibleName(Lang_Q(1255));
+  E_NB_OUT_DNET_Slave->setAccessibleName(Lang_Q(1256));
+  E_DALI_Console_Port->setAccessibleName(Lang_Q(464));
+  QGroupBox* const boxes[3] = {GB_DNET_Slave, GB_DALI, GB_Modbus_TCP_Slave};
+  for (int b = 0; b < 3; ++b) {
+    Collapse_Buttons[b]->setAccessibleName(Lang_Q(409) + QStringLiteral(": ") + boxes[b]->title().trimmed());
+    Expand_Buttons[b]->setAccessibleName(Lang_Q(410) + QStringLiteral(": ") + boxes[b]->title().trimmed());
+  }
 }
 
 void TFParGen::Collapse_Expand_Creation() {

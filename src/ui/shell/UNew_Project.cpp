@@ -47,6 +47,7 @@ void TFNew_Project::Set_Lang() {
   Btn_OK->setText(Lang_Q(103));
   Btn_Cancel->setText(Lang_Q(104));
   E_New_Proj->setToolTip(Lang_Q(108));
+  E_New_Proj->setAccessibleName(Lang_Q(102));
   Btn_OK->setToolTip(Lang_Q(109));
   Btn_Cancel->setToolTip(Lang_Q(110));
 }

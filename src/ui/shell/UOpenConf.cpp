@@ -74,6 +74,7 @@ void TFOpenConf::Set_Lang() {
   Btn_OK->setText(Lang_Q(203));
   Btn_Cancel->setText(Lang_Q(204));
   ListBox1->setToolTip(Lang_Q(205));
+  ListBox1->setAccessibleName(Lang_Q(202));
   Btn_OK->setToolTip(Lang_Q(206));
   Btn_Cancel->setToolTip(Lang_Q(207));
 }

@@ -140,6 +140,9 @@ void TFTesselleFirmWare::Set_Lang() {
   Btn_Info->setToolTip(Lang_Q(12));
   Btn_Opz->setToolTip(Lang_Q(13));
   Btn_Close->setToolTip(Lang_Q(14));
+  Btn_Info->setAccessibleName(Lang_Q(12));
+  Btn_Opz->setAccessibleName(Lang_Q(13));
+  Btn_Close->setAccessibleName(Lang_Q(14));
   Btn_New->setText(Lang_Q(15));
   Btn_New->setToolTip(Lang_Q(22));
   Btn_Open->setText(Lang_Q(16));
@@ -297,6 +300,7 @@ void TFTesselleFirmWare::On_Version_Answer(const Version_Answer& answer, bool) {
   if (answer.Answered && answer.Newer) {
     const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
     LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang_Q(19).toHtmlEscaped()));
+    LL_Update->setAccessibleName(Lang_Q(19));  // the words, not the markup
     LL_Update->show();
   } else {
     LL_Update->hide();

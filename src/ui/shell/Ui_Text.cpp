@@ -1,5 +1,7 @@
 #include "shell/Ui_Text.h"
 
+#include <QLineEdit>
+
 #include <memory>
 
 #include <QCoreApplication>
@@ -9,6 +11,8 @@
 
 #include "common/Paths.h"
 #include "lang/Lang.h"
+#include "lang/Entries.h"
+#include "lang/Message_Text.h"
 #include "shell/UComon.h"
 
 QString Lang_Q(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
@@ -45,4 +49,10 @@ void Apply_Toolkit_Language(const std::string& language, const std::string& dir_
     QCoreApplication::installTranslator(translator.get());
     installed = std::move(translator);
   }
+}
+
+void Name_Address_Fields(QLineEdit* const* fields, const QString& caption) {
+  for (int i = 0; i < 4; ++i)
+    fields[i]->setAccessibleName(QString::fromStdString(
+        Message_Text(Msg_Address_Byte, {caption.trimmed().toStdString(), std::to_string(i + 1)})));
 }

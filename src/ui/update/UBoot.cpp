@@ -98,6 +98,9 @@ void TFBoot::Set_Lang() {
   Btn_Cancel->setText(Lang_Q(819));
   Btn_Update->setText(Lang_Q(820));
   for (int i = 0; i < 4; ++i) E_IP[i]->setToolTip(Lang_Q(821 + i));
+  Name_Address_Fields(E_IP.data(), Lang_Q(405));
+  CB_Update_Options->setAccessibleName(Lang_Q(814));
+  L_Update_Option->setBuddy(CB_Update_Options);  // where a list box's name is its value (Linux), the label names it
   CB_Update_Options->setToolTip(Lang_Q(832));
   CB_Update_Option_Read_Back->setToolTip(Lang_Q(833));
   Btn_Cancel->setToolTip(Lang_Q(834));
