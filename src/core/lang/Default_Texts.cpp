@@ -265,6 +265,12 @@ const Default_Text Default_Texts[] = {
     {1738, "%1 takes 125K, 250K or 500K"},
     {1739, "These files are being written by another program (%2; lock \"%1\"). Try again when it has finished."},
     {1740, "%1, byte %2 of 4"},
+    {1741, "About..."},
+    {1742, "Software Tessel "},
+    {1743, "Software Code : "},
+    {1744, "Version :"},
+    {1745, "Document Code :"},
+    {1746, "OK"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

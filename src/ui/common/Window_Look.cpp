@@ -84,6 +84,18 @@ QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold, b
   return label;
 }
 
+void Mark_Label_Focus(QLabel* label, bool focused) {
+  QPalette pal = label->palette();
+  const QPalette program = Program_Palette();
+  pal.setColor(QPalette::Window, focused ? program.color(QPalette::Highlight) : Window_Background());
+  // The text's own colour (black, or a link's blue) comes back on focus-out.
+  if (focused) label->setProperty("cx_text_colour", pal.color(QPalette::WindowText));
+  pal.setColor(QPalette::WindowText, focused ? program.color(QPalette::HighlightedText)
+                                             : label->property("cx_text_colour").value<QColor>());
+  label->setPalette(pal);
+  label->setAutoFillBackground(focused);
+}
+
 void Set_Label_Text(QLabel* label, const QString& text) {
   label->setText(text);
   label->adjustSize();

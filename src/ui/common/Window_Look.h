@@ -29,6 +29,10 @@ void Apply_Window_Look(QWidget* window);
 // and the close box only, and the shared look.
 void Set_Dialog_Frame(QWidget* dialog, const char* name);
 
+// A label the keyboard reaches (a language, a link) marks its focus as a
+// selection is marked: call on its focus-in and focus-out.
+void Mark_Label_Focus(QLabel* label, bool focused);
+
 // A label at (X, Y), sized to its text whenever Set_Label_Text changes it.
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold = false, bool grey = true);
 void Set_Label_Text(QLabel* label, const QString& text);

@@ -1,5 +1,6 @@
 #include "options/UAbout.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QShowEvent>
@@ -10,13 +11,14 @@
 #include "common/Window_Look.h"
 #include "lang/Message_Text.h"
 #include "options/Version_Check.h"
+#include "lang/Entries.h"
 #include "shell/UComon.h"
+#include "shell/Ui_Text.h"
 
 TFAbout* FAbout = nullptr;
 
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   Set_Dialog_Frame(this, "FAbout");
-  setWindowTitle(QStringLiteral("About..."));
 
   Image2 = new QLabel(this);
   Image2->setTextFormat(Qt::PlainText);
@@ -28,7 +30,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
 
   Label1 = Make_Label(this, "Label1", 108, 8, true, false);
   Label1->setFont(Window_Font(16, true));
-  Set_Label_Text(Label1, QStringLiteral("Software Tessel "));
+
   Label2 = Make_Label(this, "Label2", 108, 34, false, false);
   Label6 = Make_Label(this, "Label6", 108, 58, false, false);
   Label9 = Make_Label(this, "Label9", 226, 58, true, false);
@@ -36,22 +38,22 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   Label10 = Make_Label(this, "Label10", 226, 76, true, false);
   Label8 = Make_Label(this, "Label8", 108, 94, false, false);
   Label12 = Make_Label(this, "Label12", 226, 94, true, false);
-  Set_Label_Text(Label6, QStringLiteral("Software Code : "));
-  Set_Label_Text(Label3, QStringLiteral("Version :"));
-  Set_Label_Text(Label8, QStringLiteral("Document Code :"));
 
+  // The web site as a link: plain text drawn as links are, a Tab stop opened with Enter or Space.
   Label4 = Make_Label(this, "Label4", 0, 124, false, false);
-  // The program's own markup around its own host name: no outside text reaches it.
-  Label4->setTextFormat(Qt::RichText);
-  Label4->setText(QStringLiteral("<span style=\"color:#0000ff; text-decoration:underline\">%1</span>")
-                      .arg(QString::fromLatin1(Web_Host)));
-  Label4->adjustSize();
+  QFont link_font = Label4->font();
+  link_font.setUnderline(true);
+  Label4->setFont(link_font);
+  QPalette link = Label4->palette();
+  link.setColor(QPalette::WindowText, Program_Palette().color(QPalette::Link));
+  Label4->setPalette(link);
+  Set_Label_Text(Label4, QString::fromLatin1(Web_Host));
   Label4->move(425 - 12 - Label4->width(), 124);
   Label4->setCursor(Qt::PointingHandCursor);
+  Label4->setFocusPolicy(Qt::StrongFocus);
   Label4->installEventFilter(this);
 
   LbButton1 = new Picture_Button(this, "LbButton1", QRect(10, 108, 81, 28), Picture_Button::Hot_Colour::Yellow);
-  LbButton1->setText(QStringLiteral("OK"));
   connect(LbButton1, &QAbstractButton::clicked, this, &QDialog::accept);
 
   for (QLabel** label : {&L_Data_Folder, &L_Notices}) {
@@ -62,7 +64,19 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   }
   L_Data_Folder->setObjectName(QStringLiteral("L_Data_Folder"));
   L_Notices->setObjectName(QStringLiteral("L_Notices"));
+  Set_Lang();
   Place_Extra_Lines();
+}
+
+void TFAbout::Set_Lang() {
+  setWindowTitle(Lang_Q(Msg_About_Title));
+  Set_Label_Text(Label1, Lang_Q(Msg_About_Program));
+  Set_Label_Text(Label6, Lang_Q(Msg_About_Software_Code));
+  Set_Label_Text(Label3, Lang_Q(Msg_About_Version));
+  Set_Label_Text(Label8, Lang_Q(Msg_About_Document_Code));
+  LbButton1->setText(Lang_Q(Msg_About_Ok));
+  Label4->setAccessibleName(Label4->text());
+  Image2->setAccessibleName(Lang_Q(Msg_About_Program).trimmed());
 }
 
 void TFAbout::Place_Extra_Lines() {
@@ -106,5 +120,14 @@ bool TFAbout::eventFilter(QObject* watched, QEvent* event) {
     Label4Click();
     return true;
   }
+  if (watched == Label4 && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      Label4Click();
+      return true;
+    }
+  }
+  if (watched == Label4 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    Mark_Label_Focus(Label4, event->type() == QEvent::FocusIn);
   return QDialog::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@ class TFAbout : public QDialog {
 
  public:
   explicit TFAbout(QWidget* parent);
+  void Set_Lang();
   void Label4Click();
 
  protected:

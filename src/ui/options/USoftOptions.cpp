@@ -263,16 +263,9 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
         break;
       }
       case QEvent::FocusIn:
-      case QEvent::FocusOut: {
-        // The focused language is marked as a selection is.
-        const bool focused = event->type() == QEvent::FocusIn;
-        QPalette pal = L_L[k]->palette();
-        pal.setColor(QPalette::Window, focused ? pal.color(QPalette::Highlight) : Window_Background());
-        pal.setColor(QPalette::WindowText, focused ? pal.color(QPalette::HighlightedText) : QColor(0, 0, 0));
-        L_L[k]->setPalette(pal);
-        L_L[k]->setAutoFillBackground(focused);
+      case QEvent::FocusOut:
+        if (watched == L_L[k]) Mark_Label_Focus(L_L[k], event->type() == QEvent::FocusIn);
         break;
-      }
       default:
         break;
     }

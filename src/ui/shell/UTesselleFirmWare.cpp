@@ -159,6 +159,7 @@ void TFTesselleFirmWare::Change_Language() {
   Apply_Toolkit_Language(Comon.SL_Lang.Loaded_Language, Comon.Dir_Program);
   Set_Lang();
   if (FNew_Project) FNew_Project->Set_Lang();
+  if (FAbout) FAbout->Set_Lang();
   if (FOpenConf) FOpenConf->Set_Lang();
   if (FSoftOptions) FSoftOptions->Set_Lang();
   if (FBoot) FBoot->Set_Lang();

@@ -349,9 +349,17 @@ TEST_F(Options_Window, AboutBoxTextsAndLinks) {
   const QLabel* link = FAbout->findChild<QLabel*>("Label4");
   EXPECT_LT(link->width(), link->fontMetrics().horizontalAdvance(QString::fromLatin1(Web_Host)) * 2) << link->width();
   QTest::mouseClick(FAbout->findChild<QLabel*>("Label4"), Qt::LeftButton);
-  ASSERT_EQ(Messages_Seen.Opened_Urls.size(), 2u);
+  // A link the keyboard reaches, opened with Enter; plain text, never markup.
+  auto* link_label = FAbout->findChild<QLabel*>("Label4");
+  EXPECT_EQ(link_label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(link_label->text(), QString::fromLatin1(Web_Host));
+  EXPECT_EQ(link_label->focusPolicy(), Qt::StrongFocus);
+  link_label->setFocus();
+  QTest::keyClick(link_label, Qt::Key_Return);
+  ASSERT_EQ(Messages_Seen.Opened_Urls.size(), 3u);
   EXPECT_EQ(Messages_Seen.Opened_Urls[0], QStringLiteral("http://%1/HOME/default.asp?frompg=CX40215").arg(Web_Host));
   EXPECT_EQ(Messages_Seen.Opened_Urls[1], Messages_Seen.Opened_Urls[0]);
+  EXPECT_EQ(Messages_Seen.Opened_Urls[2], Messages_Seen.Opened_Urls[0]);
   Click(FAbout, "LbButton1");
   EXPECT_FALSE(FAbout->isVisible());
 
