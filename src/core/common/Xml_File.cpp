@@ -14,6 +14,26 @@ namespace {
 constexpr unsigned Parse_Options =
     pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
+// The parser's reason in the language in use: the common faults by name, the rare ones by code.
+std::string Fault_Text(int entry, int code = 0) { return Message_Text(entry, {std::to_string(code)}); }
+
+std::string Expat_Fault_Text(XML_Error code) {
+  switch (code) {
+    case XML_ERROR_NO_ELEMENTS: return Fault_Text(Msg_Xml_No_Element);
+    case XML_ERROR_INVALID_TOKEN:
+    case XML_ERROR_BAD_CHAR_REF: return Fault_Text(Msg_Xml_Invalid_Character);
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_UNCLOSED_CDATA_SECTION: return Fault_Text(Msg_Xml_Unclosed);
+    case XML_ERROR_TAG_MISMATCH: return Fault_Text(Msg_Xml_Tag_Mismatch);
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT: return Fault_Text(Msg_Xml_After_Root);
+    case XML_ERROR_UNDEFINED_ENTITY: return Fault_Text(Msg_Xml_Undefined_Entity);
+    case XML_ERROR_PARTIAL_CHAR:
+    case XML_ERROR_INCORRECT_ENCODING:
+    case XML_ERROR_UNKNOWN_ENCODING: return Fault_Text(Msg_Xml_Encoding);
+    default: return Fault_Text(Msg_Xml_Other, static_cast<int>(code));
+  }
+}
+
 struct String_Writer : pugi::xml_writer {
   std::string Out;
   void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), size); }
@@ -32,24 +52,24 @@ Result Not_Well_Formed(const std::string& file_name, const std::string& why, siz
 // DTD, or left undefined behind an external one) are refused as well.
 struct Strict_Check {
   XML_Parser Parser = nullptr;
-  const char* Why = nullptr;
+  int Why = 0;  // the catalogue entry of the refusal
 
-  static void Stop(void* self, const char* why) {
+  static void Stop(void* self, int why) {
     auto* check = static_cast<Strict_Check*>(self);
     if (!check->Why) check->Why = why;
     XML_StopParser(check->Parser, XML_FALSE);
   }
   static void On_Entity_Declaration(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                     const XML_Char*, const XML_Char*, const XML_Char*) {
-    Stop(self, "entity declarations are not accepted");
+    Stop(self, Msg_Xml_Entity_Declaration);
   }
-  static void On_Skipped_Entity(void* self, const XML_Char*, int) { Stop(self, "undefined entity"); }
+  static void On_Skipped_Entity(void* self, const XML_Char*, int) { Stop(self, Msg_Xml_Undefined_Entity); }
 };
 
 Result Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return Not_Well_Formed(file_name, "too large", 1, 1);
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return Not_Well_Formed(file_name, Fault_Text(Msg_Xml_Other, -1), 1, 1);
   const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
-  if (!parser) return Not_Well_Formed(file_name, "out of memory", 1, 1);
+  if (!parser) return Not_Well_Formed(file_name, Fault_Text(Msg_Xml_Other, XML_ERROR_NO_MEMORY), 1, 1);
   Strict_Check check;
   check.Parser = parser.get();
   XML_SetUserData(parser.get(), &check);
@@ -58,8 +78,8 @@ Result Check_Well_Formed(const std::string& bytes, const std::string& file_name)
   XML_SetSkippedEntityHandler(parser.get(), &Strict_Check::On_Skipped_Entity);
   if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK && !check.Why)
     return Result::Success();
-  const char* why = check.Why ? check.Why : XML_ErrorString(XML_GetErrorCode(parser.get()));
-  return Not_Well_Formed(file_name, why ? why : "error", static_cast<size_t>(XML_GetCurrentLineNumber(parser.get())),
+  const std::string why = check.Why ? Fault_Text(check.Why) : Expat_Fault_Text(XML_GetErrorCode(parser.get()));
+  return Not_Well_Formed(file_name, why, static_cast<size_t>(XML_GetCurrentLineNumber(parser.get())),
                          static_cast<size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1);
 }
 
@@ -83,7 +103,7 @@ Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const 
     }
   }
   doc.reset();
-  return Not_Well_Formed(file_name, r.description(), line, column);
+  return Not_Well_Formed(file_name, Fault_Text(Msg_Xml_Other, 100 + static_cast<int>(r.status)), line, column);
 }
 
 Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {

@@ -271,6 +271,16 @@ const Default_Text Default_Texts[] = {
     {1744, "Version :"},
     {1745, "Document Code :"},
     {1746, "OK"},
+    {1747, "no element: the file holds no XML"},
+    {1748, "a character that is not allowed there"},
+    {1749, "a tag or section that is not closed"},
+    {1750, "an end tag that does not match its start tag"},
+    {1751, "text after the root element"},
+    {1752, "an entity that is not defined"},
+    {1753, "text that is not in the file's encoding"},
+    {1754, "an entity declaration, which is not accepted"},
+    {1755, "a fault of the XML (code %1)"},
+    {1756, "Comma-separated value (CSV file)|*.csv"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

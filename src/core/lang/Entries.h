@@ -73,3 +73,14 @@ constexpr int Msg_About_Software_Code = 1743;
 constexpr int Msg_About_Version = 1744;
 constexpr int Msg_About_Document_Code = 1745;
 constexpr int Msg_About_Ok = 1746;
+// The XML parser's reasons, in %2 of Msg_Not_Well_Formed.
+constexpr int Msg_Xml_No_Element = 1747;
+constexpr int Msg_Xml_Invalid_Character = 1748;
+constexpr int Msg_Xml_Unclosed = 1749;
+constexpr int Msg_Xml_Tag_Mismatch = 1750;
+constexpr int Msg_Xml_After_Root = 1751;
+constexpr int Msg_Xml_Undefined_Entity = 1752;
+constexpr int Msg_Xml_Encoding = 1753;
+constexpr int Msg_Xml_Entity_Declaration = 1754;
+constexpr int Msg_Xml_Other = 1755;             // %1: the parser's code
+constexpr int Msg_Maps_Filter = 1756;

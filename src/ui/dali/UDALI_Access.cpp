@@ -19,7 +19,6 @@
 
 TFDALI_Access* FDALI_Access = nullptr;
 
-const QString TFDALI_Access::Maps_Filter = QStringLiteral("Comma-separated value (CSV file)|*.csv");
 
 namespace {
 
@@ -206,7 +205,7 @@ void TFDALI_Access::Btn_OKClick() {
 }
 
 void TFDALI_Access::Btn_DALI_MapsClick() {
-  const QString chosen = Messages().Save_File_Name(this, SD_DALI_Maps_Folder, Maps_Filter);
+  const QString chosen = Messages().Save_File_Name(this, SD_DALI_Maps_Folder, Lang_Q(Msg_Maps_Filter));
   if (chosen.isEmpty()) return;
   const std::string file = DALI_Maps_File_Name(Path_From_Q(chosen));
   if (File_Exists(file) &&

@@ -28,7 +28,6 @@ class TFDALI_Access : public QDialog {
   void Set_Enabled(int device, bool on);
 
   QString SD_DALI_Maps_Folder;  // where the export's file dialog starts
-  static const QString Maps_Filter;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -77,16 +77,18 @@ TEST(Read_Bounded_File, EverythingElseIsRefusedAtOnceWithItsKind) { GTEST_SKIP()
 // Only well-formed XML 1.0 is read; each refusal names the parser's reason and its position.
 TEST(Xml_File, DocumentsThatAreNotWellFormedAreRefused) {
   const std::pair<const char*, const char*> refused[] = {
-      {"<Par_Gen><a>1</a></Par_Gen>junk", "line 1"},
+      {"<Par_Gen><a>1</a></Par_Gen>junk", "text after the root element (line 1"},
       {"<Par_Gen/><Second/>", "line 1"},
-      {"<Par_Gen><a>1&foo;</a></Par_Gen>", "undefined entity"},
+      {"<Par_Gen><a>1&foo;</a></Par_Gen>", "an entity that is not defined"},
       {"<Par_Gen><!-- a -- b --></Par_Gen>", "line 1"},
       {"<Par_Gen><a>a\x01" "b</a></Par_Gen>", "line 1"},
       {"<Par_Gen><a>&#1;</a></Par_Gen>", "line 1"},
       {"<Par_Gen>\n<a>caf\xE9</a></Par_Gen>", "line 2"},
-      {"<!DOCTYPE r SYSTEM \"http://127.0.0.1:1/x.dtd\"><r>&ext;</r>", "undefined entity"},
-      {"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", "entity declarations"},
+      {"<!DOCTYPE r SYSTEM \"http://127.0.0.1:1/x.dtd\"><r>&ext;</r>", "an entity that is not defined"},
+      {"<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", "an entity declaration, which is not accepted"},
       {"<Par_Gen><a>1</a>", "line 1"},
+      {"<Par_Gen><a>1</b></Par_Gen>", "an end tag that does not match its start tag"},
+      {"", "no element"},
   };
   for (const auto& [text, says] : refused) {
     pugi::xml_document doc;
