@@ -1,6 +1,9 @@
 #include "shell/UTesselleFirmWare.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QVBoxLayout>
@@ -223,7 +226,9 @@ class Progress_Notice : public QDialog {
     layout->addWidget(Text);
     setModal(true);
     Show_Elapsed(0);
-    setFixedSize(360, 70);
+    // As wide as its text in the language in use, up to a long run's seconds.
+    const QString widest = QString::fromStdString(Message_Text(Msg_Update_Tool_Running, {"9999"}));
+    setFixedSize(std::max(360, QFontMetrics(Text->font()).horizontalAdvance(widest) + 48 + 8), 70);
   }
   void Show_Elapsed(int ms) {
     Text->setText(QString::fromStdString(Message_Text(Msg_Update_Tool_Running, {std::to_string(ms / 1000)})));

@@ -153,8 +153,12 @@ TEST_F(Boot_Window, ProgressNoticeWhileTheToolRuns) {
   bool notice_seen = false;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (auto* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "Progress_Notice")
+    if (auto* modal = QApplication::activeModalWidget(); modal && modal->objectName() == "Progress_Notice") {
       notice_seen = true;
+      // Its text is never cut, whatever the language says.
+      auto* text = modal->findChild<QLabel*>("L_Progress");
+      EXPECT_LE(text->sizeHint().width(), text->width()) << text->text().toStdString();
+    }
   });
   probe.start(20);
   Click(FBoot, "Btn_Update");
