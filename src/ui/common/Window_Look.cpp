@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QWidget>
 
@@ -155,7 +156,10 @@ void Draw_Cross(QPainter& p, QRectF r, QColor colour, qreal width) {
 }  // namespace
 
 QPixmap Program_Icon(Icon_Kind kind, int size) {
-  QPixmap pm(size, size);
+  // Drawn at the screen's own resolution (sharp at 200 %), in the same units.
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  QPixmap pm(QSize(size, size) * ratio);
+  pm.setDevicePixelRatio(ratio);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
