@@ -1,5 +1,7 @@
 #include "common/Window_Look.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -10,6 +12,9 @@
 #include <QPainterPath>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
 
 QColor Window_Background() { return QColor(248, 247, 237); }
@@ -55,6 +60,46 @@ QPalette Program_Palette() {
     pal.setColor(group, QPalette::ToolTipText, text);
   }
   return pal;
+}
+
+void Set_Window_Size(QWidget* window, const QSize& size) {
+  const QScreen* screen = window->screen();
+  // What the frame and title bar leave of the available area.
+  const QSize room = screen ? screen->availableGeometry().size() - QSize(16, 48) : size;
+  auto* area = window->findChild<QScrollArea*>(QStringLiteral("Fit_Scroll"), Qt::FindDirectChildrenOnly);
+  if (!area && size.width() <= room.width() && size.height() <= room.height()) {
+    window->setFixedSize(size);
+    return;
+  }
+  if (!area) {
+    area = new QScrollArea(window);
+    area->setObjectName(QStringLiteral("Fit_Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);
+    area->viewport()->setBackgroundRole(QPalette::Window);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("Fit_Content"));
+    area->setWidget(content);
+  }
+  QWidget* content = area->widget();
+  // What the window holds goes into the content, where it keeps its place.
+  for (QObject* child : window->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w == area || w->isWindow()) continue;
+    const bool hidden = w->isHidden();
+    const QRect at = w->geometry();
+    w->setParent(content);
+    w->setGeometry(at);
+    w->setVisible(!hidden);
+  }
+  content->setFixedSize(size);
+  const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  QSize outer = size.boundedTo(room);
+  if (outer.width() < size.width()) outer.setHeight(std::min(room.height(), outer.height() + bar));
+  if (outer.height() < size.height()) outer.setWidth(std::min(room.width(), outer.width() + bar));
+  window->setFixedSize(outer);
+  area->setGeometry(0, 0, outer.width(), outer.height());
+  area->show();
 }
 
 void Apply_Window_Look(QWidget* window) {

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPalette>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QEvent;
@@ -21,6 +22,12 @@ QFont Window_Font(int pixel_size = 11, bool bold = false);
 
 // The program's own colours, light fields and dark text, whatever the desktop theme.
 QPalette Program_Palette();
+
+// Gives a window of fixed layout its size. Where the screen's available area
+// cannot hold it (200 % on a small screen), its content keeps that size inside
+// a scroll area, so every control can be reached, and the window takes what the
+// area allows; where it fits, nothing changes.
+void Set_Window_Size(QWidget* window, const QSize& size);
 
 // The program's palette and font on a window.
 void Apply_Window_Look(QWidget* window);

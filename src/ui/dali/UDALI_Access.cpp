@@ -76,6 +76,7 @@ TFDALI_Access::TFDALI_Access(QWidget* parent) : QDialog(parent) {
   connect(Btn_ClearAll, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
   connect(Btn_DALI_Maps, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_DALI_MapsClick);
 
+  Set_Window_Size(this, size());  // scrolled where the screen is too small for it
   Set_Lang();
 }
 

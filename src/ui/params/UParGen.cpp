@@ -224,7 +224,7 @@ void TFParGen::RePosition_Objects_215() {
 
   Btn_OK->move(Btn_OK->x(), Bottom(GB_Modbus_TCP_Slave) + 13);
   Btn_Cancel->move(Btn_Cancel->x(), Bottom(GB_Modbus_TCP_Slave) + 13);
-  setFixedSize(312, Bottom(GB_Modbus_TCP_Slave) + 54);
+  Set_Window_Size(this, QSize(312, Bottom(GB_Modbus_TCP_Slave) + 54));
 }
 
 void TFParGen::Btn_GB_Collapse(int box) {

@@ -1,9 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <QScreen>
+#include <QScrollArea>
 
+#include "Ui_Fixture.h"
 #include "common/Window_Look.h"
+#include "dali/UDALI_Access.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+#include "params/UParGen.h"
+#include "shell/Projects.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "shell/UTesselleFirmWare.h"
+#include "update/UBoot.h"
 
 namespace {
 
@@ -24,6 +36,32 @@ TEST(High_Dpi, PicturesAreDrawnAtTheScreensResolution) {
     partly += alpha > 0 && alpha < 255 ? 1 : 0;
   }
   EXPECT_GE(partly, 2);
+}
+
+using High_Dpi_Windows = Ui_Fixture;
+
+// At 200 % every window fits the screen's available area, and every control the
+// keyboard reaches can be brought into view (a window too large scrolls).
+TEST_F(High_Dpi_Windows, EveryWindowFitsAndEveryControlCanBeReached) {
+  if (qGuiApp->devicePixelRatio() < 1.5) GTEST_SKIP() << "run at 200 % by its own ctest entry";
+  Start();
+  ASSERT_EQ(Create_Project(Comon, "P"), 0);
+  const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+  for (QWidget* window : std::initializer_list<QWidget*>{FTesselleFirmWare, FNew_Project, FOpenConf, FAbout,
+                                                         FSoftOptions, FParGen, FDALI_Access, FBoot}) {
+    window->show();
+    const std::string name = window->objectName().toStdString();
+    EXPECT_LE(window->width(), available.width()) << name;
+    EXPECT_LE(window->height(), available.height()) << name;
+    auto* area = window->findChild<QScrollArea*>("Fit_Scroll");
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+      if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window) || w->window() != window) continue;
+      if (area && area->widget()->isAncestorOf(w)) area->ensureWidgetVisible(w, 0, 0);
+      const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(window->rect().contains(at.center())) << name << "/" << w->objectName().toStdString();
+    }
+    if (window != FTesselleFirmWare) window->hide();
+  }
 }
 
 }  // namespace
