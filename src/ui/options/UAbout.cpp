@@ -55,6 +55,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
 
   LbButton1 = new Picture_Button(this, "LbButton1", QRect(10, 108, 81, 28), Picture_Button::Hot_Colour::Yellow);
   connect(LbButton1, &QAbstractButton::clicked, this, &QDialog::accept);
+  setTabOrder(LbButton1, Label4);
 
   for (QLabel** label : {&L_Data_Folder, &L_Notices}) {
     *label = new QLabel(this);
@@ -105,6 +106,7 @@ void TFAbout::FormShow() {
   const bool notices = File_Exists(Join_Path(Comon.Dir_Program, "THIRD-PARTY-NOTICES"));
   L_Notices->setText(notices ? QString::fromStdString(Message_Text(Msg_About_Notices)) : QString());
   Place_Extra_Lines();
+  LbButton1->setFocus();  // OK first, then the link
 }
 
 void TFAbout::showEvent(QShowEvent* event) {
