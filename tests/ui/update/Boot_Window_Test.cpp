@@ -166,6 +166,26 @@ TEST_F(Boot_Window, ProgressNoticeWhileTheToolRuns) {
   EXPECT_TRUE(Messages_Seen.Shown.empty());
 }
 
+// The update with key presses only: the address typed with dots between its
+// bytes, Tab to Update, Enter; the device answers and the tool runs.
+TEST_F(Boot_Window, UpdateWithKeyPressesOnly) {
+  Tool("exit 0");
+  FBoot->show();
+  FBoot->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FBoot));
+  Field(1)->setFocus();
+  Field(1)->selectAll();
+  for (const char c : std::string("127.0.0.1")) QTest::keyClicks(QApplication::focusWidget(), QString(QChar(c)));
+  EXPECT_EQ(Field(1)->text() + '.' + Field(2)->text() + '.' + Field(3)->text() + '.' + Field(4)->text(), "127.0.0.1");
+  QWidget* update = FBoot->findChild<QWidget*>("Btn_Update");
+  for (int k = 0; k < 10 && QApplication::focusWidget() != update; ++k) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), update);
+  QTest::keyClick(update, Qt::Key_Return);
+  EXPECT_GT(Device.Calls, 0);
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_EQ(Comon.Last_IP_Address, "127.0.0.1");
+}
+
 TEST_F(Boot_Window, FailuresStoreNothing) {
   FBoot->show();
   Device.Answers = false;

@@ -1,0 +1,115 @@
+#include <filesystem>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "Ui_Fixture.h"
+#include "common/Paths.h"
+#include "dali/UDALI_Access.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+#include "params/UParGen.h"
+#include "shell/UNew_Project.h"
+#include "shell/UOpenConf.h"
+#include "shell/UTesselleFirmWare.h"
+
+namespace {
+
+// Presses Key on whatever has the focus.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QTest::keyClick(focused, key, modifiers);
+}
+
+// Tabs on from the focused control until Name has the focus (at most once round
+// the window); out of the DALI grid with Ctrl+Tab, as Tab goes through its cells first.
+void Tab_To(const char* name) {
+  std::string seen;
+  for (int k = 0; k < 40; ++k) {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->objectName() == name) return;
+    seen += (focused ? focused->objectName().toStdString() : std::string("(none)")) + " ";
+    Press(Qt::Key_Tab, qobject_cast<QAbstractItemView*>(focused) ? Qt::ControlModifier : Qt::NoModifier);
+  }
+  FAIL() << name << " is not reached with Tab: " << seen;
+}
+
+struct Keyboard : Ui_Fixture {
+  // Starts a step of the main window with the keyboard and answers its window with Keys.
+  static void Step(const char* button, QWidget* window, const std::function<void()>& keys) {
+    Answer_Modal(window, keys, [button] {
+      FTesselleFirmWare->activateWindow();
+      auto* b = FTesselleFirmWare->findChild<QWidget*>(button);
+      b->setFocus();
+      QTest::keyClick(b, Qt::Key_Return);
+    });
+  }
+};
+
+// Every workflow with key presses only: a new configuration, its parameters,
+// its DALI devices with the maps export, opening another one, a language
+// change in the options, and the About box.
+TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
+  std::filesystem::create_directories(To_Path(Dir.File("LANGUAGE")));
+  std::filesystem::copy_file(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, "Italiano.lng")),
+                             To_Path(Join_Path(Dir.File("LANGUAGE"), "Italiano.lng")));
+  Start();
+  FTesselleFirmWare->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FTesselleFirmWare));
+
+  Step("Btn_New", FNew_Project, [] {
+    QTest::keyClicks(QApplication::focusWidget(), "Hall 1");
+    Tab_To("Btn_OK");
+    Press(Qt::Key_Return);
+  });
+  ASSERT_EQ(Comon.Name_Project, "Hall 1");
+
+  Step("Btn_Prm_Gen", FParGen, [] {
+    Tab_To("E_ID_DNET_Slave");
+    Press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    Tab_To("Btn_OK");
+    Press(Qt::Key_Enter);  // the keypad's Enter too
+  });
+  EXPECT_NE(Read_File(Comon.File_ParGen).find("<DNETS_ID_DEV>7</DNETS_ID_DEV>"), std::string::npos);
+
+  Messages_Seen.File_Names = {QString::fromStdString(Dir.File("hall1-map.csv"))};
+  Step("Btn_DALI_Access", FDALI_Access, [] {
+    Press(Qt::Key_Space);  // device 0, from its name
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    Tab_To("Btn_DALI_Maps");
+    Press(Qt::Key_Return);
+    Tab_To("Btn_OK");
+    Press(Qt::Key_Return);
+  });
+  EXPECT_NE(Read_File(Comon.File_DALI_Access).find("<DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>"), std::string::npos);
+  EXPECT_TRUE(File_Exists(Dir.File("hall1-map.csv")));
+
+  Step("Btn_New", FNew_Project, [] {
+    QTest::keyClicks(QApplication::focusWidget(), "Hall 2");
+    Tab_To("Btn_OK");
+    Press(Qt::Key_Return);
+  });
+  Step("Btn_Open", FOpenConf, [] {
+    Tab_To("ListBox1");
+    Press(Qt::Key_Home);
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(Comon.Name_Project, "Hall 1");
+
+  Messages_Seen.Answers = {Msg_Answer::Yes};
+  Step("Btn_Opz", FSoftOptions, [] {
+    Tab_To("L_L1");  // the languages of the LANGUAGE folder: Italiano
+    Press(Qt::Key_Space);
+    Tab_To("Btn_OK");
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(Comon.Language, "Italiano");
+
+  Step("Btn_Info", FAbout, [] { Press(Qt::Key_Return); });
+}
+
+}  // namespace
