@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +182,23 @@ TEST_F(ParGen_Window, OkWhileAnotherWriterHoldsTheConfigurationSaysSo) {
   Click(FParGen, "Btn_OK");
   EXPECT_FALSE(FParGen->isVisible());
   EXPECT_TRUE(File_Exists(Comon.File_ParGen));
+}
+
+// The small collapse buttons are Tab stops that show when they have the focus.
+TEST_F(ParGen_Window, CollapseButtonsShowTheirFocus) {
+  Open();
+  auto* collapse = FParGen->findChild<QWidget*>("Btn_DNET_Slave_Collapse");
+  ASSERT_TRUE(collapse->focusPolicy() & Qt::TabFocus);
+  Field("E_ID_DNET_Slave")->setFocus();
+  const QImage without = collapse->grab().toImage();
+  collapse->setFocus();
+  ASSERT_TRUE(collapse->hasFocus());
+  // A mark one can see: the whole edge of the 11-pixel button, not a few dots.
+  const QImage with = collapse->grab().toImage();
+  int changed = 0;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x) changed += with.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
+  EXPECT_GE(changed, 30);
 }
 
 TEST_F(ParGen_Window, CancelAsksOnlyAfterAChange) {
