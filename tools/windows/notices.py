@@ -66,7 +66,7 @@ def main():
                 "its complete source and the script that builds it for Windows\n"
                 "(tools/windows/build.sh, with tools/windows/build_qt.sh for Qt itself) are\n"
                 "available to everyone who received the program; build Qt with the same script or\n"
-                "your own options, then build the configurator against it as the README says.\n"
+                "your own options, then build the configurator against it as docs/windows.md says.\n"
                 "Qt's source is Debian's package qt6-base at the version named above.\n\n"
                 + read(qt / "LICENSES" / "LGPL-3.0-only.txt") + "\n\n"
                 + read(qt / "LICENSES" / "GPL-3.0-only.txt")),
