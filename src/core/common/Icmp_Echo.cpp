@@ -26,29 +26,6 @@
 #include "common/Paths.h"
 #include "lang/Message_Text.h"
 
-std::optional<uint32_t> Parse_IPv4(const std::string& text) {
-  uint32_t value = 0;
-  int parts = 0;
-  size_t i = 0;
-  while (parts < 4) {
-    size_t digits = 0;
-    unsigned part = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
-      part = part * 10 + static_cast<unsigned>(text[i] - '0');
-      ++i;
-      ++digits;
-    }
-    if (digits == 0 || digits > 3 || part > 255) return std::nullopt;
-    value = (value << 8) | part;
-    ++parts;
-    if (parts < 4) {
-      if (i >= text.size() || text[i] != '.') return std::nullopt;
-      ++i;
-    }
-  }
-  if (i != text.size()) return std::nullopt;
-  return value;
-}
 
 #ifdef _WIN32
 

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "common/IPv4.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// A numeric dotted IPv4 address ("a.b.c.d", each part 0 to 255, decimal digits
-// only) as four octets; nothing for any other text. No name is ever looked up.
-std::optional<uint32_t> Parse_IPv4(const std::string& text);
 
 struct Echo_Result {
   enum Kind { Reply, No_Reply, Error } Status = Error;

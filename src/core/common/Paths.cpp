@@ -36,10 +36,8 @@ bool Is_Safe_Segment(std::string_view name) {
   // trailing blank or dot (the folder would get another name) and keeps device
   // names for itself, with or without an extension.
   if (name.back() == ' ' || name.back() == '.') return false;
-  std::string stem(name.substr(0, name.find('.')));
+  std::string stem = Upper_Ascii(name.substr(0, name.find('.')));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  for (char& c : stem)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
     if (stem == device) return false;
   if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&

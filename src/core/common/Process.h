@@ -34,7 +34,8 @@ class Child_Process {
 
 enum class Wait_End { Ended, Limit_Reached };
 
-// Polls the program at a 10 ms pace until it ends or Limit_Ms have passed.
-// Pace(elapsed_ms) is called for every pause and must last about 10 ms (a GUI
-// keeps painting in it, a console prints progress).
+// Polls the program until it ends or Limit_Ms have passed, calling
+// Pace(elapsed_ms) between two looks. The pace is the caller's: Pace must wait
+// (a GUI paints for about 10 ms, a console sleeps as long); one that returns at
+// once makes this loop spin a core.
 Wait_End Wait_For_Process(Child_Process& process, int limit_ms, const std::function<void(int elapsed_ms)>& pace);

@@ -10,9 +10,16 @@ int Digit_Value(char c, int base) {
   return v < base ? v : -1;
 }
 
-char Lower_Ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
+
+char Lower_Ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Upper_Ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Lower_Ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Lower_Ascii(c);
+  return out;
+}
 
 int32_t Str_To_Int_Def(std::string_view text, int32_t def) {
   size_t i = 0;
@@ -59,8 +66,7 @@ bool Same_Text_Ascii_Ci(std::string_view a, std::string_view b) {
 
 std::string Upper_Ascii(std::string_view text) {
   std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = Upper_Ascii(c);
   return out;
 }
 

@@ -22,6 +22,10 @@ bool Same_Name_Ignoring_Case(std::string_view a, std::string_view b);
 // A key equal for two names exactly when Same_Name_Ignoring_Case holds, for lookups.
 std::u32string Name_Case_Key(std::string_view name);
 
+// The letters a to z folded one way or the other; every other byte stays.
+char Lower_Ascii(char c);
+char Upper_Ascii(char c);
+std::string Lower_Ascii(std::string_view text);
 std::string Upper_Ascii(std::string_view text);
 
 // The program's one UTF-8 decoder: the code point of the well-formed sequence at

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "common/Atomic_File.h"
+#include "common/IPv4.h"
 #include "common/Paths.h"
 #include "common/Str_Util.h"
 #include "common/Text_Codec.h"
@@ -86,13 +87,7 @@ std::string Where(int row, Plan_Column column) {
 // Parts of a dotted address into four fields from First; false when it has not four parts.
 bool Put_Address(const std::string& text, Par_Gen_Texts& v, int first) {
   std::string parts[4];
-  size_t start = 0;
-  for (int i = 0; i < 4; ++i) {
-    const size_t dot = text.find('.', start);
-    if ((dot == std::string::npos) != (i == 3)) return false;
-    parts[i] = Trim(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-    start = dot + 1;
-  }
+  if (!Split_Dotted(text, parts)) return false;
   for (int i = 0; i < 4; ++i) v[first + i] = parts[i];
   return true;
 }
@@ -187,11 +182,6 @@ uint32_t Address_Number(const Par_Gen_Texts& v) {
   return n;
 }
 
-std::string Address_Text(uint32_t n) {
-  return std::to_string(n >> 24) + "." + std::to_string(n >> 16 & 0xFF) + "." + std::to_string(n >> 8 & 0xFF) + "." +
-         std::to_string(n & 0xFF);
-}
-
 // The numbers a spreadsheet may read Name as (3,5 and 3.5 and 1.000 in the
 // locales that group thousands with dots); none when it reads it as text.
 std::vector<double> Numbers_Read_From(const std::string& name) {
@@ -238,8 +228,8 @@ struct Plan_Address {
 
 // "row N, column C: " and the address, saying where it comes from when no cell gave it.
 std::string Address_Said(int row, bool exists, bool has_ip_column, uint32_t address) {
-  if (has_ip_column) return Where(row, Plan_Column::IP) + Address_Text(address);
-  return Where(row, Plan_Column::Name) + "its address " + Address_Text(address) +
+  if (has_ip_column) return Where(row, Plan_Column::IP) + IPv4_Text(address);
+  return Where(row, Plan_Column::Name) + "its address " + IPv4_Text(address) +
          (exists ? " (kept: the plan has no IP column)" : " (the editor's default: the plan has no IP column)");
 }
 

@@ -5,18 +5,13 @@
 
 #include "common/File_Read.h"
 #include "common/Paths.h"
+#include "common/Str_Util.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 bool Is_Listed(const std::filesystem::directory_entry& e) {
   std::error_code ec;
@@ -40,7 +35,7 @@ bool Has_Language_Extension(const std::string& file_name) {
   const std::string ext = file_name.substr(file_name.size() - 4);
 #ifdef _WIN32
   // Windows folders ignore case: "Deutsch.LNG" opens as "Deutsch.lng".
-  return Lower(ext) == ".lng";
+  return Lower_Ascii(ext) == ".lng";
 #else
   return ext == ".lng";
 #endif
@@ -52,7 +47,7 @@ std::vector<std::string> Language_Files(const std::string& dir) {
   for (std::filesystem::directory_iterator it(To_Path(dir), ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = Path_Text(it->path().filename());
     if (!Has_Language_Extension(name) || !Is_Listed(*it)) continue;
-    keyed.emplace_back(Lower(name), std::move(name));
+    keyed.emplace_back(Lower_Ascii(name), std::move(name));
   }
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> out;
@@ -71,7 +66,7 @@ std::vector<Language_Entry> Language_Entries(const std::vector<std::string>& dir
   }
   if (dirs.size() > 1)
     std::stable_sort(out.begin(), out.end(),
-                     [](const Language_Entry& a, const Language_Entry& b) { return Lower(a.Name) < Lower(b.Name); });
+                     [](const Language_Entry& a, const Language_Entry& b) { return Lower_Ascii(a.Name) < Lower_Ascii(b.Name); });
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "params/Par_Gen.h"
 
 #include "common/Atomic_File.h"
+#include "common/IPv4.h"
 #include "common/Str_Util.h"
 #include "dali/DALI_Access.h"
 #include "shell/Identity.h"
@@ -73,7 +74,7 @@ Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_dev
 }
 
 std::string Dotted_Address(const Par_Gen_Texts& v, int first) {
-  return v[first] + "." + v[first + 1] + "." + v[first + 2] + "." + v[first + 3];
+  return Join_Dotted(&v[first]);
 }
 
 Edited_Par_Gen Read_Par_Gen_As_Edited(const std::string& file_par_gen, const std::string& file_dali_access) {

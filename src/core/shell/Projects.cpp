@@ -30,13 +30,6 @@ bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string&
 #endif
 }
 
-std::string Lower_Ascii_Copy(const std::string& s) {
-  std::string out = s;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 }  // namespace
 
 bool Is_New_Configuration_Name(std::string_view name) {
@@ -105,7 +98,7 @@ std::vector<std::string> List_Configurations(const std::string& dir_projects, st
     if (!it->is_directory(type_ec)) continue;
     std::string name = Path_Text(it->path().filename());
     if (!Is_Existing_Segment(name) || Is_Hidden(*it, name)) continue;
-    keyed.emplace_back(Lower_Ascii_Copy(name), std::move(name));
+    keyed.emplace_back(Lower_Ascii(name), std::move(name));
   }
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> names;

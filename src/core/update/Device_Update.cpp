@@ -1,10 +1,11 @@
 #include "update/Device_Update.h"
 
+#include "common/IPv4.h"
 #include "common/Icmp_Echo.h"
 #include "lang/Message_Text.h"
 
 std::string Request_Address(const Device_Update_Request& request) {
-  return request.IP_Parts[0] + '.' + request.IP_Parts[1] + '.' + request.IP_Parts[2] + '.' + request.IP_Parts[3];
+  return Join_Dotted(request.IP_Parts);
 }
 
 std::string Tool_End_Text(const Tool_Run& run, int limit_ms) {

@@ -5,6 +5,7 @@
 
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
+#include "common/IPv4.h"
 #include "common/Paths.h"
 #include "common/Xml_File.h"
 #include "image/Image_Builder.h"
@@ -43,7 +44,7 @@ std::string Ethernet_Update_Xml(const Update_Parameters& p) {
   pugi::xml_node root = doc.append_child("Ethernet_Update");
   Xml_Add_Text(root, "Version", "1000");
   Xml_Add_Text(root, "Title", "TarvexNet - CX40215 Ethernet Update");
-  Xml_Add_Text(root, "IP_Address_Dev", p.IP_Parts[0] + "." + p.IP_Parts[1] + "." + p.IP_Parts[2] + "." + p.IP_Parts[3]);
+  Xml_Add_Text(root, "IP_Address_Dev", Join_Dotted(p.IP_Parts));
   Xml_Add_Text(root, "Application_Port", std::to_string(Device_Application_Port));
   Xml_Add_Text(root, "Boot_Port", std::to_string(Device_Boot_Port));
   Xml_Add_Text(root, "Boot_Port_Sec", std::to_string(Device_Boot_Port_Sec));

@@ -10,13 +10,14 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "common/Picture_Button.h"
+#include "common/IPv4.h"
 #include "common/Message_Box.h"
+#include "common/Picture_Button.h"
 #include "common/Window_Look.h"
 #include "lang/Message_Text.h"
 #include "shell/UComon.h"
-#include "shell/Ui_Text.h"
 #include "shell/UTesselleFirmWare.h"
+#include "shell/Ui_Text.h"
 #include "update/Device_Update.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
@@ -125,7 +126,9 @@ void TFBoot::showEvent(QShowEvent* event) {
 }
 
 QString TFBoot::Address_Text() const {
-  return E_IP[0]->text() + '.' + E_IP[1]->text() + '.' + E_IP[2]->text() + '.' + E_IP[3]->text();
+  std::string parts[4];
+  for (int i = 0; i < 4; ++i) parts[i] = E_IP[i]->text().toStdString();
+  return QString::fromStdString(Join_Dotted(parts));
 }
 
 void TFBoot::Btn_UpdateClick() {
