@@ -17,7 +17,7 @@ harnesses=("$@")
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 failed=0
-printf '%-14s %8s %12s %s\n' harness seconds executions result
+printf '%-14s %8s %12s %9s %7s %s\n' harness seconds executions coverage corpus result
 for h in "${harnesses[@]}"; do
   work="build-fuzz/corpus/$h"
   artifacts="build-fuzz/artifacts/$h/"
@@ -33,6 +33,9 @@ for h in "${harnesses[@]}"; do
     failed=1
   fi
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  printf '%-14s %8s %12s %s\n' "$h" "$(( $(date +%s) - start ))" "$execs" "$result"
+  # The last status line: "cov: N" edges and "corp: N/size" inputs.
+  coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
+  corpus=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || echo "?")
+  printf '%-14s %8s %12s %9s %7s %s\n' "$h" "$(( $(date +%s) - start ))" "$execs" "$coverage" "$corpus" "$result"
 done
 exit $failed
