@@ -644,46 +644,13 @@ int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::s
   return Write_Output(out_file, text);
 }
 
-// "YYYY-MM-DD HH:MM" of a moment, in local time.
-std::string Local_Time(std::chrono::system_clock::time_point t) {
-  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &tt);
-#else
-  localtime_r(&tt, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
-}
-
 int Cmd_Report(Cli_Context& c, const std::vector<std::string>& names, const std::string& out_file) {
-  std::vector<Report_Entry> entries;
-  for (const std::string& name : names) {
-    Report_Entry e;
-    if (const int refused = Open_Stated(c, name, e.Values, &e.Has_Par_Gen); refused != Exit_Done) return refused;
-    e.Name = name;
-    auto [selection, read] = Read_DALI_Selection(c.St.File_DALI_Access);
-    if (read.Failed()) return File_Error(read.Message());
-    e.Selection = std::move(selection);
-    Image_Builder builder;
-    if (Result built = builder.Build_Bin(c.St.File_ParGen, c.St.File_DALI_Access); !built.Ok()) return File_Error(built.Message());
-    e.Checksum = builder.Block.Field(Block_Field::Checksum);
-    std::string on_disk;
-    const std::string bank = Bank_Bin_Path(c.St.Dir_Project);
-    if (Read_Bounded_File(To_Path(bank), Image_File_Limit, on_disk).Ok()) {
-      e.Image_On_Disk = true;
-      const std::vector<uint8_t> now = builder.Image();
-      e.Image_Current = on_disk == std::string(now.begin(), now.end());
-      std::error_code ec;
-      const auto written = std::filesystem::last_write_time(To_Path(bank), ec);
-      if (!ec)
-        e.Image_Time = Local_Time(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            written - decltype(written)::clock::now() + std::chrono::system_clock::now()));
-    }
-    entries.push_back(std::move(e));
+  auto [entries, read] = Report_Entries(c.St, names);
+  if (read.Kind() == Failure_Kind::Failed) {
+    std::cerr << read.Message() << "\n";
+    return Exit_Refused;
   }
+  if (read.Failed()) return File_Error(read.Message());
   return Write_Output(out_file, Report_Html(entries, Local_Time(std::chrono::system_clock::now())));
 }
 

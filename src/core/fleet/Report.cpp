@@ -1,9 +1,15 @@
 #include "fleet/Report.h"
 
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 
+#include "common/File_Read.h"
+#include "image/Image_Builder.h"
 #include "image/Image_Import.h"
+#include "lang/Entries.h"
 #include "shell/Identity.h"
+#include "shell/Projects.h"
 
 namespace {
 
@@ -50,6 +56,56 @@ std::string Address_Picture(const DALI_Selection& selection) {
 }
 
 }  // namespace
+
+std::string Local_Time(std::chrono::system_clock::time_point t) {
+  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &tt);
+#else
+  localtime_r(&tt, &local);
+#endif
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const std::vector<std::string>& names) {
+  std::vector<Report_Entry> entries;
+  Comon_State st = state;
+  for (const std::string& name : names) {
+    if (!Configuration_Exists(st, name))
+      return {entries, Result::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Failed)};
+    Open_Configuration(st, name);
+    Report_Entry e;
+    e.Name = name;
+    const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);
+    if (stated.Status.Failed()) return {entries, Result::Failure(stated.Status.Message(), Failure_Kind::Read_Error)};
+    e.Values = stated.Values;
+    e.Has_Par_Gen = stated.Has_File;
+    auto [selection, read] = Read_DALI_Selection(st.File_DALI_Access);
+    if (read.Failed()) return {entries, Result::Failure(read.Message(), Failure_Kind::Read_Error)};
+    e.Selection = selection;
+    Image_Builder builder;
+    if (Result built = builder.Build_Bin(st.File_ParGen, st.File_DALI_Access); !built.Ok())
+      return {entries, Result::Failure(built.Message(), Failure_Kind::Read_Error)};
+    e.Checksum = builder.Block.Field(Block_Field::Checksum);
+    std::string on_disk;
+    const std::string bank = Bank_Bin_Path(st.Dir_Project);
+    if (Read_Bounded_File(To_Path(bank), Image_File_Limit, on_disk).Ok()) {
+      e.Image_On_Disk = true;
+      const std::vector<uint8_t> now = builder.Image();
+      e.Image_Current = on_disk == std::string(now.begin(), now.end());
+      std::error_code ec;
+      const auto written = std::filesystem::last_write_time(To_Path(bank), ec);
+      if (!ec)
+        e.Image_Time = Local_Time(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            written - decltype(written)::clock::now() + std::chrono::system_clock::now()));
+    }
+    entries.push_back(std::move(e));
+  }
+  return {entries, Result::Success()};
+}
 
 std::string Report_Html(const std::vector<Report_Entry>& entries, const std::string& made_at) {
   std::string h =

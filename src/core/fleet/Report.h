@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "dali/DALI_Access.h"
+#include "common/Result.h"
 #include "params/Par_Gen.h"
+#include "shell/UComon.h"
 
 // One configuration as the hand-over report shows it.
 struct Report_Entry {
@@ -18,6 +21,15 @@ struct Report_Entry {
   bool Image_Current = false;   // and holds that image
   std::string Image_Time;       // when bank.bin was written, "YYYY-MM-DD HH:MM" (local time)
 };
+
+// The entries of Names, each as its image gets it, with the checksum of the
+// image its files give now and whether bank.bin holds that image. A name that
+// is no configuration fails with Failure_Kind::Failed (the catalogue's
+// message after the name), a file that cannot be read with its own failure.
+Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& st, const std::vector<std::string>& names);
+
+// "YYYY-MM-DD HH:MM" of a moment, in local time.
+std::string Local_Time(std::chrono::system_clock::time_point t);
 
 // A self-contained HTML document (no external resource, no script): per
 // configuration its identity, communication parameters, DeviceNet sizes, a
