@@ -1,13 +1,11 @@
 // cx40215-cli: the configurator's jobs for scripts and batch commissioning.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <string>
@@ -515,67 +513,7 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
     }
     return Exit_Done;
   }
-  // Rows are independent (a folder each), so a few run side by side: most of a
-  // row's time is waiting for the disk to confirm its writes.
-  struct Row_Done {
-    bool Ran = false;
-    std::string Error;  // empty when the row went through
-    uint32_t Checksum = 0;
-  };
-  std::vector<Row_Done> done(targets.size());
-  std::atomic<size_t> next{0};
-  std::atomic<bool> stop{false};
-  // (A structured binding cannot be captured in C++17.)
-  const std::vector<Plan_Target>& rows = targets;
-  auto work = [&] {
-    Comon_State st = c.St;
-    for (size_t i = next++; i < rows.size() && !stop; i = next++) {
-      const Plan_Target& t = rows[i];
-      Row_Done& d = done[i];
-      d.Ran = true;
-      std::string why;
-      if (!t.Exists) {
-        if (const int refused = Create_Listed_Project(st, t.Name, &why); refused != 0) {
-          d.Error = t.Name + ": " + Create_Refusal_Text(st, refused, why);
-          stop = true;
-          continue;
-        }
-      } else {
-        Open_Configuration(st, t.Name);
-      }
-      Result saved = t.Changes_Parameters() ? Write_Par_Gen(st.File_ParGen, t.After) : Result::Success();
-      if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After);
-      if (saved.Ok()) {
-        auto [checksum, built] = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
-        d.Checksum = checksum;
-        saved = std::move(built);
-      }
-      if (saved.Ok() && !maps_dir.empty())
-        saved = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));
-      if (!saved.Ok()) {
-        d.Error = saved.Message();
-        stop = true;
-      }
-    }
-  };
-  // What escapes a worker is carried to the tool's own handler, not left to end the process.
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-  auto guarded = [&] {
-    try {
-      work();
-    } catch (...) {
-      const std::lock_guard<std::mutex> hold(failure_lock);
-      if (!failure) failure = std::current_exception();
-      stop = true;
-    }
-  };
-  const unsigned workers = std::min(4u, std::max(2u, 2 * std::thread::hardware_concurrency()));
-  std::vector<std::thread> threads;
-  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(guarded);
-  guarded();
-  for (std::thread& th : threads) th.join();
-  if (failure) std::rethrow_exception(failure);
+  const std::vector<Row_Outcome> done = Apply_Plan(targets, c.St, maps_dir);
 
   std::printf("%-24s %-9s %-15s %-4s %-7s %-4s %s\n", "name", "status", "IP", "node", "devices", "out", "checksum");
   std::vector<std::string> not_done;

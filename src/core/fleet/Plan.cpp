@@ -1,7 +1,11 @@
 #include "fleet/Plan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -10,6 +14,7 @@
 #include "common/Paths.h"
 #include "common/Str_Util.h"
 #include "common/Text_Codec.h"
+#include "dali/DALI_Maps.h"
 #include "image/Image_Builder.h"
 #include "image/Image_Import.h"
 #include "lang/Entries.h"
@@ -378,6 +383,64 @@ Result Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_
       if (Result r = Check_Replaceable(To_Path(file)); !r.Ok()) return Result::Failure(where + r.Message());
   }
   return Result::Success();
+}
+
+std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& state,
+                                    const std::string& maps_dir) {
+  // Most of a row's time is waiting for the disk to confirm its writes.
+  std::vector<Row_Outcome> done(targets.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    Comon_State st = state;
+    for (size_t i = next++; i < targets.size() && !stop; i = next++) {
+      const Plan_Target& t = targets[i];
+      Row_Outcome& d = done[i];
+      d.Ran = true;
+      std::string why;
+      if (!t.Exists) {
+        if (const int refused = Create_Listed_Project(st, t.Name, &why); refused != 0) {
+          d.Error = t.Name + ": " + Create_Refusal_Text(st, refused, why);
+          stop = true;
+          continue;
+        }
+      } else {
+        Open_Configuration(st, t.Name);
+      }
+      Result saved = t.Changes_Parameters() ? Write_Par_Gen(st.File_ParGen, t.After) : Result::Success();
+      if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After);
+      if (saved.Ok()) {
+        auto [checksum, built] = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
+        d.Checksum = checksum;
+        saved = std::move(built);
+      }
+      if (saved.Ok() && !maps_dir.empty())
+        saved = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));
+      if (!saved.Ok()) {
+        d.Error = saved.Message();
+        stop = true;
+      }
+    }
+  };
+  // What escapes a worker is carried to the caller, not left to end the process.
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  auto guarded = [&] {
+    try {
+      work();
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  };
+  const unsigned workers = std::min(4u, std::max(2u, 2 * std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(guarded);
+  guarded();
+  for (std::thread& th : threads) th.join();
+  if (failure) std::rethrow_exception(failure);
+  return done;
 }
 
 std::string Plan_Header() {

@@ -55,6 +55,21 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
 // replaces is read-only. The first problem, naming its row where it has one.
 Result Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir);
 
+// What became of one row when the plan was applied.
+struct Row_Outcome {
+  bool Ran = false;    // false: not taken, the apply stopped before it
+  std::string Error;   // empty when the row went through
+  uint32_t Checksum = 0;
+};
+
+// Applies checked rows: each configuration created or opened, its files
+// written, its image built and, with Maps_Dir, its maps exported. Rows are
+// independent (a folder each), so a few run side by side; no new row is taken
+// after the first failure. The caller holds the program folder's lock. What
+// escapes a row (an exception) reaches the caller once every worker has ended.
+std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st,
+                                    const std::string& maps_dir);
+
 // Row text of a configuration, and the whole plan text, in the same format (comma separated, CR LF).
 std::string Plan_Header();
 std::string Plan_Line(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection);
