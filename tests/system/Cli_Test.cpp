@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,18 @@ TEST_F(Cli, WritersTakeTurnsAndSayWhoHoldsTheLock) {
     EXPECT_EQ(Run("plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0);       // a dry run writes nothing
   }
   EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=7"), 0) << Stderr;
+  {
+    // What the lock file says is shown as one line of text, whoever wrote it.
+    Configuration_Lock held;
+    ASSERT_TRUE(Lock_Configuration(st, "A", held, 0).Ok());
+    std::ofstream(Project("A", ".cx40215.lock"), std::ios::binary) << "mallory\x1b[2J\nline";
+    EXPECT_EQ(Run("--lock-wait 0 set A MTCPs_IP4=7"), 3);
+    EXPECT_NE(Stderr.find("(mallory?[2J?line; lock"), std::string::npos) << Stderr;
+  }
+  // A lock file this user may not write still locks.
+  std::filesystem::permissions(To_Path(Project("A", ".cx40215.lock")), std::filesystem::perms::owner_read);
+  EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=8"), 0) << Stderr;
+  std::filesystem::permissions(To_Path(Project("A", ".cx40215.lock")), std::filesystem::perms::owner_all);
 
   // Two plans at once over the same configurations: one waits for the other, and
   // every configuration's files and image come from the same plan.

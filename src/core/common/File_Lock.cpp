@@ -43,6 +43,16 @@ std::string Holder_Text() {
   return "user " + std::string(user) + ", process " + std::to_string(pid) + ", since " + when;
 }
 
+// The holder's words as read from the lock file, which anyone may write: one
+// line of text, control characters shown as "?".
+std::string Holder_Said(const char* text, size_t size) {
+  if (size == 0) return "another program";
+  std::string said(text, size);
+  for (char& c : said)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return said;
+}
+
 }  // namespace
 
 File_Lock::~File_Lock() { Release(); }
@@ -78,8 +88,7 @@ Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) 
       from.Offset = 1;
       ReadFile(h, text, sizeof text - 1, &got, &from);
       CloseHandle(h);
-      const std::string who = got ? std::string(text, got) : std::string("another program");
-      return Result::Failure(Message_Text(Msg_Being_Written, {file, who}));
+      return Result::Failure(Message_Text(Msg_Being_Written, {file, Holder_Said(text, got)}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -108,7 +117,9 @@ void File_Lock::Release() {
 
 Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
   Release();
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Another user's lock file may be read-only for this one: a lock needs no write right.
+  if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Result::Failure(Message_Text(Msg_Cannot_Write, {file, Last_Os_Error()}));
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
@@ -121,8 +132,7 @@ Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) 
       char text[Holder_Text_Limit] = "";
       const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
       ::close(fd);
-      const std::string who = got > 0 ? std::string(text, static_cast<size_t>(got)) : std::string("another program");
-      return Result::Failure(Message_Text(Msg_Being_Written, {file, who}));
+      return Result::Failure(Message_Text(Msg_Being_Written, {file, Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0)}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
