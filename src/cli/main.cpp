@@ -30,6 +30,7 @@
 #include "common/Str_Util.h"
 #include "dali/DALI_Access.h"
 #include "dali/DALI_Maps.h"
+#include "fleet/Copy.h"
 #include "fleet/Plan.h"
 #include "fleet/Report.h"
 #include "image/Image_Builder.h"
@@ -223,7 +224,7 @@ int Cmd_Show(Cli_Context& c, const std::string& name) {
   return Exit_Done;
 }
 
-using Changes = std::vector<std::pair<int, std::string>>;
+using Changes = Par_Gen_Changes;
 
 // ELEMENT=TEXT assignments in the form the file keeps; Exit_Done, or the exit
 // status of the first that names no element one may set (already said). Their
@@ -240,17 +241,16 @@ int Parse_Changes(const std::vector<std::string>& assignments, Changes& changes)
   return Exit_Done;
 }
 
-// The open configuration's parameters as the editor shows them, with Changes
-// made and checked as the editor checks them; Exit_Done or the refusal's status.
+// The open configuration's parameters with Changes made and checked; Exit_Done
+// or the refusal's status (already said).
 int Changed_Par_Gen(Cli_Context& c, const Changes& changes, Par_Gen_Texts& values) {
-  const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (stated.Status.Failed()) return File_Error(stated.Status.Message());
-  values = Par_Gen_As_Written(stated.Values);
-  for (const auto& [field, text] : changes) values[field] = text;
-  if (const Parameter_Refusal refused = Check_Parameters(values)) {
-    std::cerr << Parameter_Refusal_Text(refused) << "\n";
+  const Changed_Parameters changed = Change_Parameters(c.St, changes);
+  if (changed.Status.Failed()) return File_Error(changed.Status.Message());
+  if (changed.Refused) {
+    std::cerr << Parameter_Refusal_Text(changed.Refused) << "\n";
     return Exit_Refused;
   }
+  values = changed.Values;
   return Exit_Done;
 }
 
@@ -271,26 +271,12 @@ int Cmd_Set(Cli_Context& c, const std::string& name, const std::vector<std::stri
 int Cmd_Copy(Cli_Context& c, const std::string& src, const std::string& dst, const std::vector<std::string>& assignments) {
   Changes changes;
   if (const int refused = Parse_Changes(assignments, changes); refused != Exit_Done) return refused;
-  if (!c.Open(src)) return c.Refuse(Msg_Project_Not_Valid);
-  Par_Gen_Texts values;
-  if (!changes.empty())
-    if (const int refused = Changed_Par_Gen(c, changes, values); refused != Exit_Done) return refused;
-  // Everything is read before the new folder is made, so a refusal leaves nothing behind.
-  std::string par_gen, dali;
-  const Result read_par = Read_Bounded_File(To_Path(c.St.File_ParGen), Config_File_Limit, par_gen);
-  const Result read_dali = Read_Bounded_File(To_Path(c.St.File_DALI_Access), Config_File_Limit, dali);
-  if (read_par.Failed()) return File_Error(read_par.Message());
-  if (read_dali.Failed()) return File_Error(read_dali.Message());
-  if (const int refused = Create_Or_Refuse(c, dst); refused != Exit_Done) return refused;
-  if (const int busy = c.Lock(dst); busy != Exit_Done) return busy;
-  Result saved = Result::Success();
-  if (!changes.empty())
-    saved = Write_Par_Gen(c.St.File_ParGen, values);
-  else if (read_par.Ok())
-    saved = Atomic_Write(To_Path(c.St.File_ParGen), par_gen);
-  if (saved.Ok() && read_dali.Ok()) saved = Atomic_Write(To_Path(c.St.File_DALI_Access), dali);
-  if (!saved.Ok()) return File_Error(saved.Message());
-  std::cout << c.St.Dir_Project << "\n";
+  const Copy_Outcome copied = Copy_Configuration(c.St, src, dst, changes, c.Lock_Wait);
+  if (!copied.Done) {
+    std::cerr << copied.Message << "\n";
+    return copied.Refused ? Exit_Refused : Exit_File;
+  }
+  std::cout << copied.Dir << "\n";
   return Exit_Done;
 }
 

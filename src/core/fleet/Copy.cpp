@@ -1,0 +1,63 @@
+#include "fleet/Copy.h"
+
+#include "common/Atomic_File.h"
+#include "common/File_Read.h"
+#include "image/Image_Import.h"
+#include "shell/Projects.h"
+
+Changed_Parameters Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes) {
+  Changed_Parameters out;
+  const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);
+  if (stated.Status.Failed()) {
+    out.Status = stated.Status;
+    return out;
+  }
+  out.Values = Par_Gen_As_Written(stated.Values);
+  for (const auto& [field, text] : changes) out.Values[field] = text;
+  out.Refused = Check_Parameters(out.Values);
+  return out;
+}
+
+Copy_Outcome Copy_Configuration(Comon_State& st, const std::string& src, const std::string& dst,
+                                const Par_Gen_Changes& changes, int lock_wait_ms) {
+  Copy_Outcome out;
+  auto refuse = [&out](std::string why) {
+    out.Refused = true;
+    out.Message = std::move(why);
+    return out;
+  };
+  auto fail = [&out](const Result& r) {
+    out.Message = r.Message();
+    return out;
+  };
+  if (!Configuration_Exists(st, src)) return refuse(st.Lang(Msg_Project_Not_Valid));
+  Open_Configuration(st, src);
+  Changed_Parameters changed;
+  if (!changes.empty()) {
+    changed = Change_Parameters(st, changes);
+    if (changed.Status.Failed()) return fail(changed.Status);
+    if (changed.Refused) return refuse(Parameter_Refusal_Text(changed.Refused));
+  }
+  std::string par_gen, dali;
+  const Result read_par = Read_Bounded_File(To_Path(st.File_ParGen), Config_File_Limit, par_gen);
+  const Result read_dali = Read_Bounded_File(To_Path(st.File_DALI_Access), Config_File_Limit, dali);
+  if (read_par.Failed()) return fail(read_par);
+  if (read_dali.Failed()) return fail(read_dali);
+  std::string why;
+  if (const int refused = Create_Project(st, dst, &why); refused != 0) {
+    if (refused == Msg_Cannot_Write) return fail(Result::Failure(why));
+    return refuse(Create_Refusal_Text(st, refused, why));
+  }
+  Configuration_Lock lock;
+  if (Result locked = Lock_Configuration(st, dst, lock, lock_wait_ms); !locked.Ok()) return fail(locked);
+  Result saved = Result::Success();
+  if (!changes.empty())
+    saved = Write_Par_Gen(st.File_ParGen, changed.Values);
+  else if (read_par.Ok())
+    saved = Atomic_Write(To_Path(st.File_ParGen), par_gen);
+  if (saved.Ok() && read_dali.Ok()) saved = Atomic_Write(To_Path(st.File_DALI_Access), dali);
+  if (!saved.Ok()) return fail(saved);
+  out.Done = true;
+  out.Dir = st.Dir_Project;
+  return out;
+}
