@@ -210,8 +210,7 @@ int Cmd_Show(Cli_Context& c, const std::string& name) {
   const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
   if (stated.Status.Failed()) return File_Error(stated.Status.Message());
   const Par_Gen_Texts& values = stated.Values;
-  const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
-  if (dali.Failed()) return File_Error(dali.Message());
+  const DALI_Selection& selection = stated.Selection;
   if (!stated.Has_File) std::cerr << "note: " << No_Par_Gen_Note << "\n";
   if (Json) {
     std::cout << "{\"name\":" << Json_String(name) << ",\"has_par_gen\":" << (stated.Has_File ? "true" : "false")
@@ -527,15 +526,13 @@ int Cmd_Plan_Apply(Cli_Context& c, const std::string& file, bool dry_run, const 
 
 // Opens Name (the message names it when it is no configuration) and reads its
 // parameters as its image gets them; Exit_Done or the failure's status.
-int Open_Stated(Cli_Context& c, const std::string& name, Par_Gen_Texts& values, bool* has_file = nullptr) {
+int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated) {
   if (!c.Open(name)) {
     std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
     return Exit_Refused;
   }
-  const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
+  stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
   if (stated.Status.Failed()) return File_Error(stated.Status.Message());
-  values = stated.Values;
-  if (has_file) *has_file = stated.Has_File;
   return Exit_Done;
 }
 
@@ -559,11 +556,9 @@ int Cmd_Plan_Export(Cli_Context& c, std::vector<std::string> names, const std::s
   }
   std::string text = Plan_Header();
   for (const std::string& name : names) {
-    Par_Gen_Texts values;
-    if (const int refused = Open_Stated(c, name, values); refused != Exit_Done) return refused;
-    const auto [selection, read] = Read_DALI_Selection(c.St.File_DALI_Access);
-    if (read.Failed()) return File_Error(read.Message());
-    text += Plan_Line(name, values, selection);
+    Stated_Par_Gen stated;
+    if (const int refused = Open_Stated(c, name, stated); refused != Exit_Done) return refused;
+    text += Plan_Line(name, stated.Values, stated.Selection);
   }
   return Write_Output(out_file, text);
 }

@@ -282,9 +282,7 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
       if (stated.Status.Failed()) return refuse(where + stated.Status.Message());
       t.Before = stated.Values;
       t.Has_Par_Gen = stated.Has_File;
-      auto [selection, read] = Read_DALI_Selection(Join_Path(dir, "DALI_Access.xml"));
-      if (read.Failed()) return refuse(where + read.Message());
-      t.Selection_Before = std::move(selection);
+      t.Selection_Before = stated.Selection;
     } else {
       t.Before = Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0);
       t.Has_Par_Gen = false;
@@ -345,7 +343,7 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     const auto at = address_of.find(Address_Number(stated.Values));
     if (at == address_of.end() || !at->second.From_Plan) continue;
     const Plan_Target& t = targets[at->second.Target];
-    return refuse(Address_Said(plan.Rows[at->second.Target].Number, t.Exists, has(Plan_Column::IP), at->first) +
+    return refuse(Address_Said(t.Row, t.Exists, has(Plan_Column::IP), at->first) +
                   " is also the address of " + other + ", a configuration the plan does not name");
   }
   return {targets, Result::Success()};

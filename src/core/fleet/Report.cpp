@@ -83,18 +83,15 @@ Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, cons
     if (stated.Status.Failed()) return {entries, Result::Failure(stated.Status.Message(), Failure_Kind::Read_Error)};
     e.Values = stated.Values;
     e.Has_Par_Gen = stated.Has_File;
-    auto [selection, read] = Read_DALI_Selection(st.File_DALI_Access);
-    if (read.Failed()) return {entries, Result::Failure(read.Message(), Failure_Kind::Read_Error)};
-    e.Selection = selection;
-    Image_Builder builder;
-    if (Result built = builder.Build_Bin(st.File_ParGen, st.File_DALI_Access); !built.Ok())
-      return {entries, Result::Failure(built.Message(), Failure_Kind::Read_Error)};
-    e.Checksum = builder.Block.Field(Block_Field::Checksum);
+    e.Selection = stated.Selection;
+    const std::vector<uint8_t>& now = stated.Image;
+    Par_Block block;
+    std::copy(now.begin(), now.begin() + Par_Block_Size, block.Bytes.begin());
+    e.Checksum = block.Field(Block_Field::Checksum);
     std::string on_disk;
     const std::string bank = Bank_Bin_Path(st.Dir_Project);
     if (Read_Bounded_File(To_Path(bank), Image_File_Limit, on_disk).Ok()) {
       e.Image_On_Disk = true;
-      const std::vector<uint8_t> now = builder.Image();
       e.Image_Current = on_disk == std::string(now.begin(), now.end());
       std::error_code ec;
       const auto written = std::filesystem::last_write_time(To_Path(bank), ec);

@@ -141,9 +141,10 @@ Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::s
   if (status.Failed()) return {built.Values, false, std::move(status)};
   auto [read, par_gen] = Read_Par_Gen(file_par_gen, built.Values);
   if (par_gen.Failed()) return {built.Values, false, std::move(par_gen)};
-  Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(Selection_Of(built.Devices)));
+  const DALI_Selection selection = Selection_Of(built.Devices);
+  Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(selection));
   values[Pg::DNETS_NB_IN] = built.Values[Pg::DNETS_NB_IN];  // the builder's own, whatever the file says
-  return {values, !par_gen.Is_Missing()};
+  return {values, !par_gen.Is_Missing(), Result::Success(), selection, std::move(built.Image)};
 }
 
 Par_Gen_Texts Par_Gen_As_Written(Par_Gen_Texts values) {

@@ -40,11 +40,14 @@ Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_
 // has the element, and the value the image takes where it has not (the block's
 // own values when there is no file at all). The input size is the builder's
 // (none without the file), the output size follows DALI_Access.xml. Values
-// written back into ParGen.xml take Par_Gen_As_Written.
+// written back into ParGen.xml take Par_Gen_As_Written. The selection and the
+// image come from the same reading, so no caller reads the files again.
 struct Stated_Par_Gen {
   Par_Gen_Texts Values;
   bool Has_File = false;  // ParGen.xml is there: without it the image carries no parameters
   Result Status = Result::Success();  // the first failure of reading either file
+  DALI_Selection Selection{};
+  std::vector<uint8_t> Image = {};  // the image the files give now
 };
 constexpr const char* No_Par_Gen_Note =
     "no ParGen.xml yet: these are the values its image takes; set, or a plan row naming it, writes the file";
