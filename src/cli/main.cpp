@@ -147,11 +147,18 @@ int Usage_Error(const std::string& message) {
 }
 
 // A file the user named, whole: unlike the program's own files, a missing one is an error too.
-int Read_Named_File(const std::string& file, size_t limit, std::string& bytes) {
+// A file the user named: one that is not there is a failure too, naming it.
+Result Read_Named(const std::string& file, size_t limit, std::string& bytes) {
   const Result read = Read_Bounded_File(To_Path(file), limit, bytes);
-  if (read.Is_Missing()) return File_Error(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}));
-  if (read.Failed()) return File_Error(read.Message());
-  return Exit_Done;
+  if (read.Is_Missing())
+    return Result::Failure(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}),
+                           Failure_Kind::Read_Error);
+  return read;
+}
+
+int Read_Named_File(const std::string& file, size_t limit, std::string& bytes) {
+  const Result read = Read_Named(file, limit, bytes);
+  return read.Ok() ? Exit_Done : File_Error(read.Message());
 }
 
 // --json: one JSON document on stdout instead of lines (list, show, inspect, diff, plan apply --dry-run).
@@ -280,16 +287,21 @@ int Cmd_Copy(Cli_Context& c, const std::string& src, const std::string& dst, con
 }
 
 // An image file read back into a configuration; a damaged image is refused.
-int Configuration_Of_Image(const std::string& file, Image_Configuration& out) {
+// Fails with Failure_Kind::Failed for a damaged image, with the reading's failure otherwise.
+Result Read_Image_File(const std::string& file, Image_Configuration& out) {
   std::string bytes;
-  if (const int failed = Read_Named_File(file, Image_File_Limit, bytes); failed != Exit_Done) return failed;
+  if (Result read = Read_Named(file, Image_File_Limit, bytes); !read.Ok()) return read;
   auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!status.Ok()) {
-    std::cerr << file << ": " << status.Message() << "\n";
-    return Exit_Refused;
-  }
+  if (!status.Ok()) return Result::Failure(file + ": " + status.Message());
   out = std::move(configuration);
-  return Exit_Done;
+  return Result::Success();
+}
+
+int Configuration_Of_Image(const std::string& file, Image_Configuration& out) {
+  const Result read = Read_Image_File(file, out);
+  if (read.Ok()) return Exit_Done;
+  std::cerr << read.Message() << "\n";
+  return read.Kind() == Failure_Kind::Failed ? Exit_Refused : Exit_File;
 }
 
 // A configuration (by name) or an image (by a path: anything holding a path
@@ -300,16 +312,7 @@ std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Conf
                        || what.find('\\') != std::string::npos
 #endif
       ;
-  if (is_path) {
-    std::string bytes;
-    const Result read = Read_Bounded_File(To_Path(what), Image_File_Limit, bytes);
-    if (read.Is_Missing()) return Message_Text(Msg_Cannot_Read, {what, Message_Text(Msg_File_Does_Not_Exist)});
-    if (read.Failed()) return read.Message();
-    auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    if (!status.Ok()) return what + ": " + status.Message();
-    out = std::move(configuration);
-    return {};
-  }
+  if (is_path) return Read_Image_File(what, out).Message();
   if (!c.Open(what)) return what + ": " + c.St.Lang(Msg_Project_Not_Valid);
   auto [configuration, status] = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
   if (!status.Ok()) return status.Message();
