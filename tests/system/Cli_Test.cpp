@@ -504,6 +504,11 @@ TEST_F(Cli, WritersTakeTurnsAndSayWhoHoldsTheLock) {
     ASSERT_EQ(Run("show " + name), 0);
     EXPECT_NE(Stdout.find(third), std::string::npos) << name;
   }
+  // A plan that ended leaves no words behind to mislead the next waiter.
+  Configuration_Lock held;
+  ASSERT_TRUE(Lock_Configuration(st, "C0", held, 0).Ok());
+  EXPECT_EQ(Run("--lock-wait 0 plan apply \"" + Out.File("one.csv") + "\""), 3);
+  EXPECT_NE(Stderr.find("(another program; lock"), std::string::npos) << Stderr;
 }
 
 // plan export opened in LibreOffice Calc with its default CSV import, in three

@@ -63,6 +63,10 @@ bool File_Lock::Held() const { return Handle_ != nullptr; }
 
 void File_Lock::Release() {
   if (!Handle_) return;
+  if (Exclusive_) {
+    SetFilePointer(Handle_, 1, nullptr, FILE_BEGIN);
+    SetEndOfFile(Handle_);
+  }
   OVERLAPPED at{};
   UnlockFileEx(Handle_, 0, 1, 0, &at);
   CloseHandle(Handle_);
@@ -93,6 +97,7 @@ Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   Handle_ = h;
+  Exclusive_ = exclusive;
   if (exclusive) {
     const std::string who = Holder_Text();
     OVERLAPPED to{};
@@ -111,6 +116,10 @@ bool File_Lock::Held() const { return Fd_ >= 0; }
 
 void File_Lock::Release() {
   if (Fd_ < 0) return;
+  // The words of a holder that is gone would mislead the next waiter.
+  if (Exclusive_ && ::ftruncate(Fd_, 0) != 0) {
+    // A file opened read-only holds no words to clear.
+  }
   ::close(Fd_);  // drops the lock
   Fd_ = -1;
 }
@@ -137,6 +146,7 @@ Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   Fd_ = fd;
+  Exclusive_ = exclusive;
   if (exclusive) {
     const std::string who = Holder_Text();
     if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, who.data(), who.size(), 0) < 0) {

@@ -6,8 +6,9 @@
 
 // An advisory lock on a small file of its own (made where missing), held while
 // the object lives: shared by any number of holders, or exclusive. The system
-// drops it when the holding process ends, however it ends. A holder writes who
-// it is into the file, so a refused writer can say who holds it.
+// drops it when the holding process ends, however it ends. An exclusive holder
+// writes who it is into the file (and clears it on release), so a refused
+// writer can say who holds it.
 class File_Lock {
  public:
   File_Lock() = default;
@@ -22,6 +23,7 @@ class File_Lock {
   bool Held() const;
 
  private:
+  bool Exclusive_ = false;  // its holder's words are in the file, and go when it is released
 #ifdef _WIN32
   void* Handle_ = nullptr;
 #else
