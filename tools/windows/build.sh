@@ -20,10 +20,12 @@ status=0
 tools/windows/fetch_sources.sh "$src" || status=$?
 [ $status -eq 0 ] || exit $status  # 3: the sources cannot be had here
 
-# CLI11 is header-only; the Windows build gets a folder holding just it.
+# CLI11 and nlohmann/json are header-only; the Windows build gets a folder holding just them.
 mkdir -p "$out/include"
 rm -rf "$out/include/CLI"
 cp -r /usr/include/CLI "$out/include/CLI"
+rm -rf "$out/include/nlohmann"
+cp -r /usr/include/nlohmann "$out/include/nlohmann"
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes THIRD-PARTY-NOTICES for the Windows programs, which link Qt and its
-bundled libraries, pugixml, expat, CLI11 and the MinGW-w64 runtime statically:
+bundled libraries, pugixml, expat, CLI11, nlohmann/json and the MinGW-w64 runtime statically:
 each one's name, version, copyright and licence text, taken from the sources
 the build used.
 
@@ -76,6 +76,8 @@ def main():
     parts.append(section("Expat", "Used by: both programs (XML files)\n\n" + read(pathlib.Path(expat) / "expat" / "COPYING")))
     parts.append(section("CLI11", "Used by: cx40215-cli.exe (command line)\n\n"
                          + read("/usr/share/doc/libcli11-dev/copyright")))
+    parts.append(section("JSON for Modern C++ (nlohmann/json)", "Used by: cx40215-cli.exe (command line)\n\n"
+                         + read("/usr/share/doc/nlohmann-json3-dev/copyright")))
     parts.append(section("MinGW-w64 runtime and GCC runtime libraries",
                          "The programs are built with MinGW-w64 and GCC; their runtime (winpthreads among\n"
                          "them) is linked statically. The GCC runtime libraries are given under the GCC\n"

@@ -1,5 +1,4 @@
 #include "common/Str_Util.h"
-#include "common/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +65,6 @@ TEST(Same_Text_Ascii_Ci, IgnoresCaseOfAsciiLettersOnly) {
   EXPECT_FALSE(Same_Text_Ascii_Ci("Plant", "Plant1"));
   // Non-ASCII letters are compared exactly: "É" is not "é".
   EXPECT_FALSE(Same_Text_Ascii_Ci("\xC3\x89", "\xC3\xA9"));
-}
-
-TEST(Json_String, EscapesWhatJsonMustAndKeepsItValid) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain", "\"plain\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"line\nnext\x01", "\"line\\u000anext\\u0001\""},
-      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
-      {"bad\xFF", "\"bad\\ufffd\""},
-  };
-  for (const auto& [text, json] : cases) EXPECT_EQ(Json_String(text), json) << text;
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+#include "cli/Cli_Context.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "cli/Exit_Status.h"
+#include "common/Atomic_File.h"
+#include "common/File_Read.h"
+#include "common/Paths.h"
+#include "common/Str_Util.h"
+#include "image/Image_Builder.h"
+#include "lang/Message_Text.h"
+#include "params/Controllo_Dati.h"
+#include "shell/Data_Folder.h"
+#include "shell/Settings.h"
+#include "shell/Startup.h"
+
+Cli_Context::~Cli_Context() {
+  if (Folder_Open_) Use_Message_Catalogue(nullptr);
+}
+
+void Cli_Context::Open_Folder(const std::string& root, const std::string& dir_program, bool installed, bool writes) {
+  St.Installed = installed;
+  std::vector<Folder_Problem> folders;
+  if (writes) folders = Init_Folders(St, root, dir_program);
+  else Set_Folder_Paths(St, root, dir_program);
+  // The tool never writes the settings, so nothing of them is lost: say so and go on.
+  const std::vector<std::string> files = Read_Settings_And_Language(St, false);
+  Use_Message_Catalogue(&St.SL_Lang);
+  Folder_Open_ = true;
+  for (const Folder_Problem& p : folders) std::cerr << "warning: " << Folder_Problem_Text(p) << "\n";
+  for (const std::string& problem : files) std::cerr << "warning: " << problem << "\n";
+}
+
+int Cli_Context::Refuse(int entry) const {
+  std::cerr << St.Lang(entry) << "\n";
+  return Exit_Refused;
+}
+
+bool Cli_Context::Open(const std::string& name) {
+  if (!Configuration_Exists(St, name)) return false;
+  Open_Configuration(St, name);
+  return true;
+}
+
+int Cli_Context::Lock(const std::string& name) {
+  const Result locked = Lock_Configuration(St, name, Held, Lock_Wait);
+  if (locked.Ok()) return Exit_Done;
+  std::cerr << locked.Message() << "\n";
+  return Exit_File;
+}
+
+std::string Printable(const std::string& value) {
+  std::string out;
+  size_t i = 0;
+  while (i < value.size()) {
+    const auto b = static_cast<unsigned char>(value[i]);
+    const size_t len = Utf8_Sequence_Length(value, i);
+    if (len == 0 || b < 32 || b == 127 || b == '\\') {
+      char esc[8];
+      if (b == '\\')
+        std::snprintf(esc, sizeof esc, "\\\\");
+      else
+        std::snprintf(esc, sizeof esc, "\\x%02X", b);
+      out += esc;
+      ++i;
+      continue;
+    }
+    // C1 controls (U+0080..U+009F) steer terminals too.
+    if (len == 2 && b == 0xC2 && static_cast<unsigned char>(value[i + 1]) < 0xA0) {
+      char esc[16];
+      std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned char>(value[i + 1]));
+      out += esc;
+      i += 2;
+      continue;
+    }
+    out.append(value, i, len);
+    i += len;
+  }
+  return out;
+}
+
+int File_Error(const std::string& message) {
+  std::cerr << message << "\n";
+  return Exit_File;
+}
+
+int Usage_Error(const std::string& message) {
+  std::cerr << message << "\n";
+  return Exit_Usage;
+}
+
+Result Read_Named(const std::string& file, size_t limit, std::string& bytes) {
+  const Result read = Read_Bounded_File(To_Path(file), limit, bytes);
+  if (read.Is_Missing())
+    return Result::Failure(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}),
+                           Failure_Kind::Read_Error);
+  return read;
+}
+
+int Read_Named_File(const std::string& file, size_t limit, std::string& bytes) {
+  const Result read = Read_Named(file, limit, bytes);
+  return read.Ok() ? Exit_Done : File_Error(read.Message());
+}
+
+Result Read_Image_File(const std::string& file, Image_Configuration& out) {
+  std::string bytes;
+  if (Result read = Read_Named(file, Image_File_Limit, bytes); !read.Ok()) return read;
+  auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!status.Ok()) return Result::Failure(file + ": " + status.Message());
+  out = std::move(configuration);
+  return Result::Success();
+}
+
+int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
+  std::string why;
+  const int refused = Create_Project(c.St, name, &why);
+  if (refused == 0) return Exit_Done;
+  std::cerr << Create_Refusal_Text(c.St, refused, why) << "\n";
+  return refused == Msg_Cannot_Write ? Exit_File : Exit_Refused;
+}
+
+int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated) {
+  if (!c.Open(name)) {
+    std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
+    return Exit_Refused;
+  }
+  stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (stated.Status.Failed()) return File_Error(stated.Status.Message());
+  return Exit_Done;
+}
+
+int Write_Output(const std::string& out_file, const std::string& text) {
+  if (out_file.empty()) {
+    std::cout << text;
+    return Exit_Done;
+  }
+  const Result saved = Atomic_Write(To_Path(out_file), text);
+  if (!saved.Ok()) return File_Error(saved.Message());
+  std::cout << out_file << "\n";
+  return Exit_Done;
+}
+
+Json_Value Json_Parameters(const Par_Gen_Texts& values) {
+  Json_Value out = Json_Value::object();
+  for (int i = 0; i < Pg::Count; ++i) out[Par_Gen_Name(i)] = values[i];
+  return out;
+}
+
+Json_Value Json_Devices(const DALI_Selection& selection) {
+  Json_Value out = Json_Value::array();
+  for (int n = 0; n < DALI_Devices; ++n)
+    if (selection[static_cast<size_t>(n)]) out.push_back(n);
+  return out;
+}
+
+void Print_Json(const Json_Value& doc) {
+  std::cout << doc.dump(-1, ' ', false, Json_Value::error_handler_t::replace) << "\n";
+}
+
+int Parse_Changes(const std::vector<std::string>& assignments, Par_Gen_Changes& changes) {
+  for (const std::string& a : assignments) {
+    const size_t eq = a.find('=');
+    const int field = eq == std::string::npos ? -1 : Find_Par_Gen_Field(a.substr(0, eq));
+    if (field < 0) return Usage_Error("Unknown element in \"" + a + "\": expected ELEMENT=TEXT with an element of ParGen.xml");
+    if (field == Pg::DNETS_NB_IN || field == Pg::DNETS_NB_OUT)
+      return Usage_Error(std::string(Par_Gen_Name(field)) + " cannot be set: it follows from the device and the DALI selection");
+    changes.emplace_back(field, Stored_Value(field, a.substr(eq + 1)));
+  }
+  return Exit_Done;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/File_Lock.h"
+#include "common/Result.h"
+#include "fleet/Copy.h"
+#include "dali/DALI_Access.h"
+#include "image/Image_Import.h"
+#include "params/Par_Gen.h"
+#include "shell/Projects.h"
+#include "shell/UComon.h"
+
+// What every command runs in: the options given before it and, for a command
+// that works in the program folder, that folder as the configurator sees it
+// (folders, settings read and never written, the catalogue in the chosen language).
+class Cli_Context {
+ public:
+  Cli_Context(bool json, int lock_wait_ms) : Json(json), Lock_Wait(lock_wait_ms) {}
+  ~Cli_Context();
+  Cli_Context(const Cli_Context&) = delete;
+  Cli_Context& operator=(const Cli_Context&) = delete;
+
+  // Root: the folder to work in; Dir_Program: the folder of this program.
+  // Writes: the command writes a configuration, so it may make the folders;
+  // the others read what is there and make nothing. Problems are said as warnings.
+  void Open_Folder(const std::string& root, const std::string& dir_program, bool installed, bool writes);
+
+  // Entry's text on stderr; Exit_Refused.
+  int Refuse(int entry) const;
+
+  // Makes Name the active configuration when its folder exists.
+  bool Open(const std::string& name);
+
+  // Holds the configuration's lock until the command ends, so two writers never
+  // mix their files; Exit_Done, or a file error saying who holds it.
+  int Lock(const std::string& name);
+
+  const bool Json;     // --json: one JSON document on stdout instead of lines
+  const int Lock_Wait;  // --lock-wait, in milliseconds
+  Comon_State St;
+  Configuration_Lock Held;
+  File_Lock Folder_Held;
+
+ private:
+  bool Folder_Open_ = false;
+};
+
+// A value as one line of text: control characters and bytes that are not UTF-8
+// are written as escapes, so no value can start a line of its own or steer the terminal.
+std::string Printable(const std::string& value);
+
+// Message on stderr; Exit_File.
+int File_Error(const std::string& message);
+// Message on stderr; Exit_Usage.
+int Usage_Error(const std::string& message);
+
+// A file the user named, whole: unlike the program's own files, one that is
+// not there is a failure too, naming it.
+Result Read_Named(const std::string& file, size_t limit, std::string& bytes);
+// The same, said on stderr: Exit_Done or Exit_File.
+int Read_Named_File(const std::string& file, size_t limit, std::string& bytes);
+
+// An image file read back into a configuration. Fails with Failure_Kind::Failed
+// for a damaged image, with the reading's failure otherwise.
+Result Read_Image_File(const std::string& file, Image_Configuration& out);
+
+// Creates the configuration Name and makes it the open one: a name refused is
+// input refused, a folder that cannot be made a file error naming it.
+int Create_Or_Refuse(Cli_Context& c, const std::string& name);
+
+// Opens Name (the message names it when it is no configuration) and reads its
+// parameters as its image gets them; Exit_Done or the failure's status.
+int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated);
+
+// Text into Out_File (atomically, naming the file on stdout), or onto stdout when none is given.
+int Write_Output(const std::string& out_file, const std::string& text);
+
+// JSON output: one document per command, on one line.
+using Json_Value = nlohmann::ordered_json;
+Json_Value Json_Parameters(const Par_Gen_Texts& values);
+Json_Value Json_Devices(const DALI_Selection& selection);
+// Doc on stdout; bytes that are not UTF-8 become U+FFFD, so the document stays valid.
+void Print_Json(const Json_Value& doc);
+
+// ELEMENT=TEXT assignments in the form the file keeps; Exit_Done, or the exit
+// status of the first that names no element one may set (already said). Their
+// values are checked with the rest of the configuration's.
+int Parse_Changes(const std::vector<std::string>& assignments, Par_Gen_Changes& changes);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/Cli_Context.h"
+
+namespace CLI {
+class App;
+}
+
+// Where a command works: nowhere in the program folder, reading it, or writing
+// in it (so it may make the folders).
+enum class Folder_Use { None, Reads, Writes };
+
+// One subcommand of the tool: its options, and what it does with them.
+class Command {
+ public:
+  Command(const char* name, const char* description) : Name(name), Description(description) {}
+  virtual ~Command() = default;
+
+  virtual void Add_Options(CLI::App& app) = 0;
+  // Asked after the arguments are parsed.
+  virtual Folder_Use Folder() const = 0;
+  // The exit status; what went wrong is said on stderr.
+  virtual int Run(Cli_Context& c) = 0;
+
+  const char* const Name;
+  const char* const Description;
+};
+
+// A command on one existing configuration, named first. Its steps, in order:
+// the arguments checked (usage errors), the configuration opened (refused when
+// there is none), checks that need it, its lock taken when the command writes,
+// then the work.
+class Configuration_Command : public Command {
+ public:
+  using Command::Command;
+  int Run(Cli_Context& c) final;
+
+ protected:
+  // Adds the NAME argument.
+  void Add_Name(CLI::App& app);
+  virtual int Check_Arguments() { return 0; }
+  virtual int Check_Open(Cli_Context&) { return 0; }
+  // Whether the command holds the configuration's lock while it works.
+  virtual bool Locks() const { return Folder() == Folder_Use::Writes; }
+  virtual int Run_Open(Cli_Context& c) = 0;
+
+  std::string Configuration;
+};
+
+// The table of commands, in the order --help lists them. A command of a family
+// (plan apply) names its family; the family is a subcommand of its own.
+struct Command_Family {
+  const char* Name;
+  const char* Description;
+};
+struct Command_Entry {
+  const Command_Family* Family;  // nullptr for a command of its own
+  std::unique_ptr<Command> Run;
+};

@@ -1,0 +1,36 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "options/Version_Check.h"
+#include "shell/Identity.h"
+
+namespace {
+
+class Check_Version_Command : public Command {
+ public:
+  Check_Version_Command()
+      : Command("check-version", "Ask the web server whether a newer configurator exists") {}
+  void Add_Options(CLI::App& app) override {
+    app.add_option("--host", Host_, "HOST[:PORT] to ask instead of the maker's server (for a trial)");
+  }
+  Folder_Use Folder() const override { return Folder_Use::None; }
+
+  int Run(Cli_Context&) override {
+    const Version_Answer answer = Ask_Version(Host_);
+    std::cout << (answer.Newer ? "newer version available" : "no update available") << "\n";
+    if (answer.Answered) return Exit_Done;
+    // The verdict stays as the windows give it; the status tells a script that nobody answered.
+    std::cerr << "no answer from " << Host_ << ": " << answer.Error << "\n";
+    return Exit_Failed;
+  }
+
+ private:
+  std::string Host_ = Web_Host;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Check_Version() { return std::make_unique<Check_Version_Command>(); }

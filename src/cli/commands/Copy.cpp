@@ -1,0 +1,41 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+
+namespace {
+
+// A new configuration named as `new` names it, with Src's files as they are
+// (not its image), then the changes made as `set` makes them.
+class Copy_Command : public Command {
+ public:
+  Copy_Command() : Command("copy", "A new configuration with another one's files and optional changes") {}
+  void Add_Options(CLI::App& app) override {
+    app.add_option("SRC", Src_, "Configuration to copy")->required();
+    app.add_option("DST", Dst_, "Name of the new configuration")->required();
+    app.add_option("ELEMENT=TEXT", Assignments_, "Values to change, as set takes them");
+  }
+  Folder_Use Folder() const override { return Folder_Use::Writes; }
+
+  int Run(Cli_Context& c) override {
+    Par_Gen_Changes changes;
+    if (const int refused = Parse_Changes(Assignments_, changes); refused != Exit_Done) return refused;
+    const Copy_Outcome copied = Copy_Configuration(c.St, Src_, Dst_, changes, c.Lock_Wait);
+    if (!copied.Done) {
+      std::cerr << copied.Message << "\n";
+      return copied.Refused ? Exit_Refused : Exit_File;
+    }
+    std::cout << copied.Dir << "\n";
+    return Exit_Done;
+  }
+
+ private:
+  std::string Src_, Dst_;
+  std::vector<std::string> Assignments_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Copy() { return std::make_unique<Copy_Command>(); }

@@ -1,0 +1,65 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "image/Image_Builder.h"
+
+namespace {
+
+// A configuration (by name) or an image (by a path: anything holding a path
+// separator), as the device would get it; the failure's text when it cannot be had.
+std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Configuration& out) {
+  const bool is_path = what.find('/') != std::string::npos
+#ifdef _WIN32
+                       || what.find('\\') != std::string::npos
+#endif
+      ;
+  if (is_path) return Read_Image_File(what, out).Message();
+  if (!c.Open(what)) return what + ": " + c.St.Lang(Msg_Project_Not_Valid);
+  auto [configuration, status] = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (!status.Ok()) return status.Message();
+  out = std::move(configuration);
+  return {};
+}
+
+// Exit 0 equal, 1 different, 3 when either side cannot be had (said, also in JSON).
+class Diff_Command : public Command {
+ public:
+  Diff_Command()
+      : Command("diff", "What differs between two configurations or images, as the device would get them") {}
+  void Add_Options(CLI::App& app) override {
+    app.add_option("A", A_, "Configuration name or bank.bin path")->required();
+    app.add_option("B", B_, "Configuration name or bank.bin path")->required();
+  }
+  Folder_Use Folder() const override { return Folder_Use::Reads; }
+
+  int Run(Cli_Context& c) override {
+    Image_Configuration first{Par_Gen_Window_Defaults(), {}, true, {}, {}}, second = first;
+    std::string failed = Configuration_Of(c, A_, first);
+    if (failed.empty()) failed = Configuration_Of(c, B_, second);
+    if (!failed.empty()) {
+      if (c.Json) Print_Json({{"error", failed}});
+      return File_Error(failed);
+    }
+    const auto differences = Compare_Configurations(first, second);
+    const int status = differences.empty() ? Exit_Done : Exit_Refused;
+    if (c.Json) {
+      Json_Value listed = Json_Value::array();
+      for (const Configuration_Difference& d : differences) listed.push_back({{"name", d.Name}, {"a", d.A}, {"b", d.B}});
+      Print_Json({{"equal", differences.empty()}, {"differences", listed}});
+      return status;
+    }
+    for (const Configuration_Difference& d : differences)
+      std::cout << d.Name << "\t" << Printable(d.A) << "\t" << Printable(d.B) << "\n";
+    return status;
+  }
+
+ private:
+  std::string A_, B_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Diff() { return std::make_unique<Diff_Command>(); }

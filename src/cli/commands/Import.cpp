@@ -1,0 +1,41 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+
+namespace {
+
+class Import_Command : public Command {
+ public:
+  Import_Command() : Command("import", "A new configuration recreated from a configuration image") {}
+  void Add_Options(CLI::App& app) override {
+    app.add_option("IMAGE", Image_, "Image file (bank.bin)")->required();
+    app.add_option("NAME", Name_, "Name of the new configuration")->required();
+  }
+  Folder_Use Folder() const override { return Folder_Use::Writes; }
+
+  int Run(Cli_Context& c) override {
+    Image_Configuration configuration{Par_Gen_Window_Defaults(), {}, true, {}};
+    if (const Result read = Read_Image_File(Image_, configuration); !read.Ok()) {
+      std::cerr << read.Message() << "\n";
+      return read.Kind() == Failure_Kind::Failed ? Exit_Refused : Exit_File;
+    }
+    if (const int refused = Create_Or_Refuse(c, Name_); refused != Exit_Done) return refused;
+    if (const int busy = c.Lock(Name_); busy != Exit_Done) return busy;
+    Result saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result::Success();
+    if (saved.Ok()) saved = Write_DALI_Settings(c.St.File_DALI_Access, configuration.Devices);
+    if (!saved.Ok()) return File_Error(saved.Message());
+    for (const std::string& note : configuration.Notes) std::cerr << "note: " << note << "\n";
+    std::cout << c.St.Dir_Project << "\n";
+    return Exit_Done;
+  }
+
+ private:
+  std::string Image_, Name_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Import() { return std::make_unique<Import_Command>(); }

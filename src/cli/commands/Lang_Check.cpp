@@ -1,0 +1,48 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "lang/Lang.h"
+
+namespace {
+
+class Lang_Check_Command : public Command {
+ public:
+  Lang_Check_Command() : Command("lang-check", "Read a language file as the configurator does, line by line") {}
+  void Add_Options(CLI::App& app) override { app.add_option("FILE", File_, "Language file (.lng)")->required(); }
+  Folder_Use Folder() const override { return Folder_Use::None; }
+
+  int Run(Cli_Context&) override {
+    std::string bytes;
+    if (const int failed = Read_Named_File(File_, Language_File_Limit, bytes); failed != Exit_Done) return failed;
+    int set = 0, warnings = 0, line_no = 0;
+    for (const std::string& line : Language_File_Lines(bytes)) {
+      ++line_no;
+      const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);
+      if (parsed.Sets) {
+        ++set;
+        std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << Printable(parsed.Text) << "\"\n";
+      } else if (!parsed.Ignored_Why.empty()) {
+        ++warnings;
+        std::cout << "line " << line_no << ": ignored: " << parsed.Ignored_Why << "\n";
+      }
+      if (parsed.Lost_Digit) {
+        ++warnings;
+        std::cout << "line " << line_no << ": warning: the digit just before \"=\" is not part of the number;"
+                  << " write a blank before \"=\"\n";
+      }
+    }
+    std::cout << set << " entries set, " << warnings << (warnings == 1 ? " warning" : " warnings")
+              << (warnings == 0 ? ": clean" : "") << "\n";
+    return warnings == 0 ? Exit_Done : Exit_Refused;
+  }
+
+ private:
+  std::string File_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Lang_Check() { return std::make_unique<Lang_Check_Command>(); }

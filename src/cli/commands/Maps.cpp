@@ -1,0 +1,47 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "common/Paths.h"
+#include "dali/DALI_Maps.h"
+
+namespace {
+
+class Maps_Command : public Configuration_Command {
+ public:
+  Maps_Command()
+      : Configuration_Command("maps", "Export where each selected DALI device lies in the DeviceNet data") {}
+  void Add_Options(CLI::App& app) override {
+    Add_Name(app);
+    app.add_option("FILE", File_, "File to write (.csv is added unless present)")->required();
+    app.add_flag("--force", Force_, "Overwrite an existing file");
+  }
+  // It may make the folders, but writes no file of the configuration.
+  Folder_Use Folder() const override { return Folder_Use::Writes; }
+
+ protected:
+  bool Locks() const override { return false; }
+  int Run_Open(Cli_Context& c) override {
+    const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
+    if (dali.Failed()) return File_Error(dali.Message());
+    const std::string file = DALI_Maps_File_Name(File_);
+    if (!Force_ && File_Exists(file)) {
+      std::cerr << file << ": " << c.St.Lang(Msg_Maps_Overwrite) << " (use --force to overwrite)\n";
+      return Exit_Refused;
+    }
+    const Result saved = Write_DALI_Maps(file, selection, c.St.Lang(Msg_Maps_Header));
+    if (!saved.Ok()) return File_Error(saved.Message());
+    std::cout << file << "\n";
+    return Exit_Done;
+  }
+
+ private:
+  std::string File_;
+  bool Force_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Maps() { return std::make_unique<Maps_Command>(); }

@@ -1,0 +1,42 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "params/Controllo_Dati.h"
+
+namespace {
+
+class Set_Command : public Configuration_Command {
+ public:
+  Set_Command() : Configuration_Command("set", "Change communication parameters (checked as the editor checks them)") {}
+  void Add_Options(CLI::App& app) override {
+    Add_Name(app);
+    app.add_option("ELEMENT=TEXT", Assignments_, "Values to change, e.g. MTCPs_IP4=20 DNETS_BAUDRATE=250K")->required();
+  }
+  Folder_Use Folder() const override { return Folder_Use::Writes; }
+
+ protected:
+  int Check_Arguments() override { return Parse_Changes(Assignments_, Changes_); }
+
+  int Run_Open(Cli_Context& c) override {
+    const Changed_Parameters changed = Change_Parameters(c.St, Changes_);
+    if (changed.Status.Failed()) return File_Error(changed.Status.Message());
+    if (changed.Refused) {
+      std::cerr << Parameter_Refusal_Text(changed.Refused) << "\n";
+      return Exit_Refused;
+    }
+    const Result saved = Write_Par_Gen(c.St.File_ParGen, changed.Values);
+    if (!saved.Ok()) return File_Error(saved.Message());
+    return Exit_Done;
+  }
+
+ private:
+  std::vector<std::string> Assignments_;
+  Par_Gen_Changes Changes_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Set() { return std::make_unique<Set_Command>(); }

@@ -1,0 +1,93 @@
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "common/Icmp_Echo.h"
+#include "image/Image_Builder.h"
+#include "update/Device_Update.h"
+#include "update/Ethernet_Update.h"
+#include "update/Send_Ping.h"
+
+namespace {
+
+class Update_Command : public Configuration_Command {
+ public:
+  Update_Command()
+      : Configuration_Command("update", "Build the image, test the device with ICMP echo and run the update tool") {}
+  void Add_Options(CLI::App& app) override {
+    Add_Name(app);
+    app.add_option("--ip", Ip_, "Device address, numeric IPv4 (A.B.C.D)")->required();
+    app.add_option("--option", Option_, "0 firmware + configuration, 1 firmware, 2 configuration")
+        ->check(CLI::Range(0, 2));
+    app.add_flag("--no-read-back", No_Read_Back_, "Do not read the device back after writing");
+    app.add_option("--limit", Limit_S_, "Seconds to wait for the update tool (default 150)")->check(CLI::Range(1, 3600));
+  }
+  Folder_Use Folder() const override { return Folder_Use::Writes; }
+
+ protected:
+  // The address first: a refused one leaves the image as it was. The lock is
+  // held until the tool has read the image.
+  int Check_Open(Cli_Context& c) override {
+    return Split_IP_Address(Ip_, Request_.IP_Parts) ? Exit_Done : c.Refuse(Msg_Check_Address);
+  }
+
+  int Run_Open(Cli_Context& c) override {
+    const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
+    if (!saved.Ok()) return File_Error(saved.Message());
+    std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
+
+    Device_Update_Request& request = Request_;
+    request.Option = Option_;
+    request.Read_Back = !No_Read_Back_;
+    request.Dir_Exe = c.St.Dir_Exe;
+    request.Dir_Program = c.St.Dir_Program;
+    request.Dir_Master = c.St.Dir_Master;
+    request.Dir_Project = c.St.Dir_Project;
+    request.Tool_Limit_Ms = Limit_S_ * 1000;
+
+    std::cout << "testing " << Request_Address(request) << " with ICMP echo requests..." << std::endl;
+    Icmp_Echo_Client echo;
+    Device_Update_Environment env;
+    env.Ping = Console_Ping_Environment(echo);
+    env.Run_Tool = [&c](const std::string& tool, int limit_ms) {
+      std::cout << "device answered\nparameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\nstarting "
+                << tool << std::endl;
+      int last_second = 0;
+      return Run_Update_Tool(tool, limit_ms, [&last_second](int elapsed_ms) {
+        if (elapsed_ms / 1000 > last_second) {
+          last_second = elapsed_ms / 1000;
+          std::cout << "update tool running, " << last_second << " s" << std::endl;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      });
+    };
+    const Device_Update_Outcome outcome = Run_Device_Update(request, env);
+    if (!outcome.Echo_Passed()) {
+      std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.empty() ? "" : "\n" + outcome.Reason) << "\n";
+      return Exit_Refused;
+    }
+    if (!outcome.Written.Ok()) return File_Error(outcome.Written.Message());
+    if (!outcome.Tool.Started.Ok()) return File_Error(outcome.Tool.Started.Message());
+    // Scripts act on the exit status: only a tool that ended with 0 is a done update.
+    if (const std::string verdict = Tool_End_Text(outcome.Tool, request.Tool_Limit_Ms); !verdict.empty()) {
+      std::cerr << verdict << "\n";
+      return Exit_Failed;
+    }
+    std::cout << "update tool ended\n";
+    return Exit_Done;
+  }
+
+ private:
+  std::string Ip_;
+  int Option_ = 0, Limit_S_ = Update_Tool_Limit_Ms / 1000;
+  bool No_Read_Back_ = false;
+  Device_Update_Request Request_;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_Update() { return std::make_unique<Update_Command>(); }
