@@ -7,7 +7,7 @@
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
 #include "common/Paths.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 #include "image/Image_Builder.h"
 #include "lang/Message_Text.h"
 #include "params/Controllo_Dati.h"
@@ -44,9 +44,9 @@ bool Cli_Context::Open(const std::string& name) {
 }
 
 int Cli_Context::Lock(const std::string& name) {
-  const Result locked = Lock_Configuration(St, name, Held, Lock_Wait);
+  const Result<> locked = Lock_Configuration(St, name, Held, Lock_Wait);
   if (locked.Ok()) return Exit_Done;
-  std::cerr << locked.Message() << "\n";
+  std::cerr << Text_Of(locked) << "\n";
   return Exit_File;
 }
 
@@ -90,34 +90,35 @@ int Usage_Error(const std::string& message) {
   return Exit_Usage;
 }
 
-Result Read_Named(const std::string& file, size_t limit, std::string& bytes) {
-  const Result read = Read_Bounded_File(To_Path(file), limit, bytes);
+Result<std::string> Read_Named(const std::string& file, size_t limit) {
+  Result<std::string> read = Read_Bounded_File(To_Path(file), limit);
   if (read.Is_Missing())
-    return Result::Failure(Message_Text(Msg_Cannot_Read, {file, Message_Text(Msg_File_Does_Not_Exist)}),
-                           Failure_Kind::Read_Error);
+    return Result<std::string>::Failure(Message(Msg_Cannot_Read, {file, Message(Msg_File_Does_Not_Exist)}),
+                                        Failure_Kind::Read_Error);
   return read;
 }
 
 int Read_Named_File(const std::string& file, size_t limit, std::string& bytes) {
-  const Result read = Read_Named(file, limit, bytes);
-  return read.Ok() ? Exit_Done : File_Error(read.Message());
+  Result<std::string> read = Read_Named(file, limit);
+  if (!read.Ok()) return File_Error(Text_Of(read));
+  bytes = std::move(read.Value());
+  return Exit_Done;
 }
 
-Result Read_Image_File(const std::string& file, Image_Configuration& out) {
-  std::string bytes;
-  if (Result read = Read_Named(file, Image_File_Limit, bytes); !read.Ok()) return read;
+Result<Image_Configuration> Read_Image_File(const std::string& file) {
+  const Result<std::string> read = Read_Named(file, Image_File_Limit);
+  if (!read.Ok()) return Result<Image_Configuration>::Failure_Of(read);
+  const std::string& bytes = read.Value();
   auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!status.Ok()) return Result::Failure(file + ": " + status.Message());
-  out = std::move(configuration);
-  return Result::Success();
+  if (!status.Ok()) return Result<Image_Configuration>::Failure(file + ": " + Text_Of(status));
+  return configuration;
 }
 
 int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
-  std::string why;
-  const int refused = Create_Project(c.St, name, &why);
-  if (refused == 0) return Exit_Done;
-  std::cerr << Create_Refusal_Text(c.St, refused, why) << "\n";
-  return refused == Msg_Cannot_Write ? Exit_File : Exit_Refused;
+  const Result<> created = Create_Project(c.St, name);
+  if (created.Ok()) return Exit_Done;
+  std::cerr << Text_Of(created) << "\n";
+  return created.Kind() == Failure_Kind::Refused ? Exit_Refused : Exit_File;
 }
 
 int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated) {
@@ -126,7 +127,7 @@ int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated)
     return Exit_Refused;
   }
   stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (stated.Status.Failed()) return File_Error(stated.Status.Message());
+  if (stated.Status.Failed()) return File_Error(Text_Of(stated.Status));
   return Exit_Done;
 }
 
@@ -135,8 +136,8 @@ int Write_Output(const std::string& out_file, const std::string& text) {
     std::cout << text;
     return Exit_Done;
   }
-  const Result saved = Atomic_Write(To_Path(out_file), text);
-  if (!saved.Ok()) return File_Error(saved.Message());
+  const Result<> saved = Atomic_Write(To_Path(out_file), text);
+  if (!saved.Ok()) return File_Error(Text_Of(saved));
   std::cout << out_file << "\n";
   return Exit_Done;
 }

@@ -6,11 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "common/File_Lock.h"
-#include "common/Result.h"
+#include "text/Result.h"
 #include "fleet/Copy.h"
 #include "dali/DALI_Access.h"
 #include "image/Image_Import.h"
 #include "params/Par_Gen.h"
+#include "lang/Message_Text.h"
 #include "shell/Projects.h"
 #include "shell/UComon.h"
 
@@ -60,13 +61,13 @@ int Usage_Error(const std::string& message);
 
 // A file the user named, whole: unlike the program's own files, one that is
 // not there is a failure too, naming it.
-Result Read_Named(const std::string& file, size_t limit, std::string& bytes);
+Result<std::string> Read_Named(const std::string& file, size_t limit);
 // The same, said on stderr: Exit_Done or Exit_File.
 int Read_Named_File(const std::string& file, size_t limit, std::string& bytes);
 
 // An image file read back into a configuration. Fails with Failure_Kind::Failed
 // for a damaged image, with the reading's failure otherwise.
-Result Read_Image_File(const std::string& file, Image_Configuration& out);
+Result<Image_Configuration> Read_Image_File(const std::string& file);
 
 // Creates the configuration Name and makes it the open one: a name refused is
 // input refused, a folder that cannot be made a file error naming it.

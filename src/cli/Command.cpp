@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit_Status.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 
 void Configuration_Command::Add_Name(CLI::App& app) {
   app.add_option("NAME", Configuration, "Configuration")->required();

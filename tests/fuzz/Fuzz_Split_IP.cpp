@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/Icmp_Echo.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 #include "shell/UComon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -22,6 +22,7 @@
 #include "shell/Settings.h"
 #include "support/Temp_Dir.h"
 #include "update/Ethernet_Update.h"
+#include "lang/Message_Text.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -127,7 +128,7 @@ TEST(Crash_Safety, KilledSavesLeaveTheOldOrTheNewFile) {
 struct Writer {
   const char* Name;
   std::string File;
-  std::function<Result()> Write;
+  std::function<Result<>()> Write;
 };
 
 std::vector<Writer> Writers(const std::string& dir) {
@@ -158,9 +159,9 @@ void Prepare(const std::string& dir) {
 
 void Expect_Refused_And_Kept(const std::string& dir, const char* why) {
   for (const Writer& w : Writers(dir)) {
-    const Result r = w.Write();
+    const Result<> r = w.Write();
     EXPECT_FALSE(r.Ok()) << w.Name << " (" << why << ")";
-    EXPECT_NE(r.Message().find(w.File), std::string::npos) << r.Message();
+    EXPECT_NE(Text_Of(r).find(w.File), std::string::npos) << Text_Of(r);
     EXPECT_EQ(Read_File(w.File), std::string("old ") + w.Name) << w.Name << " (" << why << ")";
   }
 }

@@ -13,6 +13,7 @@
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
 #include "update/Ethernet_Update.h"
+#include "lang/Message_Text.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,9 +24,9 @@ namespace {
 TEST(Icmp_Echo, LoopbackAnswers) {
   Icmp_Echo_Client echo;
   const Echo_Result r = echo.Echo("127.0.0.1", "127.0.0.1", 400);
-  if (r.Status == Echo_Result::Error && r.Message.find("cannot open") != std::string::npos)
-    GTEST_SKIP() << "this user may open no ICMP socket: " << r.Message;
-  ASSERT_EQ(r.Status, Echo_Result::Reply) << r.Message;
+  if (r.Status == Echo_Result::Error && Text_Of(r.Why).find("cannot open") != std::string::npos)
+    GTEST_SKIP() << "this user may open no ICMP socket: " << Text_Of(r.Why);
+  ASSERT_EQ(r.Status, Echo_Result::Reply) << Text_Of(r.Why);
   EXPECT_EQ(r.Bytes_Received, 9);
   EXPECT_EQ(echo.Echo("not.an.address", "x", 400).Status, Echo_Result::Error);
 }
@@ -93,14 +94,14 @@ TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
 }
 
 TEST_F(Tool_Fixture, MissingOrUnusableToolNamesItsPath) {
-  Result r = Run_Update_Tool(Tool, 1000, Pace).Started;
+  Result<> r = Run_Update_Tool(Tool, 1000, Pace).Started;
   EXPECT_FALSE(r.Ok());
-  EXPECT_NE(r.Message().find(Tool), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find(Tool), std::string::npos) << Text_Of(r);
   Write_File(Tool, "not a program");
   std::filesystem::permissions(To_Path(Tool), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   r = Run_Update_Tool(Tool, 1000, Pace).Started;
   EXPECT_FALSE(r.Ok());
-  EXPECT_NE(r.Message().find(Tool), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find(Tool), std::string::npos) << Text_Of(r);
 }
 
 TEST(Check_Version, CommandLineAgainstALocalServer) {

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   Create_Windows(Path_Text(program));
 
   bool ok = Save(FTesselleFirmWare, out, "main-window");
-  for (const char* name : {"Plant1", "Plant2", "Warehouse"}) Create_Project(Comon, name);
+  for (const char* name : {"Plant1", "Plant2", "Warehouse"}) ok &= Create_Project(Comon, name).Ok();
   Open_Configuration(Comon, "Plant1");
   FTesselleFirmWare->Set_Lang();
   ok &= Save(FTesselleFirmWare, out, "main-window-active");

@@ -16,10 +16,15 @@ std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Conf
                        || what.find('\\') != std::string::npos
 #endif
       ;
-  if (is_path) return Read_Image_File(what, out).Message();
+  if (is_path) {
+    Result<Image_Configuration> read = Read_Image_File(what);
+    if (!read.Ok()) return Text_Of(read);
+    out = std::move(read.Value());
+    return {};
+  }
   if (!c.Open(what)) return what + ": " + c.St.Lang(Msg_Project_Not_Valid);
   auto [configuration, status] = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (!status.Ok()) return status.Message();
+  if (!status.Ok()) return Text_Of(status);
   out = std::move(configuration);
   return {};
 }

@@ -19,9 +19,9 @@ class Echo_Check_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::None; }
 
   int Run(Cli_Context&) override {
-    const std::string refusal = Icmp_Socket_Refusal(Program_);
-    if (refusal.empty()) return Exit_Done;
-    std::cerr << refusal << "\n";
+    const Message refusal = Icmp_Socket_Refusal(Program_);
+    if (refusal.Empty()) return Exit_Done;
+    std::cerr << Text_Of(refusal) << "\n";
     return Exit_Failed;
   }
 

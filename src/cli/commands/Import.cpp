@@ -17,16 +17,17 @@ class Import_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
   int Run(Cli_Context& c) override {
-    Image_Configuration configuration{Par_Gen_Window_Defaults(), {}, true, {}};
-    if (const Result read = Read_Image_File(Image_, configuration); !read.Ok()) {
-      std::cerr << read.Message() << "\n";
+    const Result<Image_Configuration> read = Read_Image_File(Image_);
+    if (!read.Ok()) {
+      std::cerr << Text_Of(read) << "\n";
       return read.Kind() == Failure_Kind::Failed ? Exit_Refused : Exit_File;
     }
+    const Image_Configuration& configuration = read.Value();
     if (const int refused = Create_Or_Refuse(c, Name_); refused != Exit_Done) return refused;
     if (const int busy = c.Lock(Name_); busy != Exit_Done) return busy;
-    Result saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result::Success();
+    Result<> saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result<>::Success();
     if (saved.Ok()) saved = Write_DALI_Settings(c.St.File_DALI_Access, configuration.Devices);
-    if (!saved.Ok()) return File_Error(saved.Message());
+    if (!saved.Ok()) return File_Error(Text_Of(saved));
     for (const std::string& note : configuration.Notes) std::cerr << "note: " << note << "\n";
     std::cout << c.St.Dir_Project << "\n";
     return Exit_Done;

@@ -5,7 +5,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "common/IPv4.h"
+#include "text/IPv4.h"
 #include "fleet/Plan.h"
 #include "image/Image_Builder.h"
 
@@ -28,23 +28,23 @@ class Plan_Apply_Command : public Command {
     const auto [plan, parsed] = Parse_Plan(bytes);
     // Applied, the plan holds the program folder alone from its check to its last row.
     if (!Dry_Run_)
-      if (const Result locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok())
-        return File_Error(locked.Message());
+      if (const Result<> locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok())
+        return File_Error(Text_Of(locked));
     if (!parsed.Ok()) return Refused(parsed);
     // The whole plan is checked before anything is written.
     const auto [targets, checked] = Check_Plan(plan, c.St);
     if (!checked.Ok()) return Refused(checked);
     // And that every file can be written, so a fault found now leaves no half-applied site.
-    if (const Result writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
-      return File_Error(File_ + ": " + writable.Message());
+    if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
+      return File_Error(File_ + ": " + Text_Of(writable));
     if (Dry_Run_ && c.Json) return Print_Changes_Json(targets);
     if (Dry_Run_) return Print_Changes(targets);
     return Print_Applied(targets, Apply_Plan(targets, c.St, Maps_Dir_));
   }
 
  private:
-  int Refused(const Result& why) const {
-    std::cerr << File_ << ": " << why.Message() << "\n";
+  int Refused(const Result<>& why) const {
+    std::cerr << File_ << ": " << Text_Of(why) << "\n";
     return Exit_Refused;
   }
 

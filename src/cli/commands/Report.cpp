@@ -21,10 +21,10 @@ class Report_Command : public Command {
   int Run(Cli_Context& c) override {
     auto [entries, read] = Report_Entries(c.St, Names_);
     if (read.Kind() == Failure_Kind::Failed) {
-      std::cerr << read.Message() << "\n";
+      std::cerr << Text_Of(read) << "\n";
       return Exit_Refused;
     }
-    if (read.Failed()) return File_Error(read.Message());
+    if (read.Failed()) return File_Error(Text_Of(read));
     return Write_Output(Out_File_, Report_Html(entries, Local_Time(std::chrono::system_clock::now())));
   }
 

@@ -24,8 +24,8 @@ class Select_Command : public Configuration_Command {
     return Count_Selected(Selection_) > Max_Selected_Devices ? c.Refuse(Msg_Too_Many_Devices) : Exit_Done;
   }
   int Run_Open(Cli_Context& c) override {
-    const Result saved = Write_DALI_Selection(c.St.File_DALI_Access, Selection_);
-    return saved.Ok() ? Exit_Done : File_Error(saved.Message());
+    const Result<> saved = Write_DALI_Selection(c.St.File_DALI_Access, Selection_);
+    return saved.Ok() ? Exit_Done : File_Error(Text_Of(saved));
   }
 
  private:

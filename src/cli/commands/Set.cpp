@@ -22,13 +22,13 @@ class Set_Command : public Configuration_Command {
 
   int Run_Open(Cli_Context& c) override {
     const Changed_Parameters changed = Change_Parameters(c.St, Changes_);
-    if (changed.Status.Failed()) return File_Error(changed.Status.Message());
+    if (changed.Status.Failed()) return File_Error(Text_Of(changed.Status));
     if (changed.Refused) {
       std::cerr << Parameter_Refusal_Text(changed.Refused) << "\n";
       return Exit_Refused;
     }
-    const Result saved = Write_Par_Gen(c.St.File_ParGen, changed.Values);
-    if (!saved.Ok()) return File_Error(saved.Message());
+    const Result<> saved = Write_Par_Gen(c.St.File_ParGen, changed.Values);
+    if (!saved.Ok()) return File_Error(Text_Of(saved));
     return Exit_Done;
   }
 

@@ -36,8 +36,8 @@ class Update_Command : public Configuration_Command {
   }
 
   int Run_Open(Cli_Context& c) override {
-    const Result saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
-    if (!saved.Ok()) return File_Error(saved.Message());
+    const Result<> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
+    if (!saved.Ok()) return File_Error(Text_Of(saved));
     std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
 
     Device_Update_Request& request = Request_;
@@ -70,8 +70,8 @@ class Update_Command : public Configuration_Command {
       std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.empty() ? "" : "\n" + outcome.Reason) << "\n";
       return Exit_Refused;
     }
-    if (!outcome.Written.Ok()) return File_Error(outcome.Written.Message());
-    if (!outcome.Tool.Started.Ok()) return File_Error(outcome.Tool.Started.Message());
+    if (!outcome.Written.Ok()) return File_Error(Text_Of(outcome.Written));
+    if (!outcome.Tool.Started.Ok()) return File_Error(Text_Of(outcome.Tool.Started));
     // Scripts act on the exit status: only a tool that ended with 0 is a done update.
     if (const std::string verdict = Tool_End_Text(outcome.Tool, request.Tool_Limit_Ms); !verdict.empty()) {
       std::cerr << verdict << "\n";

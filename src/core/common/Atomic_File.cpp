@@ -17,13 +17,17 @@
 #include <unistd.h>
 #endif
 
-#include "lang/Message_Text.h"
 
 namespace {
 
-Result Write_Failure(const Std_Path& file, const std::string& reason) {
-  return Result::Failure(Message_Text(Msg_Cannot_Write, {Path_Text(file), reason}));
+Result<> Write_Failure(const Std_Path& file, Message reason, int system_code = 0) {
+  return Result<>::Failure(Message(Msg_Cannot_Write, {Path_Text(file), std::move(reason)}), Failure_Kind::Failed,
+                           system_code);
 }
+
+#ifndef _WIN32
+Result<> Write_Failure(const Std_Path& file, int err) { return Write_Failure(file, std::strerror(err), err); }
+#endif
 
 // Temporary files are ".cx-" + 16 random hex digits + ".tmp" beside the target:
 // short, so any legal target name works, and unique without trusting process
@@ -85,15 +89,15 @@ void Remove_Stale_Temps(const Std_Path& file) {
 
 }  // namespace
 
-Result Check_Replaceable(const Std_Path& file) {
+Result<> Check_Replaceable(const Std_Path& file) {
   const DWORD attrs = GetFileAttributesW(file.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY))
-    return Write_Failure(file, Message_Text(Msg_File_Read_Only));
-  return Result::Success();
+    return Write_Failure(file, Message(Msg_File_Read_Only));
+  return Result<>::Success();
 }
 
-Result Atomic_Write(const Std_Path& file, std::string_view data) {
-  if (Result refused = Check_Replaceable(file); !refused.Ok()) return refused;
+Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
+  if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
   Remove_Stale_Temps(file);
   Std_Path tmp;
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -104,7 +108,7 @@ Result Atomic_Write(const Std_Path& file, std::string_view data) {
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Write_Failure(file, Last_Os_Error());
   }
   if (h == INVALID_HANDLE_VALUE) return Write_Failure(file, Last_Os_Error());
-  auto fail = [&](const std::string& reason) {
+  auto fail = [&](const Message& reason) {
     CloseHandle(h);
     DeleteFileW(tmp.c_str());
     return Write_Failure(file, reason);
@@ -114,7 +118,7 @@ Result Atomic_Write(const Std_Path& file, std::string_view data) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
     DWORD written = 0;
     if (!WriteFile(h, data.data() + done, chunk, &written, nullptr)) return fail(Last_Os_Error());
-    if (written == 0) return fail(Message_Text(Msg_Data_Not_Written));
+    if (written == 0) return fail(Message(Msg_Data_Not_Written));
     done += written;
   }
   if (!FlushFileBuffers(h)) return fail(Last_Os_Error());
@@ -124,7 +128,7 @@ Result Atomic_Write(const Std_Path& file, std::string_view data) {
     DeleteFileW(tmp.c_str());
     return Write_Failure(file, reason);
   }
-  return Result::Success();
+  return Result<>::Success();
 }
 
 #else
@@ -180,29 +184,29 @@ int Create_Locked_Temp(const Std_Path& file, Std_Path& tmp) {
 
 }  // namespace
 
-Result Check_Replaceable(const Std_Path& file) {
+Result<> Check_Replaceable(const Std_Path& file) {
   // A target the user made read-only stays as it is, as editors leave it.
   struct stat old{};
   const bool replacing = ::stat(file.c_str(), &old) == 0;
   if (replacing && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0))
-    return Write_Failure(file, (old.st_mode & 0222) == 0 ? Message_Text(Msg_File_Read_Only) : std::strerror(errno));
-  return Result::Success();
+    return (old.st_mode & 0222) == 0 ? Write_Failure(file, Message(Msg_File_Read_Only)) : Write_Failure(file, errno);
+  return Result<>::Success();
 }
 
-Result Atomic_Write(const Std_Path& file, std::string_view data) {
-  if (Result refused = Check_Replaceable(file); !refused.Ok()) return refused;
+Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
+  if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
   struct stat old{};
   const bool replacing = ::stat(file.c_str(), &old) == 0;
 
   Remove_Stale_Temps(file);
   Std_Path tmp;
   const int fd = Create_Locked_Temp(file, tmp);
-  if (fd < 0) return Write_Failure(file, std::strerror(errno));
+  if (fd < 0) return Write_Failure(file, errno);
 
   auto fail = [&](int err) {
     ::unlink(tmp.c_str());
     ::close(fd);
-    return Write_Failure(file, std::strerror(err));
+    return Write_Failure(file, err);
   };
 
   size_t done = 0;
@@ -234,7 +238,7 @@ Result Atomic_Write(const Std_Path& file, std::string_view data) {
     ::fsync(dfd);
     ::close(dfd);
   }
-  return Result::Success();
+  return Result<>::Success();
 }
 
 #endif

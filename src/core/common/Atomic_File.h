@@ -3,14 +3,14 @@
 #include <string_view>
 
 #include "common/Paths.h"
-#include "common/Result.h"
+#include "text/Result.h"
 
 // Writes Data to a new file beside File, flushes it to disk and renames it over
 // File: a crash or a full disk leaves the old file or the new one, never half
 // of one. The failure message names File and the system's reason.
-Result Atomic_Write(const Std_Path& file, std::string_view data);
+Result<> Atomic_Write(const Std_Path& file, std::string_view data);
 
 // What Atomic_Write finds first: a File that is there and that this user may not
 // replace (made read-only, or no write right) is refused, as editors leave it.
 // Success for a file that is not there.
-Result Check_Replaceable(const Std_Path& file);
+Result<> Check_Replaceable(const Std_Path& file);

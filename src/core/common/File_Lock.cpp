@@ -6,8 +6,7 @@
 #include <thread>
 
 #include "common/Paths.h"
-#include "lang/Entries.h"
-#include "lang/Message_Text.h"
+#include "text/Entries.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -73,12 +72,12 @@ void File_Lock::Release() {
   Handle_ = nullptr;
 }
 
-Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
+Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
   Release();
   const HANDLE h = CreateFileW(To_Path(file).c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_HIDDEN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return Result::Failure(Message_Text(Msg_Cannot_Write, {file, Last_Os_Error()}));
+  if (h == INVALID_HANDLE_VALUE) return Result<>::Failure(Message(Msg_Cannot_Write, {file, Last_Os_Error()}));
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
   for (;;) {
@@ -92,7 +91,7 @@ Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) 
       from.Offset = 1;
       ReadFile(h, text, sizeof text - 1, &got, &from);
       CloseHandle(h);
-      return Result::Failure(Message_Text(Msg_Being_Written, {file, Holder_Said(text, got)}));
+      return Result<>::Failure(Message(Msg_Being_Written, {file, Holder_Said(text, got)}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -107,7 +106,7 @@ Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) 
     SetFilePointer(h, static_cast<LONG>(1 + who.size()), nullptr, FILE_BEGIN);
     SetEndOfFile(h);
   }
-  return Result::Success();
+  return Result<>::Success();
 }
 
 #else
@@ -124,24 +123,24 @@ void File_Lock::Release() {
   Fd_ = -1;
 }
 
-Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
+Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
   Release();
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   // Another user's lock file may be read-only for this one: a lock needs no write right.
   if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result::Failure(Message_Text(Msg_Cannot_Write, {file, Last_Os_Error()}));
+  if (fd < 0) return Result<>::Failure(Message(Msg_Cannot_Write, {file, Last_Os_Error()}));
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) {
       const std::string why = Last_Os_Error();
       ::close(fd);
-      return Result::Failure(Message_Text(Msg_Cannot_Write, {file, why}));
+      return Result<>::Failure(Message(Msg_Cannot_Write, {file, why}));
     }
     if (std::chrono::steady_clock::now() >= until) {
       char text[Holder_Text_Limit] = "";
       const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
       ::close(fd);
-      return Result::Failure(Message_Text(Msg_Being_Written, {file, Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0)}));
+      return Result<>::Failure(Message(Msg_Being_Written, {file, Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0)}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -153,7 +152,7 @@ Result File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) 
       // Who holds it is a courtesy to the next writer; the lock itself is held.
     }
   }
-  return Result::Success();
+  return Result<>::Success();
 }
 
 #endif

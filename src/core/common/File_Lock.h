@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/Result.h"
+#include "text/Result.h"
 
 // An advisory lock on a small file of its own (made where missing), held while
 // the object lives: shared by any number of holders, or exclusive. The system
@@ -18,7 +18,7 @@ class File_Lock {
 
   // Takes the lock, trying again until Wait_Ms have passed (0: once). On
   // failure the message is Msg_Being_Written's, naming the holder where known.
-  Result Acquire(const std::string& file, bool exclusive, int wait_ms);
+  Result<> Acquire(const std::string& file, bool exclusive, int wait_ms);
   void Release();
   bool Held() const;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/Paths.h"
-#include "common/Result.h"
+#include "text/Result.h"
 
 // Every file the program reads goes through Read_Bounded_File: regular files
 // only, within a size that fits the file's kind, and a clear line between a
@@ -18,12 +18,12 @@ constexpr size_t Plan_File_Limit = 64u << 20;      // site plans (tens of thousa
 constexpr size_t Image_File_Limit = 1u << 20;      // configuration images
 constexpr size_t Picture_File_Limit = 16u << 20;   // flag pictures
 
-// Reads File whole into Out (emptied on any failure): Ok, Is_Missing, or a
-// Read_Error naming the file and the reason. Never throws, never
-// waits on a FIFO or a device: anything but a regular file is refused at once.
-Result Read_Bounded_File(const Std_Path& file, size_t limit, std::string& out);
+// File's bytes, whole; or Is_Missing, or a Read_Error naming the file and the
+// reason. Never throws, never waits on a FIFO or a device: anything but a
+// regular file is refused at once.
+Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit);
 
-// Why Path is no regular file ("it is a folder", "it is a FIFO", ...), "" for a
+// Why Path is no regular file ("it is a folder", "it is a FIFO", ...), an empty message for a
 // regular file, the system's reason when it cannot be examined; Exists tells
 // whether anything is there at all.
-std::string Not_A_Regular_File(const Std_Path& path, bool* exists = nullptr);
+Message Not_A_Regular_File(const Std_Path& path, bool* exists = nullptr);

@@ -24,19 +24,18 @@
 #endif
 
 #include "common/Paths.h"
-#include "lang/Message_Text.h"
 
 
 #ifdef _WIN32
 
 // IcmpSendEcho needs no right of its own.
-std::string Icmp_Socket_Refusal(const std::string&) { return {}; }
+Message Icmp_Socket_Refusal(const std::string&) { return {}; }
 
 Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
   const auto ip = Parse_IPv4(address);
   if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
   HANDLE h = IcmpCreateFile();
-  if (h == INVALID_HANDLE_VALUE) return {Echo_Result::Error, 0, Message_Text(Msg_No_Icmp_Socket, {Last_Os_Error()})};
+  if (h == INVALID_HANDLE_VALUE) return {Echo_Result::Error, 0, Message(Msg_No_Icmp_Socket, {Last_Os_Error()})};
   std::vector<char> reply(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + 64);
   IPAddr dest = htonl(*ip);
   const DWORD n = IcmpSendEcho(h, dest, const_cast<char*>(data.data()), static_cast<WORD>(data.size()), nullptr,
@@ -72,7 +71,7 @@ struct Socket {
 
 // An unprivileged datagram socket where the system allows it, else a raw one.
 // Refusal: the reasons, with how to allow it for Program ("" for this program).
-bool Open_Icmp_Socket(Socket& s, const std::string& program, std::string& refusal) {
+bool Open_Icmp_Socket(Socket& s, const std::string& program, Message& refusal) {
   s.Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
   if (s.Fd >= 0) return true;
   const int dgram_err = errno;
@@ -82,7 +81,7 @@ bool Open_Icmp_Socket(Socket& s, const std::string& program, std::string& refusa
     return true;
   }
   const int raw_err = errno;
-  refusal = Message_Text(Msg_No_Icmp_Socket,
+  refusal = Message(Msg_No_Icmp_Socket,
                          {std::string(std::strerror(dgram_err)) + " (datagram), " + std::strerror(raw_err) + " (raw)"});
   // Refused by the system's rules rather than broken: say how to allow it.
   if ((dgram_err == EACCES || dgram_err == EPERM) && (raw_err == EACCES || raw_err == EPERM)) {
@@ -92,16 +91,16 @@ bool Open_Icmp_Socket(Socket& s, const std::string& program, std::string& refusa
       const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
       named = ec ? std::string("cx40215") : Path_Text(exe);
     }
-    refusal += "\n" + Message_Text(Msg_Icmp_Permission_Hint, {named});
+    refusal = Message("%1\n%2", {refusal, Message(Msg_Icmp_Permission_Hint, {named})});
   }
   return false;
 }
 
 }  // namespace
 
-std::string Icmp_Socket_Refusal(const std::string& program) {
+Message Icmp_Socket_Refusal(const std::string& program) {
   Socket s;
-  std::string refusal;
+  Message refusal;
   Open_Icmp_Socket(s, program, refusal);
   return refusal;
 }
@@ -111,7 +110,7 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
   if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
 
   Socket s;
-  std::string refusal;
+  Message refusal;
   if (!Open_Icmp_Socket(s, {}, refusal)) return {Echo_Result::Error, 0, std::move(refusal)};
 
   // The kernel puts its own identifier on datagram sockets; raw ones carry ours.
@@ -135,7 +134,7 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
     const int err = errno;
     // An unreachable network is a device that does not answer, not a fault of ours.
     if (err == ENETUNREACH || err == EHOSTUNREACH || err == EHOSTDOWN) return {Echo_Result::No_Reply, 0, {}};
-    return {Echo_Result::Error, 0, Message_Text(Msg_Echo_Not_Sent, {std::strerror(err)})};
+    return {Echo_Result::Error, 0, Message(Msg_Echo_Not_Sent, {std::strerror(err)})};
   }
 
   using Clock = std::chrono::steady_clock;

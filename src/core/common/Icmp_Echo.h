@@ -1,6 +1,7 @@
 #pragma once
 
-#include "common/IPv4.h"
+#include "text/IPv4.h"
+#include "text/Message.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,12 +11,12 @@
 struct Echo_Result {
   enum Kind { Reply, No_Reply, Error } Status = Error;
   int Bytes_Received = 0;  // payload bytes of the reply
-  std::string Message;     // for Error: what went wrong
+  Message Why;             // for Error: what went wrong
 };
 
-// "" when this process may open an ICMP socket (nothing is sent); else why not
+// Empty when this process may open an ICMP socket (nothing is sent); else why not
 // and, where the system's rules refused it, how to allow it for Program.
-std::string Icmp_Socket_Refusal(const std::string& program);
+Message Icmp_Socket_Refusal(const std::string& program);
 
 // Sends ICMP echo requests and waits for the answer.
 class Echo_Client {

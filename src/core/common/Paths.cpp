@@ -6,7 +6,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -6,7 +6,6 @@
 
 #include "common/File_Read.h"
 #include "common/Paths.h"
-#include "lang/Message_Text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -19,8 +18,8 @@ extern char** environ;
 
 namespace {
 
-Result Start_Failure(const std::string& path, const std::string& reason) {
-  return Result::Failure(Message_Text(Msg_Cannot_Start, {path, reason}));
+Result<> Start_Failure(const std::string& path, const Message& reason) {
+  return Result<>::Failure(Message(Msg_Cannot_Start, {path, reason}));
 }
 
 }  // namespace
@@ -31,8 +30,8 @@ Child_Process::~Child_Process() {
   if (Handle) CloseHandle(static_cast<HANDLE>(Handle));
 }
 
-Result Child_Process::Start(const std::string& path) {
-  if (const std::string why = Not_A_Regular_File(To_Path(path)); !why.empty()) return Start_Failure(path, why);
+Result<> Child_Process::Start(const std::string& path) {
+  if (const Message why = Not_A_Regular_File(To_Path(path)); !why.Empty()) return Start_Failure(path, why);
   const std::wstring wide = To_Path(path).wstring();
   std::wstring command = L"\"" + wide + L"\"";
   STARTUPINFOW si{};
@@ -45,7 +44,7 @@ Result Child_Process::Start(const std::string& path) {
   CloseHandle(pi.hThread);
   Handle = pi.hProcess;
   Ended = false;
-  return Result::Success();
+  return Result<>::Success();
 }
 
 bool Child_Process::Running() {
@@ -70,15 +69,15 @@ Child_Process::~Child_Process() {
   }
 }
 
-Result Child_Process::Start(const std::string& path) {
-  if (const std::string why = Not_A_Regular_File(To_Path(path)); !why.empty()) return Start_Failure(path, why);
+Result<> Child_Process::Start(const std::string& path) {
+  if (const Message why = Not_A_Regular_File(To_Path(path)); !why.Empty()) return Start_Failure(path, why);
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = -1;
   const int err = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
   if (err != 0) return Start_Failure(path, std::strerror(err));
   Pid = pid;
   Ended = false;
-  return Result::Success();
+  return Result<>::Success();
 }
 
 bool Child_Process::Running() {

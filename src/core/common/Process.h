@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "common/Result.h"
+#include "text/Result.h"
 
 // A program started by path, without a shell and without arguments, in the
 // caller's working folder.
@@ -15,7 +15,7 @@ class Child_Process {
   Child_Process& operator=(const Child_Process&) = delete;
 
   // The failure message names the program's path and the reason.
-  Result Start(const std::string& path);
+  Result<> Start(const std::string& path);
   // True while the program runs.
   bool Running();
   // Once Running() has said false: the program's exit status (128 + the signal

@@ -7,7 +7,6 @@
 
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
-#include "lang/Message_Text.h"
 
 namespace {
 
@@ -15,9 +14,9 @@ constexpr unsigned Parse_Options =
     pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
 // The parser's reason in the language in use: the common faults by name, the rare ones by code.
-std::string Fault_Text(int entry, int code = 0) { return Message_Text(entry, {std::to_string(code)}); }
+Message Fault_Text(int entry, int code = 0) { return Message(entry, {std::to_string(code)}); }
 
-std::string Expat_Fault_Text(XML_Error code) {
+Message Expat_Fault_Text(XML_Error code) {
   switch (code) {
     case XML_ERROR_NO_ELEMENTS: return Fault_Text(Msg_Xml_No_Element);
     case XML_ERROR_INVALID_TOKEN:
@@ -39,8 +38,8 @@ struct String_Writer : pugi::xml_writer {
   void write(const void* data, size_t size) override { Out.append(static_cast<const char*>(data), size); }
 };
 
-Result Not_Well_Formed(const std::string& file_name, const std::string& why, size_t line, size_t column) {
-  return Result::Failure(Message_Text(Msg_Not_Well_Formed, {file_name, why, std::to_string(line), std::to_string(column)}),
+Result<> Not_Well_Formed(const std::string& file_name, const Message& why, size_t line, size_t column) {
+  return Result<>::Failure(Message(Msg_Not_Well_Formed, {file_name, why, std::to_string(line), std::to_string(column)}),
                          Failure_Kind::Malformed);
 }
 
@@ -66,7 +65,7 @@ struct Strict_Check {
   static void On_Skipped_Entity(void* self, const XML_Char*, int) { Stop(self, Msg_Xml_Undefined_Entity); }
 };
 
-Result Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
+Result<> Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return Not_Well_Formed(file_name, Fault_Text(Msg_Xml_Other, -1), 1, 1);
   const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
   if (!parser) return Not_Well_Formed(file_name, Fault_Text(Msg_Xml_Other, XML_ERROR_NO_MEMORY), 1, 1);
@@ -77,20 +76,20 @@ Result Check_Well_Formed(const std::string& bytes, const std::string& file_name)
   XML_SetEntityDeclHandler(parser.get(), &Strict_Check::On_Entity_Declaration);
   XML_SetSkippedEntityHandler(parser.get(), &Strict_Check::On_Skipped_Entity);
   if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK && !check.Why)
-    return Result::Success();
-  const std::string why = check.Why ? Fault_Text(check.Why) : Expat_Fault_Text(XML_GetErrorCode(parser.get()));
+    return Result<>::Success();
+  const Message why = check.Why ? Fault_Text(check.Why) : Expat_Fault_Text(XML_GetErrorCode(parser.get()));
   return Not_Well_Formed(file_name, why, static_cast<size_t>(XML_GetCurrentLineNumber(parser.get())),
                          static_cast<size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1);
 }
 
 }  // namespace
 
-Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name) {
+Result<> Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name) {
   doc.reset();
-  if (Result strict = Check_Well_Formed(bytes, file_name); !strict.Ok())
+  if (Result<> strict = Check_Well_Formed(bytes, file_name); !strict.Ok())
     return strict;
   const pugi::xml_parse_result r = doc.load_buffer(bytes.data(), bytes.size(), Parse_Options);
-  if (r) return Result::Success();
+  if (r) return Result<>::Success();
   // Line and column of the parser's offset, counted in bytes of the file.
   size_t line = 1, column = 1;
   const auto end = static_cast<size_t>(r.offset) < bytes.size() ? static_cast<size_t>(r.offset) : bytes.size();
@@ -106,12 +105,11 @@ Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const 
   return Not_Well_Formed(file_name, Fault_Text(Msg_Xml_Other, 100 + static_cast<int>(r.status)), line, column);
 }
 
-Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
+Result<> Xml_Load_File(pugi::xml_document& doc, const Std_Path& file) {
   doc.reset();
-  std::string bytes;
-  const Result read = Read_Bounded_File(file, Config_File_Limit, bytes);
-  if (!read.Ok()) return read;
-  return Xml_Load_Buffer(doc, bytes, Path_Text(file));
+  const Result<std::string> read = Read_Bounded_File(file, Config_File_Limit);
+  if (!read.Ok()) return Result<>::Failure_Of(read);
+  return Xml_Load_Buffer(doc, read.Value(), Path_Text(file));
 }
 
 // The root element, wherever it stands among the top-level nodes: a declaration,
@@ -156,6 +154,6 @@ std::string Xml_Serialize(const pugi::xml_document& doc) {
   return w.Out;
 }
 
-Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file) {
+Result<> Xml_Save(const pugi::xml_document& doc, const Std_Path& file) {
   return Atomic_Write(file, Xml_Serialize(doc));
 }

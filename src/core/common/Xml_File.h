@@ -6,7 +6,7 @@
 #include <pugixml.hpp>
 
 #include "common/Paths.h"
-#include "common/Result.h"
+#include "text/Result.h"
 
 // How the program reads its XML files: a missing file means "all defaults";
 // the values lie under the root element (a declaration, comment or document
@@ -16,8 +16,8 @@
 // XML 1.0 (Malformed), is not read at all; the message names the file and the
 // reason (for Malformed the parser's description, line and column).
 
-Result Xml_Load_File(pugi::xml_document& doc, const Std_Path& file);
-Result Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name);
+Result<> Xml_Load_File(pugi::xml_document& doc, const Std_Path& file);
+Result<> Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name);
 
 // The document's root element (a null node when there is none: child lookups then find nothing).
 pugi::xml_node Xml_Root(const pugi::xml_document& doc);
@@ -38,4 +38,4 @@ pugi::xml_node Xml_Add_Text(pugi::xml_node parent, const char* name, const std::
 std::string Xml_Serialize(const pugi::xml_document& doc);
 
 // Serialises and writes the document with the atomic file helper.
-Result Xml_Save(const pugi::xml_document& doc, const Std_Path& file);
+Result<> Xml_Save(const pugi::xml_document& doc, const Std_Path& file);

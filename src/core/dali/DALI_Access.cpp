@@ -56,10 +56,10 @@ std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node opti
   return Xml_Serialize(doc);
 }
 
-Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection) {
+Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection) {
   // The device options are not edited here, but the image builder reads them: keep them.
   pugi::xml_document old;
-  const Result read = Xml_Load_File(old, To_Path(file));
+  const Result<> read = Xml_Load_File(old, To_Path(file));
   const pugi::xml_node root = read.Ok() ? Xml_Root(old) : pugi::xml_node();
   return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root));
 }
@@ -171,6 +171,6 @@ std::string DALI_Settings_Xml(const DALI_Settings& settings) {
   return DALI_Access_Xml(selection, root);
 }
 
-Result Write_DALI_Settings(const std::string& file, const DALI_Settings& settings) {
+Result<> Write_DALI_Settings(const std::string& file, const DALI_Settings& settings) {
   return Atomic_Write(To_Path(file), DALI_Settings_Xml(settings));
 }

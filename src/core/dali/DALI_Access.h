@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "common/Xml_File.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 
 constexpr int DALI_Devices = 64;
 constexpr int Max_Selected_Devices = 56;
@@ -41,7 +41,7 @@ bool Is_DALI_Option_Element(const std::string& name);
 std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node options_from = {});
 // Writes the selection and keeps the device options the file held (a file that
 // cannot be read keeps none).
-Result Write_DALI_Selection(const std::string& file, const DALI_Selection& selection);
+Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection);
 
 // The texts of the device options in DALI_Access.xml.
 extern const char* const DALI_Start_Break_Text;
@@ -51,7 +51,7 @@ extern const char* const DALI_Recall_Old_Value_Text;
 // The file's bytes for a selection with every device's options: the 64
 // selection elements, then each device's option elements that are set.
 std::string DALI_Settings_Xml(const DALI_Settings& settings);
-Result Write_DALI_Settings(const std::string& file, const DALI_Settings& settings);
+Result<> Write_DALI_Settings(const std::string& file, const DALI_Settings& settings);
 
 // Which devices the settings select.
 DALI_Selection Selection_Of(const DALI_Settings& settings);

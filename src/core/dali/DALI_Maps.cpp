@@ -1,8 +1,8 @@
 #include "dali/DALI_Maps.h"
 
 #include "common/Atomic_File.h"
-#include "common/Str_Util.h"
-#include "common/Text_Codec.h"
+#include "text/Str_Util.h"
+#include "text/Text_Codec.h"
 
 std::string DALI_Maps_File_Name(const std::string& chosen) {
   size_t name_start = chosen.find_last_of('/');
@@ -30,6 +30,6 @@ std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& h
   return out;
 }
 
-Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header) {
+Result<> Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header) {
   return Atomic_Write(To_Path(file), Utf8_To_Cp1252(DALI_Maps_Text(selection, header)));
 }

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "dali/DALI_Access.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 
 // Appends ".csv" unless the chosen name's extension, trimmed and upper-cased, is ".CSV".
 std::string DALI_Maps_File_Name(const std::string& chosen);
@@ -14,4 +14,4 @@ std::string DALI_Maps_File_Name(const std::string& chosen);
 std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& header);
 
 // Writes the text in Windows-1252, replacing the file as a whole.
-Result Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header);
+Result<> Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header);

@@ -4,6 +4,7 @@
 #include "common/File_Read.h"
 #include "image/Image_Import.h"
 #include "shell/Projects.h"
+#include "lang/Message_Text.h"
 
 Changed_Parameters Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes) {
   Changed_Parameters out;
@@ -26,8 +27,8 @@ Copy_Outcome Copy_Configuration(Comon_State& st, const std::string& src, const s
     out.Message = std::move(why);
     return out;
   };
-  auto fail = [&out](const Result& r) {
-    out.Message = r.Message();
+  auto fail = [&out](const Outcome& r) {
+    out.Message = Text_Of(r);
     return out;
   };
   if (!Configuration_Exists(st, src)) return refuse(st.Lang(Msg_Project_Not_Valid));
@@ -38,24 +39,20 @@ Copy_Outcome Copy_Configuration(Comon_State& st, const std::string& src, const s
     if (changed.Status.Failed()) return fail(changed.Status);
     if (changed.Refused) return refuse(Parameter_Refusal_Text(changed.Refused));
   }
-  std::string par_gen, dali;
-  const Result read_par = Read_Bounded_File(To_Path(st.File_ParGen), Config_File_Limit, par_gen);
-  const Result read_dali = Read_Bounded_File(To_Path(st.File_DALI_Access), Config_File_Limit, dali);
+  const Result<std::string> read_par = Read_Bounded_File(To_Path(st.File_ParGen), Config_File_Limit);
+  const Result<std::string> read_dali = Read_Bounded_File(To_Path(st.File_DALI_Access), Config_File_Limit);
   if (read_par.Failed()) return fail(read_par);
   if (read_dali.Failed()) return fail(read_dali);
-  std::string why;
-  if (const int refused = Create_Project(st, dst, &why); refused != 0) {
-    if (refused == Msg_Cannot_Write) return fail(Result::Failure(why));
-    return refuse(Create_Refusal_Text(st, refused, why));
-  }
+  if (const Result<> created = Create_Project(st, dst); !created.Ok())
+    return created.Kind() == Failure_Kind::Refused ? refuse(Text_Of(created)) : fail(created);
   Configuration_Lock lock;
-  if (Result locked = Lock_Configuration(st, dst, lock, lock_wait_ms); !locked.Ok()) return fail(locked);
-  Result saved = Result::Success();
+  if (Result<> locked = Lock_Configuration(st, dst, lock, lock_wait_ms); !locked.Ok()) return fail(locked);
+  Result<> saved = Result<>::Success();
   if (!changes.empty())
     saved = Write_Par_Gen(st.File_ParGen, changed.Values);
   else if (read_par.Ok())
-    saved = Atomic_Write(To_Path(st.File_ParGen), par_gen);
-  if (saved.Ok() && read_dali.Ok()) saved = Atomic_Write(To_Path(st.File_DALI_Access), dali);
+    saved = Atomic_Write(To_Path(st.File_ParGen), read_par.Value());
+  if (saved.Ok() && read_dali.Ok()) saved = Atomic_Write(To_Path(st.File_DALI_Access), read_dali.Value());
   if (!saved.Ok()) return fail(saved);
   out.Done = true;
   out.Dir = st.Dir_Project;

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
 #include "shell/UComon.h"
@@ -17,7 +17,7 @@ using Par_Gen_Changes = std::vector<std::pair<int, std::string>>;
 struct Changed_Parameters {
   Par_Gen_Texts Values;
   Parameter_Refusal Refused;  // a change the check refused
-  Result Status = Result::Success();  // a file that could not be read
+  Result<> Status = Result<>::Success();  // a file that could not be read
 };
 Changed_Parameters Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes);
 

@@ -10,14 +10,14 @@
 #include <unordered_set>
 
 #include "common/Atomic_File.h"
-#include "common/IPv4.h"
+#include "text/IPv4.h"
 #include "common/Paths.h"
-#include "common/Str_Util.h"
-#include "common/Text_Codec.h"
+#include "text/Str_Util.h"
+#include "text/Text_Codec.h"
 #include "dali/DALI_Maps.h"
 #include "image/Image_Builder.h"
 #include "image/Image_Import.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "lang/Message_Text.h"
 #include "params/Controllo_Dati.h"
 #include "shell/Projects.h"
@@ -131,7 +131,7 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
   else if (Is_Valid_Utf8(bytes))
     text = std::string(bytes);
   else if (Holds_Utf8_Sequence(bytes))
-    return {plan, Result::Failure("the plan mixes UTF-8 and Windows-1252 text: save it again in one of them (UTF-8 is best)")};
+    return {plan, Result<>::Failure("the plan mixes UTF-8 and Windows-1252 text: save it again in one of them (UTF-8 is best)")};
   else
     text = Cp1252_To_Utf8(bytes);
 
@@ -143,19 +143,19 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
 
   size_t pos = 0;
   std::vector<std::string> fields;
-  if (!Next_Record(text, pos, sep, fields)) return {plan, Result::Failure("the plan is empty: it needs a header row")};
+  if (!Next_Record(text, pos, sep, fields)) return {plan, Result<>::Failure("the plan is empty: it needs a header row")};
   std::vector<int> column_of(fields.size(), -1);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].empty()) continue;  // a column without a header: it must hold nothing
     for (int k = 0; k < Plan_Columns; ++k)
       if (Same_Text_Ascii_Ci(fields[i], Column_Names[k])) column_of[i] = k;
     if (column_of[i] < 0)
-      return {plan, Result::Failure("unknown column \"" + fields[i] +
+      return {plan, Result<>::Failure("unknown column \"" + fields[i] +
                                     "\": the columns are Name, IP, Mask, Gateway, Node, Baudrate, Console_Port, DALI2, DALI")};
-    if (plan.Has[column_of[i]]) return {plan, Result::Failure("the column " + fields[i] + " is there twice")};
+    if (plan.Has[column_of[i]]) return {plan, Result<>::Failure("the column " + fields[i] + " is there twice")};
     plan.Has[column_of[i]] = true;
   }
-  if (!plan.Has[static_cast<int>(Plan_Column::Name)]) return {plan, Result::Failure("the plan has no Name column")};
+  if (!plan.Has[static_cast<int>(Plan_Column::Name)]) return {plan, Result<>::Failure("the plan has no Name column")};
 
   int number = 0;
   while (Next_Record(text, pos, sep, fields)) {
@@ -163,19 +163,19 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
     if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) continue;
     ++number;
     if (fields.size() > column_of.size())
-      return {plan, Result::Failure("row " + std::to_string(number) + " has more fields than the header")};
+      return {plan, Result<>::Failure("row " + std::to_string(number) + " has more fields than the header")};
     Plan_Row row;
     row.Number = number;
     for (size_t i = 0; i < fields.size(); ++i) {
       if (column_of[i] >= 0)
         row.Cells[column_of[i]] = Unguarded(fields[i]);
       else if (!fields[i].empty())
-        return {plan, Result::Failure("row " + std::to_string(number) + " has a value in column " + std::to_string(i + 1) +
+        return {plan, Result<>::Failure("row " + std::to_string(number) + " has a value in column " + std::to_string(i + 1) +
                                       ", which has no header")};
     }
     plan.Rows.push_back(std::move(row));
   }
-  return {plan, Result::Success()};
+  return {plan, Result<>::Success()};
 }
 
 namespace {
@@ -243,7 +243,7 @@ std::string Address_Said(int row, bool exists, bool has_ip_column, uint32_t addr
 Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st) {
   std::vector<Plan_Target> targets;
   targets.reserve(plan.Rows.size());
-  auto refuse = [&targets](std::string why) { return Read_Of<std::vector<Plan_Target>>{targets, Result::Failure(std::move(why))}; };
+  auto refuse = [&targets](std::string why) { return Read_Of<std::vector<Plan_Target>>{targets, Result<>::Failure(std::move(why))}; };
   std::string listing_error;
   const std::vector<std::string> existing = List_Configurations(st.Dir_Projects, &listing_error);
   if (!listing_error.empty() && Folder_Exists(st.Dir_Projects)) return refuse(listing_error);
@@ -279,7 +279,7 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     if (t.Exists) {
       const std::string dir = Join_Path(st.Dir_Projects, t.Name);
       const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
-      if (stated.Status.Failed()) return refuse(where + stated.Status.Message());
+      if (stated.Status.Failed()) return refuse(where + Text_Of(stated.Status));
       t.Before = stated.Values;
       t.Has_Par_Gen = stated.Has_File;
       t.Selection_Before = stated.Selection;
@@ -346,19 +346,19 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     return refuse(Address_Said(t.Row, t.Exists, has(Plan_Column::IP), at->first) +
                   " is also the address of " + other + ", a configuration the plan does not name");
   }
-  return {targets, Result::Success()};
+  return {targets, Result<>::Success()};
 }
 
-Result Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir) {
+Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir) {
   std::string why;
   auto writable = [&why](const std::string& folder, const std::string& where) {
-    return Folder_Writable(folder, &why) ? Result::Success()
-                                         : Result::Failure(where + Message_Text(Msg_Cannot_Write_Folder, {folder, why}));
+    return Folder_Writable(folder, &why) ? Result<>::Success()
+                                         : Result<>::Failure(where + Message_Text(Msg_Cannot_Write_Folder, {folder, why}));
   };
   if (!maps_dir.empty()) {
     if (!Folder_Exists(maps_dir))
-      return Result::Failure("--maps: " + Message_Text(Msg_Cannot_Write_Folder, {maps_dir, Message_Text(Msg_File_Does_Not_Exist)}));
-    if (Result r = writable(maps_dir, "--maps: "); !r.Ok()) return r;
+      return Result<>::Failure("--maps: " + Message_Text(Msg_Cannot_Write_Folder, {maps_dir, Message_Text(Msg_File_Does_Not_Exist)}));
+    if (Result<> r = writable(maps_dir, "--maps: "); !r.Ok()) return r;
   }
   // New configurations go into PROJECTS, made with its parents where missing.
   if (std::any_of(targets.begin(), targets.end(), [](const Plan_Target& t) { return !t.Exists; })) {
@@ -368,19 +368,19 @@ Result Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_
       if (parent.empty() || parent == folder) break;
       folder = parent;
     }
-    if (Result r = writable(folder, ""); !r.Ok()) return r;
+    if (Result<> r = writable(folder, ""); !r.Ok()) return r;
   }
   for (const Plan_Target& t : targets) {
     if (!t.Exists) continue;
     const std::string where = "row " + std::to_string(t.Row) + ": ";
     const std::string dir = Join_Path(st.Dir_Projects, t.Name), bin = Join_Path(dir, "bin");
-    if (Result r = writable(dir, where); !r.Ok()) return r;
+    if (Result<> r = writable(dir, where); !r.Ok()) return r;
     if (Folder_Exists(bin))
-      if (Result r = writable(bin, where); !r.Ok()) return r;
+      if (Result<> r = writable(bin, where); !r.Ok()) return r;
     for (const std::string& file : {Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"), Bank_Bin_Path(dir)})
-      if (Result r = Check_Replaceable(To_Path(file)); !r.Ok()) return Result::Failure(where + r.Message());
+      if (Result<> r = Check_Replaceable(To_Path(file)); !r.Ok()) return Result<>::Failure(where + Text_Of(r));
   }
-  return Result::Success();
+  return Result<>::Success();
 }
 
 std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& state,
@@ -397,15 +397,15 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
       d.Ran = true;
       std::string why;
       if (!t.Exists) {
-        if (const int refused = Create_Listed_Project(st, t.Name, &why); refused != 0) {
-          d.Error = t.Name + ": " + Create_Refusal_Text(st, refused, why);
+        if (const Result<> created = Create_Listed_Project(st, t.Name); !created.Ok()) {
+          d.Error = t.Name + ": " + Text_Of(created);
           stop = true;
           continue;
         }
       } else {
         Open_Configuration(st, t.Name);
       }
-      Result saved = t.Changes_Parameters() ? Write_Par_Gen(st.File_ParGen, t.After) : Result::Success();
+      Result<> saved = t.Changes_Parameters() ? Write_Par_Gen(st.File_ParGen, t.After) : Result<>::Success();
       if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After);
       if (saved.Ok()) {
         auto [checksum, built] = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
@@ -415,7 +415,7 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
       if (saved.Ok() && !maps_dir.empty())
         saved = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));
       if (!saved.Ok()) {
-        d.Error = saved.Message();
+        d.Error = Text_Of(saved);
         stop = true;
       }
     }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "dali/DALI_Access.h"
 #include "params/Par_Gen.h"
 #include "shell/UComon.h"
@@ -53,7 +53,7 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
 // (PROJECTS, or the nearest folder above it that exists; each configuration's
 // folder and bin; Maps_Dir when given) takes a new file, and no file it
 // replaces is read-only. The first problem, naming its row where it has one.
-Result Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir);
+Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir);
 
 // What became of one row when the plan was applied.
 struct Row_Outcome {

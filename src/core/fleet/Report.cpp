@@ -7,9 +7,10 @@
 #include "common/File_Read.h"
 #include "image/Image_Builder.h"
 #include "image/Image_Import.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "shell/Identity.h"
 #include "shell/Projects.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -75,12 +76,12 @@ Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, cons
   Comon_State st = state;
   for (const std::string& name : names) {
     if (!Configuration_Exists(st, name))
-      return {entries, Result::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Failed)};
+      return {entries, Result<>::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Failed)};
     Open_Configuration(st, name);
     Report_Entry e;
     e.Name = name;
     const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);
-    if (stated.Status.Failed()) return {entries, Result::Failure(stated.Status.Message(), Failure_Kind::Read_Error)};
+    if (stated.Status.Failed()) return {entries, Result<>::Failure(Text_Of(stated.Status), Failure_Kind::Read_Error)};
     e.Values = stated.Values;
     e.Has_Par_Gen = stated.Has_File;
     e.Selection = stated.Selection;
@@ -88,11 +89,10 @@ Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, cons
     Par_Block block;
     std::copy(now.begin(), now.begin() + Par_Block_Size, block.Bytes.begin());
     e.Checksum = block.Field(Block_Field::Checksum);
-    std::string on_disk;
     const std::string bank = Bank_Bin_Path(st.Dir_Project);
-    if (Read_Bounded_File(To_Path(bank), Image_File_Limit, on_disk).Ok()) {
+    if (const Result<std::string> on_disk = Read_Bounded_File(To_Path(bank), Image_File_Limit); on_disk.Ok()) {
       e.Image_On_Disk = true;
-      e.Image_Current = on_disk == std::string(now.begin(), now.end());
+      e.Image_Current = on_disk.Value() == std::string(now.begin(), now.end());
       std::error_code ec;
       const auto written = std::filesystem::last_write_time(To_Path(bank), ec);
       if (!ec)
@@ -101,7 +101,7 @@ Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, cons
     }
     entries.push_back(std::move(e));
   }
-  return {entries, Result::Success()};
+  return {entries, Result<>::Success()};
 }
 
 std::string Report_Html(const std::vector<Report_Entry>& entries, const std::string& made_at) {

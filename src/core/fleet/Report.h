@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dali/DALI_Access.h"
-#include "common/Result.h"
+#include "text/Result.h"
 #include "params/Par_Gen.h"
 #include "shell/UComon.h"
 

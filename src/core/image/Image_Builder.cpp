@@ -1,7 +1,7 @@
 #include "image/Image_Builder.h"
 
 #include "common/Atomic_File.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 #include "common/Xml_File.h"
 #include "lang/Message_Text.h"
 #include "dali/DALI_Access.h"
@@ -10,8 +10,8 @@
 
 namespace {
 
-Result From_Load(const Result& r) {
-  return r.Failed() ? r : Result::Success();
+Result<> From_Load(const Result<>& r) {
+  return r.Failed() ? r : Result<>::Success();
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ void Image_Builder::Set_Default_Par() {
 
 void Image_Builder::Clear_DALI_Table() { Table = DALI_Table{}; }
 
-Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
+Result<> Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
   Block.Set_Field(Block_Field::DNetS_NB_Out, 0);
   const auto [settings, r] = Read_DALI_Settings(file_dali_access);
   if (!r.Ok()) return From_Load(r);
@@ -44,13 +44,13 @@ Result Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
     if (d.Recall == Recall_Level::Old_Value_Level) w |= DALI_Recall_Old_Value_Bit;
   }
   Block.Set_Field(Block_Field::DNetS_NB_Out, static_cast<uint32_t>(DALI_Output_Size(selected)));
-  return Result::Success();
+  return Result<>::Success();
 }
 
-Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
+Result<> Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
   Block.Set_Field(Block_Field::DALI_Table_Address, DALI_Table_Address_Value);
   pugi::xml_document doc;
-  const Result r = Xml_Load_File(doc, To_Path(file_par_gen));
+  const Result<> r = Xml_Load_File(doc, To_Path(file_par_gen));
   if (!r.Ok()) return From_Load(r);
   const pugi::xml_node root = Xml_Root(doc);
   auto integer = [&root](const char* name, int32_t def) {
@@ -79,7 +79,7 @@ Result Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
   Block.Set_Field(Block_Field::DALI_Options, 0);
   if (Xml_Child_Text(root, "DALI_ENABLE_DALI_2") == std::optional<std::string>("1"))
     Block.Set_Field(Block_Field::DALI_Options, DALI_Option_DALI_2);
-  return Result::Success();
+  return Result<>::Success();
 }
 
 size_t Image_Builder::Write_Par_Block(size_t pos, std::vector<uint8_t>& buffer) {
@@ -99,39 +99,39 @@ size_t Image_Builder::Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer)
   return pos;
 }
 
-Result Image_Builder::Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access) {
+Result<> Image_Builder::Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access) {
   Set_Default_Par();
   Clear_DALI_Table();
   Bin_Length = 0;
-  if (Result r = Load_DALI_Access(file_dali_access); !r.Ok()) return r;
-  if (Result r = Load_Par_Gen(file_par_gen); !r.Ok()) return r;
+  if (Result<> r = Load_DALI_Access(file_dali_access); !r.Ok()) return r;
+  if (Result<> r = Load_Par_Gen(file_par_gen); !r.Ok()) return r;
   Bin_Buffer.assign(Image_Size, 0);
   Bin_Length = Write_Par_Block(0, Bin_Buffer);
   Bin_Length = Write_DALI_Table(Bin_Length, Bin_Buffer);
-  return Result::Success();
+  return Result<>::Success();
 }
 
-Result Image_Builder::Save_Bin(const std::string& dir_project) const {
+Result<> Image_Builder::Save_Bin(const std::string& dir_project) const {
   const std::string path = Bank_Bin_Path(dir_project);
   if (Bin_Length != static_cast<size_t>(Image_Size))
-    return Result::Failure(Message_Text(Msg_Cannot_Write, {path, Message_Text(Msg_No_Image_Built)}));
+    return Result<>::Failure(Message_Text(Msg_Cannot_Write, {path, Message_Text(Msg_No_Image_Built)}));
   return Atomic_Write(To_Path(path),
                       std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
 }
 
-Result Check_For_Image(const std::string& file_par_gen) {
+Result<> Check_For_Image(const std::string& file_par_gen) {
   const auto [values, read] = Read_Par_Gen(file_par_gen);
   if (read.Failed()) return read;
-  if (read.Is_Missing()) return Result::Success();  // every value its default
+  if (read.Is_Missing()) return Result<>::Success();  // every value its default
   const Parameter_Refusal refused = Check_Parameters(values);
-  return refused ? Result::Failure(Parameter_Refusal_Text(refused)) : Result::Success();
+  return refused ? Result<>::Failure(Parameter_Refusal_Text(refused)) : Result<>::Success();
 }
 
 Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
                                        const std::string& dir_project) {
   // The builder keeps what fits a field: a value the editor refuses must not reach the device.
-  if (Result checked = Check_For_Image(file_par_gen); !checked.Ok()) return {0, std::move(checked)};
+  if (Result<> checked = Check_For_Image(file_par_gen); !checked.Ok()) return {0, std::move(checked)};
   Image_Builder builder;
-  if (Result built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok()) return {0, std::move(built)};
+  if (Result<> built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok()) return {0, std::move(built)};
   return {builder.Block.Field(Block_Field::Checksum), builder.Save_Bin(dir_project)};
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "image/Par_Block.h"
 
 // Builds the configuration image from a configuration's two files.
@@ -19,18 +19,18 @@ class Image_Builder {
   void Set_Default_Par();
   void Clear_DALI_Table();
   // Device words and DNetS_NB_Out from DALI_Access.xml (a missing file selects none).
-  Result Load_DALI_Access(const std::string& file_dali_access);
+  Result<> Load_DALI_Access(const std::string& file_dali_access);
   // DALI_Table_Address, then the communication fields from ParGen.xml.
-  Result Load_Par_Gen(const std::string& file_par_gen);
+  Result<> Load_Par_Gen(const std::string& file_par_gen);
   // Stores the checksum and copies the block to Buffer at Pos; returns the position after it.
   size_t Write_Par_Block(size_t pos, std::vector<uint8_t>& buffer);
   size_t Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer);
 
   // The whole image in Bin_Buffer. A malformed file stops the build with a
   // message naming the file and the parser's reason.
-  Result Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access);
+  Result<> Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access);
   // Writes the built image to Dir_Project/bin/bank.bin as a whole.
-  Result Save_Bin(const std::string& dir_project) const;
+  Result<> Save_Bin(const std::string& dir_project) const;
 
   std::vector<uint8_t> Image() const { return {Bin_Buffer.begin(), Bin_Buffer.begin() + static_cast<long>(Bin_Length)}; }
 };
@@ -39,7 +39,7 @@ std::string Bank_Bin_Path(const std::string& dir_project);
 
 // A ParGen.xml holding a value the parameters window would refuse, refused with
 // that window's message (a missing file or element takes its default and passes).
-Result Check_For_Image(const std::string& file_par_gen);
+Result<> Check_For_Image(const std::string& file_par_gen);
 
 // Builds the image from a configuration's two files and writes it to
 // Dir_Project/bin/bank.bin, as "Update Device" and the command-line tool do;

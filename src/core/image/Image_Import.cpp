@@ -36,9 +36,9 @@ Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>
   c.Values = Par_Gen_Window_Defaults();
   const Image_Report report = Describe_Image(bytes);
   if (!report.Size_Ok)
-    return {c, Result::Failure("the image holds " + std::to_string(bytes.size()) + " bytes, not " +
+    return {c, Result<>::Failure("the image holds " + std::to_string(bytes.size()) + " bytes, not " +
                                std::to_string(Image_Size))};
-  if (!report.Checksum_Ok) return {c, Result::Failure("the image's checksum is wrong: it is damaged")};
+  if (!report.Checksum_Ok) return {c, Result<>::Failure("the image's checksum is wrong: it is damaged")};
 
   Par_Block block;
   std::copy(bytes.begin(), bytes.begin() + Par_Block_Size, block.Bytes.begin());
@@ -125,13 +125,13 @@ Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>
   if (block.Field(Block_Field::DNetS_NB_Out) != static_cast<uint32_t>(DALI_Output_Size(selected)))
     c.Notes.push_back("the image's output size " + std::to_string(block.Field(Block_Field::DNetS_NB_Out)) +
                       " does not follow its " + std::to_string(selected) + " selected devices");
-  return {c, Result::Success()};
+  return {c, Result<>::Success()};
 }
 
 Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_gen,
                                                     const std::string& file_dali_access) {
   Image_Builder builder;
-  Result built = builder.Build_Bin(file_par_gen, file_dali_access);
+  Result<> built = builder.Build_Bin(file_par_gen, file_dali_access);
   if (!built.Ok()) return {Image_Configuration{Par_Gen_Window_Defaults(), {}, true, {}}, std::move(built)};
   return Configuration_From_Image(builder.Image());
 }
@@ -144,7 +144,7 @@ Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::s
   const DALI_Selection selection = Selection_Of(built.Devices);
   Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(selection));
   values[Pg::DNETS_NB_IN] = built.Values[Pg::DNETS_NB_IN];  // the builder's own, whatever the file says
-  return {values, !par_gen.Is_Missing(), Result::Success(), selection, std::move(built.Image)};
+  return {values, !par_gen.Is_Missing(), Result<>::Success(), selection, std::move(built.Image)};
 }
 
 Par_Gen_Texts Par_Gen_As_Written(Par_Gen_Texts values) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "dali/DALI_Access.h"
 #include "params/Par_Gen.h"
 
@@ -45,7 +45,7 @@ Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_
 struct Stated_Par_Gen {
   Par_Gen_Texts Values;
   bool Has_File = false;  // ParGen.xml is there: without it the image carries no parameters
-  Result Status = Result::Success();  // the first failure of reading either file
+  Result<> Status = Result<>::Success();  // the first failure of reading either file
   DALI_Selection Selection{};
   std::vector<uint8_t> Image = {};  // the image the files give now
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/File_Read.h"
-#include "common/Str_Util.h"
-#include "common/Text_Codec.h"
+#include "text/Str_Util.h"
+#include "text/Text_Codec.h"
 #include "lang/Message_Text.h"
 
 namespace {
@@ -88,11 +88,11 @@ void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes) {
   for (const std::string& line : Language_File_Lines(file_bytes)) Load_Language_Line(cat, line);
 }
 
-Result Load_Language_File(Lang_Catalogue& cat, const Std_Path& path) {
-  std::string bytes;
-  Result r = Read_Bounded_File(path, Language_File_Limit, bytes);
-  if (r.Ok()) Load_Language_Text(cat, bytes);
-  return r;
+Result<> Load_Language_File(Lang_Catalogue& cat, const Std_Path& path) {
+  const Result<std::string> read = Read_Bounded_File(path, Language_File_Limit);
+  if (!read.Ok()) return Result<>::Failure_Of(read);
+  Load_Language_Text(cat, read.Value());
+  return Result<>::Success();
 }
 
 std::string Language_File(const std::string& dir_language, const std::string& language) {
@@ -102,42 +102,42 @@ std::string Language_File(const std::string& dir_language, const std::string& la
 namespace {
 
 // The language's file in the first folder that holds it; Missing when none does.
-Result Load_First_Language_File(Lang_Catalogue& cat, const std::vector<std::string>& dirs, const std::string& language) {
+Result<> Load_First_Language_File(Lang_Catalogue& cat, const std::vector<std::string>& dirs, const std::string& language) {
   for (const std::string& dir : dirs) {
-    Result r = Load_Language_File(cat, To_Path(Language_File(dir, language)));
+    Result<> r = Load_Language_File(cat, To_Path(Language_File(dir, language)));
     if (!r.Is_Missing()) return r;
   }
-  return Result::File_Missing();
+  return Result<>::File_Missing();
 }
 
 }  // namespace
 
-Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language) {
+Result<> Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language) {
   return Set_Language(cat, std::vector<std::string>{dir_language}, language);
 }
 
-Result Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs, std::string& language) {
+Result<> Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs, std::string& language) {
   Load_Default_Language(cat);
   cat.Loaded_Language = "English";
   if (Is_Safe_Segment(language)) {
-    const Result chosen = Load_First_Language_File(cat, dirs, language);
+    const Result<> chosen = Load_First_Language_File(cat, dirs, language);
     if (chosen.Ok()) {
       cat.Loaded_Language = language;
-      return Result::Success();
+      return Result<>::Success();
     }
     // A file that is there but cannot be read keeps the user's choice for the next start.
     if (chosen.Failed()) {
       Load_Default_Language(cat);
-      return Result::Failure(chosen.Message() + "\n" + Message_Text(Msg_Language_Unreadable));
+      return Result<>::Failure(Text_Of(chosen) + "\n" + Message_Text(Msg_Language_Unreadable));
     }
   }
   language = "English";
-  const Result english = Load_First_Language_File(cat, dirs, language);
+  const Result<> english = Load_First_Language_File(cat, dirs, language);
   if (english.Failed()) {
     Load_Default_Language(cat);
-    return Result::Failure(english.Message() + "\n" + Message_Text(Msg_Language_Unreadable));
+    return Result<>::Failure(Text_Of(english) + "\n" + Message_Text(Msg_Language_Unreadable));
   }
-  return Result::Success();
+  return Result<>::Success();
 }
 
 std::string Language_Locale(const std::string& language) {

@@ -7,7 +7,7 @@
 
 #include "common/File_Read.h"
 #include "common/Paths.h"
-#include "common/Result.h"
+#include "text/Result.h"
 
 constexpr int Default_Num_Lang_Str = 1800;
 
@@ -46,7 +46,7 @@ bool Load_Language_Line(Lang_Catalogue& cat, std::string_view line);
 
 // Applies every line of the file at Path (UTF-8 or UTF-16 by byte-order mark,
 // else Windows-1252; CR LF, LF or CR line ends). A file that cannot be read sets nothing.
-Result Load_Language_File(Lang_Catalogue& cat, const Std_Path& path);
+Result<> Load_Language_File(Lang_Catalogue& cat, const Std_Path& path);
 // The decoded lines of a language file, split at CR LF, LF or CR.
 std::vector<std::string> Language_File_Lines(std::string_view file_bytes);
 void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
@@ -55,10 +55,10 @@ void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
 // name would leave the folder), Language becomes "English" and English.lng applies if present.
 // A language file that is there but cannot be read leaves the built-in English
 // (Language unchanged) and is reported.
-Result Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);
+Result<> Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);
 // The same over several folders, the first holding the file winning (the user's
 // own LANGUAGE before the languages an installed copy ships).
-Result Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs, std::string& language);
+Result<> Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs, std::string& language);
 
 // The locale code ("it", "pt_BR") of a language file's name, written in its own
 // language or in English ("Italiano", "Italian"), letters in any case; "" when unknown.

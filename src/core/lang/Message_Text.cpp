@@ -18,30 +18,25 @@ const Lang_Catalogue& Built_In() {
   return cat;
 }
 
+const Lang_Catalogue& In_Use() {
+  const Lang_Catalogue* cat = Active.load();
+  return !cat || cat->Items.empty() ? Built_In() : *cat;
+}
+
 }  // namespace
 
 void Use_Message_Catalogue(const Lang_Catalogue* cat) { Active = cat; }
 
-std::string Fill_Placeholders(std::string_view text, std::initializer_list<std::string_view> args) {
-  const std::vector<std::string_view> list(args);
-  std::string out;
-  out.reserve(text.size() + 32);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
-      const auto k = static_cast<size_t>(text[i + 1] - '1');
-      if (k < list.size()) {
-        out += list[k];
-        ++i;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
+std::string Message_Text(int entry, std::initializer_list<std::string_view> args) {
+  return Fill_Placeholders(In_Use().Text(entry), args);
 }
 
-std::string Message_Text(int entry, std::initializer_list<std::string_view> args) {
-  const Lang_Catalogue* cat = Active.load();
-  if (!cat || cat->Items.empty()) cat = &Built_In();
-  return Fill_Placeholders(cat->Text(entry), args);
+std::string Text_Of(const Message& message) {
+  if (message.Entry() == 0 && message.Args().empty()) return message.Text();
+  std::vector<std::string> args;
+  args.reserve(message.Args().size());
+  for (const Message& a : message.Args()) args.push_back(Text_Of(a));
+  return Fill_Placeholders(message.Entry() == 0 ? message.Text() : In_Use().Text(message.Entry()), args);
 }
+
+std::string Text_Of(const Outcome& result) { return Text_Of(result.Why()); }

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "lang/Entries.h"
+#include "text/Entries.h"
+#include "text/Message.h"
+#include "text/Result.h"
 
 struct Lang_Catalogue;
 
@@ -12,9 +14,12 @@ struct Lang_Catalogue;
 // Until a catalogue is set (and after nullptr) the built-in English applies.
 std::string Message_Text(int entry, std::initializer_list<std::string_view> args = {});
 
-// The catalogue Message_Text reads; it must outlive its use (the program's
-// shared catalogue does).
-void Use_Message_Catalogue(const Lang_Catalogue* cat);
+// A message in the words of the catalogue in use (each argument too).
+std::string Text_Of(const Message& message);
+// A result's failure in those words; "" for a success or a missing file.
+std::string Text_Of(const Outcome& result);
 
-// Replaces %1 ... %9 in Text by Args in order; other "%" characters stay.
-std::string Fill_Placeholders(std::string_view text, std::initializer_list<std::string_view> args);
+// The catalogue Message_Text and Text_Of read: the edge (the windows, the
+// command-line tool) sets it once the user's language is loaded. It must
+// outlive its use (the program's shared catalogue does).
+void Use_Message_Catalogue(const Lang_Catalogue* cat);

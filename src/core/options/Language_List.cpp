@@ -5,7 +5,7 @@
 
 #include "common/File_Read.h"
 #include "common/Paths.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -71,10 +71,10 @@ std::vector<Language_Entry> Language_Entries(const std::vector<std::string>& dir
 }
 
 std::string Language_Flag_Bytes(const std::vector<std::string>& dirs, const std::string& name) {
-  std::string bytes;
   for (const std::string& file : {name + ".bmp", std::string("DefaultFlag.bmp")})
     for (const std::string& dir : dirs)
-      if (Read_Bounded_File(To_Path(Join_Path(dir, file)), Picture_File_Limit, bytes).Ok()) return bytes;
+      if (Result<std::string> read = Read_Bounded_File(To_Path(Join_Path(dir, file)), Picture_File_Limit); read.Ok())
+        return std::move(read.Value());
   return {};
 }
 

@@ -1,7 +1,7 @@
 #include "options/Version_Check.h"
 
 #include "common/Http_Get.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 #include "shell/Identity.h"
 
 int Conv_Version(const std::string& ver_str) {

@@ -1,9 +1,9 @@
 #include "params/Controllo_Dati.h"
 
-#include "common/Str_Util.h"
-#include "lang/Entries.h"
+#include "text/Str_Util.h"
+#include "text/Entries.h"
 #include "lang/Message_Text.h"
-#include "update/Ethernet_Update.h"
+#include "shell/Identity.h"
 
 namespace {
 

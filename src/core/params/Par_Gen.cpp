@@ -1,8 +1,8 @@
 #include "params/Par_Gen.h"
 
 #include "common/Atomic_File.h"
-#include "common/IPv4.h"
-#include "common/Str_Util.h"
+#include "text/IPv4.h"
+#include "text/Str_Util.h"
 #include "dali/DALI_Access.h"
 #include "shell/Identity.h"
 
@@ -55,7 +55,7 @@ std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
   return Xml_Serialize(doc);
 }
 
-Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values) {
+Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values) {
   return Atomic_Write(To_Path(file), Par_Gen_Xml(values));
 }
 

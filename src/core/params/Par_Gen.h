@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "common/Xml_File.h"
 
 // The communication parameter set, one text per element of ParGen.xml, in file order.
@@ -41,7 +41,7 @@ Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts
 
 // The file's bytes: root Par_Gen with the nineteen elements, then the version comment.
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);
-Result Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values);
+Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values);
 
 // The bit-rate list of the editor, by position.
 constexpr const char* Baud_Rate_Items[3] = {"125K", "250K", "500K"};
@@ -59,7 +59,7 @@ Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_dev
 // output size from DALI_Access.xml. Each file's reading is reported on its own.
 struct Edited_Par_Gen {
   Par_Gen_Texts Values;
-  Result Par_Gen;
-  Result DALI_Access;
+  Result<> Par_Gen;
+  Result<> DALI_Access;
 };
 Edited_Par_Gen Read_Par_Gen_As_Edited(const std::string& file_par_gen, const std::string& file_dali_access);

@@ -9,5 +9,7 @@ extern const char* const Version_SW;
 // the update notice and the About box take the host from.
 extern const char* const Web_Host;
 extern const char* const Default_IP_Address;
+// The converter's application port, which the DALI console may not take.
+constexpr int Device_Application_Port = 10000;
 // How the version query names its client to the server.
 extern const char* const Version_Query_User_Agent;

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "common/Paths.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 #include "lang/Message_Text.h"
 #include "shell/Startup.h"
 
@@ -38,54 +38,55 @@ bool Is_New_Configuration_Name(std::string_view name) {
 
 namespace {
 
-int Create(Comon_State& st, const std::string& name, std::string* why, bool listed) {
-  if (name.empty()) return Msg_Name_Empty;
-  if (!Is_New_Configuration_Name(name)) return Msg_Name_Not_Valid;
+Result<> Refused(int entry) { return Result<>::Failure(Message(entry), Failure_Kind::Refused); }
+
+Result<> Not_Made(const std::string& folder, const std::error_code& ec) {
+  const int code = ec ? ec.value() : EEXIST;
+  return Result<>::Failure(Message(Msg_Cannot_Write, {folder, ec ? ec.message() : std::string(std::strerror(EEXIST))}),
+                           Failure_Kind::Failed, code);
+}
+
+Result<> Create(Comon_State& st, const std::string& name, bool listed) {
+  if (name.empty()) return Refused(Msg_Name_Empty);
+  if (!Is_New_Configuration_Name(name)) return Refused(Msg_Name_Not_Valid);
   const std::string dir = Join_Path(st.Dir_Projects, name);
   std::error_code ec;
-  if (std::filesystem::exists(To_Path(dir), ec)) return Msg_Name_Exists;
+  if (std::filesystem::exists(To_Path(dir), ec)) return Refused(Msg_Name_Exists);
   // Configurations move between Linux and Windows, whose folders ignore case.
   if (!listed)
     for (const std::string& existing : List_Configurations(st.Dir_Projects))
-      if (Same_Name_Ignoring_Case(existing, name)) return Msg_Name_Exists;
+      if (Same_Name_Ignoring_Case(existing, name)) return Refused(Msg_Name_Exists);
   if (!std::filesystem::create_directory(To_Path(dir), ec)) {
-    if (!ec) return Msg_Name_Exists;  // made by someone else just now
-    if (why) *why = Message_Text(Msg_Cannot_Write, {dir, ec.message()});
-    return Msg_Cannot_Write;
+    if (!ec) return Refused(Msg_Name_Exists);  // made by someone else just now
+    return Not_Made(dir, ec);
   }
   // The image is written into bin: a configuration without it would fail at every build.
   const std::string bin = Join_Path(dir, "bin");
   if (!std::filesystem::create_directory(To_Path(bin), ec) || ec) {
-    if (why) *why = Message_Text(Msg_Cannot_Write, {bin, ec ? ec.message() : std::string(std::strerror(EEXIST))});
+    Result<> failed = Not_Made(bin, ec);
     std::error_code ignored;
     std::filesystem::remove_all(To_Path(dir), ignored);
-    return Msg_Cannot_Write;
+    return failed;
   }
   st.Name_Project = name;
   st.Dir_Project = dir;
   Set_Files(st);
-  return 0;
+  return Result<>::Success();
 }
 
 }  // namespace
 
-int Create_Project(Comon_State& st, const std::string& name, std::string* why) { return Create(st, name, why, false); }
+Result<> Create_Project(Comon_State& st, const std::string& name) { return Create(st, name, false); }
 
-int Create_Listed_Project(Comon_State& st, const std::string& name, std::string* why) {
-  return Create(st, name, why, true);
-}
+Result<> Create_Listed_Project(Comon_State& st, const std::string& name) { return Create(st, name, true); }
 
-Result Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock, int wait_ms) {
-  if (Result r = lock.Folder.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), false, wait_ms); !r.Ok()) return r;
+Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock, int wait_ms) {
+  if (Result<> r = lock.Folder.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), false, wait_ms); !r.Ok()) return r;
   return lock.Own.Acquire(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name), true, wait_ms);
 }
 
-Result Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms) {
+Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms) {
   return lock.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), true, wait_ms);
-}
-
-std::string Create_Refusal_Text(const Comon_State& st, int refused, const std::string& why) {
-  return refused == Msg_Cannot_Write ? why : st.Lang(refused);
 }
 
 std::vector<std::string> List_Configurations(const std::string& dir_projects, std::string* error) {

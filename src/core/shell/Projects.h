@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/File_Lock.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "shell/UComon.h"
 
 // A name a new configuration may take: a safe path segment (Is_Safe_Segment)
@@ -13,20 +13,17 @@
 bool Is_New_Configuration_Name(std::string_view name);
 
 // Creates PROJECTS/Name with its bin folder and makes it the active
-// configuration. Returns 0, or the catalogue entry of the refusal: 107 empty
-// name, 105 a name that cannot be a folder name, 106 an existing folder or one
-// whose name differs only in case, 1707 (Msg_Cannot_Write) a folder that cannot
-// be made, the configuration's or its bin (then nothing of it is left behind
-// and Why holds the whole message, naming the folder and the system's reason).
-// On refusal the state is unchanged.
-int Create_Project(Comon_State& st, const std::string& name, std::string* why = nullptr);
+// configuration. A name is Refused with its catalogue entry: 107 empty name,
+// 105 a name that cannot be a folder name, 106 an existing folder or one whose
+// name differs only in case. A folder that cannot be made, the configuration's
+// or its bin, is a failure naming it and the system's reason (1707, with the
+// system's code), and nothing of it is left behind. On failure the state is unchanged.
+Result<> Create_Project(Comon_State& st, const std::string& name);
 // The same, without listing PROJECTS for a name that differs only in case: for
 // a caller that checked its names against one listing and holds the program
 // folder's lock (a plan being applied, where a listing per row would make the
 // whole quadratic).
-int Create_Listed_Project(Comon_State& st, const std::string& name, std::string* why = nullptr);
-// What to tell the user of Create_Project's refusal, in the language in use.
-std::string Create_Refusal_Text(const Comon_State& st, int refused, const std::string& why);
+Result<> Create_Listed_Project(Comon_State& st, const std::string& name);
 
 // Names of the configuration folders in PROJECTS, without hidden entries,
 // ordered as a Windows folder listing orders them (letters without case).
@@ -54,10 +51,10 @@ struct Configuration_Lock {
   File_Lock Folder;
   File_Lock Own;
 };
-Result Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock,
+Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock,
                           int wait_ms = Lock_Wait_Ms);
 // The program folder's lock alone, for a writer of many configurations.
-Result Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms = Lock_Wait_Ms);
+Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms = Lock_Wait_Ms);
 
 // Makes Name the active configuration ("" leaves none active) and sets the file paths.
 void Open_Configuration(Comon_State& st, const std::string& name);

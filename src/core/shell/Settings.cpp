@@ -22,10 +22,10 @@ const char* Flag_Text(bool on) { return on ? "1" : "0"; }
 
 std::string Settings_File(const Comon_State& st) { return Join_Path(st.Dir_Exe, Settings_File_Name); }
 
-Result Read_Settings(Comon_State& st, const std::string& file) {
+Result<> Read_Settings(Comon_State& st, const std::string& file) {
   pugi::xml_document doc;
   // Missing and unreadable files both leave the root empty, so every value takes its default.
-  const Result read = Xml_Load_File(doc, To_Path(file));
+  const Result<> read = Xml_Load_File(doc, To_Path(file));
   st.Keep_Settings_Backup = read.Failed();
   const pugi::xml_node root = Xml_Root(doc);
   st.Name_Project = Group_Value(root, "lastproj", "projectname", "");
@@ -54,7 +54,7 @@ std::string Settings_Xml(const Comon_State& st) {
   return Xml_Serialize(doc);
 }
 
-Result Write_Settings(Comon_State& st, const std::string& file) {
+Result<> Write_Settings(Comon_State& st, const std::string& file) {
   if (st.Keep_Settings_Backup) {
     // What the user had is not ours to destroy: it moves aside first.
     std::error_code ec;
@@ -62,7 +62,7 @@ Result Write_Settings(Comon_State& st, const std::string& file) {
     std::filesystem::remove(To_Path(backup), ec);
     std::filesystem::rename(To_Path(file), To_Path(backup), ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
-      return Result::Failure(Message_Text(Msg_Cannot_Write, {backup, ec.message()}));
+      return Result<>::Failure(Message_Text(Msg_Cannot_Write, {backup, ec.message()}));
     st.Keep_Settings_Backup = false;
   }
   return Atomic_Write(To_Path(file), Settings_Xml(st));

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "common/Xml_File.h"
 #include "shell/UComon.h"
 
@@ -15,7 +15,7 @@ std::string Settings_File(const Comon_State& st);
 // file, each value its default when missing. A missing file gives every
 // default; so does one that cannot be read or is not well-formed, which is
 // reported and marked for a backup (Keep_Settings_Backup).
-Result Read_Settings(Comon_State& st, const std::string& file);
+Result<> Read_Settings(Comon_State& st, const std::string& file);
 
 // The backup of a settings file that could not be read.
 std::string Settings_Backup_File(const std::string& file);
@@ -25,4 +25,4 @@ std::string Settings_Xml(const Comon_State& st);
 
 // Writes the settings; when Keep_Settings_Backup is set the old file is first
 // moved to its backup (replacing an older one), and the flag is cleared.
-Result Write_Settings(Comon_State& st, const std::string& file);
+Result<> Write_Settings(Comon_State& st, const std::string& file);

@@ -58,14 +58,14 @@ void Set_Files(Comon_State& st) {
 std::vector<std::string> Read_Settings_And_Language(Comon_State& st, bool will_keep_backup) {
   std::vector<std::string> problems;
   const std::string file = Settings_File(st);
-  const Result settings = Read_Settings(st, file);
+  const Result<> settings = Read_Settings(st, file);
   if (settings.Failed())
     problems.push_back(will_keep_backup
-                           ? settings.Message() + "\n" + Message_Text(Msg_Settings_Unreadable, {Settings_Backup_File(file)})
-                           : settings.Message());
+                           ? Text_Of(settings) + "\n" + Message_Text(Msg_Settings_Unreadable, {Settings_Backup_File(file)})
+                           : Text_Of(settings));
   Set_Identity(st);
-  const Result language = Set_Language(st.SL_Lang, st.Language_Dirs(), st.Language);
-  if (!language.Ok()) problems.push_back(language.Message());
+  const Result<> language = Set_Language(st.SL_Lang, st.Language_Dirs(), st.Language);
+  if (!language.Ok()) problems.push_back(Text_Of(language));
   return problems;
 }
 

@@ -1,8 +1,8 @@
 #include "shell/UComon.h"
 
-#include "common/IPv4.h"
+#include "text/IPv4.h"
 #include "common/Paths.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 
 Comon_State Comon;
 

@@ -1,6 +1,6 @@
 #include "update/Device_Update.h"
 
-#include "common/IPv4.h"
+#include "text/IPv4.h"
 #include "common/Icmp_Echo.h"
 #include "lang/Message_Text.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
 
@@ -36,8 +36,8 @@ struct Device_Update_Outcome {
   // tested, the system's reason.
   int Refusal = 0;
   std::string Reason;
-  Result Written = Result::Failure({});   // the parameter file, once the echo test passed
-  Tool_Run Tool{Result::Failure({}), Wait_End::Ended, -1};
+  Result<> Written = Result<>::Failure({});   // the parameter file, once the echo test passed
+  Tool_Run Tool{Result<>::Failure({}), Wait_End::Ended, -1};
 
   bool Echo_Passed() const { return Reached != Update_Step::Echo_Test; }
 };

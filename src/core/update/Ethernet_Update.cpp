@@ -5,10 +5,11 @@
 
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
-#include "common/IPv4.h"
+#include "text/IPv4.h"
 #include "common/Paths.h"
 #include "common/Xml_File.h"
 #include "image/Image_Builder.h"
+#include "shell/Identity.h"
 #include "lang/Message_Text.h"
 
 const char* const Update_Protection_Code = "0x215";
@@ -60,7 +61,7 @@ std::string Ethernet_Update_Xml(const Update_Parameters& p) {
 
 std::string Ethernet_Update_File(const std::string& dir_exe) { return Join_Path(dir_exe, "Ethernet_Update.xml"); }
 
-Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe) {
+Result<> Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe) {
   return Atomic_Write(To_Path(Ethernet_Update_File(dir_exe)), Ethernet_Update_Xml(p));
 }
 
@@ -74,18 +75,20 @@ std::string Update_Tool_Path(const std::string& dir_exe) {
 
 Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program) {
   const std::string here = Update_Tool_Path(dir_exe);
-  if (dir_program.empty() || dir_program == dir_exe) return {here, Result::Success()};
+  if (dir_program.empty() || dir_program == dir_exe) return {here, Result<>::Success()};
   const std::string beside = Update_Tool_Path(dir_program);
   if (!File_Exists(beside)) {
-    if (File_Exists(here)) return {here, Result::Success()};
-    return {here, Result::Failure(Message_Text(Msg_Update_Tool_Missing, {here, beside}))};
+    if (File_Exists(here)) return {here, Result<>::Success()};
+    return {here, Result<>::Failure(Message_Text(Msg_Update_Tool_Missing, {here, beside}))};
   }
-  std::string tool, copy;
-  if (Result read = Read_Bounded_File(To_Path(beside), Update_Tool_File_Limit, tool); !read.Ok())
-    return {here, read.Failed() ? std::move(read) : Result::Failure(Message_Text(Msg_Update_Tool_Missing, {here, beside}))};
-  const bool same = Read_Bounded_File(To_Path(here), Update_Tool_File_Limit, copy).Ok() && copy == tool;
+  const Result<std::string> read = Read_Bounded_File(To_Path(beside), Update_Tool_File_Limit);
+  if (!read.Ok())
+    return {here, read.Failed() ? Result<>::Failure_Of(read) : Result<>::Failure(Message(Msg_Update_Tool_Missing, {here, beside}))};
+  const std::string& tool = read.Value();
+  const Result<std::string> copy = Read_Bounded_File(To_Path(here), Update_Tool_File_Limit);
+  const bool same = copy.Ok() && copy.Value() == tool;
   if (!same) {
-    if (Result written = Atomic_Write(To_Path(here), tool); !written.Ok()) return {here, std::move(written)};
+    if (Result<> written = Atomic_Write(To_Path(here), tool); !written.Ok()) return {here, std::move(written)};
 #ifndef _WIN32
     // Windows runs a program without any such bit.
     std::error_code ec;
@@ -93,16 +96,16 @@ Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::st
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, ec);
-    if (ec) return {here, Result::Failure(Message_Text(Msg_Cannot_Write, {here, ec.message()}))};
+    if (ec) return {here, Result<>::Failure(Message_Text(Msg_Cannot_Write, {here, ec.message()}))};
 #endif
   }
-  return {here, Result::Success()};
+  return {here, Result<>::Success()};
 }
 
 Tool_Run Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {
   Child_Process process;
-  Result started = process.Start(tool);
+  Result<> started = process.Start(tool);
   if (!started.Ok()) return {std::move(started), Wait_End::Ended, -1};
   const Wait_End end = Wait_For_Process(process, limit_ms, pace);
-  return {Result::Success(), end, end == Wait_End::Ended ? process.Exit_Status() : -1};
+  return {Result<>::Success(), end, end == Wait_End::Ended ? process.Exit_Status() : -1};
 }

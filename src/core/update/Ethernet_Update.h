@@ -4,14 +4,12 @@
 #include <string>
 
 #include "common/Process.h"
-#include "common/Result.h"
+#include "text/Result.h"
 
 // The protection code this device model hands to the update tool.
 extern const char* const Update_Protection_Code;
 constexpr int Update_Tool_Limit_Ms = 150000;
-// The converter's ports: its application (which the DALI console may not take)
-// and its boot loader's two.
-constexpr int Device_Application_Port = 10000;
+// The converter's boot loader's two ports (its application's is in shell/Identity.h).
 constexpr int Device_Boot_Port = 2008;
 constexpr int Device_Boot_Port_Sec = 2007;
 
@@ -28,7 +26,7 @@ struct Update_Parameters {
 // The update tool's parameter file.
 std::string Ethernet_Update_Xml(const Update_Parameters& p);
 std::string Ethernet_Update_File(const std::string& dir_exe);
-Result Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe);
+Result<> Compile_XML_Parameter(const Update_Parameters& p, const std::string& dir_exe);
 
 // The update tool beside the program ("Ethernet_Update.exe" on Windows).
 std::string Update_Tool_Path(const std::string& dir_exe);
@@ -44,7 +42,7 @@ constexpr size_t Update_Tool_File_Limit = 256u << 20;
 // How a run of the update tool went: whether it started (else why not), how
 // the wait ended, and the tool's exit status when it ended (see Child_Process::Exit_Status).
 struct Tool_Run {
-  Result Started;
+  Result<> Started;
   Wait_End End = Wait_End::Ended;
   int Status = -1;
 };

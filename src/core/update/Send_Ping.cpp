@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "lang/Message_Text.h"
+
 Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env) {
   Ping_Outcome out;
   const uint64_t start = env.Now_Ms();
@@ -14,7 +16,7 @@ Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env) 
   for (;;) {
     const Echo_Result r = env.Echo->Echo(address, address, Ping_Timeout_Ms);
     if (r.Status == Echo_Result::Error) {
-      out.Error = r.Message;
+      out.Error = Text_Of(r.Why);
       return out;
     }
     out.Ping_Res = (r.Status == Echo_Result::Reply && r.Bytes_Received > 0) ? 1 : 2;

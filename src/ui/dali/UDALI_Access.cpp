@@ -9,13 +9,14 @@
 
 #include "common/Message_Box.h"
 #include "common/Picture_Button.h"
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 #include "common/Window_Look.h"
 #include "dali/DALI_Maps.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "shell/Projects.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
+#include "lang/Message_Text.h"
 
 TFDALI_Access* FDALI_Access = nullptr;
 
@@ -165,7 +166,7 @@ void TFDALI_Access::FormShow() {
   const auto [selection, read] = Read_DALI_Selection(Comon.File_DALI_Access);
   if (read.Failed()) {
     Write_Byte_Used();  // the figure follows the grid, which now shows no device
-    Show_Error(this, read.Message());
+    Show_Error(this, Text_Of(read));
     return;
   }
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, selection[static_cast<size_t>(r)]);
@@ -197,9 +198,9 @@ void TFDALI_Access::Btn_OKClick() {
   if (!Controllo_dati()) return;
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
-  const Result saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
+  const Result<> saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
   if (!saved.Ok()) {
-    Show_Error(this, saved.Message());
+    Show_Error(this, Text_Of(saved));
     return;
   }
   accept();
@@ -212,6 +213,6 @@ void TFDALI_Access::Btn_DALI_MapsClick() {
   if (File_Exists(file) &&
       Ask_Question(this, Comon.Lang(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
     return;
-  const Result saved = Write_DALI_Maps(file, Grid_Selection(), Comon.Lang(Msg_Maps_Header));
-  if (!saved.Ok()) Show_Error(this, saved.Message());
+  const Result<> saved = Write_DALI_Maps(file, Grid_Selection(), Comon.Lang(Msg_Maps_Header));
+  if (!saved.Ok()) Show_Error(this, Text_Of(saved));
 }

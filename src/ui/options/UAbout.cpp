@@ -11,7 +11,7 @@
 #include "common/Window_Look.h"
 #include "lang/Message_Text.h"
 #include "options/Version_Check.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 

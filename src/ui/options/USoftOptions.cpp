@@ -19,7 +19,7 @@
 #include "common/File_Read.h"
 #include "common/Paths.h"
 #include "common/Window_Look.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "lang/Lang.h"
 #include "lang/Message_Text.h"
 #include "options/Language_List.h"
@@ -232,9 +232,9 @@ void TFSoftOptions::LangClick(int slot) {
   // The texts change now; the setting itself only on OK.
   const std::string former = Comon.Language;
   Comon.Language = chosen;
-  const Result loaded = Set_Language(Comon.SL_Lang, Comon.Language_Dirs(), Comon.Language);
+  const Result<> loaded = Set_Language(Comon.SL_Lang, Comon.Language_Dirs(), Comon.Language);
   Comon.Language = former;
-  if (!loaded.Ok()) Show_Error(this, loaded.Message());
+  if (!loaded.Ok()) Show_Error(this, Text_Of(loaded));
   if (FTesselleFirmWare) FTesselleFirmWare->Change_Language();
   else Set_Lang();
   Update_Lang_Page(Show_Page);

@@ -12,11 +12,12 @@
 #include "common/Picture_Button.h"
 #include "common/Window_Look.h"
 #include "dali/DALI_Access.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "params/Controllo_Dati.h"
 #include "shell/Projects.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
+#include "lang/Message_Text.h"
 
 TFParGen* FParGen = nullptr;
 
@@ -274,7 +275,7 @@ void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
 
 void TFParGen::FormShow() {
   const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(Comon.File_ParGen, Comon.File_DALI_Access);
-  if (edited.Par_Gen.Failed()) Show_Error(this, edited.Par_Gen.Message());
+  if (edited.Par_Gen.Failed()) Show_Error(this, Text_Of(edited.Par_Gen));
   Fill_Fields(edited.Values);
   Load_DALI_Config(edited);
   Is_Change = false;
@@ -282,7 +283,7 @@ void TFParGen::FormShow() {
 }
 
 void TFParGen::Load_DALI_Config(const Edited_Par_Gen& edited) {
-  if (edited.DALI_Access.Failed()) Show_Error(this, edited.DALI_Access.Message());
+  if (edited.DALI_Access.Failed()) Show_Error(this, Text_Of(edited.DALI_Access));
   E_NB_OUT_DNET_Slave->setText(Q(edited.Values[Pg::DNETS_NB_OUT]));
 }
 
@@ -313,9 +314,9 @@ void TFParGen::Btn_OKClick() {
   }
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
-  const Result saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());
+  const Result<> saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());
   if (!saved.Ok()) {
-    Show_Error(this, saved.Message());
+    Show_Error(this, Text_Of(saved));
     return;
   }
   accept();

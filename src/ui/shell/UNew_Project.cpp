@@ -59,11 +59,6 @@ void TFNew_Project::showEvent(QShowEvent* event) {
 }
 
 void TFNew_Project::Btn_OKClick() {
-  std::string why;
-  const int refused = Create_Project(Comon, E_New_Proj->text().toStdString(), &why);
-  if (refused != 0) {
-    Show_Error(this, Create_Refusal_Text(Comon, refused, why));
-    return;
-  }
+  if (Shown_If_Failed(this, Create_Project(Comon, E_New_Proj->text().toStdString()))) return;
   accept();
 }

@@ -180,7 +180,7 @@ void TFTesselleFirmWare::Show_Startup_Problems() {
   if (!text.empty()) Show_Error(this, text);
 }
 
-Result TFTesselleFirmWare::Save_Setting() { return Write_Settings(Comon, Settings_File(Comon)); }
+Result<> TFTesselleFirmWare::Save_Setting() { return Write_Settings(Comon, Settings_File(Comon)); }
 
 void TFTesselleFirmWare::Create_New_Project() {
   if (FNew_Project && FNew_Project->exec() == QDialog::Accepted) Show_Active_Configuration();
@@ -197,9 +197,9 @@ void TFTesselleFirmWare::Update_Device() {
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
   // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
-  const Result r = Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Status;
+  const Result<> r = Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Status;
   if (!r.Ok()) {
-    Show_Error(this, r.Message());
+    Show_Error(this, Text_Of(r));
     return;
   }
   if (!FBoot) return;
@@ -265,8 +265,8 @@ void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
   }
   if (button == Btn_Opz) {
     if (!FSoftOptions || FSoftOptions->exec() != QDialog::Accepted) return;
-    const Result saved = Save_Setting();
-    if (!saved.Ok()) Show_Error(this, saved.Message());
+    const Result<> saved = Save_Setting();
+    if (!saved.Ok()) Show_Error(this, Text_Of(saved));
     Apply_Timer_Rule();
     return;
   }
@@ -318,7 +318,7 @@ void TFTesselleFirmWare::On_Version_Answer(const Version_Answer& answer, bool) {
 void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { Messages().Open_Url(link); }
 
 void TFTesselleFirmWare::closeEvent(QCloseEvent* event) {
-  const Result saved = Save_Setting();
-  if (!saved.Ok()) Show_Error(this, saved.Message());
+  const Result<> saved = Save_Setting();
+  if (!saved.Ok()) Show_Error(this, Text_Of(saved));
   event->accept();
 }

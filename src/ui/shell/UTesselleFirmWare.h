@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "common/Result.h"
+#include "text/Result.h"
 #include "options/Version_Check.h"
 #include "update/Ethernet_Update.h"
 
@@ -27,7 +27,7 @@ class TFTesselleFirmWare : public QWidget {
   void Set_Lang();
   void Change_Language();
   void Set_Files();
-  Result Save_Setting();
+  Result<> Save_Setting();
   void Create_New_Project();
   void Open_Project();
   void Update_Device();

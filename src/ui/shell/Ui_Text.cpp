@@ -11,7 +11,7 @@
 
 #include "common/Paths.h"
 #include "lang/Lang.h"
-#include "lang/Entries.h"
+#include "text/Entries.h"
 #include "lang/Message_Text.h"
 #include "shell/UComon.h"
 

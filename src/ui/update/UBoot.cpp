@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "common/IPv4.h"
+#include "text/IPv4.h"
 #include "common/Message_Box.h"
 #include "common/Picture_Button.h"
 #include "common/Window_Look.h"
@@ -177,9 +177,9 @@ void TFBoot::Btn_UpdateClick() {
   Comon.Read_Back = request.Read_Back;
   // What kept the tool from running, and how it ended unless it ended well.
   if (!outcome.Written.Ok())
-    Show_Error(this, outcome.Written.Message());
+    Show_Error(this, Text_Of(outcome.Written));
   else if (!outcome.Tool.Started.Ok())
-    Show_Error(this, outcome.Tool.Started.Message());
+    Show_Error(this, Text_Of(outcome.Tool.Started));
   else if (const std::string verdict = Tool_End_Text(outcome.Tool, request.Tool_Limit_Ms); !verdict.empty())
     Show_Warning(this, verdict);
 }

@@ -12,6 +12,7 @@
 #endif
 
 #include "support/Temp_Dir.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ TEST(Atomic_Write, FailedRenameNamesTheFileKeepsTheOldContentAndCleansUp) {
   const std::string target = dir.File("busy");
   std::filesystem::create_directory(To_Path(target));
   Write_File(Join_Path(target, "inside"), "old");
-  const Result r = Atomic_Write(To_Path(target), "new");
+  const Result<> r = Atomic_Write(To_Path(target), "new");
   EXPECT_FALSE(r.Ok());
-  EXPECT_NE(r.Message().find(target), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find(target), std::string::npos) << Text_Of(r);
   EXPECT_EQ(Read_File(Join_Path(target, "inside")), "old");
   EXPECT_EQ(Entries_In(dir.Path()), 1u);
 }
@@ -47,13 +48,13 @@ TEST(Atomic_Write, FailedRenameNamesTheFileKeepsTheOldContentAndCleansUp) {
 TEST(Atomic_Write, MissingFolderIsAnErrorWithItsReason) {
   Temp_Dir dir;
   const std::string file = Join_Path(dir.File("no_such_folder"), "x.xml");
-  const Result r = Atomic_Write(To_Path(file), "x");
+  const Result<> r = Atomic_Write(To_Path(file), "x");
   EXPECT_FALSE(r.Ok());
-  EXPECT_NE(r.Message().find("x.xml"), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find("x.xml"), std::string::npos) << Text_Of(r);
 #ifdef _WIN32
-  EXPECT_NE(r.Message().find("not found"), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find("not found"), std::string::npos) << Text_Of(r);
 #else
-  EXPECT_NE(r.Message().find("No such file"), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find("No such file"), std::string::npos) << Text_Of(r);
 #endif
 }
 
@@ -82,8 +83,8 @@ TEST(Atomic_Write, EveryLegalNameWorks) {
   Temp_Dir dir;
   for (size_t length : {1u, 200u, 237u, 250u, 255u}) {
     const std::string file = dir.File(std::string(length, 'm'));
-    const Result r = Atomic_Write(To_Path(file), "x");
-    EXPECT_TRUE(r.Ok()) << length << ": " << r.Message();
+    const Result<> r = Atomic_Write(To_Path(file), "x");
+    EXPECT_TRUE(r.Ok()) << length << ": " << Text_Of(r);
   }
 }
 
@@ -99,10 +100,10 @@ TEST(Atomic_Write, KeepsPermissionsAndRefusesAReadOnlyTarget) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   ::chmod(file.c_str(), 0444);
-  const Result r = Atomic_Write(To_Path(file), "newer");
+  const Result<> r = Atomic_Write(To_Path(file), "newer");
   EXPECT_FALSE(r.Ok());
-  EXPECT_NE(r.Message().find(file), std::string::npos) << r.Message();
-  EXPECT_NE(r.Message().find("read-only"), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find(file), std::string::npos) << Text_Of(r);
+  EXPECT_NE(Text_Of(r).find("read-only"), std::string::npos) << Text_Of(r);
   EXPECT_EQ(Read_File(file), "new");
   EXPECT_EQ(Entries_In(dir.Path()), 1u);
 }

@@ -6,6 +6,7 @@
 
 #include "common/Xml_File.h"
 #include "support/Temp_Dir.h"
+#include "lang/Message_Text.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -18,16 +19,15 @@ namespace {
 
 TEST(Read_Bounded_File, RegularFilesWithinTheLimitAreRead) {
   Temp_Dir dir;
-  std::string out = "stale";
-  EXPECT_TRUE(Read_Bounded_File(To_Path(dir.File("none")), 10, out).Is_Missing());
-  EXPECT_EQ(out, "");
+  EXPECT_TRUE(Read_Bounded_File(To_Path(dir.File("none")), 10).Is_Missing());
   Write_File(dir.File("ten"), "0123456789");
-  EXPECT_TRUE(Read_Bounded_File(To_Path(dir.File("ten")), 10, out).Ok());
-  EXPECT_EQ(out, "0123456789");
-  const Result big = Read_Bounded_File(To_Path(dir.File("ten")), 9, out);
+  const Result<std::string> ten = Read_Bounded_File(To_Path(dir.File("ten")), 10);
+  ASSERT_TRUE(ten.Ok());
+  EXPECT_EQ(ten.Value(), "0123456789");
+  const Result<std::string> big = Read_Bounded_File(To_Path(dir.File("ten")), 9);
   EXPECT_TRUE(big.Failed());
-  EXPECT_NE(big.Message().find("10 bytes"), std::string::npos) << big.Message();
-  EXPECT_EQ(out, "");
+  EXPECT_EQ(big.Kind(), Failure_Kind::Read_Error);
+  EXPECT_NE(Text_Of(big).find("10 bytes"), std::string::npos) << Text_Of(big);
 }
 
 #ifndef _WIN32
@@ -62,13 +62,14 @@ TEST(Read_Bounded_File, EverythingElseIsRefusedAtOnceWithItsKind) {
       {Join_Path(dir.File("plain"), "below"), "Not a directory"},  // there, but not to be examined
   };
   for (const auto& [path, says] : cases) {
-    std::string out;
-    const Result r = Read_Bounded_File(To_Path(path), Language_File_Limit, out);
+    const Result<std::string> r = Read_Bounded_File(To_Path(path), Language_File_Limit);
     EXPECT_TRUE(r.Failed()) << path;
-    EXPECT_NE(r.Message().find(path), std::string::npos) << r.Message();
-    EXPECT_NE(r.Message().find(says), std::string::npos) << r.Message();
+    EXPECT_NE(Text_Of(r).find(path), std::string::npos) << Text_Of(r);
+    EXPECT_NE(Text_Of(r).find(says), std::string::npos) << Text_Of(r);
   }
   ::close(sock);
+  // The system's error number travels with its text.
+  EXPECT_EQ(Read_Bounded_File(To_Path(Join_Path(dir.File("plain"), "below")), 10).System_Code(), ENOTDIR);
 }
 #else
 TEST(Read_Bounded_File, EverythingElseIsRefusedAtOnceWithItsKind) { GTEST_SKIP() << "needs FIFOs, sockets and /dev/zero"; }
@@ -92,10 +93,10 @@ TEST(Xml_File, DocumentsThatAreNotWellFormedAreRefused) {
   };
   for (const auto& [text, says] : refused) {
     pugi::xml_document doc;
-    const Result r = Xml_Load_Buffer(doc, text, "ParGen.xml");
+    const Result<> r = Xml_Load_Buffer(doc, text, "ParGen.xml");
     EXPECT_TRUE(r.Failed()) << text;
-    EXPECT_NE(r.Message().find("ParGen.xml"), std::string::npos) << r.Message();
-    EXPECT_NE(r.Message().find(says), std::string::npos) << text << ": " << r.Message();
+    EXPECT_NE(Text_Of(r).find("ParGen.xml"), std::string::npos) << Text_Of(r);
+    EXPECT_NE(Text_Of(r).find(says), std::string::npos) << text << ": " << Text_Of(r);
     EXPECT_FALSE(Xml_Root(doc));
   }
   const char* accepted[] = {

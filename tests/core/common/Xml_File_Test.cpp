@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Temp_Dir.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ TEST(Xml_File, MalformedFileNamesTheFileAndThePosition) {
   const std::string file = dir.File("bad.xml");
   Write_File(file, "<R>\n  <a>1</b>\n</R>");
   pugi::xml_document doc;
-  const Result r = Xml_Load_File(doc, To_Path(file));
+  const Result<> r = Xml_Load_File(doc, To_Path(file));
   ASSERT_TRUE(r.Failed());
-  EXPECT_NE(r.Message().find(file), std::string::npos) << r.Message();
-  EXPECT_NE(r.Message().find("line 2"), std::string::npos) << r.Message();
+  EXPECT_NE(Text_Of(r).find(file), std::string::npos) << Text_Of(r);
+  EXPECT_NE(Text_Of(r).find("line 2"), std::string::npos) << Text_Of(r);
   EXPECT_FALSE(Xml_Root(doc));
   EXPECT_TRUE(Xml_Load_File(doc, To_Path(dir.File("none.xml"))).Is_Missing());
 }

@@ -5,6 +5,7 @@
 #include "shell/Projects.h"
 #include "shell/Startup.h"
 #include "support/Temp_Dir.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
   };
   for (const auto& [text, name] : cases) {
     const auto [plan, read] = Parse_Plan(text);
-    ASSERT_TRUE(read.Ok()) << text << ": " << read.Message();
+    ASSERT_TRUE(read.Ok()) << text << ": " << Text_Of(read);
     ASSERT_EQ(plan.Rows.size(), 1u) << text;
     EXPECT_EQ(plan.Rows[0].Cells[static_cast<int>(Plan_Column::Name)], name) << text;
   }
@@ -40,9 +41,9 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
       {"Name\nEntr\xC3\xA9" "e\nEntr\xE9" "e\n", "mixes UTF-8 and Windows-1252"},
   };
   for (const auto& [text, says] : refused) {
-    const Result r = Parse_Plan(text).Status;
+    const Result<> r = Parse_Plan(text).Status;
     EXPECT_TRUE(r.Failed()) << text;
-    EXPECT_NE(r.Message().find(says), std::string::npos) << r.Message();
+    EXPECT_NE(Text_Of(r).find(says), std::string::npos) << Text_Of(r);
   }
 }
 
@@ -52,9 +53,9 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   Temp_Dir dir;
   Comon_State st;
   (void)Run_Startup(st, dir.Path());
-  ASSERT_EQ(Create_Project(st, "Existing"), 0);
-  ASSERT_EQ(Create_Project(st, "0012"), 0);
-  ASSERT_EQ(Create_Project(st, "1E3"), 0);
+  ASSERT_TRUE(Create_Project(st, "Existing").Ok());
+  ASSERT_TRUE(Create_Project(st, "0012").Ok());
+  ASSERT_TRUE(Create_Project(st, "1E3").Ok());
   const std::pair<std::string, std::string> cases[] = {
       {"Name,IP\nA,10.0.0.300\n", "row 1, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"},
       {"Name,IP\nA,10.0.0\n", "row 1, column IP: not an address"},
@@ -85,14 +86,14 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
       {"Name\nA\nB\n", "row 2, column Name: its address 192.168.0.10 (the editor's default: the plan has no IP column) is also A's"},
   };
   for (const auto& [text, says] : cases) {
-    const Result r = Check_Plan(Parse_Plan(text).Value, st).Status;
+    const Result<> r = Check_Plan(Parse_Plan(text).Value, st).Status;
     EXPECT_TRUE(r.Failed()) << text;
-    EXPECT_NE(r.Message().find(says), std::string::npos) << text << ": " << r.Message();
+    EXPECT_NE(Text_Of(r).find(says), std::string::npos) << text << ": " << Text_Of(r);
   }
   // The same node address on two converters is fine: each has its own DeviceNet network.
   EXPECT_TRUE(Check_Plan(Parse_Plan("Name,IP,Node\nA,10.0.0.1,5\nB,10.0.0.2,5\n").Value, st).Status.Ok());
   // Two configurations that shared an address before are not refused for a plan that keeps it.
-  ASSERT_EQ(Create_Project(st, "Other"), 0);
+  ASSERT_TRUE(Create_Project(st, "Other").Ok());
   EXPECT_TRUE(Check_Plan(Parse_Plan("Name,Node\nExisting,5\nOther,6\n").Value, st).Status.Ok());
 }
 

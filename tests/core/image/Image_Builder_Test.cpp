@@ -18,8 +18,8 @@ struct Image_Fixture : ::testing::Test {
   Image_Builder Builder;
 
   std::vector<uint8_t> Build() {
-    const Result r = Builder.Build_Bin(Par_Gen, Dali);
-    EXPECT_TRUE(r.Ok()) << r.Message();
+    const Result<> r = Builder.Build_Bin(Par_Gen, Dali);
+    EXPECT_TRUE(r.Ok()) << Text_Of(r);
     return Builder.Image();
   }
   std::vector<uint8_t> Build_With(const std::string& par_gen_children) {
@@ -130,9 +130,9 @@ TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
   for (const auto& [children, message] : cases) {
     const std::string file = std::string("<Par_Gen>") + children + "</Par_Gen>";
     Write_File(Par_Gen, file);
-    const Result r = Build_And_Save_Image(Par_Gen, Dali, dir).Status;
+    const Result<> r = Build_And_Save_Image(Par_Gen, Dali, dir).Status;
     EXPECT_FALSE(r.Ok()) << children;
-    EXPECT_EQ(r.Message(), message) << children;
+    EXPECT_EQ(Text_Of(r), message) << children;
     EXPECT_EQ(Read_File(bank), built) << children;
     EXPECT_EQ(Read_File(Par_Gen), file) << children;
   }
@@ -188,10 +188,10 @@ TEST_F(Image_Fixture, MalformedFileStopsTheBuildAndNothingIsSaved) {
     std::filesystem::remove(To_Path(Dali));
     Write_File(*bad, "<Root><a>1</Root>");
     Image_Builder fresh;
-    const Result r = fresh.Build_Bin(Par_Gen, Dali);
+    const Result<> r = fresh.Build_Bin(Par_Gen, Dali);
     ASSERT_FALSE(r.Ok());
-    EXPECT_NE(r.Message().find(*bad), std::string::npos) << r.Message();
-    EXPECT_NE(r.Message().find("line 1"), std::string::npos) << r.Message();
+    EXPECT_NE(Text_Of(r).find(*bad), std::string::npos) << Text_Of(r);
+    EXPECT_NE(Text_Of(r).find("line 1"), std::string::npos) << Text_Of(r);
     EXPECT_FALSE(fresh.Save_Bin(Dir.Path()).Ok());
     EXPECT_FALSE(File_Exists(Bank_Bin_Path(Dir.Path())));
   }
@@ -199,9 +199,9 @@ TEST_F(Image_Fixture, MalformedFileStopsTheBuildAndNothingIsSaved) {
 
 TEST_F(Image_Fixture, SaveWritesTheWholeImageOrNamesTheFile) {
   Build();
-  const Result missing_bin = Builder.Save_Bin(Dir.Path());
+  const Result<> missing_bin = Builder.Save_Bin(Dir.Path());
   EXPECT_FALSE(missing_bin.Ok());
-  EXPECT_NE(missing_bin.Message().find("bank.bin"), std::string::npos) << missing_bin.Message();
+  EXPECT_NE(Text_Of(missing_bin).find("bank.bin"), std::string::npos) << Text_Of(missing_bin);
 
   std::filesystem::create_directory(To_Path(Dir.File("bin")));
   Write_File(Bank_Bin_Path(Dir.Path()), std::string(5000, 'x'));

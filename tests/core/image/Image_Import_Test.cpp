@@ -4,6 +4,7 @@
 
 #include "image/Image_Builder.h"
 #include "support/Temp_Dir.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(Image_Import, BuildingTheImportedFilesGivesTheSameImage) {
     if (*dali) Write_File(d, dali);
     const std::vector<uint8_t> image = Build(p, d);
     const auto [imported, read] = Configuration_From_Image(image);
-    ASSERT_TRUE(read.Ok()) << read.Message();
+    ASSERT_TRUE(read.Ok()) << Text_Of(read);
     Temp_Dir again;
     const std::string p2 = again.File("ParGen.xml"), d2 = again.File("DALI_Access.xml");
     EXPECT_EQ(imported.Has_Par_Gen, *par_gen != 0);
@@ -57,9 +58,9 @@ TEST(Image_Import, DamagedImagesAreRefusedAndOddOnesExplained) {
   EXPECT_TRUE(Configuration_From_Image(short_one).Status.Failed());
   std::vector<uint8_t> damaged = image;
   damaged[40] ^= 1;
-  const Result refused = Configuration_From_Image(damaged).Status;
+  const Result<> refused = Configuration_From_Image(damaged).Status;
   EXPECT_TRUE(refused.Failed());
-  EXPECT_NE(refused.Message().find("checksum"), std::string::npos);
+  EXPECT_NE(Text_Of(refused).find("checksum"), std::string::npos);
 
   // The gateway's address is not in an image with the gateway off; a word past
   // the 64 devices is set (checksum kept valid: the table lies outside it).

@@ -9,8 +9,9 @@ namespace {
 // Every shipped translation reads cleanly and covers every text the windows show.
 TEST(Shipped_Languages, CleanAndComplete) {
   for (const char* name : {"Italiano.lng", "Deutsch.lng"}) {
-    std::string bytes;
-    ASSERT_TRUE(Read_Bounded_File(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, name)), Language_File_Limit, bytes).Ok()) << name;
+    const Result<std::string> read = Read_Bounded_File(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, name)), Language_File_Limit);
+    ASSERT_TRUE(read.Ok()) << name;
+    const std::string& bytes = read.Value();
     std::vector<bool> set(Default_Num_Lang_Str, false);
     for (const std::string& line : Language_File_Lines(bytes)) {
       const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);

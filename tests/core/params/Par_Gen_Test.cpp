@@ -4,6 +4,7 @@
 
 #include "params/Controllo_Dati.h"
 #include "support/Temp_Dir.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST(Par_Gen_File, ReadingAppliesDefaultsPerElement) {
   Write_File(file, "<Par_Gen><MTCPs_IP4>20</Par_Gen>");
   const auto [values, bad] = Read_Par_Gen(file);
   EXPECT_TRUE(bad.Failed());
-  EXPECT_NE(bad.Message().find(file), std::string::npos);
+  EXPECT_NE(Text_Of(bad).find(file), std::string::npos);
   EXPECT_EQ(values.Text, Par_Gen_Window_Defaults().Text);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/Startup.h"
 #include "support/Temp_Dir.h"
 #include "update/Ethernet_Update.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -138,11 +139,11 @@ TEST(Data_Folder, UpdateToolIsPlacedBesideItsParameterFile) {
 
   Read_Of<std::string> placed = Place_Update_Tool(data.Path(), program.Path());
   EXPECT_FALSE(placed.Status.Ok());
-  EXPECT_EQ(placed.Status.Message(), "The update tool is neither in \"" + here + "\" nor in \"" + beside + "\"");
+  EXPECT_EQ(Text_Of(placed.Status), "The update tool is neither in \"" + here + "\" nor in \"" + beside + "\"");
 
   Write_File(beside, "tool v1");
   placed = Place_Update_Tool(data.Path(), program.Path());
-  ASSERT_TRUE(placed.Status.Ok()) << placed.Status.Message();
+  ASSERT_TRUE(placed.Status.Ok()) << Text_Of(placed.Status);
   EXPECT_EQ(placed.Value, here);
   EXPECT_EQ(Read_File(here), "tool v1");
 #ifndef _WIN32

@@ -8,6 +8,7 @@
 
 #include "shell/Startup.h"
 #include "support/Temp_Dir.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ struct Projects_Fixture : ::testing::Test {
 TEST_F(Projects_Fixture, CreatesTheFolderWithBinAndMakesItActive) {
   // Not trimmed: a blank before the name stays (one after it Windows would drop).
   const std::string name = " Plant 1";
-  EXPECT_EQ(Create_Project(St, name), 0);
+  EXPECT_TRUE(Create_Project(St, name).Ok());
   EXPECT_TRUE(Folder_Exists(Join_Path(Project(name), "bin")));
   EXPECT_EQ(St.Name_Project, name);
   EXPECT_EQ(St.Dir_Project, Project(name));
   EXPECT_EQ(St.File_ParGen, Join_Path(Project(name), "ParGen.xml"));
   for (const char* allowed : {"Entr\xC3\xA9" "e", "COM10", "CONSOLE", "a-b=c", "nul-2"})
-    EXPECT_EQ(Create_Project(St, allowed), 0) << allowed;
+    EXPECT_TRUE(Create_Project(St, allowed).Ok()) << allowed;
 }
 
 TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
@@ -50,7 +51,7 @@ TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
       // What a spreadsheet takes for a formula.
       {"=1+1", 105},    {"+x", 105},     {"-x", 105},    {"@SUM(A1)", 105},
   };
-  for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name), entry) << "name \"" << name << "\"";
+  for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name).Why().Entry(), entry) << "name \"" << name << "\"";
   EXPECT_EQ(Count(), 1u);
   EXPECT_EQ(St.Name_Project, "Before");
   EXPECT_FALSE(St.Configuration_Active());
@@ -60,12 +61,16 @@ TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
 // failure naming the folder and the system's reason, and nothing is left behind.
 TEST_F(Projects_Fixture, FolderThatCannotBeMadeIsAWriteFailureNamingIt) {
   std::filesystem::remove_all(To_Path(St.Dir_Projects));
-  std::string why;
-  EXPECT_EQ(Create_Project(St, "Plant1", &why), Msg_Cannot_Write);
-  EXPECT_EQ(why, "Cannot write \"" + Project("Plant1") + "\": " + std::strerror(ENOENT));
-  EXPECT_EQ(Create_Refusal_Text(St, Msg_Cannot_Write, why), why);
+  const Result<> made = Create_Project(St, "Plant1");
+  EXPECT_EQ(made.Kind(), Failure_Kind::Failed);
+  EXPECT_EQ(made.System_Code(), ENOENT);
+  EXPECT_EQ(Text_Of(made), "Cannot write \"" + Project("Plant1") + "\": " + std::strerror(ENOENT));
   EXPECT_FALSE(St.Configuration_Active());
-  EXPECT_EQ(Create_Refusal_Text(St, Msg_Name_Exists, ""), St.Lang(Msg_Name_Exists));
+  // A refused name is input to mend, said in the catalogue's words.
+  std::filesystem::create_directories(To_Path(Project("Plant1")));
+  const Result<> refused = Create_Project(St, "Plant1");
+  EXPECT_EQ(refused.Kind(), Failure_Kind::Refused);
+  EXPECT_EQ(Text_Of(refused), Message_Text(Msg_Name_Exists));
 }
 
 TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnes) {
@@ -80,12 +85,12 @@ TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnes) {
 
 TEST_F(Projects_Fixture, ANameThatDiffersOnlyInCaseIsRefusedOnEveryPlatform) {
   for (const char* name : {"Plant1", "Halle \xC3\x9C", "\xD0\x97\xD0\xB0\xD0\xBB"})  // "Halle Ü", "Зал"
-    ASSERT_EQ(Create_Project(St, name), 0) << name;
+    ASSERT_TRUE(Create_Project(St, name).Ok()) << name;
   const std::pair<std::string, int> cases[] = {
       {"plant1", 106}, {"PLANT1", 106}, {"halle \xC3\xBC", 106}, {"\xD0\xB7\xD0\xB0\xD0\xBB", 106},
       {"Plant2", 0},   {"Halle U", 0},
   };
-  for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name), entry) << "name \"" << name << "\"";
+  for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name).Why().Entry(), entry) << "name \"" << name << "\"";
   EXPECT_EQ(St.Name_Project, "Halle U");
 }
 

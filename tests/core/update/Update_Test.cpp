@@ -253,7 +253,7 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     env.Ping = echo.Environment();
     env.Run_Tool = [&tool_run](const std::string& tool, int limit_ms) {
       tool_run = tool + " " + std::to_string(limit_ms);
-      return Tool_Run{Result::Success(), Wait_End::Ended, 0};
+      return Tool_Run{Result<>::Success(), Wait_End::Ended, 0};
     };
     const Device_Update_Outcome out = Run_Device_Update(request, env);
     EXPECT_EQ(out.Reached, c.Reached) << c.Name;

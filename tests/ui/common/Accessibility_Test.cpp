@@ -40,7 +40,7 @@ struct Accessibility : Ui_Fixture {
                "<Conf_Settings><lastlang><language>" + language + "</language></lastlang></Conf_Settings>");
     Start();
     if (!Configuration_Exists(Comon, "P")) {
-      ASSERT_EQ(Create_Project(Comon, "P"), 0);
+      ASSERT_TRUE(Create_Project(Comon, "P").Ok());
     }
     Open_Configuration(Comon, "P");
   }

@@ -45,7 +45,7 @@ using High_Dpi_Windows = Ui_Fixture;
 TEST_F(High_Dpi_Windows, EveryWindowFitsAndEveryControlCanBeReached) {
   if (qGuiApp->devicePixelRatio() < 1.5) GTEST_SKIP() << "run at 200 % by its own ctest entry";
   Start();
-  ASSERT_EQ(Create_Project(Comon, "P"), 0);
+  ASSERT_TRUE(Create_Project(Comon, "P").Ok());
   const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
   for (QWidget* window : std::initializer_list<QWidget*>{FTesselleFirmWare, FNew_Project, FOpenConf, FAbout,
                                                          FSoftOptions, FParGen, FDALI_Access, FBoot}) {

@@ -15,7 +15,7 @@ namespace {
 struct DALI_Window : Ui_Fixture {
   void SetUp() override {
     Start();
-    ASSERT_EQ(Create_Project(Comon, "P"), 0);
+    ASSERT_TRUE(Create_Project(Comon, "P").Ok());
   }
   void Open() { FDALI_Access->show(); }
   void Check(std::initializer_list<int> devices) {

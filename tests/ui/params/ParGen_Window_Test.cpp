@@ -18,7 +18,7 @@ namespace {
 struct ParGen_Window : Ui_Fixture {
   void SetUp() override {
     Start();
-    ASSERT_EQ(Create_Project(Comon, "P"), 0);
+    ASSERT_TRUE(Create_Project(Comon, "P").Ok());
   }
   void Open() {
     FParGen->show();

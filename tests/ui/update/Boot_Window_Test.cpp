@@ -36,7 +36,7 @@ struct Boot_Window : Ui_Fixture {
   Fake_Echo Device;
   void SetUp() override {
     Start();
-    ASSERT_EQ(Create_Project(Comon, "P"), 0);
+    ASSERT_TRUE(Create_Project(Comon, "P").Ok());
     FBoot->Echo = &Device;
     FBoot->Now_Ms = [this] { return Device.Now; };
   }

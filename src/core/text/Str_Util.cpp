@@ -1,4 +1,4 @@
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 
 namespace {
 

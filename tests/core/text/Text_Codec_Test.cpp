@@ -1,4 +1,4 @@
-#include "common/Text_Codec.h"
+#include "text/Text_Codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "common/Text_Codec.h"
+#include "text/Text_Codec.h"
 
 #include <cstdint>
 
-#include "common/Str_Util.h"
+#include "text/Str_Util.h"
 
 namespace {
 
