@@ -20,10 +20,10 @@ class Check_Version_Command : public Command {
 
   int Run(Cli_Context&) override {
     const Version_Answer answer = Ask_Version(Host_);
-    std::cout << (answer.Newer ? "newer version available" : "no update available") << "\n";
-    if (answer.Answered) return Exit_Done;
+    std::cout << (answer.Value_Or(false) ? "newer version available" : "no update available") << "\n";
+    if (answer.Ok()) return Exit_Done;
     // The verdict stays as the windows give it; the status tells a script that nobody answered.
-    std::cerr << "no answer from " << Host_ << ": " << answer.Error << "\n";
+    std::cerr << "no answer from " << Host_ << ": " << Text_Of(answer) << "\n";
     return Exit_Failed;
   }
 

@@ -67,13 +67,13 @@ class Update_Command : public Configuration_Command {
     };
     const Device_Update_Outcome outcome = Run_Device_Update(request, env);
     if (!outcome.Echo_Passed()) {
-      std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.empty() ? "" : "\n" + outcome.Reason) << "\n";
+      std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.Empty() ? "" : "\n" + Text_Of(outcome.Reason)) << "\n";
       return Exit_Refused;
     }
-    if (!outcome.Written.Ok()) return File_Error(Text_Of(outcome.Written));
-    if (!outcome.Tool.Started.Ok()) return File_Error(Text_Of(outcome.Tool.Started));
+    if (!outcome.Written->Ok()) return File_Error(Text_Of(*outcome.Written));
+    if (!outcome.Tool->Started.Ok()) return File_Error(Text_Of(outcome.Tool->Started));
     // Scripts act on the exit status: only a tool that ended with 0 is a done update.
-    if (const std::string verdict = Tool_End_Text(outcome.Tool, request.Tool_Limit_Ms); !verdict.empty()) {
+    if (const std::string verdict = Tool_End_Text(*outcome.Tool, request.Tool_Limit_Ms); !verdict.empty()) {
       std::cerr << verdict << "\n";
       return Exit_Failed;
     }

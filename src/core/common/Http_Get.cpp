@@ -72,12 +72,12 @@ size_t Write_Body(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-Http_Reply Http_Get(const Http_Request& request) {
+Result<Http_Reply> Http_Get(const Http_Request& request) {
+  using Got = Result<Http_Reply>;
   Http_Reply reply;
   const Curl_Api& c = Curl();
   if (!c.Loaded) {
-    reply.Error = "the HTTP library (libcurl) cannot be loaded";
-    return reply;
+    return Got::Failure("the HTTP library (libcurl) cannot be loaded");
   }
   // Handles that are released however the request ends.
   struct Easy {
@@ -96,14 +96,12 @@ Http_Reply Http_Get(const Http_Request& request) {
   } headers{c};
   CURL* const curl = easy.Handle;
   if (!curl) {
-    reply.Error = "cannot create an HTTP client";
-    return reply;
+    return Got::Failure("cannot create an HTTP client");
   }
   for (const std::string& h : request.Headers) {
     curl_slist* longer = c.Slist_Append(headers.List, h.c_str());
     if (!longer) {
-      reply.Error = "cannot build the request headers";
-      return reply;
+      return Got::Failure("cannot build the request headers");
     }
     headers.List = longer;
   }
@@ -129,20 +127,12 @@ Http_Reply Http_Get(const Http_Request& request) {
   set(CURLOPT_WRITEFUNCTION, "WRITEFUNCTION", Write_Body);
   set(CURLOPT_WRITEDATA, "WRITEDATA", static_cast<void*>(&sink));
   if (refused) {
-    reply.Error = std::string("the HTTP library refused the setting CURLOPT_") + refused;
-    return reply;
+    return Got::Failure(std::string("the HTTP library refused the setting CURLOPT_") + refused);
   }
 
   const CURLcode rc = c.Easy_Perform(curl);
   if (c.Easy_Getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status) != CURLE_OK) reply.Status = 0;
-  if (rc != CURLE_OK) {
-    reply.Error = sink.Too_Large ? "the reply is larger than allowed" : c.Easy_Strerror(rc);
-    reply.Body.clear();
-  } else if (reply.Status < 200 || reply.Status > 299) {
-    reply.Error = "HTTP status " + std::to_string(reply.Status);
-    reply.Body.clear();
-  } else {
-    reply.Ok = true;
-  }
+  if (rc != CURLE_OK) return Got::Failure(sink.Too_Large ? "the reply is larger than allowed" : c.Easy_Strerror(rc));
+  if (reply.Status < 200 || reply.Status > 299) return Got::Failure("HTTP status " + std::to_string(reply.Status));
   return reply;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Result.h"
+
 struct Http_Request {
   std::string Url;  // http:// only
   std::vector<std::string> Headers;
@@ -12,11 +14,10 @@ struct Http_Request {
 };
 
 struct Http_Reply {
-  bool Ok = false;        // a complete 2xx reply within the limits
   long Status = 0;
   std::string Body;
-  std::string Error;      // why it failed
 };
 
-// One HTTP/1.0 GET without proxy, cookies, authentication or redirects.
-Http_Reply Http_Get(const Http_Request& request);
+// One HTTP/1.0 GET without proxy, cookies, authentication or redirects: a
+// complete 2xx reply within the limits, or why none came.
+Result<Http_Reply> Http_Get(const Http_Request& request);

@@ -44,13 +44,8 @@ std::string System_Message(DWORD code) {
 
 }  // namespace
 
-Http_Reply Http_Get(const Http_Request& request) {
-  Http_Reply reply;
-  auto fail = [&reply](const std::string& why) {
-    reply.Error = why;
-    reply.Body.clear();
-    return reply;
-  };
+Result<Http_Reply> Http_Get(const Http_Request& request) {
+  auto fail = [](const std::string& why) { return Result<Http_Reply>::Failure(why); };
   if (request.Url.compare(0, 7, "http://") != 0) return fail("only http:// addresses are asked");
   const std::wstring url = Widen(request.Url);
   URL_COMPONENTS parts{};
@@ -74,6 +69,7 @@ Http_Reply Http_Get(const Http_Request& request) {
     std::condition_variable Done_Signal;
     bool Done = false;
     Http_Reply Reply;
+    std::string Error;  // why no complete 2xx reply came
   };
   auto x = std::make_shared<Exchange>();
   // No proxy, whatever the system says; no redirects.
@@ -98,10 +94,8 @@ Http_Reply Http_Get(const Http_Request& request) {
   const size_t limit = request.Max_Body_Bytes;
   std::thread worker([x, handle, headers, limit] {
     Http_Reply r;
-    auto finish = [&r](const std::string& why) {
-      r.Error = why;
-      r.Body.clear();
-    };
+    std::string error;
+    auto finish = [&error](const std::string& why) { error = why; };
     if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                             static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(handle, nullptr)) {
@@ -121,10 +115,7 @@ Http_Reply Http_Get(const Http_Request& request) {
             break;
           }
           if (read == 0) {
-            if (r.Status < 200 || r.Status > 299)
-              finish("HTTP status " + std::to_string(r.Status));
-            else
-              r.Ok = true;
+            if (r.Status < 200 || r.Status > 299) finish("HTTP status " + std::to_string(r.Status));
             break;
           }
           if (r.Body.size() + read > limit) {
@@ -137,6 +128,7 @@ Http_Reply Http_Get(const Http_Request& request) {
     }
     std::lock_guard<std::mutex> g(x->Lock);
     x->Reply = std::move(r);
+    x->Error = std::move(error);
     x->Done = true;
     x->Done_Signal.notify_one();
   });
@@ -151,5 +143,6 @@ Http_Reply Http_Get(const Http_Request& request) {
   }
   worker.join();
   std::lock_guard<std::mutex> g(x->Lock);
+  if (!x->Error.empty()) return fail(x->Error);
   return x->Reply;
 }

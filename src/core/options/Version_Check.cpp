@@ -41,14 +41,11 @@ Version_Answer Ask_Version(const std::string& host, const Version_Check_Limits& 
                      std::string("User-Agent: ") + Version_Query_User_Agent};
   request.Connect_Timeout_Ms = limits.Connect_Timeout_Ms;
   request.Total_Timeout_Ms = limits.Total_Timeout_Ms;
-  const Http_Reply reply = Http_Get(request);
-  Version_Answer answer;
-  answer.Answered = reply.Ok;
-  answer.Newer = reply.Ok && Newer_Version_In_Reply(reply.Body, Version_SW);
-  answer.Error = reply.Error;
-  return answer;
+  const Result<Http_Reply> reply = Http_Get(request);
+  if (!reply.Ok()) return Version_Answer::Failure_Of(reply);
+  return Newer_Version_In_Reply(reply.Value().Body, Version_SW);
 }
 
 bool Check_Version(const std::string& host, const Version_Check_Limits& limits) {
-  return Ask_Version(host, limits).Newer;
+  return Ask_Version(host, limits).Value_Or(false);
 }

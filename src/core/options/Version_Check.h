@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "text/Result.h"
+
 // "1.100" -> 1100: the first character and the three after the separator of
 // the text after the first blank; -1 when that is no version.
 int Conv_Version(const std::string& ver_str);
@@ -19,11 +21,8 @@ struct Version_Check_Limits {
   long Total_Timeout_Ms = 8000;
 };
 
-struct Version_Answer {
-  bool Answered = false;  // a complete 2xx reply came in time
-  bool Newer = false;     // and it names a newer version
-  std::string Error;      // why no answer came
-};
+// Whether a complete reply that came in time names a newer version, or why no answer came.
+using Version_Answer = Result<bool>;
 
 // Asks Host for the newest version.
 Version_Answer Ask_Version(const std::string& host, const Version_Check_Limits& limits = {});

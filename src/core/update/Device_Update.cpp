@@ -17,11 +17,15 @@ std::string Tool_End_Text(const Tool_Run& run, int limit_ms) {
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env) {
   Device_Update_Outcome out;
   const std::string address = Request_Address(request);
-  const Ping_Outcome ping = Send_Ping(address, env.Ping);
-  if (!ping.Ok) {
-    out.Refusal = ping.Ping_Res == 2 ? Msg_Device_Not_Found : Msg_Check_Address;
+  const Result<Ping_Outcome> ping = Send_Ping(address, env.Ping);
+  if (!ping.Ok()) {
+    out.Refusal = Msg_Check_Address;
     // A valid address that still could not be tested: say why (no ICMP socket, for one).
-    if (out.Refusal == Msg_Check_Address && Parse_IPv4(address)) out.Reason = ping.Error;
+    if (Parse_IPv4(address)) out.Reason = ping.Why();
+    return out;
+  }
+  if (!ping.Value().Answered()) {
+    out.Refusal = Msg_Device_Not_Found;
     return out;
   }
 
@@ -33,14 +37,14 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   p.Dir_Master = request.Dir_Master;
   p.Dir_Project = request.Dir_Project;
   out.Written = Compile_XML_Parameter(p, request.Dir_Exe);
-  if (!out.Written.Ok()) return out;
+  if (!out.Written->Ok()) return out;
 
   out.Reached = Update_Step::Update_Tool;
-  Read_Of<std::string> tool = Place_Update_Tool(request.Dir_Exe, request.Dir_Program);
-  if (!tool.Status.Ok()) {
-    out.Tool = {std::move(tool.Status), Wait_End::Ended, -1};
+  const Result<std::string> tool = Place_Update_Tool(request.Dir_Exe, request.Dir_Program);
+  if (!tool.Ok()) {
+    out.Tool = Tool_Run{Result<>::Failure_Of(tool), Wait_End::Ended, -1};
     return out;
   }
-  out.Tool = env.Run_Tool(tool.Value, request.Tool_Limit_Ms);
+  out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms);
   return out;
 }

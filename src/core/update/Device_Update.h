@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "text/Result.h"
@@ -33,11 +34,13 @@ struct Device_Update_Outcome {
   Update_Step Reached = Update_Step::Echo_Test;  // the last step that was taken
   // After a failed echo test: the catalogue entry to show (device not found, or
   // check the address) and, for an address that is valid but could not be
-  // tested, the system's reason.
+  // tested, the system's reason (else empty).
   int Refusal = 0;
-  std::string Reason;
-  Result<> Written = Result<>::Failure({});   // the parameter file, once the echo test passed
-  Tool_Run Tool{Result<>::Failure({}), Wait_End::Ended, -1};
+  Message Reason;
+  // Each step's result once it was taken: the parameter file once the echo
+  // test passed, the tool's run once the file was written.
+  std::optional<Result<>> Written;
+  std::optional<Tool_Run> Tool;
 
   bool Echo_Passed() const { return Reached != Update_Step::Echo_Test; }
 };

@@ -73,22 +73,24 @@ std::string Update_Tool_Path(const std::string& dir_exe) {
 #endif
 }
 
-Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program) {
+Result<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program) {
   const std::string here = Update_Tool_Path(dir_exe);
-  if (dir_program.empty() || dir_program == dir_exe) return {here, Result<>::Success()};
+  if (dir_program.empty() || dir_program == dir_exe) return here;
   const std::string beside = Update_Tool_Path(dir_program);
   if (!File_Exists(beside)) {
-    if (File_Exists(here)) return {here, Result<>::Success()};
-    return {here, Result<>::Failure(Message_Text(Msg_Update_Tool_Missing, {here, beside}))};
+    if (File_Exists(here)) return here;
+    return Result<std::string>::Failure(Message(Msg_Update_Tool_Missing, {here, beside}));
   }
   const Result<std::string> read = Read_Bounded_File(To_Path(beside), Update_Tool_File_Limit);
   if (!read.Ok())
-    return {here, read.Failed() ? Result<>::Failure_Of(read) : Result<>::Failure(Message(Msg_Update_Tool_Missing, {here, beside}))};
+    return read.Failed() ? Result<std::string>::Failure_Of(read)
+                         : Result<std::string>::Failure(Message(Msg_Update_Tool_Missing, {here, beside}));
   const std::string& tool = read.Value();
   const Result<std::string> copy = Read_Bounded_File(To_Path(here), Update_Tool_File_Limit);
   const bool same = copy.Ok() && copy.Value() == tool;
   if (!same) {
-    if (Result<> written = Atomic_Write(To_Path(here), tool); !written.Ok()) return {here, std::move(written)};
+    if (const Result<> written = Atomic_Write(To_Path(here), tool); !written.Ok())
+      return Result<std::string>::Failure_Of(written);
 #ifndef _WIN32
     // Windows runs a program without any such bit.
     std::error_code ec;
@@ -96,10 +98,11 @@ Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::st
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, ec);
-    if (ec) return {here, Result<>::Failure(Message_Text(Msg_Cannot_Write, {here, ec.message()}))};
+    if (ec)
+      return Result<std::string>::Failure(Message(Msg_Cannot_Write, {here, ec.message()}), Failure_Kind::Failed, ec.value());
 #endif
   }
-  return {here, Result<>::Success()};
+  return here;
 }
 
 Tool_Run Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {

@@ -35,7 +35,7 @@ std::string Update_Tool_Path(const std::string& dir_exe);
 // Dir_Exe. An installed copy (Dir_Program another folder) whose tool an
 // administrator put beside the program copies it into Dir_Exe first, and again
 // whenever that copy differs. The path to start, or why there is none.
-Read_Of<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program);
+Result<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program);
 // The largest update tool that is copied.
 constexpr size_t Update_Tool_File_Limit = 256u << 20;
 

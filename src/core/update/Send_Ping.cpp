@@ -3,28 +3,20 @@
 #include <chrono>
 #include <thread>
 
-#include "lang/Message_Text.h"
-
-Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env) {
-  Ping_Outcome out;
+Result<Ping_Outcome> Send_Ping(const std::string& address, const Ping_Environment& env) {
   const uint64_t start = env.Now_Ms();
-  if (!Parse_IPv4(address)) {
-    out.Error = "\"" + address + "\" is not a numeric IPv4 address";
-    return out;
-  }
+  if (!Parse_IPv4(address))
+    return Result<Ping_Outcome>::Failure("\"" + address + "\" is not a numeric IPv4 address", Failure_Kind::Refused);
+  Ping_Outcome out;
   int successes = 0;
   for (;;) {
     const Echo_Result r = env.Echo->Echo(address, address, Ping_Timeout_Ms);
-    if (r.Status == Echo_Result::Error) {
-      out.Error = Text_Of(r.Why);
-      return out;
-    }
+    if (r.Status == Echo_Result::Error) return Result<Ping_Outcome>::Failure(r.Why);
     out.Ping_Res = (r.Status == Echo_Result::Reply && r.Bytes_Received > 0) ? 1 : 2;
     env.Pause(Ping_Pause_Ms);
-    if (out.Ping_Res == 1 && ++successes >= 2) break;
+    if (out.Answered() && ++successes >= 2) break;
     if (env.Now_Ms() - start > static_cast<uint64_t>(Ping_Limit_Ms)) break;
   }
-  out.Ok = out.Ping_Res == 1;
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Icmp_Echo.h"
+#include "text/Result.h"
 
 // What the reachability test needs from its surroundings; tests replace all three.
 struct Ping_Environment {
@@ -13,11 +14,10 @@ struct Ping_Environment {
   std::function<void(int ms)> Pause;         // waits Ms, keeping the program alive
 };
 
+// A test that ran: 1 when the last reply carried data, 2 when no answer came in time.
 struct Ping_Outcome {
-  bool Ok = false;
-  // 0: no reply status since the test began; 1: the last reply carried data; 2: no answer in time.
-  int Ping_Res = 0;
-  std::string Error;  // why the test could not run (bad address, no socket)
+  int Ping_Res = 2;
+  bool Answered() const { return Ping_Res == 1; }
 };
 
 constexpr int Ping_Timeout_Ms = 400;
@@ -25,8 +25,9 @@ constexpr int Ping_Limit_Ms = 5000;
 constexpr int Ping_Pause_Ms = 10;
 
 // Echo requests to Address until two have been answered or 5 s have passed;
-// succeeds when the last one was answered. Only a numeric IPv4 address is tried.
-Ping_Outcome Send_Ping(const std::string& address, const Ping_Environment& env);
+// answered when the last one was. Only a numeric IPv4 address is tried: a
+// test that cannot run (no such address, no ICMP socket) is a failure saying why.
+Result<Ping_Outcome> Send_Ping(const std::string& address, const Ping_Environment& env);
 
 // Milliseconds of a steady clock.
 uint64_t Steady_Ms();

@@ -310,10 +310,11 @@ void TFSoftOptions::Show_Version_Answer(const Version_Answer& answer, bool user_
   Waiting_For_Answer = false;
   Hold_Input(false);
   // Nobody answered: that is no verdict on the version.
-  const QString said = !answer.Answered ? QString::fromStdString(Message_Text(Msg_Version_Not_Asked, {answer.Error}))
-                       : answer.Newer   ? Lang_Q(314)
-                                        : Lang_Q(315);
-  LL_Check_Update->setText(answer.Answered && answer.Newer
+  const bool newer = answer.Value_Or(false);
+  const QString said = !answer.Ok() ? QString::fromStdString(Message_Text(Msg_Version_Not_Asked, {Text_Of(answer)}))
+                       : newer      ? Lang_Q(314)
+                                    : Lang_Q(315);
+  LL_Check_Update->setText(newer
                                ? QStringLiteral("<a href=\"%1\">%2</a>").arg(Q(Download_Page_Url(Web_Host)), said.toHtmlEscaped())
                                : said.toHtmlEscaped());
   LL_Check_Update->setAccessibleName(said);  // the words, not the markup

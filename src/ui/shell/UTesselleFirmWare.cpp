@@ -293,17 +293,23 @@ void TFTesselleFirmWare::Timer_UpdateTimer() {
   // is running already answers this tick too.
   Timer_Update->stop();
   Tick_Waiting = true;
-  if (FVersion_Checker)
+  if (FVersion_Checker) {
     FVersion_Checker->Request(false);
-  else
-    On_Version_Answer(Version_Answer{}, false);
+  } else {
+    Tick_Waiting = false;
+    Show_Tick_Verdict(false);
+  }
 }
 
 void TFTesselleFirmWare::On_Version_Answer(const Version_Answer& answer, bool) {
   if (!Tick_Waiting) return;  // the options window asked alone
   Tick_Waiting = false;
   // The timer's check stays silent: no answer counts as no newer version.
-  if (answer.Answered && answer.Newer) {
+  Show_Tick_Verdict(answer.Value_Or(false));
+}
+
+void TFTesselleFirmWare::Show_Tick_Verdict(bool newer) {
+  if (newer) {
     const QString url = QString::fromStdString(Download_Page_Url(Web_Host));
     LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url, Lang_Q(19).toHtmlEscaped()));
     LL_Update->setAccessibleName(Lang_Q(19));  // the words, not the markup

@@ -46,6 +46,8 @@ class TFTesselleFirmWare : public QWidget {
   // An answer of the shared version checker: shows or hides the update notice
   // and re-arms the timer when a tick of the timer asked.
   void On_Version_Answer(const Version_Answer& answer, bool user_asked);
+  // The tick's verdict: the notice shown for a newer version, hidden otherwise; the timer re-armed.
+  void Show_Tick_Verdict(bool newer);
 
   QTimer* Timer_Update = nullptr;
   bool Tick_Waiting = false;  // a tick asked and waits for the answer

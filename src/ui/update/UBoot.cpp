@@ -167,7 +167,7 @@ void TFBoot::Btn_UpdateClick() {
       Show_Warning(this, Comon.Lang(Msg_Device_Not_Found));
     } else {
       std::string message = Comon.Lang(Msg_Check_Address);
-      if (!outcome.Reason.empty()) message += "\n\n" + outcome.Reason;
+      if (!outcome.Reason.Empty()) message += "\n\n" + Text_Of(outcome.Reason);
       Show_Error(this, message);
     }
     return;
@@ -176,11 +176,11 @@ void TFBoot::Btn_UpdateClick() {
   Comon.Update_Option = request.Option;
   Comon.Read_Back = request.Read_Back;
   // What kept the tool from running, and how it ended unless it ended well.
-  if (!outcome.Written.Ok())
-    Show_Error(this, Text_Of(outcome.Written));
-  else if (!outcome.Tool.Started.Ok())
-    Show_Error(this, Text_Of(outcome.Tool.Started));
-  else if (const std::string verdict = Tool_End_Text(outcome.Tool, request.Tool_Limit_Ms); !verdict.empty())
+  if (!outcome.Written->Ok())
+    Show_Error(this, Text_Of(*outcome.Written));
+  else if (!outcome.Tool->Started.Ok())
+    Show_Error(this, Text_Of(outcome.Tool->Started));
+  else if (const std::string verdict = Tool_End_Text(*outcome.Tool, request.Tool_Limit_Ms); !verdict.empty())
     Show_Warning(this, verdict);
 }
 

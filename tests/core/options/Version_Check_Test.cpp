@@ -69,10 +69,12 @@ TEST(Check_Version, AnAnswerIsToldApartFromNone) {
   quick.Connect_Timeout_Ms = 500;
   quick.Total_Timeout_Ms = 800;
   Http_Test_Server server(Http_Test_Server::Mode::Reply, "VER. 0.000");
-  EXPECT_TRUE(Ask_Version(server.Host(), quick).Answered);
+  const Version_Answer answered = Ask_Version(server.Host(), quick);
+  ASSERT_TRUE(answered.Ok());
+  EXPECT_FALSE(answered.Value());
   const Version_Answer none = Ask_Version("127.0.0.1:1", quick);
-  EXPECT_FALSE(none.Answered);
-  EXPECT_FALSE(none.Error.empty());
+  EXPECT_FALSE(none.Ok());
+  EXPECT_FALSE(none.Why().Empty());
 }
 
 TEST(Web_Pages, AddressesOfTheMakersServer) {

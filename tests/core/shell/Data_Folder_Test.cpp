@@ -137,14 +137,14 @@ TEST(Data_Folder, UpdateToolIsPlacedBesideItsParameterFile) {
   const std::string beside = Update_Tool_Path(program.Path());
   const std::string here = Update_Tool_Path(data.Path());
 
-  Read_Of<std::string> placed = Place_Update_Tool(data.Path(), program.Path());
-  EXPECT_FALSE(placed.Status.Ok());
-  EXPECT_EQ(Text_Of(placed.Status), "The update tool is neither in \"" + here + "\" nor in \"" + beside + "\"");
+  Result<std::string> placed = Place_Update_Tool(data.Path(), program.Path());
+  EXPECT_FALSE(placed.Ok());
+  EXPECT_EQ(Text_Of(placed), "The update tool is neither in \"" + here + "\" nor in \"" + beside + "\"");
 
   Write_File(beside, "tool v1");
   placed = Place_Update_Tool(data.Path(), program.Path());
-  ASSERT_TRUE(placed.Status.Ok()) << Text_Of(placed.Status);
-  EXPECT_EQ(placed.Value, here);
+  ASSERT_TRUE(placed.Ok()) << Text_Of(placed);
+  EXPECT_EQ(placed.Value(), here);
   EXPECT_EQ(Read_File(here), "tool v1");
 #ifndef _WIN32
   const auto perms = std::filesystem::status(To_Path(here)).permissions();
@@ -152,14 +152,14 @@ TEST(Data_Folder, UpdateToolIsPlacedBesideItsParameterFile) {
 #endif
 
   Write_File(beside, "tool v2, newer");  // an administrator's upgrade reaches the copy
-  ASSERT_TRUE(Place_Update_Tool(data.Path(), program.Path()).Status.Ok());
+  ASSERT_TRUE(Place_Update_Tool(data.Path(), program.Path()).Ok());
   EXPECT_EQ(Read_File(here), "tool v2, newer");
 
   std::filesystem::remove(To_Path(beside));  // the user's own copy alone is enough
-  EXPECT_TRUE(Place_Update_Tool(data.Path(), program.Path()).Status.Ok());
+  EXPECT_TRUE(Place_Update_Tool(data.Path(), program.Path()).Ok());
   // A portable copy starts what lies beside it, and reports a missing one when it starts.
-  EXPECT_EQ(Place_Update_Tool(program.Path(), program.Path()).Value, beside);
-  EXPECT_TRUE(Place_Update_Tool(program.Path(), {}).Status.Ok());
+  EXPECT_EQ(Place_Update_Tool(program.Path(), program.Path()).Value(), beside);
+  EXPECT_TRUE(Place_Update_Tool(program.Path(), {}).Ok());
 }
 
 }  // namespace

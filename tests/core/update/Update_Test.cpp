@@ -8,6 +8,7 @@
 
 #include "common/Icmp_Echo.h"
 #include "common/Paths.h"
+#include "lang/Message_Text.h"
 #include "shell/UComon.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
@@ -84,9 +85,9 @@ struct Fake_Echo : Echo_Client {
 
 TEST(Send_Ping, AnsweringDevicePassesAfterTwoReplies) {
   Fake_Echo echo;
-  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
-  EXPECT_TRUE(r.Ok);
-  EXPECT_EQ(r.Ping_Res, 1);
+  const Result<Ping_Outcome> r = Send_Ping("127.0.0.1", echo.Environment());
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(r.Value().Ping_Res, 1);
   EXPECT_EQ(echo.Calls, 2);
 }
 
@@ -94,9 +95,9 @@ TEST(Send_Ping, SilentDeviceFailsAfterFiveSeconds) {
   Fake_Echo echo;
   echo.Answers = 0;
   const uint64_t start = echo.Now;
-  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
-  EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(r.Ping_Res, 2);
+  const Result<Ping_Outcome> r = Send_Ping("127.0.0.1", echo.Environment());
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(r.Value().Ping_Res, 2);
   EXPECT_GT(echo.Now - start, 5000u);
   EXPECT_LT(echo.Now - start, 5500u);
   EXPECT_EQ(echo.Calls, 13);  // 410 ms a try
@@ -105,25 +106,24 @@ TEST(Send_Ping, SilentDeviceFailsAfterFiveSeconds) {
 TEST(Send_Ping, LastTryDecides) {
   Fake_Echo echo;
   echo.Answers = 1;  // one answer, then silence until the time is up
-  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
-  EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(r.Ping_Res, 2);
+  const Result<Ping_Outcome> r = Send_Ping("127.0.0.1", echo.Environment());
+  ASSERT_TRUE(r.Ok());
+  EXPECT_FALSE(r.Value().Answered());
 }
 
-TEST(Send_Ping, BadAddressSendsNothingAndErrorsKeepPingRes) {
+// A test that cannot run is no answer of the device: it fails, saying why.
+TEST(Send_Ping, BadAddressSendsNothingAndATestThatCannotRunSaysWhy) {
   Fake_Echo echo;
   for (const char* bad : {"abc", "300.1.1.1", "1.2.3"}) {
-    const Ping_Outcome r = Send_Ping(bad, echo.Environment());
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Ping_Res, 0);
-    EXPECT_FALSE(r.Error.empty());
+    const Result<Ping_Outcome> r = Send_Ping(bad, echo.Environment());
+    EXPECT_EQ(r.Kind(), Failure_Kind::Refused) << bad;
+    EXPECT_NE(Text_Of(r).find(bad), std::string::npos) << Text_Of(r);
   }
   EXPECT_EQ(echo.Calls, 0);
   echo.Fail = true;
-  const Ping_Outcome r = Send_Ping("127.0.0.1", echo.Environment());
-  EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(r.Ping_Res, 0);
-  EXPECT_EQ(r.Error, "no socket");
+  const Result<Ping_Outcome> r = Send_Ping("127.0.0.1", echo.Environment());
+  EXPECT_EQ(r.Kind(), Failure_Kind::Failed);
+  EXPECT_EQ(Text_Of(r), "no socket");
 }
 
 Update_Parameters Parameters(int option, bool read_back) {
@@ -258,7 +258,7 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     const Device_Update_Outcome out = Run_Device_Update(request, env);
     EXPECT_EQ(out.Reached, c.Reached) << c.Name;
     EXPECT_EQ(out.Refusal, c.Refusal) << c.Name;
-    EXPECT_EQ(!out.Reason.empty(), c.Reason) << c.Name << ": " << out.Reason;
+    EXPECT_EQ(!out.Reason.Empty(), c.Reason) << c.Name << ": " << Text_Of(out.Reason);
     EXPECT_EQ(!tool_run.empty(), c.Tool_Ran) << c.Name;
     if (c.Tool_Ran) {
       EXPECT_EQ(tool_run, Update_Tool_Path(dir.Path()) + " 1234");
@@ -270,11 +270,15 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       p.Dir_Master = "M";
       p.Dir_Project = "P";
       EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(p));
-      EXPECT_TRUE(out.Tool.Started.Ok());
+      ASSERT_TRUE(out.Tool.has_value()) << c.Name;
+      EXPECT_TRUE(out.Tool->Started.Ok());
     } else if (c.Reached == Update_Step::Echo_Test) {
       EXPECT_FALSE(File_Exists(Ethernet_Update_File(dir.Path()))) << c.Name;
+      EXPECT_FALSE(out.Written.has_value()) << c.Name;  // a step not taken has no result
     } else {
-      EXPECT_TRUE(out.Written.Failed()) << c.Name;
+      ASSERT_TRUE(out.Written.has_value()) << c.Name;
+      EXPECT_TRUE(out.Written->Failed()) << c.Name;
+      EXPECT_FALSE(out.Tool.has_value()) << c.Name;
     }
   }
 }
