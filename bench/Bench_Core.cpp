@@ -66,7 +66,7 @@ void BM_List_10000_Configurations(benchmark::State& state) {
     std::filesystem::create_directories(To_Path(projects));
     for (int i = 0; i < 10000; ++i) Create_Folder(Join_Path(projects, "Plant" + std::to_string(i)));
   }
-  for (auto _ : state) benchmark::DoNotOptimize(List_Configurations(projects));
+  for (auto _ : state) benchmark::DoNotOptimize(List_Configurations(projects).Value());
 }
 BENCHMARK(BM_List_10000_Configurations)->Unit(benchmark::kMillisecond);
 

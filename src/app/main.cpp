@@ -21,9 +21,9 @@ int main(int argc, char* argv[]) {
     box.exec();
     return 1;
   };
-  std::string why;
-  const std::string dir_exe = Program_Folder(&why);
-  if (dir_exe.empty()) return fatal(Message_Text(Msg_No_Program_Folder, {why}));
+  const Result<std::string> program = Program_Folder();
+  if (!program.Ok()) return fatal(Message_Text(Msg_No_Program_Folder, {Text_Of(program)}));
+  const std::string& dir_exe = program.Value();
   // An installed copy without a data folder of its user has nowhere to work:
   // its own folder is never the fallback.
   if (const Data_Location where = Locate_Data(dir_exe); where.Dir_Data.empty())

@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
   return Guarded_Exit(
       [&]() -> int {
         if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);
-        std::string why;
-        const std::string dir_program = Program_Folder(&why);
-        if (dir_program.empty() && root.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {why}));
+        const Result<std::string> program = Program_Folder();
+        if (!program.Ok() && root.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {Text_Of(program)}));
+        const std::string dir_program = program.Value_Or({});
         const Data_Location where = Locate_Data(dir_program);
         if (where.Dir_Data.empty() && root.empty()) return File_Error(Message_Text(Msg_No_Data_Folder, {where.Why}));
         if (version) {

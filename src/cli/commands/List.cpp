@@ -12,9 +12,9 @@ class List_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
   int Run(Cli_Context& c) override {
-    std::string error;
-    const std::vector<std::string> names = List_Configurations(c.St.Dir_Projects, &error);
-    if (!error.empty()) return File_Error(error);
+    const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects);
+    if (!listed.Ok()) return File_Error(Text_Of(listed));
+    const std::vector<std::string>& names = listed.Value();
     if (c.Json) {
       Print_Json({{"configurations", names}});
       return Exit_Done;

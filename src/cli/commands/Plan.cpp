@@ -122,9 +122,9 @@ class Plan_Export_Command : public Command {
   int Run(Cli_Context& c) override {
     std::vector<std::string> names = Names_;
     if (names.empty()) {
-      std::string error;
-      names = List_Configurations(c.St.Dir_Projects, &error);
-      if (!error.empty()) return File_Error(error);
+      const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects);
+      if (!listed.Ok()) return File_Error(Text_Of(listed));
+      names = listed.Value();
     }
     std::string text = Plan_Header();
     for (const std::string& name : names) {

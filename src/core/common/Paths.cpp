@@ -97,46 +97,46 @@ bool Create_Folder(const std::string& path) {
   return std::filesystem::create_directory(To_Path(path), ec) && !ec;
 }
 
-bool Create_Folders(const std::string& path, std::string* why) {
+Result<> Create_Folders(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(To_Path(path), ec);
-  if (Folder_Exists(path)) return true;
-  if (why) *why = ec ? ec.message() : std::string(std::strerror(ENOTDIR));
-  return false;
+  if (Folder_Exists(path)) return Result<>::Success();
+  const int code = ec ? ec.value() : ENOTDIR;
+  return Result<>::Failure(ec ? ec.message() : std::string(std::strerror(ENOTDIR)), Failure_Kind::Failed, code);
 }
 
-bool Folder_Writable(const std::string& path, std::string* why) {
+Result<> Folder_Writable(const std::string& path) {
 #ifdef _WIN32
   const std::wstring probe = To_Path(Join_Path(path, ".cx40215-probe-" + std::to_string(GetCurrentProcessId()))).wstring();
   const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    if (why) *why = Last_Os_Error();
-    return false;
+    const int code = static_cast<int>(GetLastError());
+    return Result<>::Failure(Last_Os_Error(), Failure_Kind::Failed, code);
   }
   CloseHandle(h);
-  return true;
+  return Result<>::Success();
 #else
   const std::string probe = Join_Path(path, ".cx40215-probe-" + std::to_string(::getpid()));
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
-    if (why) *why = std::strerror(errno);
-    return false;
+    const int code = errno;
+    return Result<>::Failure(std::strerror(code), Failure_Kind::Failed, code);
   }
   ::close(fd);
   ::unlink(probe.c_str());
-  return true;
+  return Result<>::Success();
 #endif
 }
 
-std::string Program_Folder(std::string* why) {
+Result<std::string> Program_Folder() {
 #ifdef _WIN32
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) {
-      if (why) *why = Last_Os_Error();
-      return {};
+      const int code = static_cast<int>(GetLastError());
+      return Result<std::string>::Failure(Last_Os_Error(), Failure_Kind::Failed, code);
     }
     if (n < buffer.size()) {
       buffer.resize(n);
@@ -148,10 +148,9 @@ std::string Program_Folder(std::string* why) {
 #else
   std::error_code ec;
   const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || !exe.is_absolute()) {
-    if (why) *why = ec ? ec.message() : "/proc/self/exe names no absolute path";
-    return {};
-  }
+  if (ec || !exe.is_absolute())
+    return Result<std::string>::Failure(ec ? ec.message() : "/proc/self/exe names no absolute path",
+                                        Failure_Kind::Failed, ec.value());
   return Path_Text(exe.parent_path());
 #endif
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Result.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -35,19 +37,19 @@ bool File_Exists(const std::string& path);
 // Creates one folder level; false when it cannot be created.
 bool Create_Folder(const std::string& path);
 
-// Creates the folder with every missing parent; false with the system's reason
-// in Why when it is not a folder afterwards.
-bool Create_Folders(const std::string& path, std::string* why);
+// Creates the folder with every missing parent; a failure with the system's
+// reason when it is not a folder afterwards.
+Result<> Create_Folders(const std::string& path);
 
 // Whether a file can be made in the folder, tried with a file of its own that
-// is removed at once (permissions alone do not tell on Windows); the system's
-// reason in Why when not.
-bool Folder_Writable(const std::string& path, std::string* why);
+// is removed at once (permissions alone do not tell on Windows); a failure with
+// the system's reason when not.
+Result<> Folder_Writable(const std::string& path);
 
 // Folder of the running program file (no trailing separator), as the system
-// names it (on Linux its bytes, whatever their encoding); "" when it cannot be
-// determined, with the reason in Why. Never a guess such as "/" or ".".
-std::string Program_Folder(std::string* why = nullptr);
+// names it (on Linux its bytes, whatever their encoding), or why it cannot be
+// determined. Never a guess such as "/" or ".".
+Result<std::string> Program_Folder();
 
 // The OS description of the last failed call (errno, or GetLastError on Windows).
 std::string Last_Os_Error();

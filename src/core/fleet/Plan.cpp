@@ -244,9 +244,9 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
   std::vector<Plan_Target> targets;
   targets.reserve(plan.Rows.size());
   auto refuse = [&targets](std::string why) { return Read_Of<std::vector<Plan_Target>>{targets, Result<>::Failure(std::move(why))}; };
-  std::string listing_error;
-  const std::vector<std::string> existing = List_Configurations(st.Dir_Projects, &listing_error);
-  if (!listing_error.empty() && Folder_Exists(st.Dir_Projects)) return refuse(listing_error);
+  const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects);
+  if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) return refuse(Text_Of(listed));
+  const std::vector<std::string> existing = listed.Value_Or({});
   // Every lookup by name is by hash, so a plan of many thousand rows is checked in linear time.
   std::unordered_set<std::string> exact(existing.begin(), existing.end());
   std::unordered_map<std::u32string, std::string> by_key;  // case-free key -> an existing name
@@ -350,10 +350,10 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
 }
 
 Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir) {
-  std::string why;
-  auto writable = [&why](const std::string& folder, const std::string& where) {
-    return Folder_Writable(folder, &why) ? Result<>::Success()
-                                         : Result<>::Failure(where + Message_Text(Msg_Cannot_Write_Folder, {folder, why}));
+  auto writable = [](const std::string& folder, const std::string& where) {
+    const Result<> probed = Folder_Writable(folder);
+    return probed.Ok() ? probed : Result<>::Failure(Message("%1%2", {where, Message(Msg_Cannot_Write_Folder, {folder, probed.Why()})}),
+                                                    Failure_Kind::Failed, probed.System_Code());
   };
   if (!maps_dir.empty()) {
     if (!Folder_Exists(maps_dir))

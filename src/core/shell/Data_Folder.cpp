@@ -12,18 +12,19 @@
 #endif
 
 #include "common/Paths.h"
+#include "lang/Message_Text.h"
 
 const char* const Installed_Marker = "cx40215.installed";
 
-std::string User_Data_Folder(std::string* why) {
+Result<std::string> User_Data_Folder() {
 #ifdef _WIN32
   // The known folder, not %LOCALAPPDATA%: the environment may be changed or missing.
   PWSTR wide = nullptr;
   const HRESULT hr = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &wide);
   if (FAILED(hr) || !wide) {
     if (wide) CoTaskMemFree(wide);
-    if (why) *why = std::system_category().message(static_cast<int>(hr));
-    return {};
+    return Result<std::string>::Failure(std::system_category().message(static_cast<int>(hr)), Failure_Kind::Failed,
+                                        static_cast<int>(hr));
   }
   const std::string base = Path_Text(Std_Path(wide));
   CoTaskMemFree(wide);
@@ -36,10 +37,7 @@ std::string User_Data_Folder(std::string* why) {
   if (const char* env = std::getenv("HOME"); env && env[0] == '/') home = env;
   if (home.empty())
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
-  if (home.empty()) {
-    if (why) *why = "neither XDG_DATA_HOME nor HOME names an absolute folder";
-    return {};
-  }
+  if (home.empty()) return Result<std::string>::Failure("neither XDG_DATA_HOME nor HOME names an absolute folder");
   return Join_Path(Join_Path(Join_Path(home, ".local"), "share"), "cx40215");
 #endif
 }
@@ -48,6 +46,12 @@ Data_Location Locate_Data(const std::string& dir_program) {
   Data_Location out;
   out.Dir_Program = dir_program;
   out.Installed = File_Exists(Join_Path(dir_program, Installed_Marker));
-  out.Dir_Data = out.Installed ? User_Data_Folder(&out.Why) : dir_program;
+  if (!out.Installed) {
+    out.Dir_Data = dir_program;
+  } else if (const Result<std::string> data = User_Data_Folder(); data.Ok()) {
+    out.Dir_Data = data.Value();
+  } else {
+    out.Why = Text_Of(data);
+  }
   return out;
 }

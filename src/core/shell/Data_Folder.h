@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Result.h"
+
 #include <string>
 
 // An installer puts this empty file beside the program. A copy without it is
@@ -22,6 +24,5 @@ struct Data_Location {
 Data_Location Locate_Data(const std::string& dir_program);
 
 // The user's data folder for this program: ${XDG_DATA_HOME:-$HOME/.local/share}/cx40215
-// on Linux, the known folder LocalAppData + \CX40215 on Windows. "" with the
-// reason in Why when it cannot be named.
-std::string User_Data_Folder(std::string* why);
+// on Linux, the known folder LocalAppData + \CX40215 on Windows; or why it cannot be named.
+Result<std::string> User_Data_Folder();

@@ -54,7 +54,7 @@ Result<> Create(Comon_State& st, const std::string& name, bool listed) {
   if (std::filesystem::exists(To_Path(dir), ec)) return Refused(Msg_Name_Exists);
   // Configurations move between Linux and Windows, whose folders ignore case.
   if (!listed)
-    for (const std::string& existing : List_Configurations(st.Dir_Projects))
+    for (const std::string& existing : List_Configurations(st.Dir_Projects).Value_Or({}))
       if (Same_Name_Ignoring_Case(existing, name)) return Refused(Msg_Name_Exists);
   if (!std::filesystem::create_directory(To_Path(dir), ec)) {
     if (!ec) return Refused(Msg_Name_Exists);  // made by someone else just now
@@ -89,11 +89,13 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
   return lock.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), true, wait_ms);
 }
 
-std::vector<std::string> List_Configurations(const std::string& dir_projects, std::string* error) {
+Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects) {
   std::vector<std::pair<std::string, std::string>> keyed;
   std::error_code ec;
   std::filesystem::directory_iterator it(To_Path(dir_projects), ec);
-  if (ec && error) *error = Message_Text(Msg_Cannot_Read, {dir_projects, ec.message()});
+  if (ec)
+    return Result<std::vector<std::string>>::Failure(Message(Msg_Cannot_Read, {dir_projects, ec.message()}),
+                                                     Failure_Kind::Read_Error, ec.value());
   for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
     if (!it->is_directory(type_ec)) continue;

@@ -27,8 +27,8 @@ Result<> Create_Listed_Project(Comon_State& st, const std::string& name);
 
 // Names of the configuration folders in PROJECTS, without hidden entries,
 // ordered as a Windows folder listing orders them (letters without case).
-// A folder that cannot be read lists nothing; Error then names it and says why.
-std::vector<std::string> List_Configurations(const std::string& dir_projects, std::string* error = nullptr);
+// A folder that cannot be read is a Read_Error naming it and saying why.
+Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects);
 
 // Position of the name equal to Name; when there is none, of the first name
 // equal to it when a to z are compared without regard to case; else -1.

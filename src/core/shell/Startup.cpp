@@ -7,7 +7,7 @@
 #include "shell/Settings.h"
 
 std::string Folder_Problem_Text(const Folder_Problem& p) {
-  return Message_Text(p.Cannot_Create ? Msg_Cannot_Create_Folder : Msg_Cannot_Write_Folder, {p.Folder, p.Reason});
+  return Text_Of(Message(p.Cannot_Create ? Msg_Cannot_Create_Folder : Msg_Cannot_Write_Folder, {p.Folder, p.Reason}));
 }
 
 void Set_Folder_Paths(Comon_State& st, const std::string& dir_exe, const std::string& dir_program) {
@@ -23,19 +23,21 @@ std::vector<Folder_Problem> Init_Folders(Comon_State& st, const std::string& dir
   Set_Folder_Paths(st, dir_exe, dir_program);
 
   std::vector<Folder_Problem> problems;
-  std::string why;
-  if (!Create_Folders(st.Dir_Exe, &why)) {
-    problems.push_back({st.Dir_Exe, why, true});
+  if (const Result<> made = Create_Folders(st.Dir_Exe); !made.Ok()) {
+    problems.push_back({st.Dir_Exe, made.Why(), true});
     return problems;
   }
-  if (!Folder_Writable(st.Dir_Exe, &why)) problems.push_back({st.Dir_Exe, why, false});
+  if (const Result<> probed = Folder_Writable(st.Dir_Exe); !probed.Ok())
+    problems.push_back({st.Dir_Exe, probed.Why(), false});
   const bool root_writable = problems.empty();
   for (const std::string* dir : {&st.Dir_Master, &st.Dir_Projects, &st.Dir_Language}) {
     if (Folder_Exists(*dir)) continue;
-    if (!Create_Folders(*dir, &why) && root_writable) problems.push_back({*dir, why, true});
+    if (const Result<> made = Create_Folders(*dir); !made.Ok() && root_writable)
+      problems.push_back({*dir, made.Why(), true});
   }
-  if (root_writable && Folder_Exists(st.Dir_Projects) && !Folder_Writable(st.Dir_Projects, &why))
-    problems.push_back({st.Dir_Projects, why, false});
+  if (root_writable && Folder_Exists(st.Dir_Projects))
+    if (const Result<> probed = Folder_Writable(st.Dir_Projects); !probed.Ok())
+      problems.push_back({st.Dir_Projects, probed.Why(), false});
   return problems;
 }
 

@@ -8,7 +8,7 @@
 // A folder of the program's own that could not be made or written at start.
 struct Folder_Problem {
   std::string Folder;
-  std::string Reason;  // the system's
+  Message Reason;  // the system's
   bool Cannot_Create = true;  // else: it is there but cannot be written
 };
 std::string Folder_Problem_Text(const Folder_Problem& p);

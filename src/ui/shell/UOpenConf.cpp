@@ -11,6 +11,7 @@
 #include "shell/Projects.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
+#include "lang/Message_Text.h"
 
 TFOpenConf* FOpenConf = nullptr;
 
@@ -80,8 +81,9 @@ void TFOpenConf::Set_Lang() {
 }
 
 void TFOpenConf::Load_Existing_Configuration() {
-  Listing_Error.clear();
-  SL = List_Configurations(Comon.Dir_Projects, &Listing_Error);
+  const Result<std::vector<std::string>> listed = List_Configurations(Comon.Dir_Projects);
+  Listing_Error = Text_Of(listed);
+  SL = listed.Value_Or({});
 }
 
 int TFOpenConf::Search_Open_Conf(const std::string& name) const { return ::Search_Open_Conf(SL, name); }

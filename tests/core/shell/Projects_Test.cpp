@@ -76,11 +76,13 @@ TEST_F(Projects_Fixture, FolderThatCannotBeMadeIsAWriteFailureNamingIt) {
 TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnes) {
   for (const char* name : {"beta", "Alpha", "gamma", ".hidden"}) std::filesystem::create_directory(To_Path(Project(name)));
   Write_File(Project("file.txt"), "x");
-  const auto names = List_Configurations(St.Dir_Projects);
+  const auto names = List_Configurations(St.Dir_Projects).Value();
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
   EXPECT_EQ(Search_Open_Conf(names, "BETA"), 1);
   EXPECT_EQ(Search_Open_Conf(names, "delta"), -1);
-  EXPECT_TRUE(List_Configurations(Join_Path(St.Dir_Projects, "missing")).empty());
+  const Result<std::vector<std::string>> missing = List_Configurations(Join_Path(St.Dir_Projects, "missing"));
+  EXPECT_EQ(missing.Kind(), Failure_Kind::Read_Error);
+  EXPECT_NE(Text_Of(missing).find("missing"), std::string::npos) << Text_Of(missing);
 }
 
 TEST_F(Projects_Fixture, ANameThatDiffersOnlyInCaseIsRefusedOnEveryPlatform) {
@@ -108,7 +110,7 @@ TEST_F(Projects_Fixture, TheExactNameIsPreferredOverACaseInsensitiveMatch) {
 TEST_F(Projects_Fixture, ListedNamesAreTheNamesThatOpenAndRestore) {
   for (const char* name : {"Site 10:30", "a?b", "back\\slash", "tab\tname"})
     std::filesystem::create_directory(To_Path(Project(name)));
-  EXPECT_EQ(List_Configurations(St.Dir_Projects), (std::vector<std::string>{"a?b", "Site 10:30"}));
+  EXPECT_EQ(List_Configurations(St.Dir_Projects).Value(), (std::vector<std::string>{"a?b", "Site 10:30"}));
   const std::pair<std::string, bool> cases[] = {
       {"Site 10:30", true}, {"a?b", true}, {"back\\slash", false}, {"tab\tname", false},
       {"..", false},        {"missing", false},
