@@ -110,7 +110,7 @@ Result<Image_Configuration> Read_Image_File(const std::string& file) {
   if (!read.Ok()) return Result<Image_Configuration>::Failure_Of(read);
   const std::string& bytes = read.Value();
   auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!status.Ok()) return Result<Image_Configuration>::Failure(file + ": " + Text_Of(status));
+  if (!status.Ok()) return Result<Image_Configuration>::Failure(file + ": " + Text_Of(status), Failure_Kind::Refused);
   return configuration;
 }
 

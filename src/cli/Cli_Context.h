@@ -65,8 +65,8 @@ Result<std::string> Read_Named(const std::string& file, size_t limit);
 // The same, said on stderr: Exit_Done or Exit_File.
 int Read_Named_File(const std::string& file, size_t limit, std::string& bytes);
 
-// An image file read back into a configuration. Fails with Failure_Kind::Failed
-// for a damaged image, with the reading's failure otherwise.
+// An image file read back into a configuration. A damaged image is Refused;
+// otherwise the reading's failure.
 Result<Image_Configuration> Read_Image_File(const std::string& file);
 
 // Creates the configuration Name and makes it the open one: a name refused is

@@ -22,12 +22,12 @@ class Copy_Command : public Command {
   int Run(Cli_Context& c) override {
     Par_Gen_Changes changes;
     if (const int refused = Parse_Changes(Assignments_, changes); refused != Exit_Done) return refused;
-    const Copy_Outcome copied = Copy_Configuration(c.St, Src_, Dst_, changes, c.Lock_Wait);
-    if (!copied.Done) {
-      std::cerr << copied.Message << "\n";
-      return copied.Refused ? Exit_Refused : Exit_File;
+    const Result<std::string> copied = Copy_Configuration(c.St, Src_, Dst_, changes, c.Lock_Wait);
+    if (!copied.Ok()) {
+      std::cerr << Text_Of(copied) << "\n";
+      return copied.Kind() == Failure_Kind::Refused ? Exit_Refused : Exit_File;
     }
-    std::cout << copied.Dir << "\n";
+    std::cout << copied.Value() << "\n";
     return Exit_Done;
   }
 

@@ -20,7 +20,7 @@ class Import_Command : public Command {
     const Result<Image_Configuration> read = Read_Image_File(Image_);
     if (!read.Ok()) {
       std::cerr << Text_Of(read) << "\n";
-      return read.Kind() == Failure_Kind::Failed ? Exit_Refused : Exit_File;
+      return read.Kind() == Failure_Kind::Refused ? Exit_Refused : Exit_File;
     }
     const Image_Configuration& configuration = read.Value();
     if (const int refused = Create_Or_Refuse(c, Name_); refused != Exit_Done) return refused;

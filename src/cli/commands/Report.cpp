@@ -20,7 +20,7 @@ class Report_Command : public Command {
 
   int Run(Cli_Context& c) override {
     auto [entries, read] = Report_Entries(c.St, Names_);
-    if (read.Kind() == Failure_Kind::Failed) {
+    if (read.Kind() == Failure_Kind::Refused) {
       std::cerr << Text_Of(read) << "\n";
       return Exit_Refused;
     }

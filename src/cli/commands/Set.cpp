@@ -21,13 +21,13 @@ class Set_Command : public Configuration_Command {
   int Check_Arguments() override { return Parse_Changes(Assignments_, Changes_); }
 
   int Run_Open(Cli_Context& c) override {
-    const Changed_Parameters changed = Change_Parameters(c.St, Changes_);
-    if (changed.Status.Failed()) return File_Error(Text_Of(changed.Status));
-    if (changed.Refused) {
-      std::cerr << Parameter_Refusal_Text(changed.Refused) << "\n";
+    const Result<Par_Gen_Texts> changed = Change_Parameters(c.St, Changes_);
+    if (changed.Kind() == Failure_Kind::Refused) {
+      std::cerr << Text_Of(changed) << "\n";
       return Exit_Refused;
     }
-    const Result<> saved = Write_Par_Gen(c.St.File_ParGen, changed.Values);
+    if (!changed.Ok()) return File_Error(Text_Of(changed));
+    const Result<> saved = Write_Par_Gen(c.St.File_ParGen, changed.Value());
     if (!saved.Ok()) return File_Error(Text_Of(saved));
     return Exit_Done;
   }

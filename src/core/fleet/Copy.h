@@ -13,25 +13,15 @@
 using Par_Gen_Changes = std::vector<std::pair<int, std::string>>;
 
 // The open configuration's parameters as its image gets them, with Changes
-// made and checked as the editor checks them.
-struct Changed_Parameters {
-  Par_Gen_Texts Values;
-  Parameter_Refusal Refused;  // a change the check refused
-  Result<> Status = Result<>::Success();  // a file that could not be read
-};
-Changed_Parameters Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes);
-
-// What became of a copy.
-struct Copy_Outcome {
-  bool Done = false;
-  bool Refused = false;  // a name or a value refused (else a file could not be read or written)
-  std::string Message;   // why not, in the language in use
-  std::string Dir;       // the new configuration's folder
-};
+// made and checked as the editor checks them: Refused by the check, or a file
+// that could not be read.
+Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes);
 
 // A new configuration Dst with Src's files as they are (not its image), then
-// Changes as set makes them. Everything is read and checked before the new
-// folder is made, so a refusal leaves nothing behind; the new configuration is
-// locked while its files are written. St ends with Dst active.
-Copy_Outcome Copy_Configuration(Comon_State& st, const std::string& src, const std::string& dst,
-                                const Par_Gen_Changes& changes, int lock_wait_ms);
+// Changes as set makes them: the new configuration's folder, or why not (a name
+// or a value Refused, else a file that could not be read or written).
+// Everything is read and checked before the new folder is made, so a refusal
+// leaves nothing behind; the new configuration is locked while its files are
+// written. St ends with Dst active.
+Result<std::string> Copy_Configuration(Comon_State& st, const std::string& src, const std::string& dst,
+                                       const Par_Gen_Changes& changes, int lock_wait_ms);

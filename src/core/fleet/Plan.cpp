@@ -321,8 +321,8 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
       t.Changes_Selection = t.Selection_After != t.Selection_Before || !t.Exists;
     }
     v[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(Count_Selected(t.Selection_After)));
-    if (const Parameter_Refusal refused = Check_Parameters(v))
-      return refuse(Where(row.Number, Column_Of_Field(refused.Field)) + Parameter_Refusal_Text(refused));
+    if (const Result<> checked = Check_Parameters(v); !checked.Ok())
+      return refuse(Where(row.Number, Column_Of_Field(Refused_Field(checked))) + Text_Of(checked));
     // The numbers the image gets: 10.0.0.7 and 010.000.000.007 are one address.
     // Two configurations that shared one before the plan are not the plan's doing.
     const uint32_t address = Address_Number(v);

@@ -76,7 +76,7 @@ Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, cons
   Comon_State st = state;
   for (const std::string& name : names) {
     if (!Configuration_Exists(st, name))
-      return {entries, Result<>::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Failed)};
+      return {entries, Result<>::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Refused)};
     Open_Configuration(st, name);
     Report_Entry e;
     e.Name = name;

@@ -24,7 +24,7 @@ struct Report_Entry {
 
 // The entries of Names, each as its image gets it, with the checksum of the
 // image its files give now and whether bank.bin holds that image. A name that
-// is no configuration fails with Failure_Kind::Failed (the catalogue's
+// is no configuration is Refused (the catalogue's
 // message after the name), a file that cannot be read with its own failure.
 Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& st, const std::vector<std::string>& names);
 

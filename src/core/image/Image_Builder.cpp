@@ -123,8 +123,7 @@ Result<> Check_For_Image(const std::string& file_par_gen) {
   const auto [values, read] = Read_Par_Gen(file_par_gen);
   if (read.Failed()) return read;
   if (read.Is_Missing()) return Result<>::Success();  // every value its default
-  const Parameter_Refusal refused = Check_Parameters(values);
-  return refused ? Result<>::Failure(Parameter_Refusal_Text(refused)) : Result<>::Success();
+  return Check_Parameters(values);
 }
 
 Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,

@@ -2,7 +2,6 @@
 
 #include "text/Str_Util.h"
 #include "text/Entries.h"
-#include "lang/Message_Text.h"
 #include "shell/Identity.h"
 
 namespace {
@@ -22,9 +21,8 @@ int Field_Of_Entry(int entry) {
   return Pg::DNETS_ID_DEV;
 }
 
-}  // namespace
-
-int Controllo_Dati(const Par_Gen_Texts& f, bool gateway_enabled) {
+// The entry of the first field that fails, or 0.
+int First_Failing(const Par_Gen_Texts& f, bool gateway_enabled) {
   for (int i = 0; i < 4; ++i)
     if (!In_Range(f[Pg::MTCPs_IP1 + i], 0, 255)) return Msg_IP_Byte_Range + i;
   for (int i = 0; i < 4; ++i)
@@ -38,20 +36,33 @@ int Controllo_Dati(const Par_Gen_Texts& f, bool gateway_enabled) {
   return 0;
 }
 
-Parameter_Refusal Check_Parameters(const Par_Gen_Texts& v) {
-  // Only what an XML file can hold: the next reading must find the same value.
-  for (int i = 0; i < Pg::Count; ++i)
-    if (!Is_Xml_Storable(v[i])) return {Msg_Value_Not_Storable, i};
-  for (const int flag : {Pg::MTCPs_EN_GAT, Pg::DALI_ENABLE_DALI_2})
-    if (v[flag] != "0" && v[flag] != "1") return {Msg_Flag_Takes_0_Or_1, flag};
-  const std::string& baud = v[Pg::DNETS_BAUDRATE];
-  if (baud != "0" && baud != "1" && baud != "2") return {Msg_Baud_Rate_Names, Pg::DNETS_BAUDRATE};
-  if (const int entry = Controllo_Dati(v, v[Pg::MTCPs_EN_GAT] == "1"); entry != 0) return {entry, Field_Of_Entry(entry)};
-  return {};
+Result<> Refused(int entry, int field) {
+  return Result<>::Failure(Message(entry, {Par_Gen_Name(field)}), Failure_Kind::Refused);
 }
 
-std::string Parameter_Refusal_Text(const Parameter_Refusal& refusal) {
-  return Message_Text(refusal.Entry, {refusal.Field >= 0 ? Par_Gen_Name(refusal.Field) : ""});
+}  // namespace
+
+Result<> Controllo_Dati(const Par_Gen_Texts& f, bool gateway_enabled) {
+  const int entry = First_Failing(f, gateway_enabled);
+  return entry == 0 ? Result<>::Success() : Result<>::Failure(Message(entry), Failure_Kind::Refused);
+}
+
+Result<> Check_Parameters(const Par_Gen_Texts& v) {
+  // Only what an XML file can hold: the next reading must find the same value.
+  for (int i = 0; i < Pg::Count; ++i)
+    if (!Is_Xml_Storable(v[i])) return Refused(Msg_Value_Not_Storable, i);
+  for (const int flag : {Pg::MTCPs_EN_GAT, Pg::DALI_ENABLE_DALI_2})
+    if (v[flag] != "0" && v[flag] != "1") return Refused(Msg_Flag_Takes_0_Or_1, flag);
+  const std::string& baud = v[Pg::DNETS_BAUDRATE];
+  if (baud != "0" && baud != "1" && baud != "2") return Refused(Msg_Baud_Rate_Names, Pg::DNETS_BAUDRATE);
+  if (const int entry = First_Failing(v, v[Pg::MTCPs_EN_GAT] == "1"); entry != 0)
+    return Refused(entry, Field_Of_Entry(entry));
+  return Result<>::Success();
+}
+
+int Refused_Field(const Outcome& refused) {
+  const std::vector<Message>& args = refused.Why().Args();
+  return args.empty() ? -1 : Find_Par_Gen_Field(args.front().Text());
 }
 
 std::string Stored_Value(int field, const std::string& typed) {

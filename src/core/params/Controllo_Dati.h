@@ -3,27 +3,23 @@
 #include <string>
 
 #include "params/Par_Gen.h"
+#include "text/Result.h"
 
-// Checks the editor's fields in their fixed order and returns the catalogue
-// entry of the first that fails, or 0 when all pass. The gateway bytes are
-// checked only when the gateway is enabled.
-int Controllo_Dati(const Par_Gen_Texts& fields, bool gateway_enabled);
-
-// The first thing wrong with a parameter set: the catalogue entry of its message
-// and the field it is about (its element name fills the entry's %1, where it has one).
-struct Parameter_Refusal {
-  int Entry = 0;  // 0: nothing wrong
-  int Field = -1;
-  explicit operator bool() const { return Entry != 0; }
-};
+// Checks the editor's fields in their fixed order: Refused with the catalogue
+// entry of the first that fails. The gateway bytes are checked only when the
+// gateway is enabled.
+Result<> Controllo_Dati(const Par_Gen_Texts& fields, bool gateway_enabled);
 
 // The one check of a parameter set, wherever its values come from: the editor,
 // the command-line tool's set and copy, a plan's row, a file about to become an
 // image. A text the file cannot store, a flag other than 0 or 1, a bit rate
 // other than a position of its list, then Controllo_Dati's checks with the
-// gateway bytes counted when the flag is 1.
-Parameter_Refusal Check_Parameters(const Par_Gen_Texts& values);
-std::string Parameter_Refusal_Text(const Parameter_Refusal& refusal);
+// gateway bytes counted when the flag is 1. The first thing wrong is Refused:
+// the entry of its message, with the element's name as its first argument
+// (which fills the entry's %1, where it has one).
+Result<> Check_Parameters(const Par_Gen_Texts& values);
+// The field a refusal of Check_Parameters is about.
+int Refused_Field(const Outcome& refused);
 
 // A value as a person types it (ELEMENT=TEXT, a plan's cell) in the form the
 // file keeps: the bit rate may be given by its name, in any case.

@@ -305,13 +305,10 @@ Par_Gen_Texts TFParGen::Field_Texts() const {
   return t;
 }
 
-Parameter_Refusal TFParGen::Controllo_Dati() const { return Check_Parameters(Field_Texts()); }
+Result<> TFParGen::Controllo_Dati() const { return Check_Parameters(Field_Texts()); }
 
 void TFParGen::Btn_OKClick() {
-  if (const Parameter_Refusal refused = Controllo_Dati()) {
-    Show_Error(this, Parameter_Refusal_Text(refused));
-    return;
-  }
+  if (Shown_If_Failed(this, Controllo_Dati())) return;
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
   const Result<> saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());

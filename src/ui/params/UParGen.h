@@ -25,7 +25,7 @@ class TFParGen : public QDialog {
   void Move_GroupBoxs();
   void Load_DALI_Config(const Edited_Par_Gen& edited);
   // The catalogue entry of the first field that fails its check, or 0.
-  Parameter_Refusal Controllo_Dati() const;
+  Result<> Controllo_Dati() const;
   // The fields as they would be saved.
   Par_Gen_Texts Field_Texts() const;
 

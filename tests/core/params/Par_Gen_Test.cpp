@@ -95,15 +95,17 @@ TEST(Controllo_Dati, StepsBoundariesAndOrder) {
   for (const Check_Case& c : cases) {
     Par_Gen_Texts t = Par_Gen_Window_Defaults();
     t[c.Field] = c.Text;
-    EXPECT_EQ(Controllo_Dati(t, c.Gateway), c.Expected) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
+    const Result<> checked = Controllo_Dati(t, c.Gateway);
+    EXPECT_EQ(checked.Why().Entry(), c.Expected) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
+    EXPECT_EQ(checked.Kind(), c.Expected ? Failure_Kind::Refused : Failure_Kind::None);
   }
   // Only the first failure counts: mask byte 2 before the console port.
   Par_Gen_Texts t = Par_Gen_Window_Defaults();
   t[Pg::MTCPs_SUB2] = "999";
   t[Pg::DALI_CONSOLE_PORT] = "10000";
-  EXPECT_EQ(Controllo_Dati(t, false), 474);
+  EXPECT_EQ(Controllo_Dati(t, false).Why().Entry(), 474);
   t[Pg::MTCPs_SUB2] = "255";
-  EXPECT_EQ(Controllo_Dati(t, false), 466);
+  EXPECT_EQ(Controllo_Dati(t, false).Why().Entry(), 466);
 }
 
 // One check for every source of values: what typed text can get wrong first,
@@ -125,17 +127,17 @@ TEST(Check_Parameters, TypedValuesAndTheEditorsChecksNameTheirField) {
   for (const auto& c : cases) {
     Par_Gen_Texts t = Par_Gen_Window_Defaults();
     t[c.Field] = c.Text;
-    const Parameter_Refusal refused = Check_Parameters(t);
-    EXPECT_EQ(refused.Entry, c.Entry) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
-    EXPECT_EQ(refused.Field, c.Refused_Field) << Par_Gen_Name(c.Field);
+    const Result<> refused = Check_Parameters(t);
+    EXPECT_EQ(refused.Why().Entry(), c.Entry) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
+    EXPECT_EQ(Refused_Field(refused), c.Refused_Field) << Par_Gen_Name(c.Field);
   }
   // The gateway bytes count when the flag is 1, and the message names the element.
   Par_Gen_Texts t = Par_Gen_Window_Defaults();
   t[Pg::MTCPs_EN_GAT] = "1";
   t[Pg::MTCPs_GAT2] = "x";
-  EXPECT_EQ(Check_Parameters(t).Field, Pg::MTCPs_GAT2);
+  EXPECT_EQ(Refused_Field(Check_Parameters(t)), Pg::MTCPs_GAT2);
   t[Pg::MTCPs_EN_GAT] = "on";
-  EXPECT_EQ(Parameter_Refusal_Text(Check_Parameters(t)), "MTCPs_EN_GAT takes 0 or 1");
+  EXPECT_EQ(Text_Of(Check_Parameters(t)), "MTCPs_EN_GAT takes 0 or 1");
 
   EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, "250k"), "1");
   EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, " 125K "), "0");
