@@ -23,12 +23,13 @@ namespace {
 
 TEST(Icmp_Echo, LoopbackAnswers) {
   Icmp_Echo_Client echo;
-  const Echo_Result r = echo.Echo("127.0.0.1", "127.0.0.1", 400);
-  if (r.Status == Echo_Result::Error && Text_Of(r.Why).find("cannot open") != std::string::npos)
-    GTEST_SKIP() << "this user may open no ICMP socket: " << Text_Of(r.Why);
-  ASSERT_EQ(r.Status, Echo_Result::Reply) << Text_Of(r.Why);
-  EXPECT_EQ(r.Bytes_Received, 9);
-  EXPECT_EQ(echo.Echo("not.an.address", "x", 400).Status, Echo_Result::Error);
+  const Result<Echo_Reply> r = echo.Echo("127.0.0.1", "127.0.0.1", 400);
+  if (!r.Ok() && Text_Of(r).find("cannot open") != std::string::npos)
+    GTEST_SKIP() << "this user may open no ICMP socket: " << Text_Of(r);
+  ASSERT_TRUE(r.Ok()) << Text_Of(r);
+  EXPECT_TRUE(r.Value().Answered);
+  EXPECT_EQ(r.Value().Bytes_Received, 9);
+  EXPECT_FALSE(echo.Echo("not.an.address", "x", 400).Ok());
 }
 
 // A host that ignores echo requests: loopback inside a network namespace of our own.

@@ -31,20 +31,20 @@
 // IcmpSendEcho needs no right of its own.
 Message Icmp_Socket_Refusal(const std::string&) { return {}; }
 
-Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
+Result<Echo_Reply> Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
   const auto ip = Parse_IPv4(address);
-  if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
+  if (!ip) return Result<Echo_Reply>::Failure("\"" + address + "\" is not a numeric IPv4 address");
   HANDLE h = IcmpCreateFile();
-  if (h == INVALID_HANDLE_VALUE) return {Echo_Result::Error, 0, Message(Msg_No_Icmp_Socket, {Last_Os_Error()})};
+  if (h == INVALID_HANDLE_VALUE) return Result<Echo_Reply>::Failure(Message(Msg_No_Icmp_Socket, {Last_Os_Error()}));
   std::vector<char> reply(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + 64);
   IPAddr dest = htonl(*ip);
   const DWORD n = IcmpSendEcho(h, dest, const_cast<char*>(data.data()), static_cast<WORD>(data.size()), nullptr,
                                reply.data(), static_cast<DWORD>(reply.size()), static_cast<DWORD>(timeout_ms));
   IcmpCloseHandle(h);
-  if (n == 0) return {Echo_Result::No_Reply, 0, {}};
+  if (n == 0) return Echo_Reply{false, 0};
   const auto* r = reinterpret_cast<const ICMP_ECHO_REPLY*>(reply.data());
-  if (r->Status != IP_SUCCESS) return {Echo_Result::No_Reply, 0, {}};
-  return {Echo_Result::Reply, r->DataSize, {}};
+  if (r->Status != IP_SUCCESS) return Echo_Reply{false, 0};
+  return Echo_Reply{true, r->DataSize};
 }
 
 #else
@@ -105,13 +105,13 @@ Message Icmp_Socket_Refusal(const std::string& program) {
   return refusal;
 }
 
-Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
+Result<Echo_Reply> Icmp_Echo_Client::Echo(const std::string& address, const std::string& data, int timeout_ms) {
   const auto ip = Parse_IPv4(address);
-  if (!ip) return {Echo_Result::Error, 0, "\"" + address + "\" is not a numeric IPv4 address"};
+  if (!ip) return Result<Echo_Reply>::Failure("\"" + address + "\" is not a numeric IPv4 address");
 
   Socket s;
   Message refusal;
-  if (!Open_Icmp_Socket(s, {}, refusal)) return {Echo_Result::Error, 0, std::move(refusal)};
+  if (!Open_Icmp_Socket(s, {}, refusal)) return Result<Echo_Reply>::Failure(std::move(refusal));
 
   // The kernel puts its own identifier on datagram sockets; raw ones carry ours.
   const uint16_t id = static_cast<uint16_t>(::getpid() & 0xFFFF);
@@ -133,8 +133,8 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
   if (::sendto(s.Fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&dest), sizeof dest) < 0) {
     const int err = errno;
     // An unreachable network is a device that does not answer, not a fault of ours.
-    if (err == ENETUNREACH || err == EHOSTUNREACH || err == EHOSTDOWN) return {Echo_Result::No_Reply, 0, {}};
-    return {Echo_Result::Error, 0, Message(Msg_Echo_Not_Sent, {std::strerror(err)})};
+    if (err == ENETUNREACH || err == EHOSTUNREACH || err == EHOSTDOWN) return Echo_Reply{false, 0};
+    return Result<Echo_Reply>::Failure(Message(Msg_Echo_Not_Sent, {std::strerror(err)}), Failure_Kind::Failed, err);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -142,11 +142,11 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
   std::vector<uint8_t> buffer(65536);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return {Echo_Result::No_Reply, 0, {}};
+    if (left <= 0) return Echo_Reply{false, 0};
     pollfd p{s.Fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return {Echo_Result::No_Reply, 0, {}};
+    if (ready <= 0) return Echo_Reply{false, 0};
     sockaddr_in from{};
     socklen_t from_len = sizeof from;
     const ssize_t n =
@@ -166,7 +166,7 @@ Echo_Result Icmp_Echo_Client::Echo(const std::string& address, const std::string
     const uint16_t reply_seq = static_cast<uint16_t>(icmp[6] << 8 | icmp[7]);
     const uint16_t reply_id = static_cast<uint16_t>(icmp[4] << 8 | icmp[5]);
     if (reply_seq != seq || (s.Raw && reply_id != id)) continue;
-    return {Echo_Result::Reply, static_cast<int>(len - 8), {}};
+    return Echo_Reply{true, static_cast<int>(len - 8)};
   }
 }
 

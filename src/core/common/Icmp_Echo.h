@@ -1,17 +1,18 @@
 #pragma once
 
 #include "text/IPv4.h"
-#include "text/Message.h"
+#include "text/Result.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 
-struct Echo_Result {
-  enum Kind { Reply, No_Reply, Error } Status = Error;
+// What came back for one echo request that was sent; a request that could not
+// be sent (no such address, no ICMP socket) is a failure saying why.
+struct Echo_Reply {
+  bool Answered = false;
   int Bytes_Received = 0;  // payload bytes of the reply
-  Message Why;             // for Error: what went wrong
 };
 
 // Empty when this process may open an ICMP socket (nothing is sent); else why not
@@ -23,12 +24,12 @@ class Echo_Client {
  public:
   virtual ~Echo_Client() = default;
   // One request to Address carrying Data; waits up to Timeout_Ms for its reply.
-  virtual Echo_Result Echo(const std::string& address, const std::string& data, int timeout_ms) = 0;
+  virtual Result<Echo_Reply> Echo(const std::string& address, const std::string& data, int timeout_ms) = 0;
 };
 
 // IPv4 echo over an unprivileged ICMP datagram socket where the system allows
 // it, else over a raw socket (which needs the right to open one).
 class Icmp_Echo_Client : public Echo_Client {
  public:
-  Echo_Result Echo(const std::string& address, const std::string& data, int timeout_ms) override;
+  Result<Echo_Reply> Echo(const std::string& address, const std::string& data, int timeout_ms) override;
 };

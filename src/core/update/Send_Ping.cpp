@@ -10,9 +10,9 @@ Result<Ping_Outcome> Send_Ping(const std::string& address, const Ping_Environmen
   Ping_Outcome out;
   int successes = 0;
   for (;;) {
-    const Echo_Result r = env.Echo->Echo(address, address, Ping_Timeout_Ms);
-    if (r.Status == Echo_Result::Error) return Result<Ping_Outcome>::Failure(r.Why);
-    out.Ping_Res = (r.Status == Echo_Result::Reply && r.Bytes_Received > 0) ? 1 : 2;
+    const Result<Echo_Reply> r = env.Echo->Echo(address, address, Ping_Timeout_Ms);
+    if (!r.Ok()) return Result<Ping_Outcome>::Failure_Of(r);
+    out.Ping_Res = (r.Value().Answered && r.Value().Bytes_Received > 0) ? 1 : 2;
     env.Pause(Ping_Pause_Ms);
     if (out.Answered() && ++successes >= 2) break;
     if (env.Now_Ms() - start > static_cast<uint64_t>(Ping_Limit_Ms)) break;

@@ -64,15 +64,15 @@ struct Fake_Echo : Echo_Client {
   int Calls = 0;
   bool Fail = false;
   uint64_t Now = 1000;
-  Echo_Result Echo(const std::string&, const std::string& data, int timeout_ms) override {
+  Result<Echo_Reply> Echo(const std::string&, const std::string& data, int timeout_ms) override {
     ++Calls;
-    if (Fail) return {Echo_Result::Error, 0, "no socket"};
+    if (Fail) return Result<Echo_Reply>::Failure("no socket");
     if (Calls <= Answers) {
       Now += 1;
-      return {Echo_Result::Reply, static_cast<int>(data.size()), {}};
+      return Echo_Reply{true, static_cast<int>(data.size())};
     }
     Now += static_cast<uint64_t>(timeout_ms);
-    return {Echo_Result::No_Reply, 0, {}};
+    return Echo_Reply{false, 0};
   }
   Ping_Environment Environment() {
     Ping_Environment env;

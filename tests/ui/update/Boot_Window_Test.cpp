@@ -23,12 +23,11 @@ struct Fake_Echo : Echo_Client {
   int Calls = 0;
   uint64_t Now = 0;
   std::function<void()> During;  // runs inside each request
-  Echo_Result Echo(const std::string&, const std::string& data, int timeout_ms) override {
+  Result<Echo_Reply> Echo(const std::string&, const std::string& data, int timeout_ms) override {
     ++Calls;
     if (During) During();
     Now += Answers ? 1 : static_cast<uint64_t>(timeout_ms);
-    return Answers ? Echo_Result{Echo_Result::Reply, static_cast<int>(data.size()), {}}
-                   : Echo_Result{Echo_Result::No_Reply, 0, {}};
+    return Answers ? Echo_Reply{true, static_cast<int>(data.size())} : Echo_Reply{false, 0};
   }
 };
 
