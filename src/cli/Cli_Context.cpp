@@ -109,9 +109,9 @@ Result<Image_Configuration> Read_Image_File(const std::string& file) {
   const Result<std::string> read = Read_Named(file, Image_File_Limit);
   if (!read.Ok()) return Result<Image_Configuration>::Failure_Of(read);
   const std::string& bytes = read.Value();
-  auto [configuration, status] = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!status.Ok()) return Result<Image_Configuration>::Failure(file + ": " + Text_Of(status), Failure_Kind::Refused);
-  return configuration;
+  Result<Image_Configuration> decoded = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  if (!decoded.Ok()) return Result<Image_Configuration>::Failure(file + ": " + Text_Of(decoded), Failure_Kind::Refused);
+  return decoded;
 }
 
 int Create_Or_Refuse(Cli_Context& c, const std::string& name) {

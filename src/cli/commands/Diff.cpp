@@ -23,9 +23,9 @@ std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Conf
     return {};
   }
   if (!c.Open(what)) return what + ": " + c.St.Lang(Msg_Project_Not_Valid);
-  auto [configuration, status] = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (!status.Ok()) return Text_Of(status);
-  out = std::move(configuration);
+  Result<Image_Configuration> built = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
+  if (!built.Ok()) return Text_Of(built);
+  out = std::move(built.Value());
   return {};
 }
 

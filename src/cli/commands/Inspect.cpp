@@ -23,8 +23,8 @@ class Inspect_Command : public Command {
     if (c.Json) {
       Json_Value doc = {{"file", File_}, {"size", image.size()}, {"size_ok", report.Size_Ok},
                         {"checksum_ok", report.Checksum_Ok}};
-      const auto [configuration, decoded] = Configuration_From_Image(image);
-      if (decoded.Ok()) {
+      if (const Result<Image_Configuration> decoded = Configuration_From_Image(image); decoded.Ok()) {
+        const Image_Configuration& configuration = decoded.Value();
         doc["parameters"] = Json_Parameters(configuration.Values);
         doc["dali"] = Json_Devices(Selection_Of(configuration.Devices));
         doc["notes"] = configuration.Notes;

@@ -25,15 +25,16 @@ class Plan_Apply_Command : public Command {
   int Run(Cli_Context& c) override {
     std::string bytes;
     if (const int failed = Read_Named_File(File_, Plan_File_Limit, bytes); failed != Exit_Done) return failed;
-    const auto [plan, parsed] = Parse_Plan(bytes);
+    const Result<Plan> parsed = Parse_Plan(bytes);
     // Applied, the plan holds the program folder alone from its check to its last row.
     if (!Dry_Run_)
       if (const Result<> locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok())
         return File_Error(Text_Of(locked));
     if (!parsed.Ok()) return Refused(parsed);
     // The whole plan is checked before anything is written.
-    const auto [targets, checked] = Check_Plan(plan, c.St);
+    const Result<std::vector<Plan_Target>> checked = Check_Plan(parsed.Value(), c.St);
     if (!checked.Ok()) return Refused(checked);
+    const std::vector<Plan_Target>& targets = checked.Value();
     // And that every file can be written, so a fault found now leaves no half-applied site.
     if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
       return File_Error(File_ + ": " + Text_Of(writable));
@@ -43,7 +44,7 @@ class Plan_Apply_Command : public Command {
   }
 
  private:
-  int Refused(const Result<>& why) const {
+  int Refused(const Outcome& why) const {
     std::cerr << File_ << ": " << Text_Of(why) << "\n";
     return Exit_Refused;
   }

@@ -19,13 +19,13 @@ class Report_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
   int Run(Cli_Context& c) override {
-    auto [entries, read] = Report_Entries(c.St, Names_);
-    if (read.Kind() == Failure_Kind::Refused) {
-      std::cerr << Text_Of(read) << "\n";
+    const Result<std::vector<Report_Entry>> entries = Report_Entries(c.St, Names_);
+    if (entries.Kind() == Failure_Kind::Refused) {
+      std::cerr << Text_Of(entries) << "\n";
       return Exit_Refused;
     }
-    if (read.Failed()) return File_Error(Text_Of(read));
-    return Write_Output(Out_File_, Report_Html(entries, Local_Time(std::chrono::system_clock::now())));
+    if (!entries.Ok()) return File_Error(Text_Of(entries));
+    return Write_Output(Out_File_, Report_Html(entries.Value(), Local_Time(std::chrono::system_clock::now())));
   }
 
  private:

@@ -36,7 +36,7 @@ class Update_Command : public Configuration_Command {
   }
 
   int Run_Open(Cli_Context& c) override {
-    const Result<> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project).Status;
+    const Result<uint32_t> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
     if (!saved.Ok()) return File_Error(Text_Of(saved));
     std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
 

@@ -123,7 +123,7 @@ std::string Csv_Field(std::string text) {
 
 const char* Plan_Column_Name(Plan_Column column) { return Column_Names[static_cast<int>(column)]; }
 
-Read_Of<Plan> Parse_Plan(std::string_view bytes) {
+Result<Plan> Parse_Plan(std::string_view bytes) {
   Plan plan;
   std::string text;
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -131,7 +131,7 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
   else if (Is_Valid_Utf8(bytes))
     text = std::string(bytes);
   else if (Holds_Utf8_Sequence(bytes))
-    return {plan, Result<>::Failure("the plan mixes UTF-8 and Windows-1252 text: save it again in one of them (UTF-8 is best)")};
+    return Result<Plan>::Failure("the plan mixes UTF-8 and Windows-1252 text: save it again in one of them (UTF-8 is best)");
   else
     text = Cp1252_To_Utf8(bytes);
 
@@ -143,19 +143,19 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
 
   size_t pos = 0;
   std::vector<std::string> fields;
-  if (!Next_Record(text, pos, sep, fields)) return {plan, Result<>::Failure("the plan is empty: it needs a header row")};
+  if (!Next_Record(text, pos, sep, fields)) return Result<Plan>::Failure("the plan is empty: it needs a header row");
   std::vector<int> column_of(fields.size(), -1);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].empty()) continue;  // a column without a header: it must hold nothing
     for (int k = 0; k < Plan_Columns; ++k)
       if (Same_Text_Ascii_Ci(fields[i], Column_Names[k])) column_of[i] = k;
     if (column_of[i] < 0)
-      return {plan, Result<>::Failure("unknown column \"" + fields[i] +
-                                    "\": the columns are Name, IP, Mask, Gateway, Node, Baudrate, Console_Port, DALI2, DALI")};
-    if (plan.Has[column_of[i]]) return {plan, Result<>::Failure("the column " + fields[i] + " is there twice")};
+      return Result<Plan>::Failure("unknown column \"" + fields[i] +
+                                    "\": the columns are Name, IP, Mask, Gateway, Node, Baudrate, Console_Port, DALI2, DALI");
+    if (plan.Has[column_of[i]]) return Result<Plan>::Failure("the column " + fields[i] + " is there twice");
     plan.Has[column_of[i]] = true;
   }
-  if (!plan.Has[static_cast<int>(Plan_Column::Name)]) return {plan, Result<>::Failure("the plan has no Name column")};
+  if (!plan.Has[static_cast<int>(Plan_Column::Name)]) return Result<Plan>::Failure("the plan has no Name column");
 
   int number = 0;
   while (Next_Record(text, pos, sep, fields)) {
@@ -163,19 +163,19 @@ Read_Of<Plan> Parse_Plan(std::string_view bytes) {
     if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) continue;
     ++number;
     if (fields.size() > column_of.size())
-      return {plan, Result<>::Failure("row " + std::to_string(number) + " has more fields than the header")};
+      return Result<Plan>::Failure("row " + std::to_string(number) + " has more fields than the header");
     Plan_Row row;
     row.Number = number;
     for (size_t i = 0; i < fields.size(); ++i) {
       if (column_of[i] >= 0)
         row.Cells[column_of[i]] = Unguarded(fields[i]);
       else if (!fields[i].empty())
-        return {plan, Result<>::Failure("row " + std::to_string(number) + " has a value in column " + std::to_string(i + 1) +
-                                      ", which has no header")};
+        return Result<Plan>::Failure("row " + std::to_string(number) + " has a value in column " + std::to_string(i + 1) +
+                                      ", which has no header");
     }
     plan.Rows.push_back(std::move(row));
   }
-  return {plan, Result<>::Success()};
+  return plan;
 }
 
 namespace {
@@ -240,10 +240,10 @@ std::string Address_Said(int row, bool exists, bool has_ip_column, uint32_t addr
 
 }  // namespace
 
-Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st) {
+Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st) {
   std::vector<Plan_Target> targets;
   targets.reserve(plan.Rows.size());
-  auto refuse = [&targets](std::string why) { return Read_Of<std::vector<Plan_Target>>{targets, Result<>::Failure(std::move(why))}; };
+  auto refuse = [](std::string why) { return Result<std::vector<Plan_Target>>::Failure(std::move(why)); };
   const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects);
   if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) return refuse(Text_Of(listed));
   const std::vector<std::string> existing = listed.Value_Or({});
@@ -346,7 +346,7 @@ Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State
     return refuse(Address_Said(t.Row, t.Exists, has(Plan_Column::IP), at->first) +
                   " is also the address of " + other + ", a configuration the plan does not name");
   }
-  return {targets, Result<>::Success()};
+  return targets;
 }
 
 Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir) {
@@ -408,9 +408,9 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
       Result<> saved = t.Changes_Parameters() ? Write_Par_Gen(st.File_ParGen, t.After) : Result<>::Success();
       if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After);
       if (saved.Ok()) {
-        auto [checksum, built] = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
-        d.Checksum = checksum;
-        saved = std::move(built);
+        const Result<uint32_t> built = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
+        d.Checksum = built.Value_Or(0);
+        saved = Result<>::Failure_Of(built);
       }
       if (saved.Ok() && !maps_dir.empty())
         saved = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));

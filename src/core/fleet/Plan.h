@@ -27,7 +27,7 @@ struct Plan {
   std::vector<Plan_Row> Rows;
 };
 
-Read_Of<Plan> Parse_Plan(std::string_view bytes);
+Result<Plan> Parse_Plan(std::string_view bytes);
 
 // What one row asks of its configuration, checked as the editor and the DALI
 // window check (their messages, after "row N, column C: ").
@@ -47,7 +47,7 @@ struct Plan_Target {
 
 // Every row checked against the configurations in St's PROJECTS; the whole plan
 // is refused at the first fault (a bad value, the same name or address twice).
-Read_Of<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st);
+Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st);
 
 // What can be known before anything is written: every folder the plan writes in
 // (PROJECTS, or the nearest folder above it that exists; each configuration's

@@ -71,17 +71,17 @@ std::string Local_Time(std::chrono::system_clock::time_point t) {
   return text;
 }
 
-Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const std::vector<std::string>& names) {
+Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const std::vector<std::string>& names) {
   std::vector<Report_Entry> entries;
   Comon_State st = state;
   for (const std::string& name : names) {
     if (!Configuration_Exists(st, name))
-      return {entries, Result<>::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Refused)};
+      return Result<std::vector<Report_Entry>>::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Refused);
     Open_Configuration(st, name);
     Report_Entry e;
     e.Name = name;
     const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);
-    if (stated.Status.Failed()) return {entries, Result<>::Failure(Text_Of(stated.Status), Failure_Kind::Read_Error)};
+    if (stated.Status.Failed()) return Result<std::vector<Report_Entry>>::Failure_Of(stated.Status);
     e.Values = stated.Values;
     e.Has_Par_Gen = stated.Has_File;
     e.Selection = stated.Selection;
@@ -101,7 +101,7 @@ Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, cons
     }
     entries.push_back(std::move(e));
   }
-  return {entries, Result<>::Success()};
+  return entries;
 }
 
 std::string Report_Html(const std::vector<Report_Entry>& entries, const std::string& made_at) {

@@ -26,7 +26,7 @@ struct Report_Entry {
 // image its files give now and whether bank.bin holds that image. A name that
 // is no configuration is Refused (the catalogue's
 // message after the name), a file that cannot be read with its own failure.
-Read_Of<std::vector<Report_Entry>> Report_Entries(const Comon_State& st, const std::vector<std::string>& names);
+Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& st, const std::vector<std::string>& names);
 
 // "YYYY-MM-DD HH:MM" of a moment, in local time.
 std::string Local_Time(std::chrono::system_clock::time_point t);

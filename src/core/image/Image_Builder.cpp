@@ -126,11 +126,13 @@ Result<> Check_For_Image(const std::string& file_par_gen) {
   return Check_Parameters(values);
 }
 
-Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
+Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
                                        const std::string& dir_project) {
   // The builder keeps what fits a field: a value the editor refuses must not reach the device.
-  if (Result<> checked = Check_For_Image(file_par_gen); !checked.Ok()) return {0, std::move(checked)};
+  if (const Result<> checked = Check_For_Image(file_par_gen); !checked.Ok()) return Result<uint32_t>::Failure_Of(checked);
   Image_Builder builder;
-  if (Result<> built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok()) return {0, std::move(built)};
-  return {builder.Block.Field(Block_Field::Checksum), builder.Save_Bin(dir_project)};
+  if (const Result<> built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok())
+    return Result<uint32_t>::Failure_Of(built);
+  if (const Result<> saved = builder.Save_Bin(dir_project); !saved.Ok()) return Result<uint32_t>::Failure_Of(saved);
+  return builder.Block.Field(Block_Field::Checksum);
 }

@@ -45,5 +45,5 @@ Result<> Check_For_Image(const std::string& file_par_gen);
 // Dir_Project/bin/bank.bin, as "Update Device" and the command-line tool do;
 // the value is the image's checksum. Nothing is built or written for a
 // ParGen.xml that Check_For_Image refuses.
-Read_Of<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
-                                       const std::string& dir_project);
+Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
+                                      const std::string& dir_project);

@@ -31,14 +31,14 @@ std::string Recall_Text(Recall_Level r) {
 
 }  // namespace
 
-Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>& bytes) {
+Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>& bytes) {
   Image_Configuration c;
   c.Values = Par_Gen_Window_Defaults();
   const Image_Report report = Describe_Image(bytes);
   if (!report.Size_Ok)
-    return {c, Result<>::Failure("the image holds " + std::to_string(bytes.size()) + " bytes, not " +
-                               std::to_string(Image_Size))};
-  if (!report.Checksum_Ok) return {c, Result<>::Failure("the image's checksum is wrong: it is damaged")};
+    return Result<Image_Configuration>::Failure("the image holds " + std::to_string(bytes.size()) + " bytes, not " +
+                               std::to_string(Image_Size));
+  if (!report.Checksum_Ok) return Result<Image_Configuration>::Failure("the image's checksum is wrong: it is damaged");
 
   Par_Block block;
   std::copy(bytes.begin(), bytes.begin() + Par_Block_Size, block.Bytes.begin());
@@ -125,20 +125,21 @@ Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>
   if (block.Field(Block_Field::DNetS_NB_Out) != static_cast<uint32_t>(DALI_Output_Size(selected)))
     c.Notes.push_back("the image's output size " + std::to_string(block.Field(Block_Field::DNetS_NB_Out)) +
                       " does not follow its " + std::to_string(selected) + " selected devices");
-  return {c, Result<>::Success()};
+  return c;
 }
 
-Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_gen,
-                                                    const std::string& file_dali_access) {
+Result<Image_Configuration> Configuration_As_Built(const std::string& file_par_gen,
+                                                   const std::string& file_dali_access) {
   Image_Builder builder;
-  Result<> built = builder.Build_Bin(file_par_gen, file_dali_access);
-  if (!built.Ok()) return {Image_Configuration{Par_Gen_Window_Defaults(), {}, true, {}}, std::move(built)};
+  const Result<> built = builder.Build_Bin(file_par_gen, file_dali_access);
+  if (!built.Ok()) return Result<Image_Configuration>::Failure_Of(built);
   return Configuration_From_Image(builder.Image());
 }
 
 Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::string& file_dali_access) {
-  auto [built, status] = Configuration_As_Built(file_par_gen, file_dali_access);
-  if (status.Failed()) return {built.Values, false, std::move(status)};
+  Result<Image_Configuration> as_built = Configuration_As_Built(file_par_gen, file_dali_access);
+  if (as_built.Failed()) return {Par_Gen_Window_Defaults(), false, Result<>::Failure_Of(as_built)};
+  Image_Configuration& built = as_built.Value();
   auto [read, par_gen] = Read_Par_Gen(file_par_gen, built.Values);
   if (par_gen.Failed()) return {built.Values, false, std::move(par_gen)};
   const DALI_Selection selection = Selection_Of(built.Devices);

@@ -28,12 +28,12 @@ struct Image_Configuration {
 
 // Reads an image back into a configuration; an image of the wrong size or
 // with a wrong checksum is refused.
-Read_Of<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>& bytes);
+Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>& bytes);
 
 // A configuration's files as the device would get them: built into an image,
 // then read back.
-Read_Of<Image_Configuration> Configuration_As_Built(const std::string& file_par_gen,
-                                                    const std::string& file_dali_access);
+Result<Image_Configuration> Configuration_As_Built(const std::string& file_par_gen,
+                                                   const std::string& file_dali_access);
 
 // What a command states about a configuration's parameters, so that what it
 // says is what the device gets: ParGen.xml as the editor shows it where the file

@@ -60,7 +60,7 @@ Message_Service& Messages() { return *Current; }
 
 void Set_Message_Service(Message_Service* service) { Current = service ? service : &Real_Service; }
 
-bool Shown_If_Failed(QWidget* parent, const Result<>& result) {
+bool Shown_If_Failed(QWidget* parent, const Outcome& result) {
   if (result.Ok()) return false;
   Show_Error(parent, Text_Of(result));
   return true;

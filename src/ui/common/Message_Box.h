@@ -32,6 +32,6 @@ void Set_Message_Service(Message_Service* service);
 
 void Show_Error(QWidget* parent, const std::string& text);
 // Shows a failure's message; true when there was one to show.
-bool Shown_If_Failed(QWidget* parent, const Result<>& result);
+bool Shown_If_Failed(QWidget* parent, const Outcome& result);
 void Show_Warning(QWidget* parent, const std::string& text);
 Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons);

@@ -197,11 +197,7 @@ void TFTesselleFirmWare::Update_Device() {
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
   // No update window without a fresh image: a stale or missing bank.bin must not reach the device.
-  const Result<> r = Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Status;
-  if (!r.Ok()) {
-    Show_Error(this, Text_Of(r));
-    return;
-  }
+  if (Shown_If_Failed(this, Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project))) return;
   if (!FBoot) return;
   FBoot->Form_Type = 1;
   FBoot->exec();

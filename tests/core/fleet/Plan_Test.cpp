@@ -26,8 +26,9 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
       {"Name\n'x\n", "'x"},
   };
   for (const auto& [text, name] : cases) {
-    const auto [plan, read] = Parse_Plan(text);
+    const Result<Plan> read = Parse_Plan(text);
     ASSERT_TRUE(read.Ok()) << text << ": " << Text_Of(read);
+    const Plan& plan = read.Value();
     ASSERT_EQ(plan.Rows.size(), 1u) << text;
     EXPECT_EQ(plan.Rows[0].Cells[static_cast<int>(Plan_Column::Name)], name) << text;
   }
@@ -41,7 +42,7 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
       {"Name\nEntr\xC3\xA9" "e\nEntr\xE9" "e\n", "mixes UTF-8 and Windows-1252"},
   };
   for (const auto& [text, says] : refused) {
-    const Result<> r = Parse_Plan(text).Status;
+    const Result<Plan> r = Parse_Plan(text);
     EXPECT_TRUE(r.Failed()) << text;
     EXPECT_NE(Text_Of(r).find(says), std::string::npos) << Text_Of(r);
   }
@@ -86,15 +87,15 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
       {"Name\nA\nB\n", "row 2, column Name: its address 192.168.0.10 (the editor's default: the plan has no IP column) is also A's"},
   };
   for (const auto& [text, says] : cases) {
-    const Result<> r = Check_Plan(Parse_Plan(text).Value, st).Status;
+    const Result<std::vector<Plan_Target>> r = Check_Plan(Parse_Plan(text).Value(), st);
     EXPECT_TRUE(r.Failed()) << text;
     EXPECT_NE(Text_Of(r).find(says), std::string::npos) << text << ": " << Text_Of(r);
   }
   // The same node address on two converters is fine: each has its own DeviceNet network.
-  EXPECT_TRUE(Check_Plan(Parse_Plan("Name,IP,Node\nA,10.0.0.1,5\nB,10.0.0.2,5\n").Value, st).Status.Ok());
+  EXPECT_TRUE(Check_Plan(Parse_Plan("Name,IP,Node\nA,10.0.0.1,5\nB,10.0.0.2,5\n").Value(), st).Ok());
   // Two configurations that shared an address before are not refused for a plan that keeps it.
   ASSERT_TRUE(Create_Project(st, "Other").Ok());
-  EXPECT_TRUE(Check_Plan(Parse_Plan("Name,Node\nExisting,5\nOther,6\n").Value, st).Status.Ok());
+  EXPECT_TRUE(Check_Plan(Parse_Plan("Name,Node\nExisting,5\nOther,6\n").Value(), st).Ok());
 }
 
 }  // namespace

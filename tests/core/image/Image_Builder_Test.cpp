@@ -112,7 +112,7 @@ TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
   std::filesystem::create_directories(To_Path(Join_Path(dir, "bin")));
   const std::string bank = Bank_Bin_Path(dir);
   Write_File(Par_Gen, "<Par_Gen><MTCPs_IP4>9</MTCPs_IP4></Par_Gen>");
-  ASSERT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Status.Ok());
+  ASSERT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Ok());
   const std::string built = Read_File(bank);
   const std::pair<const char*, std::string> cases[] = {
       {"<MTCPs_IP1>300</MTCPs_IP1>", Message_Text(Msg_IP_Byte_Range)},
@@ -130,7 +130,7 @@ TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
   for (const auto& [children, message] : cases) {
     const std::string file = std::string("<Par_Gen>") + children + "</Par_Gen>";
     Write_File(Par_Gen, file);
-    const Result<> r = Build_And_Save_Image(Par_Gen, Dali, dir).Status;
+    const Result<uint32_t> r = Build_And_Save_Image(Par_Gen, Dali, dir);
     EXPECT_FALSE(r.Ok()) << children;
     EXPECT_EQ(Text_Of(r), message) << children;
     EXPECT_EQ(Read_File(bank), built) << children;
@@ -138,9 +138,9 @@ TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
   }
   // A gateway switched off is not looked at; a missing file takes every default.
   Write_File(Par_Gen, "<Par_Gen><MTCPs_EN_GAT>0</MTCPs_EN_GAT><MTCPs_GAT1>999</MTCPs_GAT1></Par_Gen>");
-  EXPECT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Status.Ok());
+  EXPECT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Ok());
   std::filesystem::remove(To_Path(Par_Gen));
-  EXPECT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Status.Ok());
+  EXPECT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Ok());
 }
 
 TEST_F(Image_Fixture, DaliWordsAndOutputSize) {

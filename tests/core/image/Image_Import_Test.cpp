@@ -36,8 +36,9 @@ TEST(Image_Import, BuildingTheImportedFilesGivesTheSameImage) {
     if (*par_gen) Write_File(p, par_gen);
     if (*dali) Write_File(d, dali);
     const std::vector<uint8_t> image = Build(p, d);
-    const auto [imported, read] = Configuration_From_Image(image);
+    const Result<Image_Configuration> read = Configuration_From_Image(image);
     ASSERT_TRUE(read.Ok()) << Text_Of(read);
+    const Image_Configuration& imported = read.Value();
     Temp_Dir again;
     const std::string p2 = again.File("ParGen.xml"), d2 = again.File("DALI_Access.xml");
     EXPECT_EQ(imported.Has_Par_Gen, *par_gen != 0);
@@ -47,7 +48,7 @@ TEST(Image_Import, BuildingTheImportedFilesGivesTheSameImage) {
     ASSERT_TRUE(Write_DALI_Settings(d2, imported.Devices).Ok());
     const std::vector<uint8_t> rebuilt = Build(p2, d2);
     EXPECT_EQ(rebuilt, image) << par_gen << dali;
-    EXPECT_TRUE(Compare_Configurations(imported, Configuration_As_Built(p2, d2).Value).empty());
+    EXPECT_TRUE(Compare_Configurations(imported, Configuration_As_Built(p2, d2).Value()).empty());
   }
 }
 
@@ -55,18 +56,19 @@ TEST(Image_Import, DamagedImagesAreRefusedAndOddOnesExplained) {
   Temp_Dir dir;
   std::vector<uint8_t> image = Build(dir.File("none.xml"), dir.File("none.xml"));
   std::vector<uint8_t> short_one(image.begin(), image.end() - 1);
-  EXPECT_TRUE(Configuration_From_Image(short_one).Status.Failed());
+  EXPECT_TRUE(Configuration_From_Image(short_one).Failed());
   std::vector<uint8_t> damaged = image;
   damaged[40] ^= 1;
-  const Result<> refused = Configuration_From_Image(damaged).Status;
+  const Result<Image_Configuration> refused = Configuration_From_Image(damaged);
   EXPECT_TRUE(refused.Failed());
   EXPECT_NE(Text_Of(refused).find("checksum"), std::string::npos);
 
   // The gateway's address is not in an image with the gateway off; a word past
   // the 64 devices is set (checksum kept valid: the table lies outside it).
   image[Par_Block_Size + 4 + 2 * 70] = 1;
-  const auto [odd, read] = Configuration_From_Image(image);
+  const Result<Image_Configuration> read = Configuration_From_Image(image);
   ASSERT_TRUE(read.Ok());
+  const Image_Configuration& odd = read.Value();
   std::string notes;
   for (const std::string& n : odd.Notes) notes += n + "\n";
   EXPECT_NE(notes.find("gateway is off"), std::string::npos) << notes;
