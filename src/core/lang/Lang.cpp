@@ -9,8 +9,39 @@
 
 namespace {
 
-const std::string Pilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
+constexpr std::string_view Pilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
 const std::string Empty_Text;
+
+// Text without the blanks and control characters around it.
+std::string_view Trimmed(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+  return text.substr(b, e - b);
+}
+
+// Calls Each for every line of Text; CR, LF and CR LF end a line.
+template <class Fn>
+void For_Each_Line(std::string_view text, Fn each) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    each(text.substr(start, end - start));
+    if (end >= text.size()) break;
+    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+  }
+}
+
+// The built-in English, made once; a catalogue takes a copy.
+const std::vector<std::string>& Default_Items() {
+  static const std::vector<std::string> items = [] {
+    std::vector<std::string> all(Default_Num_Lang_Str, " ");
+    for (size_t i = 0; i < Default_Texts_Count; ++i) all[static_cast<size_t>(Default_Texts[i].Entry)] = Default_Texts[i].Text;
+    return all;
+  }();
+  return items;
+}
 
 }  // namespace
 
@@ -20,21 +51,31 @@ const std::string& Lang_Catalogue::Text(int n) const {
 }
 
 void Load_Default_Language(Lang_Catalogue& cat) {
-  cat.Items.assign(Default_Num_Lang_Str, " ");
-  for (size_t i = 0; i < Default_Texts_Count; ++i) cat.Items[static_cast<size_t>(Default_Texts[i].Entry)] = Default_Texts[i].Text;
+  cat.Items = Default_Items();
   cat.Num_Lang_Str = Default_Num_Lang_Str;
 }
 
-Language_Line Parse_Language_Line(std::string_view raw, int num_lang_str) {
-  Language_Line r;
-  const std::string line = Trim(raw);
-  if (line.compare(0, 3, "STR") != 0) return r;
+namespace {
+
+// One line read in place: what Parse_Language_Line says of it, its text a view into the line.
+struct Line_View {
+  bool Sets = false;
+  int Entry = -1;
+  std::string_view Text;
+  const char* Ignored_Why = "";
+  bool Lost_Digit = false;
+};
+
+Line_View Read_Line(std::string_view raw, int num_lang_str) {
+  Line_View r;
+  const std::string_view line = Trimmed(raw);
+  if (line.substr(0, 3) != "STR") return r;
   auto ignored = [&r](const char* why) {
     r.Ignored_Why = why;
     return r;
   };
   const size_t eq = line.find('=');
-  if (eq == std::string::npos) return ignored("no \"=\"");
+  if (eq == std::string_view::npos) return ignored("no \"=\"");
   // The number stops one character before "=": that character (normally the
   // blank) is dropped, whatever it is, so "STR15=x" reads as entry 1.
   size_t num_end = eq;
@@ -43,49 +84,58 @@ Language_Line Parse_Language_Line(std::string_view raw, int num_lang_str) {
     r.Lost_Digit = line[num_end] >= '0' && line[num_end] <= '9';
     while (num_end > 3 && (static_cast<unsigned char>(line[num_end]) & 0xC0) == 0x80) --num_end;
   }
-  const int32_t n = num_end > 3 ? Str_To_Int_Def(Trim(std::string_view(line).substr(3, num_end - 3)), -1) : -1;
+  const int32_t n = num_end > 3 ? Str_To_Int_Def(Trimmed(line.substr(3, num_end - 3)), -1) : -1;
   if (n < 0 || n >= num_lang_str) return ignored("no entry number from 0 to 1799 before \" =\"");
   r.Entry = n;
 
-  std::string text = Trim(std::string_view(line).substr(eq + 1));
+  std::string_view text = Trimmed(line.substr(eq + 1));
   if (text.empty()) return ignored("empty text");
   const size_t comment = text.find("/#/");
-  if (comment != std::string::npos) {
-    text = Trim(std::string_view(text).substr(0, comment));
+  if (comment != std::string_view::npos) {
+    text = Trimmed(text.substr(0, comment));
     if (text.empty()) return ignored("empty text once the comment is cut off");
   }
-  if (text.compare(0, Pilcrow.size(), Pilcrow) == 0) text.erase(0, Pilcrow.size());
-  const size_t pilcrow = text.find(Pilcrow);
-  if (pilcrow != std::string::npos) text.erase(pilcrow);
+  if (text.substr(0, Pilcrow.size()) == Pilcrow) text.remove_prefix(Pilcrow.size());
+  r.Text = text.substr(0, text.find(Pilcrow));
   r.Sets = true;
-  r.Text = std::move(text);
+  return r;
+}
+
+}  // namespace
+
+Language_Line Parse_Language_Line(std::string_view raw, int num_lang_str) {
+  const Line_View v = Read_Line(raw, num_lang_str);
+  Language_Line r;
+  r.Sets = v.Sets;
+  r.Entry = v.Entry;
+  r.Text.assign(v.Text);
+  r.Ignored_Why = v.Ignored_Why;
+  r.Lost_Digit = v.Lost_Digit;
   return r;
 }
 
 bool Load_Language_Line(Lang_Catalogue& cat, std::string_view raw) {
   const int limit = std::min<int>(cat.Num_Lang_Str, static_cast<int>(cat.Items.size()));
-  Language_Line line = Parse_Language_Line(raw, limit);
+  const Line_View line = Read_Line(raw, limit);
   if (!line.Sets) return false;
-  cat.Items[static_cast<size_t>(line.Entry)] = std::move(line.Text);
+  cat.Items[static_cast<size_t>(line.Entry)].assign(line.Text);
   return true;
 }
 
 std::vector<std::string> Language_File_Lines(std::string_view file_bytes) {
-  const std::string text = Decode_Text_File(file_bytes);
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    lines.emplace_back(text, start, end - start);
-    if (end >= text.size()) break;
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-  }
+  For_Each_Line(Decode_Text_File(file_bytes), [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 
 void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes) {
-  for (const std::string& line : Language_File_Lines(file_bytes)) Load_Language_Line(cat, line);
+  auto load = [&cat](std::string_view line) { Load_Language_Line(cat, line); };
+  // UTF-8 is read where it lies; other encodings are decoded first.
+  constexpr std::string_view Utf8_Mark = "\xEF\xBB\xBF";
+  if (file_bytes.substr(0, Utf8_Mark.size()) == Utf8_Mark)
+    For_Each_Line(file_bytes.substr(Utf8_Mark.size()), load);
+  else
+    For_Each_Line(Decode_Text_File(file_bytes), load);
 }
 
 Result<> Load_Language_File(Lang_Catalogue& cat, const Std_Path& path) {
