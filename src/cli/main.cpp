@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -54,6 +55,22 @@ std::vector<Command_Entry> Command_Table() {
   return table;
 }
 
+// The command the arguments name (the first that is no global option or its
+// value), or "" when none comes before a request for help or "--".
+std::string_view Asked_Command(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--root" || arg == "--lock-wait") {
+      ++i;
+    } else if (arg == "--help" || arg == "-h" || arg == "--") {
+      return {};
+    } else if (arg.empty() || arg[0] != '-') {
+      return arg;
+    }
+  }
+  return {};
+}
+
 // Parses the command line; the arguments as typed, in UTF-8 like every text of
 // the program (the narrow argv of Windows is in the ANSI code page and loses "ü" in other ones).
 void Parse(CLI::App& app, int argc, char** argv) {
@@ -92,9 +109,16 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 3600.0));
 
   const std::vector<Command_Entry> table = Command_Table();
+  // Only the command asked for is set up, where the arguments name one: a start
+  // of the tool then costs what that command needs. Otherwise (no command, help,
+  // a name that is none) every command is, so help and errors list them all.
+  auto name_of = [](const Command_Entry& e) { return std::string_view(e.Family ? e.Family->Name : e.Run->Name); };
+  std::string_view asked = Asked_Command(argc, argv);
+  if (std::none_of(table.begin(), table.end(), [&](const Command_Entry& e) { return name_of(e) == asked; })) asked = {};
   std::vector<std::pair<CLI::App*, Command*>> parsed;
   std::vector<std::pair<const Command_Family*, CLI::App*>> families;
   for (const Command_Entry& entry : table) {
+    if (!asked.empty() && name_of(entry) != asked) continue;
     CLI::App* parent = &app;
     if (entry.Family) {
       auto known = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.first == entry.Family; });
@@ -120,7 +144,7 @@ int main(int argc, char** argv) {
   Command* chosen = nullptr;
   for (const auto& [sub, command] : parsed)
     if (*sub) chosen = command;
-  if (!version && !chosen) return Usage_Error("A subcommand is required\nRun with --help for more information.");
+  if (!version && app.get_subcommands().empty()) return Usage_Error("A subcommand is required\nRun with --help for more information.");
 
   Cli_Context c(json, static_cast<int>(lock_wait_s * 1000));
   return Guarded_Exit(

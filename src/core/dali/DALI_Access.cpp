@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/Atomic_File.h"
@@ -15,18 +17,34 @@ const char* const DALI_Recall_Old_Value_Text = "Recall Old Value Level for Switc
 
 namespace {
 
-bool Child_Is(pugi::xml_node root, const std::string& name, const char* text) {
-  const auto value = Xml_Child_Text(root, name.c_str());
-  return value && *value == text;
-}
+// The children of a root by name, the first of each name as child() finds it:
+// 64 devices' elements are looked up without walking every child each time.
+class Children {
+ public:
+  explicit Children(pugi::xml_node root) {
+    if (root.type() != pugi::node_element) return;
+    for (pugi::xml_node child : root.children())
+      if (*child.name()) By_Name_.emplace(child.name(), child);  // the first of a name stays
+  }
+  // Whether the child Name holds just Text.
+  bool Is(const std::string& name, const char* text) const {
+    const auto found = By_Name_.find(name);
+    if (found == By_Name_.end()) return false;
+    const auto value = Xml_Node_Text(found->second);
+    return value && *value == text;
+  }
+
+ private:
+  std::unordered_map<std::string_view, pugi::xml_node> By_Name_;
+};
 
 }  // namespace
 
 Read_Of<DALI_Selection> Read_DALI_Selection(const std::string& file) {
   pugi::xml_document doc;
   Read_Of<DALI_Selection> read{{}, Xml_Load_File(doc, To_Path(file))};
-  const pugi::xml_node root = Xml_Root(doc);
-  for (int n = 0; n < DALI_Devices; ++n) read.Value[static_cast<size_t>(n)] = Child_Is(root, DALI_Element_Name(n), "1");
+  const Children children(Xml_Root(doc));
+  for (int n = 0; n < DALI_Devices; ++n) read.Value[static_cast<size_t>(n)] = children.Is(DALI_Element_Name(n), "1");
   return read;
 }
 
@@ -67,16 +85,16 @@ Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& sel
 Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file) {
   pugi::xml_document doc;
   Read_Of<DALI_Settings> read{{}, Xml_Load_File(doc, To_Path(file))};
-  const pugi::xml_node root = Xml_Root(doc);
+  const Children children(Xml_Root(doc));
   for (int n = 0; n < DALI_Devices; ++n) {
     const std::string base = DALI_Element_Name(n);
     DALI_Device_Settings& d = read.Value[static_cast<size_t>(n)];
-    d.Selected = Child_Is(root, base, "1");
-    d.Start_Break = Child_Is(root, base + "_DIMMING_MODE", DALI_Start_Break_Text);
-    d.Min_Max = Child_Is(root, base + "_MIN_MAN_VALUE", "1");
-    if (Child_Is(root, base + "_RECALL_LEVEL", DALI_Recall_Min_Max_Text))
+    d.Selected = children.Is(base, "1");
+    d.Start_Break = children.Is(base + "_DIMMING_MODE", DALI_Start_Break_Text);
+    d.Min_Max = children.Is(base + "_MIN_MAN_VALUE", "1");
+    if (children.Is(base + "_RECALL_LEVEL", DALI_Recall_Min_Max_Text))
       d.Recall = Recall_Level::Min_Max_Level;
-    else if (Child_Is(root, base + "_RECALL_LEVEL", DALI_Recall_Old_Value_Text))
+    else if (children.Is(base + "_RECALL_LEVEL", DALI_Recall_Old_Value_Text))
       d.Recall = Recall_Level::Old_Value_Level;
   }
   return read;
