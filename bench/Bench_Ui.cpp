@@ -5,22 +5,74 @@
 #include <filesystem>
 
 #include <QApplication>
+#include <QEvent>
+#include <QWidget>
 
 #include "common/Paths.h"
+#include "dali/DALI_Access.h"
+#include "options/UAbout.h"
+#include "options/USoftOptions.h"
+#include "params/UParGen.h"
+#include "dali/UDALI_Access.h"
 #include "shell/Projects.h"
 #include "shell/UComon.h"
+#include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
+#include "shell/UTesselleFirmWare.h"
 #include "shell/UWindows.h"
+#include "update/UBoot.h"
 
 namespace {
 
-// The open dialog shown on a PROJECTS folder of 10,000 configurations.
-void BM_Open_Dialog_10000(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / "cx40215-bench-ui";
+// A program folder with Count configurations, all windows created on it, and
+// the configuration "Plant5" open with its 64 DALI devices selected where they may be.
+void Start(int count) {
+  const auto dir = std::filesystem::temp_directory_path() / ("cx40215-bench-ui-" + std::to_string(count));
   std::filesystem::create_directories(dir);
   Create_Windows(Path_Text(dir));
-  if (!Folder_Exists(Join_Path(Comon.Dir_Projects, "Plant9999")))
-    for (int i = 0; i < 10000; ++i) Create_Folder(Join_Path(Comon.Dir_Projects, "Plant" + std::to_string(i)));
+  const std::string last = "Plant" + std::to_string(count - 1);
+  if (!Folder_Exists(Join_Path(Comon.Dir_Projects, last)))
+    for (int i = 0; i < count; ++i) (void)Create_Project(Comon, "Plant" + std::to_string(i));
+  Open_Configuration(Comon, "Plant5");
+  DALI_Selection all{};
+  for (int n = 0; n < Max_Selected_Devices; ++n) all[static_cast<size_t>(n)] = true;
+  (void)Write_DALI_Selection(Comon.File_DALI_Access, all);
+}
+
+// Counts the paints of one window.
+class Paint_Counter : public QObject {
+ public:
+  explicit Paint_Counter(QWidget* w) { w->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+  int Paints = 0;
+};
+
+// From show() to the window's first paint, then hidden again.
+void Open_Until_Painted(benchmark::State& state, QWidget* window) {
+  Paint_Counter counter(window);
+  for (auto _ : state) {
+    counter.Paints = 0;
+    window->show();
+    for (int i = 0; i < 1000 && counter.Paints == 0; ++i) QCoreApplication::processEvents();
+    state.PauseTiming();
+    window->hide();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+
+void BM_Open_Window(benchmark::State& state, QWidget* (*window)(), int configurations) {
+  Start(configurations);
+  Open_Until_Painted(state, window());
+  Destroy_Windows();
+}
+
+// The open dialog shown on a PROJECTS folder of 10,000 configurations.
+void BM_Open_Dialog_10000(benchmark::State& state) {
+  Start(10000);
   Open_Configuration(Comon, "Plant5000");
   for (auto _ : state) {
     FOpenConf->show();
@@ -30,6 +82,23 @@ void BM_Open_Dialog_10000(benchmark::State& state) {
   Destroy_Windows();
 }
 BENCHMARK(BM_Open_Dialog_10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_Open_Window, Main, [] { return static_cast<QWidget*>(FTesselleFirmWare); }, 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Window, New, [] { return static_cast<QWidget*>(FNew_Project); }, 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Window, Open_1000, [] { return static_cast<QWidget*>(FOpenConf); }, 1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Window, Parameters, [] { return static_cast<QWidget*>(FParGen); }, 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Window, DALI_64, [] { return static_cast<QWidget*>(FDALI_Access); }, 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Window, Options, [] { return static_cast<QWidget*>(FSoftOptions); }, 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Window, About, [] { return static_cast<QWidget*>(FAbout); }, 10)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Window, Update, [] { return static_cast<QWidget*>(FBoot); }, 10)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

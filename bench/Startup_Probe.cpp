@@ -1,6 +1,8 @@
-// One start of the configurator (all windows, main window shown) or of a
-// minimal Qt Widgets program with one empty window, then exit. Whole runs are
-// timed by bench/run.sh; the peak memory is printed in kB.
+// One start, timed by bench/run.sh to the first paint of its window, after
+// which it quits and prints its peak memory in kB:
+//   full     the configurator: every window created as at start, the main window shown
+//   floor    a minimal Qt Widgets program: one window of the main window's size
+//            holding one label in the program's font
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,12 @@
 #include <string>
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
+#include "common/Window_Look.h"
 #include "shell/UTesselleFirmWare.h"
 #include "shell/UWindows.h"
 
@@ -25,11 +30,24 @@ long Peak_Kb() {
   return -1;
 }
 
+// Ends the event loop once Watched has been painted.
+class Quit_At_First_Paint : public QObject {
+ public:
+  explicit Quit_At_First_Paint(QWidget* watched) : Watched_(watched) { watched->installEventFilter(this); }
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == Watched_ && event->type() == QEvent::Paint) QCoreApplication::quit();
+    return false;
+  }
+
+ private:
+  QWidget* Watched_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (std::strcmp(argv[1], "full") != 0 && std::strcmp(argv[1], "minimal") != 0)) {
-    std::fprintf(stderr, "usage: %s full|minimal [PROGRAM_FOLDER]\n", argv[0]);
+  if (argc < 2 || (std::strcmp(argv[1], "full") != 0 && std::strcmp(argv[1], "floor") != 0)) {
+    std::fprintf(stderr, "usage: %s full|floor [PROGRAM_FOLDER]\n", argv[0]);
     return 2;
   }
   const bool full = std::strcmp(argv[1], "full") == 0;
@@ -41,9 +59,13 @@ int main(int argc, char** argv) {
   } else {
     shown = new QWidget;
     shown->resize(694, 396);
+    auto* label = new QLabel(QStringLiteral("DALI / DeviceNet Slave - Converter"), shown);
+    label->setFont(Window_Font());
+    label->move(16, 16);
   }
+  Quit_At_First_Paint quit(shown);
+  QTimer::singleShot(10000, &app, &QApplication::quit);  // never waits longer
   shown->show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
   app.exec();
   std::printf("%ld\n", Peak_Kb());
   if (full) Destroy_Windows();

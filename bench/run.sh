@@ -46,21 +46,43 @@ while read -r name time unit; do
   us=$(awk -v t="$time" -v u="$unit" 'BEGIN {f = (u=="ns") ? 0.001 : (u=="ms") ? 1000 : (u=="s") ? 1e6 : 1; printf "%.0f", t * f}')
   if [ "$name" = BM_List_10000_Configurations ]; then
     row "$label" "${us} us" "" "" "(part of below)" ""
+  elif [ "$name" = BM_Load_Language_File ]; then
+    row "$label" "${us} us" "" "" "< 100 us" "$(ok_if "$us" 99)"
   else
     row "$label" "${us} us" "" "" "< 1000 us" "$(ok_if "$us" 1000)"
   fi
 done < <(gbench build-bench/bench/cx_bench_core)
 
+# Each window from show() to its first paint, after the start (the open dialog on
+# 1,000 configurations, the DALI window with its 64 rows, the options window with
+# its language list); one frame at 60 Hz is 16,667 us.
 while read -r name time unit; do
   us=$(awk -v t="$time" -v u="$unit" 'BEGIN {f = (u=="ns") ? 0.001 : (u=="ms") ? 1000 : 1; printf "%.0f", t * f}')
-  row "open dialog on 10,000 configurations" "${us} us" "" "" "< 100000 us" "$(ok_if "$us" 100000)"
+  case "$name" in
+    BM_Open_Dialog_10000) row "open dialog on 10,000 configurations" "${us} us" "" "" "< 100000 us" "$(ok_if "$us" 100000)";;
+    BM_Open_Window/*) row "window open to painted: ${name#BM_Open_Window/}" "${us} us" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
+  esac
 done < <(gbench build-bench/bench/cx_bench_ui)
 
+# Start-up to the first paint of the main window, every window created as at
+# start, against a minimal Qt Widgets program that paints one window of the
+# main window's size with one label in the program's font. Runs alternate, so
+# both see the same machine.
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 mkdir -p "$work/program"
-full=$(median_us build-bench/bench/cx_startup_probe full "$work/program")
-minimal=$(median_us build-bench/bench/cx_startup_probe minimal)
-r=$(ratio "$full" "$minimal")
-row "start-up and all windows vs minimal Qt window" "${full} us" "${minimal} us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
+full_us=() floor_us=() full_kb=() floor_kb=()
+for _ in $(seq "$runs"); do
+  t0=$(date +%s%N); kb=$(build-bench/bench/cx_startup_probe full "$work/program" 2>/dev/null); t1=$(date +%s%N)
+  full_us+=($(( (t1 - t0) / 1000 ))); full_kb+=("$kb")
+  t0=$(date +%s%N); kb=$(build-bench/bench/cx_startup_probe floor 2>/dev/null); t1=$(date +%s%N)
+  floor_us+=($(( (t1 - t0) / 1000 ))); floor_kb+=("$kb")
+done
+full=$(median "${full_us[@]}") floor=$(median "${floor_us[@]}")
+r=$(ratio "$full" "$floor")
+row "start-up to first paint vs the floor program" "${full} us" "${floor} us" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
+peak_full=$(median "${full_kb[@]}") peak_floor=$(median "${floor_kb[@]}")
+r=$(ratio "$peak_full" "$peak_floor")
+row "peak memory at first paint vs the floor program" "${peak_full} kB" "${peak_floor} kB" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
 
 build-bench/cx40215-cli --root "$work/program" new Plant1 >/dev/null
 build-bench/cx40215-cli --root "$work/program" set Plant1 MTCPs_IP4=20 >/dev/null
@@ -69,12 +91,7 @@ project="$work/program/PROJECTS/Plant1"
 cli=$(median_us build-bench/cx40215-cli --root "$work/program" build Plant1)
 cat_us=$(median_us cat "$project/ParGen.xml" "$project/DALI_Access.xml")
 r=$(ratio "$cli" "$cat_us")
-row "cx40215-cli build vs cat of the two files" "${cli} us" "${cat_us} us" "$r" "ratio <= 3" "$(ok_if "$r" 3)"
-
-peak_full=$(build-bench/bench/cx_startup_probe full "$work/program")
-peak_min=$(build-bench/bench/cx_startup_probe minimal)
-r=$(ratio "$peak_full" "$peak_min")
-row "peak memory after start-up vs minimal Qt window" "${peak_full} kB" "${peak_min} kB" "$r" "(recorded)" ""
+row "cx40215-cli build vs cat of the two files" "${cli} us" "${cat_us} us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
 
 # Fleet commissioning: a 1,000-row site plan applied to an empty program folder
 # (1,000 configurations, images and maps exports), then a changed plan compared
@@ -119,6 +136,17 @@ rm -rf "$work/fleet20k"
 rm -rf "$work/fleet2" && mkdir -p "$work/fleet2"
 row "peak memory of plan apply, 1,000 rows" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet2" plan apply "$work/plan.csv") kB" "" "" "(recorded)" ""
 row "peak memory of the 1,000-row dry run" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan2.csv" --dry-run) kB" "" "" "(recorded)" ""
+
+# The Windows download, where tools/windows/build.sh --gui has built it.
+exe=build-windows-gui/cx40215.exe
+zip=$(ls build-windows/CX40215-*-windows-x64.zip 2>/dev/null | head -1)
+if [ -f "$exe" ] && [ -n "$zip" ]; then
+  exe_kb=$(( $(stat -c %s "$exe") / 1024 )); zip_kb=$(( $(stat -c %s "$zip") / 1024 ))
+  row "Windows program cx40215.exe" "${exe_kb} kB" "" "" "<= 20480 kB" "$(ok_if "$exe_kb" 20480)"
+  row "Windows zip" "${zip_kb} kB" "" "" "<= 8192 kB" "$(ok_if "$zip_kb" 8192)"
+else
+  row "Windows program and zip" "(not built)" "" "" "build.sh --gui" ""
+fi
 
 echo
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

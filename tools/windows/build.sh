@@ -27,6 +27,7 @@ cp -r /usr/include/CLI "$out/include/CLI"
 rm -rf "$out/include/nlohmann"
 cp -r /usr/include/nlohmann "$out/include/nlohmann"
 
+# Linked statically and without symbols (-s): what a user runs, at about half the size.
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
   -DCX_BUILD_UI=OFF -DCX_BUILD_TESTS=ON -DCX_WERROR=ON \
@@ -34,7 +35,7 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCX_EXPAT_SOURCE="$src/expat-$(upstream libexpat1-dev)" \
   -DCX_CLI11_INCLUDE="$PWD/$out/include" \
   -DCX_GTEST_SOURCE=/usr/src/googletest \
-  -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++ -s" >/dev/null
 cmake --build "$out" --target cx40215-cli cx_core_tests
 echo "built $out/cx40215-cli.exe and $out/tests/cx_core_tests.exe"
 
@@ -47,7 +48,7 @@ if [ $gui -eq 1 ]; then
     -DCX_PUGIXML_SOURCE="$src/pugixml-$(upstream libpugixml-dev)" \
     -DCX_EXPAT_SOURCE="$src/expat-$(upstream libexpat1-dev)" \
     -DCX_CLI11_INCLUDE="$PWD/$out/include" \
-    -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++ -s" >/dev/null
   cmake --build build-windows-gui --target cx40215
   # The program folder as a user unpacks it: both programs, the shipped
   # languages, empty MASTER and PROJECTS.
