@@ -409,8 +409,10 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
       if (saved.Ok() && t.Changes_Selection) saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After);
       if (saved.Ok()) {
         const Result<uint32_t> built = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
-        d.Checksum = built.Value_Or(0);
-        saved = Result<>::Failure_Of(built);
+        if (built.Ok())
+          d.Checksum = built.Value();
+        else
+          saved = Result<>::Failure_Of(built);
       }
       if (saved.Ok() && !maps_dir.empty())
         saved = Write_DALI_Maps(Join_Path(maps_dir, t.Name + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));

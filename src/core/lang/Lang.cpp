@@ -12,14 +12,6 @@ namespace {
 constexpr std::string_view Pilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
 const std::string Empty_Text;
 
-// Text without the blanks and control characters around it.
-std::string_view Trimmed(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-  return text.substr(b, e - b);
-}
-
 // Calls Each for every line of Text; CR, LF and CR LF end a line.
 template <class Fn>
 void For_Each_Line(std::string_view text, Fn each) {
@@ -68,7 +60,7 @@ struct Line_View {
 
 Line_View Read_Line(std::string_view raw, int num_lang_str) {
   Line_View r;
-  const std::string_view line = Trimmed(raw);
+  const std::string_view line = Trim_View(raw);
   if (line.substr(0, 3) != "STR") return r;
   auto ignored = [&r](const char* why) {
     r.Ignored_Why = why;
@@ -84,15 +76,15 @@ Line_View Read_Line(std::string_view raw, int num_lang_str) {
     r.Lost_Digit = line[num_end] >= '0' && line[num_end] <= '9';
     while (num_end > 3 && (static_cast<unsigned char>(line[num_end]) & 0xC0) == 0x80) --num_end;
   }
-  const int32_t n = num_end > 3 ? Str_To_Int_Def(Trimmed(line.substr(3, num_end - 3)), -1) : -1;
+  const int32_t n = num_end > 3 ? Str_To_Int_Def(Trim_View(line.substr(3, num_end - 3)), -1) : -1;
   if (n < 0 || n >= num_lang_str) return ignored("no entry number from 0 to 1799 before \" =\"");
   r.Entry = n;
 
-  std::string_view text = Trimmed(line.substr(eq + 1));
+  std::string_view text = Trim_View(line.substr(eq + 1));
   if (text.empty()) return ignored("empty text");
   const size_t comment = text.find("/#/");
   if (comment != std::string_view::npos) {
-    text = Trimmed(text.substr(0, comment));
+    text = Trim_View(text.substr(0, comment));
     if (text.empty()) return ignored("empty text once the comment is cut off");
   }
   if (text.substr(0, Pilcrow.size()) == Pilcrow) text.remove_prefix(Pilcrow.size());
