@@ -17,8 +17,10 @@
 
 namespace {
 
-// Presses Key on whatever has the focus.
+// Presses Key on whatever has the focus. A window just opened gets the focus
+// when its activation is processed, which a loaded machine may not have done yet.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
   QTest::keyClick(focused, key, modifiers);
