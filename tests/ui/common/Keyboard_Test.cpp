@@ -17,11 +17,23 @@
 
 namespace {
 
-// Presses Key on whatever has the focus. A window just opened gets the focus
-// when its activation is processed, which a loaded machine may not have done yet.
+// The widget that has the focus, in the modal window when one is open. A
+// window just opened gets the focus when its activation is processed, which a
+// loaded machine may not have done yet: until then the focus is still where
+// the window was opened from.
+QWidget* Focused() {
+  const auto settled = [] {
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* modal = QApplication::activeModalWidget();
+    return focused && (!modal || focused->window() == modal);
+  };
+  (void)QTest::qWaitFor(settled, 5000);
+  return QApplication::focusWidget();
+}
+
+// Presses Key on whatever has the focus.
 void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  (void)QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 5000);
-  QWidget* focused = QApplication::focusWidget();
+  QWidget* focused = Focused();
   ASSERT_NE(focused, nullptr);
   QTest::keyClick(focused, key, modifiers);
 }
@@ -31,7 +43,7 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 void Tab_To(const char* name) {
   std::string seen;
   for (int k = 0; k < 40; ++k) {
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = Focused();
     if (focused && focused->objectName() == name) return;
     seen += (focused ? focused->objectName().toStdString() : std::string("(none)")) + " ";
     Press(Qt::Key_Tab, qobject_cast<QAbstractItemView*>(focused) ? Qt::ControlModifier : Qt::NoModifier);
@@ -63,7 +75,7 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(FTesselleFirmWare));
 
   Step("Btn_New", FNew_Project, [] {
-    QTest::keyClicks(QApplication::focusWidget(), "Hall 1");
+    QTest::keyClicks(Focused(), "Hall 1");
     Tab_To("Btn_OK");
     Press(Qt::Key_Return);
   });
@@ -72,7 +84,7 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   Step("Btn_Prm_Gen", FParGen, [] {
     Tab_To("E_ID_DNET_Slave");
     Press(Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QTest::keyClicks(Focused(), "7");
     Tab_To("Btn_OK");
     Press(Qt::Key_Enter);  // the keypad's Enter too
   });
@@ -91,7 +103,7 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   EXPECT_TRUE(File_Exists(Dir.File("hall1-map.csv")));
 
   Step("Btn_New", FNew_Project, [] {
-    QTest::keyClicks(QApplication::focusWidget(), "Hall 2");
+    QTest::keyClicks(Focused(), "Hall 2");
     Tab_To("Btn_OK");
     Press(Qt::Key_Return);
   });
