@@ -1,11 +1,14 @@
-// One start, timed by bench/run.sh to the first paint of its window, after
-// which it quits and prints its peak memory in kB:
+// One start to the first paint of its window, after which it prints the time
+// from CX_PROBE_START_NS (the wall clock in ns, taken by bench/run.sh before
+// starting it) to the end of that paint in us, and its peak memory in kB; what
+// it does after the paint (closing its windows) is not timed:
 //   full     the configurator: every window created as at start, the main window shown
 //   floor    a minimal Qt Widgets program: one window of the main window's size
 //            holding one label in the program's font
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +24,12 @@
 #include "shell/UWindows.h"
 
 namespace {
+
+long long Now_Ns() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 long Peak_Kb() {
   std::ifstream status("/proc/self/status");
@@ -66,8 +75,10 @@ int main(int argc, char** argv) {
   Quit_At_First_Paint quit(shown);
   QTimer::singleShot(10000, &app, &QApplication::quit);  // never waits longer
   shown->show();
-  app.exec();
-  std::printf("%ld\n", Peak_Kb());
+  app.exec();  // returns once the paint is done and shown
+  const long long painted = Now_Ns();
+  const char* start = std::getenv("CX_PROBE_START_NS");
+  std::printf("%lld %ld\n", start ? (painted - std::atoll(start)) / 1000 : -1LL, Peak_Kb());
   if (full) Destroy_Windows();
   else delete shown;
   return 0;

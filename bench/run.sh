@@ -71,11 +71,13 @@ done < <(gbench build-bench/bench/cx_bench_ui)
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 mkdir -p "$work/program"
 full_us=() floor_us=() full_kb=() floor_kb=()
+# Each probe times itself from the moment before it is started to the end of
+# its first paint (what it does after, closing its windows, is no part of a start).
 for _ in $(seq "$runs"); do
-  t0=$(date +%s%N); kb=$(build-bench/bench/cx_startup_probe full "$work/program" 2>/dev/null); t1=$(date +%s%N)
-  full_us+=($(( (t1 - t0) / 1000 ))); full_kb+=("$kb")
-  t0=$(date +%s%N); kb=$(build-bench/bench/cx_startup_probe floor 2>/dev/null); t1=$(date +%s%N)
-  floor_us+=($(( (t1 - t0) / 1000 ))); floor_kb+=("$kb")
+  read -r us kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe full "$work/program" 2>/dev/null)
+  full_us+=("$us"); full_kb+=("$kb")
+  read -r us kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe floor 2>/dev/null)
+  floor_us+=("$us"); floor_kb+=("$kb")
 done
 full=$(median "${full_us[@]}") floor=$(median "${floor_us[@]}")
 r=$(ratio "$full" "$floor")

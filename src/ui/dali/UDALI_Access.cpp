@@ -93,6 +93,8 @@ void TFDALI_Access::Set_Lang() {
   Btn_SelectAll->setToolTip(Lang_Q(608));
   Btn_ClearAll->setToolTip(Lang_Q(609));
   ACG_DALI_Device->setAccessibleName(Lang_Q(600));
+  // Names are not ticks: the byte count need not follow each of them.
+  const QSignalBlocker names(ACG_DALI_Device);
   for (int r = 0; r < DALI_Devices; ++r) {
     ACG_DALI_Device->item(r, 0)->setText(Lang_Q(First_DALI_Device_Name + r));
     // The box is heard as the device it ticks, with its state.
