@@ -27,10 +27,13 @@ namespace {
 
 }  // namespace
 
-TFDALI_Access::TFDALI_Access(QWidget* parent) : QDialog(parent) {
+TFDALI_Access::TFDALI_Access(QWidget* parent) : Lazy_Dialog(parent) {
   Set_Dialog_Frame(this, "FDALI_Access");
   setFixedSize(1080, 496);
+  Set_Lang();
+}
 
+void TFDALI_Access::Build() {
   const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   L_SW_Code = header.L_SW_Code;
   L_SW_Desc = header.L_SW_Desc;
@@ -83,6 +86,7 @@ TFDALI_Access::TFDALI_Access(QWidget* parent) : QDialog(parent) {
 
 void TFDALI_Access::Set_Lang() {
   setWindowTitle(Lang_Q(600));
+  if (!Is_Built()) return;
   Set_Label_Text(L_SW_Desc, Lang_Q(601));
   Btn_OK->setText(Lang_Q(602));
   Btn_Cancel->setText(Lang_Q(603));
@@ -107,9 +111,13 @@ void TFDALI_Access::Set_Lang() {
   ACG_DALI_Device->setHorizontalHeaderLabels({Lang_Q(758), Lang_Q(759)});
 }
 
-QString TFDALI_Access::Enable_Text(int device) const { return ACG_DALI_Device->item(device, 1)->text(); }
+QString TFDALI_Access::Enable_Text(int device) const {
+  Ensure_Built();
+  return ACG_DALI_Device->item(device, 1)->text();
+}
 
 void TFDALI_Access::Set_Enabled(int device, bool on) {
+  Ensure_Built();
   ACG_DALI_Device->item(device, 1)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -159,6 +167,7 @@ DALI_Selection TFDALI_Access::Grid_Selection() const {
 }
 
 void TFDALI_Access::Write_Byte_Used() {
+  Ensure_Built();
   Set_Label_Text(L_NBO_Value, QString::number(DALI_Output_Size(Count_Selected(Grid_Selection()))));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/Lazy_Dialog.h"
 #include <QString>
 
 #include "dali/DALI_Access.h"
@@ -11,7 +11,7 @@ class QTableWidgetItem;
 class Picture_Button;
 
 // Chooses which of the 64 DALI devices the converter serves (DALI_Access.xml).
-class TFDALI_Access : public QDialog {
+class TFDALI_Access : public Lazy_Dialog {
   Q_OBJECT
 
  public:
@@ -30,6 +30,7 @@ class TFDALI_Access : public QDialog {
   QString SD_DALI_Maps_Folder;  // where the export's file dialog starts
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -17,9 +17,13 @@
 
 TFAbout* FAbout = nullptr;
 
-TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
+TFAbout::TFAbout(QWidget* parent) : Lazy_Dialog(parent) {
   Set_Dialog_Frame(this, "FAbout");
+  setFixedSize(425, 148);  // as long as there are no extra lines
+  Set_Lang();
+}
 
+void TFAbout::Build() {
   Image2 = new QLabel(this);
   Image2->setTextFormat(Qt::PlainText);
   Image2->setObjectName(QStringLiteral("Image2"));
@@ -72,6 +76,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
 
 void TFAbout::Set_Lang() {
   setWindowTitle(Lang_Q(Msg_About_Title));
+  if (!Is_Built()) return;
   Set_Label_Text(Label1, Lang_Q(Msg_About_Program));
   Set_Label_Text(Label6, Lang_Q(Msg_About_Software_Code));
   Set_Label_Text(Label3, Lang_Q(Msg_About_Version));

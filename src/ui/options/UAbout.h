@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "common/Lazy_Dialog.h"
 
 class QLabel;
 class Picture_Button;
 
 // Names the program, the device, the versions and the maker's web site.
-class TFAbout : public QDialog {
+class TFAbout : public Lazy_Dialog {
   Q_OBJECT
 
  public:
@@ -15,6 +15,7 @@ class TFAbout : public QDialog {
   void Label4Click();
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

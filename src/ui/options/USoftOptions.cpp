@@ -43,10 +43,13 @@ QCheckBox* Check_Box(QWidget* parent, const char* name, int x, int y) {
 
 }  // namespace
 
-TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
+TFSoftOptions::TFSoftOptions(QWidget* parent) : Lazy_Dialog(parent) {
   Set_Dialog_Frame(this, "FSoftOptions");
   setFixedSize(509, 373);
+  Set_Lang();
+}
 
+void TFSoftOptions::Build() {
   const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   L_SW_Code = header.L_SW_Code;
   L_SW_Desc = header.L_SW_Desc;
@@ -129,6 +132,7 @@ void TFSoftOptions::Make_Buttons() {
 
 void TFSoftOptions::Set_Lang() {
   setWindowTitle(Lang_Q(300));
+  if (!Is_Built()) return;
   PC_Options->setAccessibleName(Lang_Q(300));
   Set_Label_Text(L_SW_Desc, Lang_Q(301));
   PC_Options->setTabText(0, Lang_Q(302));
@@ -167,6 +171,7 @@ void TFSoftOptions::showEvent(QShowEvent* event) {
 }
 
 void TFSoftOptions::Create_Lang_List() {
+  Ensure_Built();
   SL_Languages = Language_Entries(Comon.Language_Dirs());
   // Language names are in their own tongues: "Čeština" belongs before "Svenska".
   QLocale locale;
@@ -181,6 +186,7 @@ void TFSoftOptions::Create_Lang_List() {
 }
 
 void TFSoftOptions::Update_Lang_Page(int num_page) {
+  Ensure_Built();
   const int count = static_cast<int>(SL_Languages.size());
   const int pages = Language_Pages(count);
   Set_Label_Text(L_Sel_Lang, Lang_Q(304) + Q(Language_In_Use));
@@ -223,6 +229,7 @@ void TFSoftOptions::Btn_NextClick(bool next) {
 }
 
 void TFSoftOptions::LangClick(int slot) {
+  Ensure_Built();
   const size_t index = static_cast<size_t>((Show_Page - 1) * Languages_Per_Page + slot - 1);
   if (index >= SL_Languages.size()) return;
   const std::string chosen = SL_Languages[index].Name;
@@ -275,6 +282,7 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFSoftOptions::Update_CheckBox() {
+  Ensure_Built();
   CB_Update->setEnabled(CB_En_Con->isChecked());
   Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
 }
@@ -290,6 +298,7 @@ void TFSoftOptions::Btn_OKClick() {
 }
 
 void TFSoftOptions::Check_Version() {
+  Ensure_Built();
   if (Waiting_For_Answer || !FVersion_Checker) return;
   Waiting_For_Answer = true;
   Hold_Input(true);

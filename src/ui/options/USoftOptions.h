@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <QDialog>
+#include "common/Lazy_Dialog.h"
 
 #include "options/Version_Check.h"
 
@@ -17,7 +17,7 @@ class QTabWidget;
 class Picture_Button;
 
 // Language, internet and table options; hosts the manual version check.
-class TFSoftOptions : public QDialog {
+class TFSoftOptions : public Lazy_Dialog {
   Q_OBJECT
 
  public:
@@ -41,6 +41,7 @@ class TFSoftOptions : public QDialog {
 
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -42,9 +42,12 @@ QLineEdit* TFParGen::Make_Field(QWidget* box, const char* name, int x, int y, in
   return e;
 }
 
-TFParGen::TFParGen(QWidget* parent) : QDialog(parent) {
+TFParGen::TFParGen(QWidget* parent) : Lazy_Dialog(parent) {
   Set_Dialog_Frame(this, "FParGen");
+  Set_Lang();
+}
 
+void TFParGen::Build() {
   L_SW_Code = Make_Code_Label(this);
   L_SW_Desc = Make_Label(this, "L_SW_Desc", 16, 42, true);
   Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
@@ -147,6 +150,7 @@ void TFParGen::Make_Buttons() {
 
 void TFParGen::Set_Lang() {
   setWindowTitle(Lang_Q(400));
+  if (!Is_Built()) return;
   Set_Label_Text(L_SW_Desc, Lang_Q(401));
   Btn_OK->setText(Lang_Q(402));
   Btn_Cancel->setText(Lang_Q(403));
@@ -205,7 +209,10 @@ void TFParGen::Collapse_Expand_Creation() {
   }
 }
 
-void TFParGen::Move_GroupBoxs() { RePosition_Objects_215(); }
+void TFParGen::Move_GroupBoxs() {
+  Ensure_Built();
+  RePosition_Objects_215();
+}
 
 void TFParGen::RePosition_Objects_215() {
   GB_DNET_Slave->move(8, 70);
@@ -283,11 +290,13 @@ void TFParGen::FormShow() {
 }
 
 void TFParGen::Load_DALI_Config(const Edited_Par_Gen& edited) {
+  Ensure_Built();
   if (edited.DALI_Access.Failed()) Show_Error(this, Text_Of(edited.DALI_Access));
   E_NB_OUT_DNET_Slave->setText(Q(edited.Values[Pg::DNETS_NB_OUT]));
 }
 
 Par_Gen_Texts TFParGen::Field_Texts() const {
+  Ensure_Built();
   Par_Gen_Texts t;
   auto text = [](const QLineEdit* e) { return e->text().toStdString(); };
   for (int i = 0; i < 4; ++i) {

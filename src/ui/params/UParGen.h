@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include <QDialog>
+#include "common/Lazy_Dialog.h"
 
 #include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
@@ -15,7 +15,7 @@ class QLineEdit;
 class Picture_Button;
 
 // Editor of the communication parameters (ParGen.xml) in three collapsible boxes.
-class TFParGen : public QDialog {
+class TFParGen : public Lazy_Dialog {
   Q_OBJECT
 
  public:
@@ -35,6 +35,7 @@ class TFParGen : public QDialog {
   bool Is_Change = false;
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

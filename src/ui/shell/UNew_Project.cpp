@@ -12,10 +12,13 @@
 
 TFNew_Project* FNew_Project = nullptr;
 
-TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent) {
+TFNew_Project::TFNew_Project(QWidget* parent) : Lazy_Dialog(parent) {
   Set_Dialog_Frame(this, "FNew_Project");
   setFixedSize(331, 162);
+  Set_Lang();
+}
 
+void TFNew_Project::Build() {
   const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   L_SW_Code = header.L_SW_Code;
   L_SW_Desc = header.L_SW_Desc;
@@ -42,6 +45,7 @@ TFNew_Project::TFNew_Project(QWidget* parent) : QDialog(parent) {
 
 void TFNew_Project::Set_Lang() {
   setWindowTitle(Lang_Q(100));
+  if (!Is_Built()) return;
   Set_Label_Text(L_SW_Desc, Lang_Q(101));
   Set_Label_Text(Label1, Lang_Q(102));
   Btn_OK->setText(Lang_Q(103));

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "common/Lazy_Dialog.h"
 
 class QLabel;
 class QLineEdit;
 class Picture_Button;
 
 // Asks for the name of a new configuration and creates it.
-class TFNew_Project : public QDialog {
+class TFNew_Project : public Lazy_Dialog {
   Q_OBJECT
 
  public:
@@ -15,6 +15,7 @@ class TFNew_Project : public QDialog {
   void Set_Lang();
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
 
  private:

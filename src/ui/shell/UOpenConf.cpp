@@ -15,12 +15,15 @@
 
 TFOpenConf* FOpenConf = nullptr;
 
-TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
+TFOpenConf::TFOpenConf(QWidget* parent) : Lazy_Dialog(parent) {
   setObjectName(QStringLiteral("FOpenConf"));
   Apply_Window_Look(this);
   resize(377, 351);
   setMinimumSize(300, 200);
+  Set_Lang();
+}
 
+void TFOpenConf::Build() {
   const Header_Controls header = Make_Header(this, width(), QString::fromStdString(Comon.Code_SW));
   P_Title = header.P_Title;
   L_SW_Code = header.L_SW_Code;
@@ -60,6 +63,7 @@ bool TFOpenConf::eventFilter(QObject* watched, QEvent* event) {
 
 void TFOpenConf::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  if (!Is_Built()) return;
   const int w = width(), h = height();
   P_Title->setGeometry(0, 0, w, 69);
   ListBox1->setGeometry(16, 94, w - 16 - 16, h - 46 - 94);
@@ -70,6 +74,7 @@ void TFOpenConf::resizeEvent(QResizeEvent* event) {
 
 void TFOpenConf::Set_Lang() {
   setWindowTitle(Lang_Q(200));
+  if (!Is_Built()) return;
   Set_Label_Text(L_SW_Desc, Lang_Q(201));
   Set_Label_Text(Label1, Lang_Q(202));
   Btn_OK->setText(Lang_Q(203));

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include <QDialog>
+#include "common/Lazy_Dialog.h"
 
 class QLabel;
 class QListWidget;
 class Picture_Button;
 
 // Lists the configurations in PROJECTS and picks the one to open.
-class TFOpenConf : public QDialog {
+class TFOpenConf : public Lazy_Dialog {
   Q_OBJECT
 
  public:
@@ -24,6 +24,7 @@ class TFOpenConf : public QDialog {
   std::string Name_Conf;  // the name OK opens
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,11 +37,15 @@ QWidget* Panel(QWidget* parent, const char* name, int top, int height) {
 
 }  // namespace
 
-TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
+TFBoot::TFBoot(QWidget* parent) : Lazy_Dialog(parent) {
   Set_Dialog_Frame(this, "FBoot");
   Echo = &Real_Echo;
   Now_Ms = Steady_Ms;
+  setFixedSize(449, 230);
+  Set_Lang();
+}
 
+void TFBoot::Build() {
   P_Title = Panel(this, "P_Title", 0, 69);
   L_SW_Code = Make_Code_Label(P_Title);
   L_SW_Desc = Make_Label(P_Title, "L_SW_Desc", 16, 42, true);
@@ -89,6 +93,7 @@ TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
 
 void TFBoot::Set_Lang() {
   setWindowTitle(Lang_Q(802));
+  if (!Is_Built()) return;
   Set_Label_Text(L_SW_Desc, Lang_Q(803));
   Set_Label_Text(L_IP_Address, Lang_Q(806));
   Set_Label_Text(L_Update_Option, Lang_Q(814));
@@ -126,12 +131,14 @@ void TFBoot::showEvent(QShowEvent* event) {
 }
 
 QString TFBoot::Address_Text() const {
+  Ensure_Built();
   std::string parts[4];
   for (int i = 0; i < 4; ++i) parts[i] = E_IP[i]->text().toStdString();
   return QString::fromStdString(Join_Dotted(parts));
 }
 
 void TFBoot::Btn_UpdateClick() {
+  Ensure_Built();
   if (Testing) return;
   Device_Update_Request request;
   for (int i = 0; i < 4; ++i) request.IP_Parts[i] = E_IP[i]->text().toStdString();

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include <QDialog>
+#include "common/Lazy_Dialog.h"
 #include <QPointer>
 
 #include "common/Icmp_Echo.h"
@@ -17,7 +17,7 @@ class QLineEdit;
 class Picture_Button;
 
 // Device update: tests that the converter answers, then hands the update to the update tool.
-class TFBoot : public QDialog {
+class TFBoot : public Lazy_Dialog {
   Q_OBJECT
 
  public:
@@ -36,6 +36,7 @@ class TFBoot : public QDialog {
   std::function<uint64_t()> Now_Ms;
 
  protected:
+  void Build() override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -249,6 +249,9 @@ TEST_F(Options_Window, ANewLanguageReachesEveryWindow) {
   Write_File(Join_Path(Comon.Dir_Language, "Italiano.lng"),
              "STR600 = Accesso DALI\nSTR610 = Dispositivo 0\nSTR400 = Comunicazione\nSTR468 = Rete\n"
              "STR814 = Opzioni\nSTR102 = Nome\n");
+  // Windows opened before the change (their controls made) take it too.
+  for (Lazy_Dialog* window : std::initializer_list<Lazy_Dialog*>{FDALI_Access, FParGen, FBoot, FNew_Project})
+    window->Ensure_Built();
   Comon.Language = "Italiano";
   ASSERT_TRUE(Set_Language(Comon.SL_Lang, Comon.Dir_Language, Comon.Language).Ok());
   FTesselleFirmWare->Change_Language();

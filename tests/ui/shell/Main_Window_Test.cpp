@@ -109,6 +109,8 @@ TEST_F(Main_Window, LanguageFileAtStartAndLanguageChange) {
   Start();
   EXPECT_EQ(FTesselleFirmWare->findChild<QAbstractButton*>("Btn_New")->text(), "Nuova configurazione");
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "Nessuna configurazione");
+  // A dialog makes its controls when first opened, in the language then in use.
+  FNew_Project->Ensure_Built();
   EXPECT_EQ(Label(FNew_Project, "L_SW_Desc"), "Crea");
 
   Comon.Language = "English";
