@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <QApplication>
 #include <QEvent>
@@ -70,6 +71,38 @@ void BM_Open_Window(benchmark::State& state, QWidget* (*window)(), int configura
   Destroy_Windows();
 }
 
+// The first opening after the start: a dialog makes its controls then.
+void BM_First_Open(benchmark::State& state, QWidget* (*window)(), int configurations) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Start(configurations);
+    QWidget* shown = window();
+    Paint_Counter counter(shown);
+    state.ResumeTiming();
+    shown->show();
+    for (int i = 0; i < 1000 && counter.Paints == 0; ++i) QCoreApplication::processEvents();
+    state.PauseTiming();
+    Destroy_Windows();
+    state.ResumeTiming();
+  }
+}
+
+struct Window_Case {
+  const char* Name;
+  QWidget* (*Window)();
+  int Configurations;
+};
+const Window_Case Window_Cases[] = {
+    {"Main", [] { return static_cast<QWidget*>(FTesselleFirmWare); }, 10},
+    {"New", [] { return static_cast<QWidget*>(FNew_Project); }, 10},
+    {"Open_1000", [] { return static_cast<QWidget*>(FOpenConf); }, 1000},
+    {"Parameters", [] { return static_cast<QWidget*>(FParGen); }, 10},
+    {"DALI_64", [] { return static_cast<QWidget*>(FDALI_Access); }, 10},
+    {"Options", [] { return static_cast<QWidget*>(FSoftOptions); }, 10},
+    {"About", [] { return static_cast<QWidget*>(FAbout); }, 10},
+    {"Update", [] { return static_cast<QWidget*>(FBoot); }, 10},
+};
+
 // The open dialog shown on a PROJECTS folder of 10,000 configurations.
 void BM_Open_Dialog_10000(benchmark::State& state) {
   Start(10000);
@@ -83,28 +116,20 @@ void BM_Open_Dialog_10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Open_Dialog_10000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_Open_Window, Main, [] { return static_cast<QWidget*>(FTesselleFirmWare); }, 10)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open_Window, New, [] { return static_cast<QWidget*>(FNew_Project); }, 10)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open_Window, Open_1000, [] { return static_cast<QWidget*>(FOpenConf); }, 1000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open_Window, Parameters, [] { return static_cast<QWidget*>(FParGen); }, 10)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open_Window, DALI_64, [] { return static_cast<QWidget*>(FDALI_Access); }, 10)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open_Window, Options, [] { return static_cast<QWidget*>(FSoftOptions); }, 10)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open_Window, About, [] { return static_cast<QWidget*>(FAbout); }, 10)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Open_Window, Update, [] { return static_cast<QWidget*>(FBoot); }, 10)
-    ->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  for (const Window_Case& c : Window_Cases) {
+    benchmark::RegisterBenchmark((std::string("BM_Open_Window/") + c.Name).c_str(), BM_Open_Window, c.Window,
+                                 c.Configurations)
+        ->Unit(benchmark::kMicrosecond);
+    if (std::string(c.Name) != "Main")  // the main window is made and shown at start
+      benchmark::RegisterBenchmark((std::string("BM_First_Open/") + c.Name).c_str(), BM_First_Open, c.Window,
+                                   c.Configurations)
+          ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

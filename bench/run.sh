@@ -61,6 +61,7 @@ while read -r name time unit; do
   case "$name" in
     BM_Open_Dialog_10000) row "open dialog on 10,000 configurations" "${us} us" "" "" "< 100000 us" "$(ok_if "$us" 100000)";;
     BM_Open_Window/*) row "window open to painted: ${name#BM_Open_Window/}" "${us} us" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
+    BM_First_Open/*) row "first opening, controls made: ${name#BM_First_Open/}" "${us} us" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
   esac
 done < <(gbench build-bench/bench/cx_bench_ui)
 
