@@ -20,10 +20,20 @@ src="$windows_src"
 [ $check -eq 1 ] || lock_cache
 qt_version="$(upstream qt6-base-dev)"
 tree="$src/qt6-base-$qt_version"
-options=(-static -release -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
-         -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+# Built for size (-Os; a static Qt already places each function in a section of
+# its own and the program's link drops those it does not reach), and without
+# the parts the program never shows: what a user downloads is mostly Qt's code.
+options=(-static -release -optimize-size -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
+         -qt-zlib -qt-pcre -qt-libpng -no-freetype -qt-harfbuzz
          -no-opengl -no-dbus -no-icu -no-feature-tabletevent -no-feature-sql -no-feature-network
-         -no-feature-testlib -no-feature-printsupport -no-feature-concurrent -no-feature-xml)
+         -no-feature-testlib -no-feature-printsupport -no-feature-concurrent -no-feature-xml
+         -no-feature-jpeg -no-feature-gif -no-feature-ico -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+         -no-feature-movie -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
+         -no-feature-textmarkdownwriter -no-feature-vulkan -no-feature-sessionmanager -no-feature-systemtrayicon
+         -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
+         -no-feature-datetimeedit -no-feature-wizard -no-feature-lcdnumber -no-feature-dial
+         -no-feature-splashscreen -no-feature-undoview -no-feature-colordialog -no-feature-fontdialog
+         -no-feature-keysequenceedit -no-feature-fontcombobox -no-feature-toolbox)
 # Direct2D stays on: without it Qt 6.4 leaves out the DirectWrite font database
 # that its Windows platform plugin still calls, and the program does not link.
 stamp="qt6-base $qt_version, Debian's patches; ${options[*]}; $(sha256sum cmake/mingw-w64-x86_64.cmake | cut -c1-16)"
