@@ -5,10 +5,10 @@
 //   full     the configurator: every window created as at start, the main window shown
 //   floor    a minimal Qt Widgets program: one window of the main window's size
 //            holding one label in the program's font
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,10 +25,9 @@
 
 namespace {
 
+// The wall clock in ns since 1970, as `date +%s%N` gives it.
 long long Now_Ns() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 long Peak_Kb() {

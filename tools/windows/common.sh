@@ -14,6 +14,18 @@ export WINEDEBUG=-all WINEPREFIX="$PWD/build-windows/wineprefix" LC_ALL=C.UTF-8
 # No Mono or Gecko installer dialogs when the prefix is made: nothing here needs either.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# The Wine prefix, made once (no display needed for that).
+make_wine_prefix() {
+  [ -d "$WINEPREFIX" ] || env -u DISPLAY timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
+}
+
+# Ends what a trial under Wine left running: the wine server and the display
+# that start_display (tools/gui_steps.sh) opened.
+end_wine_and_display() {
+  timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+
 # The stand-in for the update tool, built where the program looks for it.
 build_fake_update_tool() {  # path of the .exe
   x86_64-w64-mingw32-gcc-posix -O2 -static -o "$1" tools/windows/fake_update_tool.c

@@ -27,8 +27,7 @@ name="Halle ü Ω"  # beyond Windows' ANSI code page: the folder name must go th
 work="$(mktemp -d)"
 xvfb_pid=""
 cleanup() {
-  timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  end_wine_and_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,7 +45,7 @@ for program in cx40215.exe cx40215-cli.exe; do
   check "$program needs only Windows' own libraries" only_system_libraries "$win_dir/$program"
 done
 build_fake_update_tool "$win_dir/Ethernet_Update.exe"
-[ -d "$WINEPREFIX" ] || env -u DISPLAY timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
+make_wine_prefix
 mkdir -p "$shots"
 timeout 600 "$wine" "$win_dir/cx40215.exe" > "$work/windows.log" 2>&1 &
 win_pid=$!

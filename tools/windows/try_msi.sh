@@ -29,14 +29,13 @@ cleanup() {
   rm -f "$program_dir/Ethernet_Update.exe"
   timeout 60 "$wine" msiexec /x "$(win_path "$work/upgrade.msi")" /qn >/dev/null 2>&1 || true
   timeout 60 "$wine" msiexec /x "$(win_path "$msi")" /qn >/dev/null 2>&1 || true
-  timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  end_wine_and_display
   rm -rf "$work" "$data"  # the trial user's data, which uninstalling rightly kept
 }
 win_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 trap cleanup EXIT
 start_display "$work"
-[ -d "$WINEPREFIX" ] || env -u DISPLAY timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
+make_wine_prefix
 rm -rf "$data"
 tools/windows/msi.sh --version "$version.1" --out "$work/upgrade.msi" >/dev/null
 
