@@ -18,14 +18,7 @@ cmake -S . -B build-windows-gui -DCX_BUILD_STARTUP_PROBE=ON >/dev/null
 cmake --build build-windows-gui --target cx_startup_probe >/dev/null
 probe="$PWD/build-windows-gui/bench/cx_startup_probe.exe"
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  end_wine_and_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_display "$work"
+start_wine_trial
 make_wine_prefix
 /usr/lib/wine/wineserver -p  # stays up between the runs
 mkdir -p "$work/program"

@@ -26,6 +26,15 @@ end_wine_and_display() {
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 
+# A scratch folder ($work) and a display of our own (start_display, from
+# tools/gui_steps.sh), both gone with the wine server when the script ends.
+start_wine_trial() {
+  work="$(mktemp -d)"
+  xvfb_pid=""
+  trap 'end_wine_and_display; rm -rf "$work"' EXIT
+  start_display "$work"
+}
+
 # The stand-in for the update tool, built where the program looks for it.
 build_fake_update_tool() {  # path of the .exe
   x86_64-w64-mingw32-gcc-posix -O2 -static -o "$1" tools/windows/fake_update_tool.c

@@ -24,14 +24,7 @@ tools/deps.sh windows-gui
 
 name="Halle ü Ω"  # beyond Windows' ANSI code page: the folder name must go through the wide calls
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  end_wine_and_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_display "$work"
+start_wine_trial
 
 echo "== the configurator for Windows under Wine, driven as a user would =="
 win_dir="$work/windows/$package"

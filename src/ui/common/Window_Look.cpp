@@ -142,42 +142,9 @@ void Mark_Label_Focus(QLabel* label, bool focused) {
   label->setAutoFillBackground(focused);
 }
 
-namespace {
-
-const char* const Unsized_Label = "cx_unsized";
-
-// Sizes the labels whose texts were set while their window was hidden, when
-// that window is shown (before it is painted). Measuring text loads fonts and
-// lays the text out, which start-up need not do for windows it does not show.
-class Label_Sizer : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-      watched->removeEventFilter(this);
-      for (QLabel* label : watched->findChildren<QLabel*>())
-        if (label->property(Unsized_Label).isValid()) Size_Label(label);
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
-void Size_Label(QLabel* label) {
-  label->setProperty(Unsized_Label, QVariant());
-  label->adjustSize();
-}
-
 void Set_Label_Text(QLabel* label, const QString& text) {
   label->setText(text);
-  QWidget* window = label->window();
-  if (window->isVisible() || window == label) {
-    Size_Label(label);
-    return;
-  }
-  static Label_Sizer sizer;
-  label->setProperty(Unsized_Label, true);
-  window->installEventFilter(&sizer);  // once per window: installing again replaces it
+  label->adjustSize();
 }
 
 QLabel* Make_Code_Label(QWidget* parent) {

@@ -40,12 +40,9 @@ void Set_Dialog_Frame(QWidget* dialog, const char* name);
 // selection is marked: call on its focus-in and focus-out.
 void Mark_Label_Focus(QLabel* label, bool focused);
 
-// A label at (X, Y), sized to its text whenever Set_Label_Text changes it: at
-// once in a window on screen, else when its window is next shown.
+// A label at (X, Y), sized to its text whenever Set_Label_Text changes it.
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold = false, bool grey = true);
 void Set_Label_Text(QLabel* label, const QString& text);
-// Sizes Label to its text now, for a caller that places it by its size.
-void Size_Label(QLabel* label);
 
 // Header panel P_Title (69 pixels high, across the top) with L_SW_Code and L_SW_Desc.
 struct Header_Controls {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Lazy_Dialog.h"
 #include <QString>
 
+#include "common/Lazy_Dialog.h"
 #include "dali/DALI_Access.h"
 
 class QLabel;

@@ -52,7 +52,6 @@ void TFAbout::Build() {
   link.setColor(QPalette::WindowText, Program_Palette().color(QPalette::Link));
   Label4->setPalette(link);
   Set_Label_Text(Label4, QString::fromLatin1(Web_Host));
-  Size_Label(Label4);
   Label4->move(425 - 12 - Label4->width(), 124);
   Label4->setCursor(Qt::PointingHandCursor);
   Label4->setFocusPolicy(Qt::StrongFocus);

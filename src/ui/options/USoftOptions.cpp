@@ -191,7 +191,6 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
   const int pages = Language_Pages(count);
   Set_Label_Text(L_Sel_Lang, Lang_Q(304) + Q(Language_In_Use));
   Set_Label_Text(L_Page_Lang, Lang_Q(305) + QString::number(num_page) + Lang_Q(306) + QString::number(pages));
-  Size_Label(L_Page_Lang);
   L_Page_Lang->move((PC_Options->width() - 4 - L_Page_Lang->width()) / 2, L_Page_Lang->y());
   Btn_Prev->setVisible(num_page != 1);
   Btn_Next->setVisible(num_page != pages);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "common/Lazy_Dialog.h"
-
 #include "options/Version_Check.h"
 
 #include "options/Language_List.h"

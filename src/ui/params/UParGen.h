@@ -3,7 +3,6 @@
 #include <array>
 
 #include "common/Lazy_Dialog.h"
-
 #include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
 

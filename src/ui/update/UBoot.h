@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "common/Lazy_Dialog.h"
 #include <QPointer>
 
+#include "common/Lazy_Dialog.h"
 #include "common/Icmp_Echo.h"
 
 class QCheckBox;
