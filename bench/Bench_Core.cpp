@@ -38,7 +38,7 @@ void BM_Load_Language_File(benchmark::State& state) {
   for (auto _ : state) {
     Load_Default_Language(cat);
     (void)Load_Language_File(cat, To_Path(file));
-    benchmark::DoNotOptimize(cat.Items.data());
+    benchmark::DoNotOptimize(cat.Own.data());
   }
 }
 BENCHMARK(BM_Load_Language_File)->Unit(benchmark::kMicrosecond);

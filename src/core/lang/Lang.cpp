@@ -1,6 +1,7 @@
 #include "lang/Lang.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "common/File_Read.h"
 #include "text/Str_Util.h"
@@ -25,25 +26,35 @@ void For_Each_Line(std::string_view text, Fn each) {
   }
 }
 
-// The built-in English, made once; a catalogue takes a copy.
-const std::vector<std::string>& Default_Items() {
-  static const std::vector<std::string> items = [] {
-    std::vector<std::string> all(Default_Num_Lang_Str, " ");
-    for (size_t i = 0; i < Default_Texts_Count; ++i) all[static_cast<size_t>(Default_Texts[i].Entry)] = Default_Texts[i].Text;
-    return all;
-  }();
-  return items;
+// Entry N of the built-in English ("" outside it, " " where it has no text),
+// made into a string the first time any catalogue asks for it. Threads may
+// ask at once: the first string stored stays, for the life of the process.
+const std::string& Built_In_Text(int n) {
+  if (n < 0 || n >= Default_Num_Lang_Str) return Empty_Text;
+  static std::atomic<const std::string*> made[Default_Num_Lang_Str];
+  std::atomic<const std::string*>& slot = made[static_cast<size_t>(n)];
+  if (const std::string* s = slot.load(std::memory_order_acquire)) return *s;
+  const Default_Text* end = Default_Texts + Default_Texts_Count;
+  const Default_Text* at =
+      std::lower_bound(Default_Texts, end, n, [](const Default_Text& d, int entry) { return d.Entry < entry; });
+  auto* fresh = new std::string(at != end && at->Entry == n ? at->Text : " ");
+  const std::string* stored = nullptr;
+  if (slot.compare_exchange_strong(stored, fresh, std::memory_order_acq_rel)) return *fresh;
+  delete fresh;
+  return *stored;
 }
 
 }  // namespace
 
 const std::string& Lang_Catalogue::Text(int n) const {
-  if (n < 0 || static_cast<size_t>(n) >= Items.size()) return Empty_Text;
-  return Items[static_cast<size_t>(n)];
+  if (n < 0 || n >= Num_Lang_Str) return Empty_Text;
+  const auto i = static_cast<size_t>(n);
+  return i < Is_Own.size() && Is_Own[i] ? Own[i] : Built_In_Text(n);
 }
 
 void Load_Default_Language(Lang_Catalogue& cat) {
-  cat.Items = Default_Items();
+  // The strings keep their room for the next file's texts.
+  std::fill(cat.Is_Own.begin(), cat.Is_Own.end(), false);
   cat.Num_Lang_Str = Default_Num_Lang_Str;
 }
 
@@ -107,10 +118,15 @@ Language_Line Parse_Language_Line(std::string_view raw, int num_lang_str) {
 }
 
 bool Load_Language_Line(Lang_Catalogue& cat, std::string_view raw) {
-  const int limit = std::min<int>(cat.Num_Lang_Str, static_cast<int>(cat.Items.size()));
-  const Line_View line = Read_Line(raw, limit);
+  const Line_View line = Read_Line(raw, cat.Num_Lang_Str);
   if (!line.Sets) return false;
-  cat.Items[static_cast<size_t>(line.Entry)].assign(line.Text);
+  const auto i = static_cast<size_t>(line.Entry);
+  if (cat.Own.size() < static_cast<size_t>(cat.Num_Lang_Str)) {
+    cat.Own.resize(static_cast<size_t>(cat.Num_Lang_Str));
+    cat.Is_Own.resize(static_cast<size_t>(cat.Num_Lang_Str), false);
+  }
+  cat.Own[i].assign(line.Text);
+  cat.Is_Own[i] = true;
   return true;
 }
 

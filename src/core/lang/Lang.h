@@ -11,11 +11,16 @@
 
 constexpr int Default_Num_Lang_Str = 1800;
 
-// The numbered text catalogue every window and message reads from.
+// The numbered text catalogue every window and message reads from: the
+// entries a language file set, and the built-in English for every other one
+// (made into a string when first asked for, once per process, so a start
+// copies no 1800 texts it may never show).
 struct Lang_Catalogue {
-  std::vector<std::string> Items;
-  int Num_Lang_Str = 0;
+  int Num_Lang_Str = 0;  // 0 until the built-in English is loaded
   std::string Loaded_Language = "English";  // the language Set_Language loaded last
+  // Own[n] is entry n where Is_Own[n]; both empty until a file sets an entry.
+  std::vector<std::string> Own;
+  std::vector<bool> Is_Own;
 
   // Entry N, or "" for a number outside the catalogue (never a crash).
   const std::string& Text(int n) const;
@@ -29,6 +34,7 @@ extern const Default_Text Default_Texts[];
 extern const size_t Default_Texts_Count;
 
 // Empties the catalogue and fills it with the 1800 built-in English texts.
+// (An entry a file never set reads as the built-in one: " " where it has none.)
 void Load_Default_Language(Lang_Catalogue& cat);
 
 // What one line of a language file does.

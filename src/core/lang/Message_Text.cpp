@@ -20,7 +20,7 @@ const Lang_Catalogue& Built_In() {
 
 const Lang_Catalogue& In_Use() {
   const Lang_Catalogue* cat = Active.load();
-  return !cat || cat->Items.empty() ? Built_In() : *cat;
+  return !cat || cat->Num_Lang_Str == 0 ? Built_In() : *cat;
 }
 
 }  // namespace

@@ -17,9 +17,18 @@ Lang_Catalogue Defaults() {
   return cat;
 }
 
+// Every entry's text, as a window would read it.
+std::vector<std::string> All_Texts(const Lang_Catalogue& cat) {
+  std::vector<std::string> all;
+  for (int n = 0; n < 1800; ++n) all.push_back(cat.Text(n));
+  return all;
+}
+
 TEST(Catalogue, DefaultsHold1800EntriesWithBlankPlaceholders) {
+  // The built-in texts are found by entry number: they stand in ascending order, each once.
+  for (size_t i = 1; i < Default_Texts_Count; ++i)
+    ASSERT_LT(Default_Texts[i - 1].Entry, Default_Texts[i].Entry) << Default_Texts[i].Text;
   const Lang_Catalogue cat = Defaults();
-  ASSERT_EQ(cat.Items.size(), 1800u);
   EXPECT_EQ(cat.Num_Lang_Str, 1800);
   EXPECT_EQ(cat.Text(15), "New Configuration");
   EXPECT_EQ(cat.Text(9), "None Configuration Opened ");
@@ -73,7 +82,7 @@ TEST(Language_Line, Table) {
     const bool changed = Load_Language_Line(cat, c.Line);
     if (c.Entry < 0) {
       EXPECT_FALSE(changed) << c.Line;
-      EXPECT_EQ(cat.Items, before.Items) << c.Line;
+      EXPECT_EQ(All_Texts(cat), All_Texts(before)) << c.Line;
     } else {
       EXPECT_TRUE(changed) << c.Line;
       EXPECT_EQ(cat.Text(c.Entry), c.Expected) << c.Line;
