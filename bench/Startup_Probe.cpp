@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "common/Font_Warm_Up.h"
 #include "common/Window_Look.h"
 #include "shell/UTesselleFirmWare.h"
 #include "shell/UWindows.h"
@@ -59,7 +61,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool full = std::strcmp(argv[1], "full") == 0;
+  // The configurator starts as its main() does; the minimal program reads the fonts when it first needs them.
+  std::optional<Font_Warm_Up> fonts;
+  if (full) fonts.emplace();
   QApplication app(argc, argv);
+  if (fonts) fonts->Finish();
   QWidget* shown = nullptr;
   if (full) {
     Create_Windows(argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string());

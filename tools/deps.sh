@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev qt6-translations-l10n libpugixml-dev libexpat1-dev
-          libcurl4-openssl-dev libcli11-dev nlohmann-json3-dev fonts-dejavu-core)
+          libcurl4-openssl-dev libcli11-dev nlohmann-json3-dev libfontconfig-dev fonts-dejavu-core)
 case "${1:-}" in
   test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev iproute2 clang chromium poppler-utils libreoffice-calc) ;;&
   test|package) packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream librsvg2-bin libcap2-bin

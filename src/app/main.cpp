@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "common/Font_Warm_Up.h"
 #include "common/Paths.h"
 #include "lang/Message_Text.h"
 #include "shell/Data_Folder.h"
@@ -11,7 +12,9 @@
 #include "shell/UWindows.h"
 
 int main(int argc, char* argv[]) {
+  Font_Warm_Up fonts;  // on the second core, while the toolkit starts
   QApplication app(argc, argv);
+  fonts.Finish();
   // The system's own name of the folder: Qt's text form of it loses bytes that
   // are not UTF-8, and a wrong folder would put configurations anywhere.
   auto fatal = [](const std::string& text) {
