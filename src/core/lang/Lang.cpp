@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "common/File_Read.h"
 #include "text/Str_Util.h"
@@ -16,10 +17,17 @@ const std::string Empty_Text;
 // Calls Each for every line of Text; CR, LF and CR LF end a line.
 template <class Fn>
 void For_Each_Line(std::string_view text, Fn each) {
-  size_t start = 0;
+  // The next CR and the next LF are each looked for with memchr once, and
+  // again only when a line end has passed them: one pass over the text.
+  auto next = [text](char c, size_t from) {
+    const void* at = std::memchr(text.data() + from, c, text.size() - from);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+  };
+  size_t start = 0, cr = next('\r', 0), lf = next('\n', 0);
   while (start < text.size()) {
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (cr < start) cr = next('\r', start);
+    if (lf < start) lf = next('\n', start);
+    const size_t end = std::min(cr, lf);
     each(text.substr(start, end - start));
     if (end >= text.size()) break;
     start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);

@@ -95,7 +95,10 @@ TEST(Language_File, LineEndsEncodingsAndLaterLinesWin) {
       "STR15 = a\r\nSTR16 = b\r\nSTR15 = c",
       "STR15 = a\nSTR16 = b\nSTR15 = c\n",
       "STR15 = a\rSTR16 = b\rSTR15 = c\r",
+      "STR15 = a\r\r\nSTR16 = b\n\rSTR15 = c",  // every kind in one file, empty lines between
   };
+  const std::vector<std::string> mixed = {"a", "", "b", "", "c", "", "d"};
+  EXPECT_EQ(Language_File_Lines("\xEF\xBB\xBF" "a\r\r\nb\n\rc\r\n\nd\n"), mixed);
   for (const auto& f : files) {
     Lang_Catalogue cat = Defaults();
     Load_Language_Text(cat, f);
