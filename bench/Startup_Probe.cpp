@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -62,10 +61,8 @@ int main(int argc, char** argv) {
   }
   const bool full = std::strcmp(argv[1], "full") == 0;
   // The configurator starts as its main() does; the minimal program reads the fonts when it first needs them.
-  std::optional<Font_Warm_Up> fonts;
-  if (full) fonts.emplace();
+  if (full) Start_Font_Warm_Up();
   QApplication app(argc, argv);
-  if (fonts) fonts->Finish();
   QWidget* shown = nullptr;
   if (full) {
     Create_Windows(argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string());

@@ -12,9 +12,8 @@
 #include "shell/UWindows.h"
 
 int main(int argc, char* argv[]) {
-  Font_Warm_Up fonts;  // on the second core, while the toolkit starts
+  Start_Font_Warm_Up();  // on the second core, while the toolkit starts and the windows are made
   QApplication app(argc, argv);
-  fonts.Finish();
   // The system's own name of the folder: Qt's text form of it loses bytes that
   // are not UTF-8, and a wrong folder would put configurations anywhere.
   auto fatal = [](const std::string& text) {

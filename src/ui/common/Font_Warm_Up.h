@@ -1,22 +1,11 @@
 #pragma once
 
-#include <thread>
-
-// Reads the system's font configuration on another core while the toolkit
-// starts: made before the application object, finished before the first
-// window is made. Where the system has no such configuration (Windows) it
-// does nothing. The toolkit finds the configuration read and skips its own
-// reading; should it ask first, it reads its own and nothing is lost.
-class Font_Warm_Up {
- public:
-  Font_Warm_Up();
-  ~Font_Warm_Up() { Finish(); }
-  Font_Warm_Up(const Font_Warm_Up&) = delete;
-  Font_Warm_Up& operator=(const Font_Warm_Up&) = delete;
-
-  // Waits until the configuration is read.
-  void Finish();
-
- private:
-  std::thread Reader_;
-};
+// The system's font configuration read on another core while the toolkit
+// starts and the main window makes its controls: started before the
+// application object, finished before the first text is measured. Where the
+// system has no such configuration (Windows) neither does anything. The
+// toolkit finds the configuration read and skips its own reading.
+void Start_Font_Warm_Up();
+// Waits until the configuration is read; nothing when no reading was started.
+// On the thread that started it.
+void Finish_Font_Warm_Up();

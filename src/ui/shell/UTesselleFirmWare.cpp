@@ -14,6 +14,7 @@
 
 #include "common/Picture_Button.h"
 #include "common/Message_Box.h"
+#include "common/Font_Warm_Up.h"
 #include "common/Window_Look.h"
 #include "lang/Message_Text.h"
 #include "dali/UDALI_Access.h"
@@ -57,6 +58,9 @@ TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nul
   Startup_Problems = Run_Startup(Comon, dir_exe);
   Apply_Timer_Rule();
   setWindowTitle(Q(Comon.Title_SW));
+  // The texts come last: measuring the first one needs the fonts read.
+  Finish_Font_Warm_Up();
+  Set_Label_Text(L_Tarvex, QString::fromLatin1(Web_Host));
   Set_Label_Text(L_SW_Code, Q(Comon.Code_SW));
   Set_Label_Text(L_SW_Desc, Q(Comon.Desc_SW));
   Set_Lang();
@@ -113,7 +117,6 @@ void TFTesselleFirmWare::Lay_Out() {
 
   L_Tarvex = Make_Label(this, "L_Tarvex", 565, 260, true);
   L_Tarvex->setCursor(Qt::PointingHandCursor);
-  Set_Label_Text(L_Tarvex, QString::fromLatin1(Web_Host));
 
   Shape1 = new QFrame(this);
   Shape1->setObjectName(QStringLiteral("Shape1"));
