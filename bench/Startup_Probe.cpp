@@ -1,7 +1,7 @@
 // One start to the first paint of its window, after which it prints the time
 // from CX_PROBE_START_NS (the wall clock in ns, taken by bench/run.sh before
-// starting it) to the end of that paint in us, and its peak memory in kB; what
-// it does after the paint (closing its windows) is not timed:
+// starting it) to the end of that paint in us, and its peak memory then in kB;
+// what it does after the paint (closing its windows, saving the settings) is not timed:
 //   full     the configurator: every window created as at start, the main window shown
 //   floor    a minimal Qt Widgets program: one window of the main window's size
 //            holding one label in the program's font
@@ -39,14 +39,27 @@ long Peak_Kb() {
   return -1;
 }
 
-// Ends the event loop once Watched has been painted.
+// Takes the time and the peak memory once Watched's first paint is done (the
+// next turn of the event loop, after the paint has been drawn and shown), then
+// ends the event loop. What quitting does (the configurator closes its windows
+// and saves its settings) comes after the time is taken.
 class Quit_At_First_Paint : public QObject {
  public:
   explicit Quit_At_First_Paint(QWidget* watched) : Watched_(watched) { watched->installEventFilter(this); }
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (object == Watched_ && event->type() == QEvent::Paint) QCoreApplication::quit();
+    if (object == Watched_ && event->type() == QEvent::Paint && Painted_Ns == 0) {
+      Painted_Ns = -1;
+      QTimer::singleShot(0, this, [this] {
+        Painted_Ns = Now_Ns();
+        Peak_Kb_At_Paint = Peak_Kb();
+        QCoreApplication::quit();
+      });
+    }
     return false;
   }
+
+  long long Painted_Ns = 0;  // 0 before the paint, -1 while it is drawn
+  long Peak_Kb_At_Paint = -1;
 
  private:
   QWidget* Watched_;
@@ -78,9 +91,10 @@ int main(int argc, char** argv) {
   QTimer::singleShot(10000, &app, &QApplication::quit);  // never waits longer
   shown->show();
   app.exec();  // returns once the paint is done and shown
-  const long long painted = Now_Ns();
+  const long long painted = quit.Painted_Ns > 0 ? quit.Painted_Ns : Now_Ns();
+  const long peak = quit.Peak_Kb_At_Paint > 0 ? quit.Peak_Kb_At_Paint : Peak_Kb();
   const char* start = std::getenv("CX_PROBE_START_NS");
-  std::printf("%lld %ld\n", start ? (painted - std::atoll(start)) / 1000 : -1LL, Peak_Kb());
+  std::printf("%lld %ld\n", start ? (painted - std::atoll(start)) / 1000 : -1LL, peak);
   if (full) Destroy_Windows();
   else delete shown;
   return 0;
