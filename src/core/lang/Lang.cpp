@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/File_Read.h"
 #include "text/Str_Util.h"
@@ -14,20 +17,30 @@ namespace {
 constexpr std::string_view Pilcrow = "\xC2\xB6";  // U+00B6 in UTF-8
 const std::string Empty_Text;
 
+// Where the first CR or LF at or after From lies in Text; Text's size when none.
+// Sixteen bytes are compared at a time where the processor can: a line is
+// tens of bytes, too short for a library search per line to pay.
+size_t Next_Line_End(std::string_view text, size_t from) {
+  const char* p = text.data() + from;
+  const char* const end = text.data() + text.size();
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+    if (hits != 0) return static_cast<size_t>(p - text.data()) + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+#endif
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return static_cast<size_t>(p - text.data());
+}
+
 // Calls Each for every line of Text; CR, LF and CR LF end a line.
 template <class Fn>
 void For_Each_Line(std::string_view text, Fn each) {
-  // The next CR and the next LF are each looked for with memchr once, and
-  // again only when a line end has passed them: one pass over the text.
-  auto next = [text](char c, size_t from) {
-    const void* at = std::memchr(text.data() + from, c, text.size() - from);
-    return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : text.size();
-  };
-  size_t start = 0, cr = next('\r', 0), lf = next('\n', 0);
+  size_t start = 0;
   while (start < text.size()) {
-    if (cr < start) cr = next('\r', start);
-    if (lf < start) lf = next('\n', start);
-    const size_t end = std::min(cr, lf);
+    const size_t end = Next_Line_End(text, start);
     each(text.substr(start, end - start));
     if (end >= text.size()) break;
     start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
@@ -77,6 +90,18 @@ struct Line_View {
   bool Lost_Digit = false;
 };
 
+// The entry number of a line: a few decimal digits as a rule, read here;
+// any other form (a sign, hexadecimal, too long) as Str_To_Int_Def reads it.
+int32_t Entry_Number(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4) return Str_To_Int_Def(digits, -1);
+  int32_t n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return Str_To_Int_Def(digits, -1);
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
 Line_View Read_Line(std::string_view raw, int num_lang_str) {
   Line_View r;
   const std::string_view line = Trim_View(raw);
@@ -95,7 +120,7 @@ Line_View Read_Line(std::string_view raw, int num_lang_str) {
     r.Lost_Digit = line[num_end] >= '0' && line[num_end] <= '9';
     while (num_end > 3 && (static_cast<unsigned char>(line[num_end]) & 0xC0) == 0x80) --num_end;
   }
-  const int32_t n = num_end > 3 ? Str_To_Int_Def(Trim_View(line.substr(3, num_end - 3)), -1) : -1;
+  const int32_t n = num_end > 3 ? Entry_Number(Trim_View(line.substr(3, num_end - 3))) : -1;
   if (n < 0 || n >= num_lang_str) return ignored("no entry number from 0 to 1799 before \" =\"");
   r.Entry = n;
 

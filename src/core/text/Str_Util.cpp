@@ -50,13 +50,6 @@ int32_t Str_To_Int_Def(std::string_view text, int32_t def) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-std::string_view Trim_View(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-  return text.substr(b, e - b);
-}
-
 std::string Trim(std::string_view text) { return std::string(Trim_View(text)); }
 
 bool Same_Text_Ascii_Ci(std::string_view a, std::string_view b) {

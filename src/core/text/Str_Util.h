@@ -12,8 +12,13 @@ int32_t Str_To_Int_Def(std::string_view text, int32_t def);
 
 // Removes every character with a code up to 32 from both ends.
 std::string Trim(std::string_view text);
-// The same, as a view into Text.
-std::string_view Trim_View(std::string_view text);
+// The same, as a view into Text (inline: the language files trim every line).
+inline std::string_view Trim_View(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+  return text.substr(b, e - b);
+}
 
 // Compares the letters a to z without regard to case; every other byte exactly.
 bool Same_Text_Ascii_Ci(std::string_view a, std::string_view b);

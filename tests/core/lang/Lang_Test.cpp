@@ -99,6 +99,13 @@ TEST(Language_File, LineEndsEncodingsAndLaterLinesWin) {
   };
   const std::vector<std::string> mixed = {"a", "", "b", "", "c", "", "d"};
   EXPECT_EQ(Language_File_Lines("\xEF\xBB\xBF" "a\r\r\nb\n\rc\r\n\nd\n"), mixed);
+  // Line ends are looked for many bytes at a time: one before, at and after every such block's edge.
+  for (size_t length = 0; length <= 40; ++length)
+    for (const std::string end : {"\r", "\n", "\r\n"}) {
+      const std::string line(length, 'x');
+      const std::vector<std::string> two = {line, "y"};
+      EXPECT_EQ(Language_File_Lines("\xEF\xBB\xBF" + line + end + "y"), two) << length;
+    }
   for (const auto& f : files) {
     Lang_Catalogue cat = Defaults();
     Load_Language_Text(cat, f);
