@@ -68,33 +68,44 @@ done < <(gbench build-bench/bench/cx_bench_ui)
 # Start-up to the first paint of the main window, every window created as at
 # start, against a minimal Qt Widgets program that paints one window of the
 # main window's size with one label in the program's font. Runs alternate, so
-# both see the same machine.
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# both see the same machine, and each pair gives a ratio: the figure is the
+# median of those ratios (this machine's speed drifts by a third between
+# batches of starts, which a pair shares and a ratio of two medians does not).
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 mkdir -p "$work/program"
-full_us=() floor_us=() full_kb=() floor_kb=()
+full_us=() floor_us=() full_kb=() floor_kb=() time_ratios=() peak_ratios=()
 # Each probe times itself from the moment before it is started to the end of
 # its first paint (what it does after, closing its windows, is no part of a start).
 for _ in $(seq "$runs"); do
   read -r us kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe full "$work/program" 2>/dev/null)
   full_us+=("$us"); full_kb+=("$kb")
-  read -r us kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe floor 2>/dev/null)
-  floor_us+=("$us"); floor_kb+=("$kb")
+  read -r floor_pair_us floor_pair_kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe floor 2>/dev/null)
+  floor_us+=("$floor_pair_us"); floor_kb+=("$floor_pair_kb")
+  time_ratios+=("$(awk -v a="$us" -v b="$floor_pair_us" 'BEGIN {printf "%.4f", a / b}')")
+  peak_ratios+=("$(awk -v a="$kb" -v b="$floor_pair_kb" 'BEGIN {printf "%.4f", a / b}')")
 done
-full=$(median "${full_us[@]}") floor=$(median "${floor_us[@]}")
-r=$(ratio "$full" "$floor")
-row "start-up to first paint vs the floor program" "${full} us" "${floor} us" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
-peak_full=$(median "${full_kb[@]}") peak_floor=$(median "${floor_kb[@]}")
-r=$(ratio "$peak_full" "$peak_floor")
-row "peak memory at first paint vs the floor program" "${peak_full} kB" "${peak_floor} kB" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
+r=$(awk -v r="$(median "${time_ratios[@]}")" 'BEGIN {printf "%.2f", r}')
+row "start-up to first paint vs the floor program" "$(median "${full_us[@]}") us" "$(median "${floor_us[@]}") us" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
+r=$(awk -v r="$(median "${peak_ratios[@]}")" 'BEGIN {printf "%.2f", r}')
+row "peak memory at first paint vs the floor program" "$(median "${full_kb[@]}") kB" "$(median "${floor_kb[@]}") kB" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
 
 build-bench/cx40215-cli --root "$work/program" new Plant1 >/dev/null
 build-bench/cx40215-cli --root "$work/program" set Plant1 MTCPs_IP4=20 >/dev/null
 build-bench/cx40215-cli --root "$work/program" select Plant1 0-55 >/dev/null
 project="$work/program/PROJECTS/Plant1"
-cli=$(median_us build-bench/cx40215-cli --root "$work/program" build Plant1)
-cat_us=$(median_us cat "$project/ParGen.xml" "$project/DALI_Access.xml")
-r=$(ratio "$cli" "$cat_us")
-row "cx40215-cli build vs cat of the two files" "${cli} us" "${cat_us} us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
+# Alternating, a ratio for each pair, as for the start-up.
+cli_us=() cat_runs_us=() cli_ratios=()
+for _ in $(seq "$runs"); do
+  t0=$(date +%s%N)
+  build-bench/cx40215-cli --root "$work/program" build Plant1 >/dev/null 2>&1
+  t1=$(date +%s%N)
+  cat "$project/ParGen.xml" "$project/DALI_Access.xml" >/dev/null 2>&1
+  t2=$(date +%s%N)
+  cli_us+=($(( (t1 - t0) / 1000 ))); cat_runs_us+=($(( (t2 - t1) / 1000 )))
+  cli_ratios+=("$(awk -v a="$(( t1 - t0 ))" -v b="$(( t2 - t1 ))" 'BEGIN {printf "%.4f", a / b}')")
+done
+r=$(awk -v r="$(median "${cli_ratios[@]}")" 'BEGIN {printf "%.2f", r}')
+row "cx40215-cli build vs cat of the two files" "$(median "${cli_us[@]}") us" "$(median "${cat_runs_us[@]}") us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
 
 # Fleet commissioning: a 1,000-row site plan applied to an empty program folder
 # (1,000 configurations, images and maps exports), then a changed plan compared
