@@ -81,12 +81,11 @@ for _ in $(seq "$runs"); do
   full_us+=("$us"); full_kb+=("$kb")
   read -r floor_pair_us floor_pair_kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe floor 2>/dev/null)
   floor_us+=("$floor_pair_us"); floor_kb+=("$floor_pair_kb")
-  time_ratios+=("$(awk -v a="$us" -v b="$floor_pair_us" 'BEGIN {printf "%.4f", a / b}')")
-  peak_ratios+=("$(awk -v a="$kb" -v b="$floor_pair_kb" 'BEGIN {printf "%.4f", a / b}')")
+  time_ratios+=("$(ratio "$us" "$floor_pair_us")"); peak_ratios+=("$(ratio "$kb" "$floor_pair_kb")")
 done
-r=$(awk -v r="$(median "${time_ratios[@]}")" 'BEGIN {printf "%.2f", r}')
+r=$(median "${time_ratios[@]}")
 row "start-up to first paint vs the floor program" "$(median "${full_us[@]}") us" "$(median "${floor_us[@]}") us" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
-r=$(awk -v r="$(median "${peak_ratios[@]}")" 'BEGIN {printf "%.2f", r}')
+r=$(median "${peak_ratios[@]}")
 row "peak memory at first paint vs the floor program" "$(median "${full_kb[@]}") kB" "$(median "${floor_kb[@]}") kB" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
 
 build-bench/cx40215-cli --root "$work/program" new Plant1 >/dev/null
@@ -102,9 +101,9 @@ for _ in $(seq "$runs"); do
   cat "$project/ParGen.xml" "$project/DALI_Access.xml" >/dev/null 2>&1
   t2=$(date +%s%N)
   cli_us+=($(( (t1 - t0) / 1000 ))); cat_runs_us+=($(( (t2 - t1) / 1000 )))
-  cli_ratios+=("$(awk -v a="$(( t1 - t0 ))" -v b="$(( t2 - t1 ))" 'BEGIN {printf "%.4f", a / b}')")
+  cli_ratios+=("$(ratio "$(( t1 - t0 ))" "$(( t2 - t1 ))")")
 done
-r=$(awk -v r="$(median "${cli_ratios[@]}")" 'BEGIN {printf "%.2f", r}')
+r=$(median "${cli_ratios[@]}")
 row "cx40215-cli build vs cat of the two files" "$(median "${cli_us[@]}") us" "$(median "${cat_runs_us[@]}") us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
 
 # Fleet commissioning: a 1,000-row site plan applied to an empty program folder
