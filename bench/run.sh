@@ -29,7 +29,7 @@ median_us() {
   printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
 }
 
-row() { printf '| %-48s | %12s | %12s | %7s | %-16s | %-4s |\n' "$@"; }
+row() { printf '| %-48s | %12s | %12s | %12s | %-16s | %-4s |\n' "$@"; }
 ok_if() { awk -v a="$1" -v b="$2" 'BEGIN {print (a <= b) ? "yes" : "NO"}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
@@ -72,6 +72,8 @@ done < <(gbench build-bench/bench/cx_bench_ui)
 # median of those ratios (this machine's speed drifts by a third between
 # batches of starts, which a pair shares and a ratio of two medians does not).
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# The first and third quartiles of the pairs' ratios: how far one batch of pairs may move a median.
+middle_half() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int(NR/4)+1] " to " a[int(3*NR/4)+1]}'; }
 mkdir -p "$work/program"
 full_us=() floor_us=() full_kb=() floor_kb=() time_ratios=() peak_ratios=()
 # Each probe times itself from the moment before it is started to the end of
@@ -85,6 +87,7 @@ for _ in $(seq "$runs"); do
 done
 r=$(median "${time_ratios[@]}")
 row "start-up to first paint vs the floor program" "$(median "${full_us[@]}") us" "$(median "${floor_us[@]}") us" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
+row "  its pairs' middle half" "" "" "$(middle_half "${time_ratios[@]}")" "(recorded)" ""
 r=$(median "${peak_ratios[@]}")
 row "peak memory at first paint vs the floor program" "$(median "${full_kb[@]}") kB" "$(median "${floor_kb[@]}") kB" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
 
@@ -92,19 +95,25 @@ build-bench/cx40215-cli --root "$work/program" new Plant1 >/dev/null
 build-bench/cx40215-cli --root "$work/program" set Plant1 MTCPs_IP4=20 >/dev/null
 build-bench/cx40215-cli --root "$work/program" select Plant1 0-55 >/dev/null
 project="$work/program/PROJECTS/Plant1"
-# Alternating, a ratio for each pair, as for the start-up.
-cli_us=() cat_runs_us=() cli_ratios=()
+# Alternating, a ratio for each pair, as for the start-up. The tool's start alone
+# (--version: loaded, initialised, its options set up, nothing read) is timed
+# beside them, so the table shows how much of a build's figure any command pays.
+cli_us=() cat_runs_us=() cli_ratios=() start_us=() start_ratios=()
 for _ in $(seq "$runs"); do
   t0=$(date +%s%N)
   build-bench/cx40215-cli --root "$work/program" build Plant1 >/dev/null 2>&1
   t1=$(date +%s%N)
   cat "$project/ParGen.xml" "$project/DALI_Access.xml" >/dev/null 2>&1
   t2=$(date +%s%N)
-  cli_us+=($(( (t1 - t0) / 1000 ))); cat_runs_us+=($(( (t2 - t1) / 1000 )))
-  cli_ratios+=("$(ratio "$(( t1 - t0 ))" "$(( t2 - t1 ))")")
+  build-bench/cx40215-cli --version >/dev/null 2>&1
+  t3=$(date +%s%N)
+  cli_us+=($(( (t1 - t0) / 1000 ))); cat_runs_us+=($(( (t2 - t1) / 1000 ))); start_us+=($(( (t3 - t2) / 1000 )))
+  cli_ratios+=("$(ratio "$(( t1 - t0 ))" "$(( t2 - t1 ))")"); start_ratios+=("$(ratio "$(( t3 - t2 ))" "$(( t2 - t1 ))")")
 done
 r=$(median "${cli_ratios[@]}")
 row "cx40215-cli build vs cat of the two files" "$(median "${cli_us[@]}") us" "$(median "${cat_runs_us[@]}") us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
+row "  its pairs' middle half" "" "" "$(middle_half "${cli_ratios[@]}")" "(recorded)" ""
+row "  the tool's start alone (--version) vs cat" "$(median "${start_us[@]}") us" "$(median "${cat_runs_us[@]}") us" "$(median "${start_ratios[@]}")" "(recorded)" ""
 
 # Fleet commissioning: a 1,000-row site plan applied to an empty program folder
 # (1,000 configurations, images and maps exports), then a changed plan compared
