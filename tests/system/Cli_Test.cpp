@@ -511,6 +511,39 @@ TEST_F(Cli, WritersTakeTurnsAndSayWhoHoldsTheLock) {
   EXPECT_NE(Stderr.find("(another program; lock"), std::string::npos) << Stderr;
 }
 
+#ifndef _WIN32
+// Another user of a shared folder puts a link to this user's file, or a FIFO,
+// where the lock file goes: the command refuses, naming it, at once, and the
+// file stays whole.
+TEST_F(Cli, ALockFileThatIsNoneOfOursIsRefused) {
+  ASSERT_EQ(Run("new A"), 0);
+  const std::string victim = Out.File("thesis.txt");
+  Write_File(victim, "a year of work");
+  Write_File(Out.File("p.csv"), "Name,Node\nA,9\n");
+  const std::string set = "--lock-wait 1 set A MTCPs_IP4=7", plan = "--lock-wait 1 plan apply \"" + Out.File("p.csv") + "\"";
+  // The configuration's own lock, and the program folder's, which every writer takes.
+  for (const std::string& lock : {Project("A", ".cx40215.lock"), Join_Path(Join_Path(Root.Path(), "PROJECTS"), ".cx40215.lock")}) {
+    for (const bool fifo : {false, true}) {
+      std::filesystem::remove(To_Path(lock));
+      if (fifo) ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+      else std::filesystem::create_symlink(To_Path(victim), To_Path(lock));
+      const bool folder_lock = lock.find("PROJECTS" + std::string(1, '/') + ".") != std::string::npos;
+      // A plan takes the program folder's lock alone.
+      for (const std::string& args : folder_lock ? std::vector<std::string>{set, plan} : std::vector<std::string>{set}) {
+        EXPECT_EQ(Run(args), 3) << args;
+        EXPECT_NE(Stderr.find("\"" + lock + "\" is not used as a lock file: it is a " + (fifo ? "FIFO" : "symbolic link")),
+                  std::string::npos)
+            << Stderr;
+      }
+      EXPECT_EQ(Read_File(victim), "a year of work");
+    }
+    std::filesystem::remove(To_Path(lock));
+  }
+  ASSERT_EQ(Run("show A"), 0);
+  EXPECT_NE(Stdout.find("MTCPs_IP4=10\n"), std::string::npos);  // nothing was written
+}
+#endif
+
 // plan export opened in LibreOffice Calc with its default CSV import, in three
 // locales, and saved back as CSV: applying it changes nothing; a name the
 // spreadsheet turned into a number is refused, not made a new configuration.

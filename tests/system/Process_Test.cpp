@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "options/Version_Check.h"
 #include "support/Http_Test_Server.h"
+#include "support/Net_Namespace.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
 #include "update/Ethernet_Update.h"
@@ -34,25 +35,14 @@ TEST(Icmp_Echo, LoopbackAnswers) {
 
 // A host that ignores echo requests: loopback inside a network namespace of our own.
 TEST(Icmp_Echo, SilentDeviceInANamespaceIsNotFound) {
-  if (geteuid() != 0) GTEST_SKIP() << "network namespaces need root";
-  const std::string ns = "cx40215-silent-" + std::to_string(getpid());
-  if (std::system(("ip netns add " + ns + " >/dev/null 2>&1").c_str()) != 0)
-    GTEST_SKIP() << "cannot create a network namespace here";
-  const bool ready = std::system(("ip netns exec " + ns + " ip link set lo up && ip netns exec " + ns +
-                                  " sysctl -q -w net.ipv4.icmp_echo_ignore_all=1")
-                                     .c_str()) == 0;
+  Net_Namespace ns(true);
+  if (!ns.Why_Not().empty()) GTEST_SKIP() << ns.Why_Not();
   Temp_Dir root;
   Temp_Dir out;
-  int status = -1;
-  if (ready) {
-    const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + root.Path() + "\"";
-    std::system((cli + " new P >/dev/null").c_str());
-    status = std::system(("ip netns exec " + ns + " " + cli + " update P --ip 127.0.0.1 >/dev/null 2>\"" +
-                          out.File("err") + "\"")
-                             .c_str());
-  }
-  std::system(("ip netns del " + ns).c_str());
-  ASSERT_TRUE(ready) << "namespace set-up failed";
+  const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + root.Path() + "\"";
+  ASSERT_EQ(std::system((cli + " new P >/dev/null").c_str()), 0);
+  const int status =
+      std::system((ns.Exec() + cli + " update P --ip 127.0.0.1 >/dev/null 2>\"" + out.File("err") + "\"").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(Read_File(out.File("err")), "Device Not Found!\n");
@@ -71,7 +61,7 @@ struct Tool_Fixture : ::testing::Test {
 
 TEST_F(Tool_Fixture, ToolEndingAtOnce) {
   Script("echo \"$#\" > \"$(dirname \"$0\")/args\"; exit 3");
-  const Tool_Run run = Run_Update_Tool(Tool, 150000, Pace);
+  const Tool_Run run = Run_Update_Tool(Program_File(Tool), 150000, Pace);
   ASSERT_TRUE(run.Started.Ok());
   EXPECT_EQ(run.End, Wait_End::Ended);  // it ended by itself, long before the limit
   EXPECT_EQ(run.Status, 3);
@@ -81,7 +71,7 @@ TEST_F(Tool_Fixture, ToolEndingAtOnce) {
 TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
   Script("echo $$ > \"$(dirname \"$0\")/pid\"; exec sleep 30");
   int paces = 0;
-  const Tool_Run run = Run_Update_Tool(Tool, 300, [&paces](int ms) { ++paces; Pace(ms); });
+  const Tool_Run run = Run_Update_Tool(Program_File(Tool), 300, [&paces](int ms) { ++paces; Pace(ms); });
   ASSERT_TRUE(run.Started.Ok());
   EXPECT_EQ(run.End, Wait_End::Limit_Reached);
   EXPECT_EQ(run.Status, -1);
@@ -95,12 +85,12 @@ TEST_F(Tool_Fixture, ToolRunningPastTheLimitIsLeftRunning) {
 }
 
 TEST_F(Tool_Fixture, MissingOrUnusableToolNamesItsPath) {
-  Result<> r = Run_Update_Tool(Tool, 1000, Pace).Started;
+  Result<> r = Run_Update_Tool(Program_File(Tool), 1000, Pace).Started;
   EXPECT_FALSE(r.Ok());
   EXPECT_NE(Text_Of(r).find(Tool), std::string::npos) << Text_Of(r);
   Write_File(Tool, "not a program");
   std::filesystem::permissions(To_Path(Tool), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  r = Run_Update_Tool(Tool, 1000, Pace).Started;
+  r = Run_Update_Tool(Program_File(Tool), 1000, Pace).Started;
   EXPECT_FALSE(r.Ok());
   EXPECT_NE(Text_Of(r).find(Tool), std::string::npos) << Text_Of(r);
 }

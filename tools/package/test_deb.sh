@@ -76,8 +76,13 @@ if ! DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommend
   echo "Package: $passes passed, $failures failed"
   exit 1
 fi
-check "the programs may open raw ICMP sockets" sh -c 'getcap /usr/libexec/cx40215/cx40215 | grep -q cap_net_raw &&
-  getcap /usr/libexec/cx40215/cx40215-cli | grep -q cap_net_raw'
+# No program that loads plugins or reads the environment holds a capability;
+# the echo helper alone may raise the right to open a raw socket.
+no_capability() {
+  [ -z "$(getcap /usr/libexec/cx40215/cx40215 /usr/libexec/cx40215/cx40215-cli)" ] &&
+    getcap /usr/libexec/cx40215/cx40215-echo | grep -qE 'cap_net_raw[=+]p$'
+}
+check "only the echo helper holds a capability (cap_net_raw, permitted, not effective)" no_capability
 # Every file of the package with its hash, and what lies in its own folders.
 package_state() {
   dpkg -L cx40215 | while IFS= read -r f; do
@@ -125,23 +130,45 @@ update_runs() {
 }
 check "the echo test passes and the administrator's update tool runs from the data folder" update_runs
 
-# The same program without the capability says how to allow the echo test.
+# The same program without its helper says how to allow the echo test.
 mkdir -p "$work/bare"
 cp /usr/libexec/cx40215/cx40215-cli "$work/bare/"
 hint_given() {
   as_user timeout 30 "$work/bare/cx40215-cli" --root "$home/bare" new X >/dev/null 2>&1 || return 1
   ! as_user timeout 60 "$work/bare/cx40215-cli" --root "$home/bare" update X --ip 127.0.0.1 > "$work/bare.log" 2>&1 &&
-    grep -qF "setcap cap_net_raw+ep \"$work/bare/cx40215-cli\"" "$work/bare.log" &&
+    grep -qF "setcap cap_net_raw+p \"$work/bare/cx40215-echo\"" "$work/bare.log" &&
     grep -qF 'net.ipv4.ping_group_range' "$work/bare.log"
 }
-check "without the capability the echo test says how to allow it" hint_given
+check "without the helper the echo test says how to allow it" hint_given
 echo_check_says() {
   local status=0
   as_user timeout 30 "$work/bare/cx40215-cli" echo-check /some/cx40215 > "$work/check.log" 2>&1 || status=$?
-  [ $status -eq 4 ] && grep -qF 'setcap cap_net_raw+ep "/some/cx40215"' "$work/check.log" &&
-    cli echo-check  # the installed tool may
+  [ $status -eq 4 ] && grep -qF 'setcap cap_net_raw+p "/some/cx40215-echo"' "$work/check.log" &&
+    cli echo-check | grep -qF 'runs its helper "/usr/libexec/cx40215/cx40215-echo"'  # the installed tool's way
 }
-check "echo-check says the same, naming the program asked about" echo_check_says
+check "echo-check names the way the echo test takes, or the helper to allow" echo_check_says
+
+# A user's own Qt plugin, named in their environment, runs inside the
+# configurator: it must find no capability there to open a packet socket with.
+probe_refused() {
+  local out="$work/probe/out" pid status i
+  cmake -S tests/system/style_probe -B "$work/probe" -G Ninja >/dev/null && cmake --build "$work/probe" >/dev/null || return 1
+  chmod -R a+rX "$work/probe"
+  install -d -o 65534 -g 65534 "$work/probe/outdir"
+  out="$work/probe/outdir/out"
+  ip netns exec "$ns" setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+    QT_PLUGIN_PATH="$work/probe/plugins" QT_STYLE_OVERRIDE=cxprobe CX_PROBE_OUT="$out" \
+    timeout 60 /usr/bin/cx40215 > "$work/probe.log" 2>&1 &
+  pid=$!
+  for i in $(seq 300); do [ -s "$out" ] && break; sleep 0.1; done
+  status="$(grep -E '^Cap(Prm|Eff):' /proc/$(pgrep -u 65534 -x cx40215 | head -n 1)/status 2>/dev/null)"
+  kill "$pid" 2>/dev/null; pkill -u 65534 -x cx40215 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "    probe: $(cat "$out" 2>/dev/null); $(echo $status)"
+  grep -q '^refused' "$out" && [ "$(echo "$status" | grep -cE '[[:space:]]0{16}$')" -eq 2 ]
+}
+check "a Qt plugin from the user's environment finds no capability in the configurator" probe_refused
 
 echo "== the windows, started as the menu starts them, by the same user =="
 start_display "$work"

@@ -5,24 +5,33 @@
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "common/Icmp_Echo.h"
+#include "lang/Message_Text.h"
 
 namespace {
 
 class Echo_Check_Command : public Command {
  public:
   Echo_Check_Command()
-      : Command("echo-check", "Say whether this user may run the echo test before an update"
-                              " (opens an ICMP socket, sends nothing); exit status 4 when not") {}
+      : Command("echo-check", "Say which way this user's echo test before an update takes, and why"
+                              " (opens ICMP sockets, sends nothing); exit status 4 when none works") {}
   void Add_Options(CLI::App& app) override {
-    app.add_option("PROGRAM", Program_, "The program the hint names (default: this tool)");
+    app.add_option("PROGRAM", Program_, "The program whose echo helper is tried (default: this tool)");
   }
   Folder_Use Folder() const override { return Folder_Use::None; }
 
   int Run(Cli_Context&) override {
-    const Message refusal = Icmp_Socket_Refusal(Program_);
-    if (refusal.Empty()) return Exit_Done;
-    std::cerr << Text_Of(refusal) << "\n";
-    return Exit_Failed;
+    const std::string helper = Program_.empty() ? Echo_Helper_Path() : Echo_Helper_Beside(Program_);
+    const Result<Echo_Way> way = Find_Echo_Way(helper);
+    if (!way.Ok()) {
+      std::cerr << Text_Of(way) << "\n";
+      return Exit_Failed;
+    }
+    switch (way.Value()) {
+      case Echo_Way::Datagram: std::cout << Message_Text(Msg_Echo_Way_Datagram, {}) << "\n"; break;
+      case Echo_Way::Helper: std::cout << Message_Text(Msg_Echo_Way_Helper, {helper}) << "\n"; break;
+      case Echo_Way::Raw: std::cout << Message_Text(Msg_Echo_Way_Raw, {}) << "\n"; break;
+    }
+    return Exit_Done;
   }
 
  private:

@@ -53,9 +53,9 @@ class Update_Command : public Configuration_Command {
     Icmp_Echo_Client echo;
     Device_Update_Environment env;
     env.Ping = Console_Ping_Environment(echo);
-    env.Run_Tool = [&c](const std::string& tool, int limit_ms) {
+    env.Run_Tool = [&c](const Program_File& tool, int limit_ms) {
       std::cout << "device answered\nparameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\nstarting "
-                << tool << std::endl;
+                << tool.Path() << std::endl;
       int last_second = 0;
       return Run_Update_Tool(tool, limit_ms, [&last_second](int elapsed_ms) {
         if (elapsed_ms / 1000 > last_second) {
@@ -66,6 +66,10 @@ class Update_Command : public Configuration_Command {
       });
     };
     const Device_Update_Outcome outcome = Run_Device_Update(request, env);
+    if (!outcome.Checked.Ok()) {
+      std::cerr << Text_Of(outcome.Checked) << "\n";
+      return Exit_Refused;
+    }
     if (!outcome.Echo_Passed()) {
       std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.Empty() ? "" : "\n" + Text_Of(outcome.Reason)) << "\n";
       return Exit_Refused;

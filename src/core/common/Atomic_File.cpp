@@ -96,6 +96,10 @@ Result<> Check_Replaceable(const Std_Path& file) {
   return Result<>::Success();
 }
 
+Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned) {
+  return Atomic_Write(file, data);
+}
+
 Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
   if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
   Remove_Stale_Temps(file);
@@ -193,8 +197,10 @@ Result<> Check_Replaceable(const Std_Path& file) {
   return Result<>::Success();
 }
 
-Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
-  if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
+namespace {
+
+// Mode: the new file's permissions, or -1 to take the replaced file's (and its owner where we may).
+Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode) {
   struct stat old{};
   const bool replacing = ::stat(file.c_str(), &old) == 0;
 
@@ -218,7 +224,9 @@ Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
     }
     done += static_cast<size_t>(n);
   }
-  if (replacing && S_ISREG(old.st_mode)) {
+  if (mode >= 0) {
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(errno);
+  } else if (replacing && S_ISREG(old.st_mode)) {
     // The new file takes the old one's permissions, and its owner where we may set it.
     if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -239,6 +247,17 @@ Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
     ::close(dfd);
   }
   return Result<>::Success();
+}
+
+}  // namespace
+
+Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
+  if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
+  return Write_And_Rename(file, data, -1);
+}
+
+Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode) {
+  return Write_And_Rename(file, data, static_cast<int>(mode & 07777));
 }
 
 #endif

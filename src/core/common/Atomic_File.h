@@ -10,6 +10,10 @@
 // of one. The failure message names File and the system's reason.
 Result<> Atomic_Write(const Std_Path& file, std::string_view data);
 
+// The same for a file of this user's alone, whatever the one it replaces was:
+// Mode its permissions (POSIX), the owner this user.
+Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode);
+
 // What Atomic_Write finds first: a File that is there and that this user may not
 // replace (made read-only, or no write right) is refused, as editors leave it.
 // Success for a file that is not there.

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <random>
 #include <thread>
 
+#include "common/File_Read.h"
 #include "common/Paths.h"
 #include "text/Entries.h"
 
@@ -14,6 +17,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -52,6 +56,14 @@ std::string Holder_Said(const char* text, size_t size) {
   return said;
 }
 
+Result<> Refused(const std::string& file, Message why) {
+  return Result<>::Failure(Message(Msg_Lock_Refused, {file, std::move(why)}));
+}
+
+// A holder that found the lock file gone or replaced by the time it held it
+// tries again at once, a few times, whatever its wait.
+constexpr int Replaced_Tries = 8;
+
 }  // namespace
 
 File_Lock::~File_Lock() { Release(); }
@@ -62,7 +74,7 @@ bool File_Lock::Held() const { return Handle_ != nullptr; }
 
 void File_Lock::Release() {
   if (!Handle_) return;
-  if (Exclusive_) {
+  if (Own_File_ && Exclusive_) {
     SetFilePointer(Handle_, 1, nullptr, FILE_BEGIN);
     SetEndOfFile(Handle_);
   }
@@ -74,10 +86,28 @@ void File_Lock::Release() {
 
 Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
   Release();
-  const HANDLE h = CreateFileW(To_Path(file).c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                               FILE_ATTRIBUTE_HIDDEN, nullptr);
+  const std::wstring path = To_Path(file).wstring();
+  // Never through a reparse point.
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const DWORD flags_attrs = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
+  bool created = true;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_NEW, flags_attrs, nullptr);
+  if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+    created = false;
+    h = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, flags_attrs, nullptr);
+  }
   if (h == INVALID_HANDLE_VALUE) return Result<>::Failure(Message(Msg_Cannot_Write, {file, Last_Os_Error()}));
+  BY_HANDLE_FILE_INFORMATION info{};
+  Message wrong;
+  if (GetFileType(h) != FILE_TYPE_DISK) wrong = Message(Msg_Is_Device);
+  else if (!GetFileInformationByHandle(h, &info)) wrong = Last_Os_Error();
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) wrong = Message(Msg_Is_Symlink);
+  else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) wrong = Message(Msg_Is_Folder);
+  else if (info.nNumberOfLinks != 1) wrong = Message(Msg_Has_Links, {std::to_string(info.nNumberOfLinks)});
+  if (!wrong.Empty()) {
+    CloseHandle(h);
+    return Refused(file, wrong);
+  }
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
   for (;;) {
@@ -97,7 +127,8 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
   }
   Handle_ = h;
   Exclusive_ = exclusive;
-  if (exclusive) {
+  Own_File_ = created;
+  if (exclusive && created) {
     const std::string who = Holder_Text();
     OVERLAPPED to{};
     to.Offset = 1;
@@ -111,13 +142,73 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
 
 #else
 
+namespace {
+
+bool Same_File(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens the lock file without following it or waiting on it; Created tells
+// whether this call made it. -1 with Why set when it is no lock file of ours,
+// -1 with errno ENOENT when it went away meanwhile.
+int Open_Lock_File(const std::string& file, bool& created, Message& why) {
+  created = true;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    // Another user's lock file may be read-only for this one: a lock needs no write right.
+    fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ELOOP) why = Message(Msg_Is_Symlink);
+    else if (err != ENOENT) why = std::strerror(err);
+    errno = err;
+    return -1;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) why = Not_Regular_Why(st.st_mode);
+  else if (st.st_nlink != 1) why = Message(Msg_Has_Links, {std::to_string(st.st_nlink)});
+  if (!why.Empty()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Whether File still names the file that Fd holds.
+bool Still_Named(int fd, const std::string& file) {
+  struct stat held{}, named{};
+  return ::fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && Same_File(held, named);
+}
+
+// A file of this process's own, holding Words and locked exclusively, put in
+// File's place by rename; -1 when the folder does not let us (a sticky folder
+// and another user's file, say), and the lock held stays as it is.
+int Replace_With_Own(const std::string& file, const std::string& words) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
+  const std::string temp = file + suffix;
+  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::pwrite(fd, words.data(), words.size(), 0) < 0 ||
+      ::rename(temp.c_str(), file.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 bool File_Lock::Held() const { return Fd_ >= 0; }
 
 void File_Lock::Release() {
   if (Fd_ < 0) return;
   // The words of a holder that is gone would mislead the next waiter.
-  if (Exclusive_ && ::ftruncate(Fd_, 0) != 0) {
-    // A file opened read-only holds no words to clear.
+  if (Own_File_ && Exclusive_ && ::ftruncate(Fd_, 0) != 0) {
+    // Nothing more to clear: the lock goes with the descriptor.
   }
   ::close(Fd_);  // drops the lock
   Fd_ = -1;
@@ -125,34 +216,55 @@ void File_Lock::Release() {
 
 Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
   Release();
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  // Another user's lock file may be read-only for this one: a lock needs no write right.
-  if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Result<>::Failure(Message(Msg_Cannot_Write, {file, Last_Os_Error()}));
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
-  while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
-      const std::string why = Last_Os_Error();
-      ::close(fd);
-      return Result<>::Failure(Message(Msg_Cannot_Write, {file, why}));
+  for (int tries = 0;; ++tries) {
+    bool created = false;
+    Message why;
+    const int fd = Open_Lock_File(file, created, why);
+    if (fd < 0) {
+      if (!why.Empty()) return Refused(file, why);
+      if (tries < Replaced_Tries) continue;  // gone meanwhile: made again on the next try
+      return Result<>::Failure(Message(Msg_Cannot_Write, {file, std::strerror(ENOENT)}));
     }
-    if (std::chrono::steady_clock::now() >= until) {
-      char text[Holder_Text_Limit] = "";
-      const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
-      ::close(fd);
-      return Result<>::Failure(Message(Msg_Being_Written, {file, Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0)}));
+    while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        const std::string reason = Last_Os_Error();
+        ::close(fd);
+        return Result<>::Failure(Message(Msg_Cannot_Write, {file, reason}));
+      }
+      if (std::chrono::steady_clock::now() >= until) {
+        char text[Holder_Text_Limit] = "";
+        const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+        ::close(fd);
+        return Result<>::Failure(
+            Message(Msg_Being_Written, {file, Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0)}));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  Fd_ = fd;
-  Exclusive_ = exclusive;
-  if (exclusive) {
+    // A holder before us may have put a file of its own in the name's place:
+    // then this lock guards nothing, and we start over on the file named now.
+    if (!Still_Named(fd, file)) {
+      ::close(fd);
+      if (tries < Replaced_Tries || std::chrono::steady_clock::now() < until) continue;
+      return Result<>::Failure(Message(Msg_Being_Written, {file, Holder_Said("", 0)}));
+    }
+    Fd_ = fd;
+    Exclusive_ = exclusive;
+    Own_File_ = created;
+    if (!exclusive) return Result<>::Success();
     const std::string who = Holder_Text();
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, who.data(), who.size(), 0) < 0) {
-      // Who holds it is a courtesy to the next writer; the lock itself is held.
+    if (created) {
+      if (::pwrite(fd, who.data(), who.size(), 0) < 0) {
+        // Who holds it is a courtesy to the next writer; the lock itself is held.
+      }
+    } else if (const int own = Replace_With_Own(file, who); own >= 0) {
+      // Waiters on the old file find it replaced once it is closed, and turn to ours.
+      ::close(fd);
+      Fd_ = own;
+      Own_File_ = true;
     }
+    return Result<>::Success();
   }
-  return Result<>::Success();
 }
 
 #endif

@@ -9,6 +9,14 @@
 // drops it when the holding process ends, however it ends. An exclusive holder
 // writes who it is into the file (and clears it on release), so a refused
 // writer can say who holds it.
+//
+// The lock file may lie in a folder that other users can write, so it is never
+// followed: a symbolic link (a reparse point on Windows), a FIFO, a device or a
+// file with a second name (a hard link) in its place is refused, naming the file
+// and the reason, and opening never waits. The holder's words go only into a
+// file that this process created itself (O_EXCL): an exclusive holder that
+// found the file there puts a file of its own in its place by rename, where the
+// folder lets it.
 class File_Lock {
  public:
   File_Lock() = default;
@@ -17,13 +25,15 @@ class File_Lock {
   File_Lock& operator=(const File_Lock&) = delete;
 
   // Takes the lock, trying again until Wait_Ms have passed (0: once). On
-  // failure the message is Msg_Being_Written's, naming the holder where known.
+  // failure the message is Msg_Being_Written's, naming the holder where known,
+  // or Msg_Lock_Refused's for a file that is no lock file of ours.
   Result<> Acquire(const std::string& file, bool exclusive, int wait_ms);
   void Release();
   bool Held() const;
 
  private:
-  bool Exclusive_ = false;  // its holder's words are in the file, and go when it is released
+  bool Exclusive_ = false;
+  bool Own_File_ = false;  // created by this process: its holder's words are in it, and go when it is released
 #ifdef _WIN32
   void* Handle_ = nullptr;
 #else

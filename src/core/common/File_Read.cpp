@@ -70,9 +70,7 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
 
 #else
 
-namespace {
-
-Message Kind_Of(mode_t mode) {
+Message Not_Regular_Why(unsigned mode) {
   if (S_ISREG(mode)) return {};
   if (S_ISDIR(mode)) return Message(Msg_Is_Folder);
   if (S_ISFIFO(mode)) return Message(Msg_Is_Fifo);
@@ -80,8 +78,6 @@ Message Kind_Of(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return Message(Msg_Is_Device);
   return Message(Msg_Not_Regular);
 }
-
-}  // namespace
 
 Message Not_A_Regular_File(const Std_Path& path, bool* exists) {
   struct stat st{};
@@ -91,18 +87,17 @@ Message Not_A_Regular_File(const Std_Path& path, bool* exists) {
     return err == ENOENT ? Message(Msg_File_Does_Not_Exist) : std::strerror(err);
   }
   if (exists) *exists = true;
-  return Kind_Of(st.st_mode);
+  return Not_Regular_Why(st.st_mode);
 }
 
 Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
-  std::string out;
   struct stat st{};
   if (::stat(file.c_str(), &st) != 0) {
     const int err = errno;
     if (err == ENOENT) return Result<std::string>::File_Missing();
     return Failure(file, std::strerror(err), err);
   }
-  if (!S_ISREG(st.st_mode)) return Failure(file, Kind_Of(st.st_mode));
+  if (!S_ISREG(st.st_mode)) return Failure(file, Not_Regular_Why(st.st_mode));
   if (static_cast<unsigned long long>(st.st_size) > limit) return Failure(file, Too_Large(static_cast<unsigned long long>(st.st_size), limit));
 
   // Non-blocking, so that a FIFO put there since the check cannot hold us.
@@ -116,19 +111,27 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
     int Fd;
     ~Closer() { ::close(Fd); }
   } closer{fd};
+  return Read_Bounded_Fd(fd, file, limit);
+}
+
+Result<std::string> Read_Bounded_Fd(int fd, const Std_Path& file, size_t limit) {
+  std::string out;
+  struct stat st{};
   if (::fstat(fd, &st) != 0) return Failure(file, std::strerror(errno), errno);
-  if (!S_ISREG(st.st_mode)) return Failure(file, Kind_Of(st.st_mode));
+  if (!S_ISREG(st.st_mode)) return Failure(file, Not_Regular_Why(st.st_mode));
+  if (static_cast<unsigned long long>(st.st_size) > limit) return Failure(file, Too_Large(static_cast<unsigned long long>(st.st_size), limit));
   try {
     out.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
       if (n < 0) {
         if (errno == EINTR) continue;
         const int err = errno;
         return Failure(file, std::strerror(err), err);
       }
       if (n == 0) break;
+      at += n;
       out.append(buffer, static_cast<size_t>(n));
       if (out.size() > limit) {  // it grew while we read
         const size_t seen = out.size();

@@ -27,3 +27,12 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit);
 // regular file, the system's reason when it cannot be examined; Exists tells
 // whether anything is there at all.
 Message Not_A_Regular_File(const Std_Path& path, bool* exists = nullptr);
+
+#ifndef _WIN32
+// The bytes of the regular file open as Fd (named File in a failure), read
+// from its start, within Limit.
+Result<std::string> Read_Bounded_Fd(int fd, const Std_Path& file, size_t limit);
+
+// Why a file of this mode (st_mode) is no regular file; empty for a regular one.
+Message Not_Regular_Why(unsigned mode);
+#endif

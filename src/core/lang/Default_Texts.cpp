@@ -254,7 +254,7 @@ const Default_Text Default_Texts[] = {
     {1727, "Cannot create the folder \"%1\": %2"},
     {1728, "Cannot write in the folder \"%1\": %2"},
     {1729, "The update tool is neither in \"%1\" nor in \"%2\""},
-    {1730, "To allow the echo test, give the program the right to open raw sockets (sudo setcap cap_net_raw+ep \"%1\") or let the user's group open ping sockets (sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\")."},
+    {1730, "To allow the echo test, give its helper the right to open raw sockets (sudo setcap cap_net_raw+p \"%1\") or let the user's group open ping sockets (sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\")."},
     {1731, "Version %1, data in \"%2\""},
     {1732, "Licences of the libraries it contains: THIRD-PARTY-NOTICES beside the program"},
     {1733, "Cannot determine the user's data folder: %1"},
@@ -281,6 +281,17 @@ const Default_Text Default_Texts[] = {
     {1754, "an entity declaration, which is not accepted"},
     {1755, "a fault of the XML (code %1)"},
     {1756, "Comma-separated value (CSV file)|*.csv"},
+    {1757, "it gave no answer within %1 ms and was stopped"},
+    {1758, "it gave no answer that the program understands (exit status %1)"},
+    {1759, "The echo test opens an ICMP datagram socket of its own: the system lets this user's group open one (net.ipv4.ping_group_range)."},
+    {1760, "The echo test runs its helper \"%1\", which alone may open a raw ICMP socket: the system lets this user's group open no ICMP datagram socket (net.ipv4.ping_group_range)."},
+    {1761, "The echo test opens a raw ICMP socket of its own: this user holds the right to (the system's administrator)."},
+    {1762, "\"%1\" is not used as a lock file: %2. Remove it; the program makes a new one."},
+    {1763, "it is a symbolic link"},
+    {1764, "it has %1 names (hard links)"},
+    {1765, "The update tool is not started: another user could change the folder \"%1\" (%2). Let only this user write there (chmod go-w), or give the program a data folder of this user's own (XDG_DATA_HOME)."},
+    {1766, "it belongs to another user (user id %1)"},
+    {1767, "other users may write in it"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

@@ -2,6 +2,7 @@
 
 #include "text/IPv4.h"
 #include "common/Icmp_Echo.h"
+#include "common/Private_Folder.h"
 #include "lang/Message_Text.h"
 
 std::string Request_Address(const Device_Update_Request& request) {
@@ -16,6 +17,12 @@ std::string Tool_End_Text(const Tool_Run& run, int limit_ms) {
 
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env) {
   Device_Update_Outcome out;
+  const bool installed = !request.Dir_Program.empty() && request.Dir_Program != request.Dir_Exe;
+  if (installed) {
+    out.Checked = Check_Private_Folder(request.Dir_Exe);
+    if (!out.Checked.Ok()) return out;
+  }
+  out.Reached = Update_Step::Echo_Test;
   const std::string address = Request_Address(request);
   const Result<Ping_Outcome> ping = Send_Ping(address, env.Ping);
   if (!ping.Ok()) {
@@ -40,7 +47,7 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   if (!out.Written->Ok()) return out;
 
   out.Reached = Update_Step::Update_Tool;
-  const Result<std::string> tool = Place_Update_Tool(request.Dir_Exe, request.Dir_Program);
+  const Result<Program_File> tool = Place_Update_Tool(request.Dir_Exe, request.Dir_Program);
   if (!tool.Ok()) {
     out.Tool = Tool_Run{Result<>::Failure_Of(tool), Wait_End::Ended, -1};
     return out;

@@ -25,13 +25,16 @@ struct Device_Update_Environment {
   Ping_Environment Ping;
   // Starts the tool and waits for it: the window behind its progress notice,
   // the command-line tool printing the seconds.
-  std::function<Tool_Run(const std::string& tool, int limit_ms)> Run_Tool;
+  std::function<Tool_Run(const Program_File& tool, int limit_ms)> Run_Tool;
 };
 
-enum class Update_Step { Echo_Test, Parameter_File, Update_Tool };
+enum class Update_Step { Checks, Echo_Test, Parameter_File, Update_Tool };
 
 struct Device_Update_Outcome {
-  Update_Step Reached = Update_Step::Echo_Test;  // the last step that was taken
+  Update_Step Reached = Update_Step::Checks;  // the last step that was taken
+  // What is judged before the echo test (an installed copy's data folder, which
+  // no other user may be able to change); a refusal here stops everything.
+  Result<> Checked = Result<>::Success();
   // After a failed echo test: the catalogue entry to show (device not found, or
   // check the address) and, for an address that is valid but could not be
   // tested, the system's reason (else empty).
@@ -42,7 +45,7 @@ struct Device_Update_Outcome {
   std::optional<Result<>> Written;
   std::optional<Tool_Run> Tool;
 
-  bool Echo_Passed() const { return Reached != Update_Step::Echo_Test; }
+  bool Echo_Passed() const { return Reached != Update_Step::Checks && Reached != Update_Step::Echo_Test; }
 };
 
 // The dotted address of the request's four parts.

@@ -1,12 +1,18 @@
 #include "update/Ethernet_Update.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
 #include "text/IPv4.h"
 #include "common/Paths.h"
+#include "common/Private_Folder.h"
 #include "common/Xml_File.h"
 #include "image/Image_Builder.h"
 #include "shell/Identity.h"
@@ -73,39 +79,91 @@ std::string Update_Tool_Path(const std::string& dir_exe) {
 #endif
 }
 
-Result<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program) {
-  const std::string here = Update_Tool_Path(dir_exe);
-  if (dir_program.empty() || dir_program == dir_exe) return here;
-  const std::string beside = Update_Tool_Path(dir_program);
-  if (!File_Exists(beside)) {
-    if (File_Exists(here)) return here;
-    return Result<std::string>::Failure(Message(Msg_Update_Tool_Missing, {here, beside}));
-  }
-  const Result<std::string> read = Read_Bounded_File(To_Path(beside), Update_Tool_File_Limit);
-  if (!read.Ok())
-    return read.Failed() ? Result<std::string>::Failure_Of(read)
-                         : Result<std::string>::Failure(Message(Msg_Update_Tool_Missing, {here, beside}));
-  const std::string& tool = read.Value();
-  const Result<std::string> copy = Read_Bounded_File(To_Path(here), Update_Tool_File_Limit);
-  const bool same = copy.Ok() && copy.Value() == tool;
-  if (!same) {
-    if (const Result<> written = Atomic_Write(To_Path(here), tool); !written.Ok())
-      return Result<std::string>::Failure_Of(written);
+namespace {
+
 #ifndef _WIN32
-    // Windows runs a program without any such bit.
-    std::error_code ec;
-    std::filesystem::permissions(To_Path(here),
-                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
-                                     std::filesystem::perms::others_exec,
-                                 std::filesystem::perm_options::add, ec);
-    if (ec)
-      return Result<std::string>::Failure(Message(Msg_Cannot_Write, {here, ec.message()}), Failure_Kind::Failed, ec.value());
-#endif
+// The copy in the data folder, open, when it is this user's alone: its bytes
+// and its descriptor; else why not (empty when it is not there).
+struct Held_Copy {
+  int Fd = -1;
+  std::string Bytes;
+  Message Why;
+};
+
+Held_Copy Hold_Copy(const std::string& here) {
+  Held_Copy held;
+  const int fd = ::open(here.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ELOOP) held.Why = Message(Msg_Is_Symlink);
+    else if (errno != ENOENT) held.Why = std::strerror(errno);
+    return held;
   }
-  return here;
+  held.Why = Not_Private_File(fd);
+  if (held.Why.Empty()) {
+    Result<std::string> read = Read_Bounded_Fd(fd, To_Path(here), Update_Tool_File_Limit);
+    if (read.Ok()) {
+      held.Fd = fd;
+      held.Bytes = std::move(read.Value());
+      return held;
+    }
+    held.Why = read.Why();
+  }
+  ::close(fd);
+  return held;
+}
+#endif
+
+}  // namespace
+
+Result<Program_File> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program) {
+  using Placed = Result<Program_File>;
+  const std::string here = Update_Tool_Path(dir_exe);
+  if (dir_program.empty() || dir_program == dir_exe) return Program_File(here);
+  if (const Result<> private_folder = Check_Private_Folder(dir_exe); !private_folder.Ok())
+    return Placed::Failure_Of(private_folder);
+  const std::string beside = Update_Tool_Path(dir_program);
+  const bool administrator_put_one = File_Exists(beside);
+  std::string tool;
+  if (administrator_put_one) {
+    Result<std::string> read = Read_Bounded_File(To_Path(beside), Update_Tool_File_Limit);
+    if (!read.Ok())
+      return read.Failed() ? Placed::Failure_Of(read) : Placed::Failure(Message(Msg_Update_Tool_Missing, {here, beside}));
+    tool = std::move(read.Value());
+  }
+#ifdef _WIN32
+  if (!administrator_put_one) {
+    if (File_Exists(here)) return Program_File(here);
+    return Placed::Failure(Message(Msg_Update_Tool_Missing, {here, beside}));
+  }
+  const Result<std::string> copy = Read_Bounded_File(To_Path(here), Update_Tool_File_Limit);
+  if (!(copy.Ok() && copy.Value() == tool))
+    if (const Result<> written = Atomic_Write(To_Path(here), tool); !written.Ok()) return Placed::Failure_Of(written);
+  return Program_File(here);
+#else
+  Held_Copy held = Hold_Copy(here);
+  if (!administrator_put_one) {
+    if (held.Fd >= 0) return Program_File(here, held.Fd);  // the user's own copy alone is enough
+    if (!held.Why.Empty())
+      return Placed::Failure(Message(Msg_Update_Folder_Not_Private, {here, held.Why}), Failure_Kind::Refused);
+    return Placed::Failure(Message(Msg_Update_Tool_Missing, {here, beside}));
+  }
+  if (held.Fd >= 0 && held.Bytes == tool) return Program_File(here, held.Fd);
+  if (held.Fd >= 0) ::close(held.Fd);
+  // A new file under a new name, renamed into place: nothing of the old one is followed or kept.
+  if (const Result<> written = Atomic_Write_Private(To_Path(here), tool, 0700); !written.Ok())
+    return Placed::Failure_Of(written);
+  held = Hold_Copy(here);
+  if (held.Fd < 0 || held.Bytes != tool) {
+    if (held.Fd >= 0) ::close(held.Fd);
+    return Placed::Failure(Message(Msg_Update_Folder_Not_Private,
+                                   {here, held.Why.Empty() ? Message(Msg_Data_Not_Written) : held.Why}),
+                           Failure_Kind::Refused);
+  }
+  return Program_File(here, held.Fd);
+#endif
 }
 
-Tool_Run Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {
+Tool_Run Run_Update_Tool(const Program_File& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {
   Child_Process process;
   Result<> started = process.Start(tool);
   if (!started.Ok()) return {std::move(started), Wait_End::Ended, -1};

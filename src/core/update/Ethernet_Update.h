@@ -34,8 +34,11 @@ std::string Update_Tool_Path(const std::string& dir_exe);
 // The tool reads its parameter file from its own folder, so it must lie in
 // Dir_Exe. An installed copy (Dir_Program another folder) whose tool an
 // administrator put beside the program copies it into Dir_Exe first, and again
-// whenever that copy differs. The path to start, or why there is none.
-Result<std::string> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program);
+// whenever that copy differs. Dir_Exe must then be a folder that no other user
+// can change (common/Private_Folder.h), and the copy is written under a new name
+// and renamed into place; what is returned is that very file, held open, checked
+// to be this user's alone. Or why there is none.
+Result<Program_File> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program);
 // The largest update tool that is copied.
 constexpr size_t Update_Tool_File_Limit = 256u << 20;
 
@@ -49,4 +52,4 @@ struct Tool_Run {
 
 // Starts the tool and waits for it at a 10 ms pace, at most Limit_Ms; a tool
 // still running then is left running. Pace: see Wait_For_Process.
-Tool_Run Run_Update_Tool(const std::string& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace);
+Tool_Run Run_Update_Tool(const Program_File& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace);

@@ -240,7 +240,7 @@ class Progress_Notice : public QDialog {
 
 }  // namespace
 
-Tool_Run TFTesselleFirmWare::Start_Program(const std::string& path, int limit_ms) {
+Tool_Run TFTesselleFirmWare::Start_Program(const Program_File& path, int limit_ms) {
   Progress_Notice notice(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
   notice.show();
   Tool_Run run = Run_Update_Tool(path, limit_ms >= 0 ? limit_ms : Tool_Limit_Ms, [&notice](int elapsed_ms) {

@@ -155,7 +155,7 @@ void TFBoot::Btn_UpdateClick() {
   env.Ping.Now_Ms = Now_Ms;
   // Pauses keep the window painting; its inputs are locked meanwhile.
   env.Ping.Pause = Pause_Painting;
-  env.Run_Tool = [this](const std::string& tool, int limit_ms) {
+  env.Run_Tool = [this](const Program_File& tool, int limit_ms) {
     Lock_Inputs(false);  // the progress notice is modal from here on
     Testing = false;
     return FTesselleFirmWare->Start_Program(tool, limit_ms);  // the update window is the main window's child
@@ -169,6 +169,10 @@ void TFBoot::Btn_UpdateClick() {
   }
   ping_res = outcome.Echo_Passed() ? 1 : outcome.Refusal == Msg_Device_Not_Found ? 2 : 0;
 
+  if (!outcome.Checked.Ok()) {
+    Show_Error(this, Text_Of(outcome.Checked));
+    return;
+  }
   if (!outcome.Echo_Passed()) {
     if (outcome.Refusal == Msg_Device_Not_Found) {
       Show_Warning(this, Comon.Lang(Msg_Device_Not_Found));

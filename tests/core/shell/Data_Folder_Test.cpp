@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "common/Paths.h"
 #include "options/Language_List.h"
 #include "shell/Settings.h"
@@ -137,14 +141,14 @@ TEST(Data_Folder, UpdateToolIsPlacedBesideItsParameterFile) {
   const std::string beside = Update_Tool_Path(program.Path());
   const std::string here = Update_Tool_Path(data.Path());
 
-  Result<std::string> placed = Place_Update_Tool(data.Path(), program.Path());
+  Result<Program_File> placed = Place_Update_Tool(data.Path(), program.Path());
   EXPECT_FALSE(placed.Ok());
   EXPECT_EQ(Text_Of(placed), "The update tool is neither in \"" + here + "\" nor in \"" + beside + "\"");
 
   Write_File(beside, "tool v1");
   placed = Place_Update_Tool(data.Path(), program.Path());
   ASSERT_TRUE(placed.Ok()) << Text_Of(placed);
-  EXPECT_EQ(placed.Value(), here);
+  EXPECT_EQ(placed.Value().Path(), here);
   EXPECT_EQ(Read_File(here), "tool v1");
 #ifndef _WIN32
   const auto perms = std::filesystem::status(To_Path(here)).permissions();
@@ -158,8 +162,83 @@ TEST(Data_Folder, UpdateToolIsPlacedBesideItsParameterFile) {
   std::filesystem::remove(To_Path(beside));  // the user's own copy alone is enough
   EXPECT_TRUE(Place_Update_Tool(data.Path(), program.Path()).Ok());
   // A portable copy starts what lies beside it, and reports a missing one when it starts.
-  EXPECT_EQ(Place_Update_Tool(program.Path(), program.Path()).Value(), beside);
+  EXPECT_EQ(Place_Update_Tool(program.Path(), program.Path()).Value().Path(), beside);
   EXPECT_TRUE(Place_Update_Tool(program.Path(), {}).Ok());
 }
+
+#ifndef _WIN32
+// Another user who can write where the copy goes could put their own tool there
+// first, or swap the copy before it starts: such a folder is refused, naming it.
+TEST(Data_Folder, UpdateToolIsCopiedAndStartedOnlyWhereNoOtherUserCanChangeIt) {
+  Temp_Dir program, top;
+  Write_File(Update_Tool_Path(program.Path()), "#!/bin/sh\nexit 0\n");
+  const std::string parent = Join_Path(top.Path(), "share"), data = Join_Path(parent, "cx40215");
+  ASSERT_TRUE(Create_Folders(data).Ok());
+  const auto refused = [&](const std::string& folder, const std::string& why) {
+    const Result<Program_File> placed = Place_Update_Tool(data, program.Path());
+    EXPECT_EQ(placed.Kind(), Failure_Kind::Refused) << folder;
+    EXPECT_EQ(Text_Of(placed).rfind("The update tool is not started: another user could change the folder \"" + folder +
+                                        "\" (" + why + ").",
+                                    0),
+              0u)
+        << Text_Of(placed);
+    EXPECT_FALSE(File_Exists(Update_Tool_Path(data)));
+  };
+  namespace fs = std::filesystem;
+  fs::permissions(To_Path(data), fs::perms(0777));
+  refused(data, "other users may write in it");
+  fs::permissions(To_Path(data), fs::perms(0755));
+  fs::permissions(To_Path(parent), fs::perms(0777));  // a folder above, without the sticky bit
+  refused(parent, "other users may write in it");
+  fs::permissions(To_Path(parent), fs::perms(01777));  // as /tmp is: others cannot rename what is ours
+  EXPECT_TRUE(Place_Update_Tool(data, program.Path()).Ok());
+  fs::remove(To_Path(Update_Tool_Path(data)));
+  fs::permissions(To_Path(parent), fs::perms(0755));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    refused(data, "it belongs to another user (user id 65534)");
+    ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
+  }
+  // A link to a folder elsewhere is judged by where it leads.
+  const std::string link = Join_Path(top.Path(), "link");
+  fs::create_symlink(To_Path(parent), To_Path(link));
+  fs::permissions(To_Path(data), fs::perms(0777));
+  const Result<Program_File> through = Place_Update_Tool(Join_Path(link, "cx40215"), program.Path());
+  EXPECT_EQ(through.Kind(), Failure_Kind::Refused) << Text_Of(through);
+  fs::permissions(To_Path(data), fs::perms(0755));
+}
+
+// The copy is made anew under a name of its own and renamed into place: what
+// lay there (a link to another file, a copy others may write) is never
+// followed, and what starts is the very file that was checked.
+TEST(Data_Folder, TheUpdateToolThatStartsIsTheCopyThatWasChecked) {
+  Temp_Dir program, data, elsewhere;
+  const std::string beside = Update_Tool_Path(program.Path()), here = Update_Tool_Path(data.Path());
+  std::filesystem::copy_file("/bin/true", To_Path(beside));
+  const std::string victim = elsewhere.File("victim");
+  Write_File(victim, "not a program");
+  std::filesystem::create_symlink(To_Path(victim), To_Path(here));
+  Result<Program_File> placed = Place_Update_Tool(data.Path(), program.Path());
+  ASSERT_TRUE(placed.Ok()) << Text_Of(placed);
+  EXPECT_EQ(Read_File(victim), "not a program");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(To_Path(here))));
+  EXPECT_EQ(std::filesystem::status(To_Path(here)).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_GE(placed.Value().Fd(), 0);
+
+  // Swapped after the check: the checked file still starts (true ends with 0, false with 1).
+  std::filesystem::copy_file("/bin/false", To_Path(elsewhere.File("false")));
+  std::filesystem::rename(To_Path(elsewhere.File("false")), To_Path(here));
+  const Tool_Run run = Run_Update_Tool(placed.Value(), 10000, [](int) { ::usleep(10000); });
+  ASSERT_TRUE(run.Started.Ok()) << Text_Of(run.Started);
+  EXPECT_EQ(run.Status, 0);
+
+  // A copy that others may write is replaced by one of its own.
+  std::filesystem::permissions(To_Path(here), std::filesystem::perms::all);
+  placed = Place_Update_Tool(data.Path(), program.Path());
+  ASSERT_TRUE(placed.Ok()) << Text_Of(placed);
+  EXPECT_EQ(std::filesystem::status(To_Path(here)).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(Read_File(here), Read_File(beside));
+}
+#endif
 
 }  // namespace

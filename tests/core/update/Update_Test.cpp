@@ -226,6 +226,7 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     int Refusal;
     bool Reason;
     bool Tool_Ran;
+    bool Installed_In_A_Shared_Folder = false;  // an installed copy whose data folder others may write
   };
   const Case cases[] = {
       {"device answers", 1000, false, "7", false, Update_Step::Update_Tool, 0, false, true},
@@ -233,6 +234,9 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       {"no socket", 0, true, "7", false, Update_Step::Echo_Test, 837, true, false},
       {"bad address", 1000, false, "700", false, Update_Step::Echo_Test, 837, false, false},
       {"no folder for the file", 1000, false, "7", true, Update_Step::Parameter_File, 0, false, false},
+#ifndef _WIN32
+      {"shared data folder", 1000, false, "7", false, Update_Step::Checks, 0, false, false, true},
+#endif
   };
   for (const Case& c : cases) {
     Temp_Dir dir;
@@ -245,14 +249,18 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     request.Option = Update_Configuration;
     request.Read_Back = false;
     request.Dir_Exe = c.Folder_Missing ? Join_Path(dir.Path(), "missing") : dir.Path();
+    if (c.Installed_In_A_Shared_Folder) {
+      request.Dir_Program = Join_Path(dir.Path(), "program");
+      std::filesystem::permissions(To_Path(dir.Path()), std::filesystem::perms::all);
+    }
     request.Dir_Master = "M";
     request.Dir_Project = "P";
     request.Tool_Limit_Ms = 1234;
     std::string tool_run;
     Device_Update_Environment env;
     env.Ping = echo.Environment();
-    env.Run_Tool = [&tool_run](const std::string& tool, int limit_ms) {
-      tool_run = tool + " " + std::to_string(limit_ms);
+    env.Run_Tool = [&tool_run](const Program_File& tool, int limit_ms) {
+      tool_run = tool.Path() + " " + std::to_string(limit_ms);
       return Tool_Run{Result<>::Success(), Wait_End::Ended, 0};
     };
     const Device_Update_Outcome out = Run_Device_Update(request, env);
@@ -272,6 +280,14 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(p));
       ASSERT_TRUE(out.Tool.has_value()) << c.Name;
       EXPECT_TRUE(out.Tool->Started.Ok());
+    } else if (c.Reached == Update_Step::Checks) {
+      EXPECT_EQ(Text_Of(out.Checked).rfind("The update tool is not started: another user could change the folder \"" +
+                                               dir.Path() + "\" (other users may write in it).",
+                                           0),
+                0u)
+          << Text_Of(out.Checked);
+      EXPECT_EQ(echo.Calls, 0) << c.Name;  // refused before the echo test
+      EXPECT_FALSE(File_Exists(Ethernet_Update_File(dir.Path()))) << c.Name;
     } else if (c.Reached == Update_Step::Echo_Test) {
       EXPECT_FALSE(File_Exists(Ethernet_Update_File(dir.Path()))) << c.Name;
       EXPECT_FALSE(out.Written.has_value()) << c.Name;  // a step not taken has no result
