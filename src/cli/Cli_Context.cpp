@@ -127,8 +127,23 @@ int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated)
     return Exit_Refused;
   }
   stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (stated.Status.Failed()) return File_Error(Text_Of(stated.Status));
+  if (stated.Status.Failed()) return Failure_Exit(stated.Status);
   return Exit_Done;
+}
+
+int Failure_Exit(const Outcome& failed) {
+  std::cerr << Text_Of(failed) << "\n";
+  return Exit_Status_Of(failed);
+}
+
+void Say_Warnings(const std::vector<Parameter_Warning>& warnings) {
+  for (const Parameter_Warning& w : warnings) std::cerr << Message_Text(Msg_Warning_Line, {Text_Of(w.Text)}) << "\n";
+}
+
+Json_Value Json_Warnings(const std::vector<Parameter_Warning>& warnings) {
+  Json_Value list = Json_Value::array();
+  for (const Parameter_Warning& w : warnings) list.push_back({{"field", Par_Gen_Name(w.Field)}, {"text", Text_Of(w.Text)}});
+  return list;
 }
 
 int Write_Output(const std::string& out_file, const std::string& text) {

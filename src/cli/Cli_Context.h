@@ -10,6 +10,7 @@
 #include "fleet/Copy.h"
 #include "dali/DALI_Access.h"
 #include "image/Image_Import.h"
+#include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
 #include "lang/Message_Text.h"
 #include "shell/Projects.h"
@@ -56,6 +57,9 @@ std::string Printable(const std::string& value);
 
 // Message on stderr; Exit_File.
 int File_Error(const std::string& message);
+// A failure's message on stderr; its exit status (Exit_Status_Of).
+int Failure_Exit(const Outcome& failed);
+
 // Message on stderr; Exit_Usage.
 int Usage_Error(const std::string& message);
 
@@ -86,6 +90,10 @@ Json_Value Json_Parameters(const Par_Gen_Texts& values);
 Json_Value Json_Devices(const DALI_Selection& selection);
 // Doc on stdout; bytes that are not UTF-8 become U+FFFD, so the document stays valid.
 void Print_Json(const Json_Value& doc);
+
+// Warnings about values that were saved all the same, on stderr, each after "warning: ".
+void Say_Warnings(const std::vector<Parameter_Warning>& warnings);
+Json_Value Json_Warnings(const std::vector<Parameter_Warning>& warnings);
 
 // ELEMENT=TEXT assignments in the form the file keeps; Exit_Done, or the exit
 // status of the first that names no element one may set (already said). Their

@@ -3,6 +3,8 @@
 #include <ostream>
 #include <system_error>
 
+#include "text/Result.h"
+
 int Guarded_Exit(const std::function<int()>& command, std::ostream& err) {
   try {
     return command();
@@ -15,5 +17,13 @@ int Guarded_Exit(const std::function<int()>& command, std::ostream& err) {
   } catch (...) {
     err << "internal error: an unknown exception\n";
     return Exit_Internal;
+  }
+}
+
+int Exit_Status_Of(const Outcome& result) {
+  switch (result.Kind()) {
+    case Failure_Kind::None: return Exit_Done;
+    case Failure_Kind::Refused: return Exit_Refused;
+    default: return Exit_File;
   }
 }

@@ -50,6 +50,7 @@ std::vector<Command_Entry> Command_Table() {
   add(Make_Plan_Apply(), &Plan_Family);
   add(Make_Plan_Export(), &Plan_Family);
   add(Make_Report());
+  add(Make_History());
   add(Make_Echo_Check());
   add(Make_Lang_Check());
   return table;

@@ -232,7 +232,7 @@ TEST_F(Cli, RefusalsSayWhy) {
   // An update tool that is a folder is reported as one.
   ASSERT_EQ(Run("new P"), 0);
   std::filesystem::create_directory(To_Path(Join_Path(Root.Path(), "Ethernet_Update")));
-  const int rc = Run("update P --ip 127.0.0.1");
+  const int rc = Run("update P --ip 127.0.0.1 --option 2");
   if (rc == 1 && Stderr.find("ICMP socket") != std::string::npos) GTEST_SKIP() << "no ICMP socket here";
   EXPECT_EQ(rc, 3);
   EXPECT_NE(Stderr.find("it is a folder"), std::string::npos) << Stderr;
@@ -596,7 +596,8 @@ TEST_F(Cli, JsonForScripts) {
   EXPECT_NE(Stdout.find("\"size\":2214,\"size_ok\":true,\"checksum_ok\":true,\"parameters\":{"), std::string::npos) << Stdout;
   Write_File(Out.File("p.csv"), "Name,Node\nA,9\n");
   ASSERT_EQ(Run("--json plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0) << Stderr;
-  EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\",\"to\":\"9\"}]}]}\n");
+  EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\",\"to\":\"9\"}],"
+                    "\"warnings\":[]}]}\n");
 }
 
 // The hand-over report, rendered by a real browser: one A4 page per
@@ -682,6 +683,7 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
   EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Tessel.xml")));
 
   // Scripts read the tool's result from the exit status.
+  Write_File(Join_Path(Join_Path(Root.Path(), "MASTER"), "Img40215.sim"), "the device's firmware");
   const struct {
     const char* Body;
     const char* Args;
@@ -714,6 +716,7 @@ TEST_F(Cli, ARelativeRootIsHandedOnAsAnAbsolutePath) {
     GTEST_SKIP() << "this user may not open an ICMP socket here, so the echo test cannot pass";
   std::filesystem::create_directory(To_Path(Out.File("p1")));
   ASSERT_EQ(std::system((in_out + "new P >/dev/null 2>&1").c_str()), 0);
+  Write_File(Join_Path(Join_Path(Out.File("p1"), "MASTER"), "Img40215.sim"), "the device's firmware");
   std::system((in_out + "update P --ip 127.0.0.1 >/dev/null 2>&1 </dev/null").c_str());
   const std::string params = Read_File(Join_Path(Join_Path(Out.Path(), "p1"), "Ethernet_Update.xml"));
   ASSERT_FALSE(params.empty()) << "the echo test passed, so the parameter file must be there";

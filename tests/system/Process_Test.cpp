@@ -42,7 +42,7 @@ TEST(Icmp_Echo, SilentDeviceInANamespaceIsNotFound) {
   const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + root.Path() + "\"";
   ASSERT_EQ(std::system((cli + " new P >/dev/null").c_str()), 0);
   const int status =
-      std::system((ns.Exec() + cli + " update P --ip 127.0.0.1 >/dev/null 2>\"" + out.File("err") + "\"").c_str());
+      std::system((ns.Exec() + cli + " update P --ip 127.0.0.1 --option 2 >/dev/null 2>\"" + out.File("err") + "\"").c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(Read_File(out.File("err")), "Device Not Found!\n");

@@ -17,7 +17,7 @@ class Build_Command : public Configuration_Command {
  protected:
   int Run_Open(Cli_Context& c) override {
     const Result<uint32_t> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
-    if (!saved.Ok()) return File_Error(Text_Of(saved));
+    if (!saved.Ok()) return Failure_Exit(saved);
     std::cout << Bank_Bin_Path(c.St.Dir_Project) << "\n";
     return Exit_Done;
   }

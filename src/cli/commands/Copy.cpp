@@ -4,6 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "image/Configuration_Addresses.h"
 
 namespace {
 
@@ -23,10 +24,16 @@ class Copy_Command : public Command {
     Par_Gen_Changes changes;
     if (const int refused = Parse_Changes(Assignments_, changes); refused != Exit_Done) return refused;
     const Result<std::string> copied = Copy_Configuration(c.St, Src_, Dst_, changes, c.Lock_Wait);
-    if (!copied.Ok()) {
-      std::cerr << Text_Of(copied) << "\n";
-      return copied.Kind() == Failure_Kind::Refused ? Exit_Refused : Exit_File;
+    if (!copied.Ok()) return Failure_Exit(copied);
+    // The copy's own values, and the address it now shares with its source at least.
+    const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
+    const std::vector<Parameter_Warning> warnings =
+        stated.Status.Ok() ? Parameter_Warnings(stated.Values, c.St.Dir_Projects, Dst_) : std::vector<Parameter_Warning>{};
+    if (c.Json) {
+      Print_Json({{"folder", copied.Value()}, {"warnings", Json_Warnings(warnings)}});
+      return Exit_Done;
     }
+    Say_Warnings(warnings);
     std::cout << copied.Value() << "\n";
     return Exit_Done;
   }

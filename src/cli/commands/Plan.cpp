@@ -39,6 +39,9 @@ class Plan_Apply_Command : public Command {
     if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
       return File_Error(File_ + ": " + Text_Of(writable));
     if (Dry_Run_ && c.Json) return Print_Changes_Json(targets);
+    for (const Plan_Target& t : targets)
+      for (const Parameter_Warning& w : t.Warnings)
+        std::cerr << "row " << t.Row << ": " << Message_Text(Msg_Warning_Line, {Text_Of(w.Text)}) << "\n";
     if (Dry_Run_) return Print_Changes(targets);
     return Print_Applied(targets, Apply_Plan(targets, c.St, Maps_Dir_));
   }
@@ -60,7 +63,7 @@ class Plan_Apply_Command : public Command {
         if (t.After[i] != t.Before[i]) change(Par_Gen_Name(i), t.Before[i], t.After[i]);
       if (t.Selection_After != t.Selection_Before)
         change("DALI", Format_Selection(t.Selection_Before), Format_Selection(t.Selection_After));
-      rows.push_back({{"name", t.Name}, {"new", !t.Exists}, {"changes", changes}});
+      rows.push_back({{"name", t.Name}, {"new", !t.Exists}, {"changes", changes}, {"warnings", Json_Warnings(t.Warnings)}});
     }
     Print_Json({{"rows", rows}});
     return Exit_Done;

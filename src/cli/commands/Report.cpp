@@ -11,26 +11,30 @@ namespace {
 
 class Report_Command : public Command {
  public:
-  Report_Command() : Command("report", "A printable HTML report of configurations, for the customer") {}
+  Report_Command()
+      : Command("report", "The commissioning record of configurations (printable HTML), for the site manager to sign") {}
   void Add_Options(CLI::App& app) override {
     app.add_option("NAMES", Names_, "Configurations")->required();
     app.add_option("-o", Out_File_, "File to write (default: standard output)");
+    app.add_option("--site", Heading_.Site, "The site's name, on every page");
+    app.add_option("--engineer", Heading_.Engineer, "Who commissioned it (default: this user)");
   }
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
   int Run(Cli_Context& c) override {
     const Result<std::vector<Report_Entry>> entries = Report_Entries(c.St, Names_);
-    if (entries.Kind() == Failure_Kind::Refused) {
-      std::cerr << Text_Of(entries) << "\n";
-      return Exit_Refused;
-    }
-    if (!entries.Ok()) return File_Error(Text_Of(entries));
-    return Write_Output(Out_File_, Report_Html(entries.Value(), Local_Time(std::chrono::system_clock::now())));
+    if (!entries.Ok()) return Failure_Exit(entries);
+    Report_Heading heading = Heading_;
+    if (heading.Engineer.empty()) heading.Engineer = Current_User_Name();
+    heading.Made_At = Local_Time(std::chrono::system_clock::now());
+    heading.Time_Zone = Local_Time_Zone();
+    return Write_Output(Out_File_, Report_Html(entries.Value(), heading));
   }
 
  private:
   std::vector<std::string> Names_;
   std::string Out_File_;
+  Report_Heading Heading_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "image/Configuration_Addresses.h"
 #include "params/Controllo_Dati.h"
 
 namespace {
@@ -22,13 +23,16 @@ class Set_Command : public Configuration_Command {
 
   int Run_Open(Cli_Context& c) override {
     const Result<Par_Gen_Texts> changed = Change_Parameters(c.St, Changes_);
-    if (changed.Kind() == Failure_Kind::Refused) {
-      std::cerr << Text_Of(changed) << "\n";
-      return Exit_Refused;
-    }
-    if (!changed.Ok()) return File_Error(Text_Of(changed));
+    if (!changed.Ok()) return Failure_Exit(changed);
     const Result<> saved = Write_Par_Gen(c.St.File_ParGen, changed.Value());
-    if (!saved.Ok()) return File_Error(Text_Of(saved));
+    if (!saved.Ok()) return Failure_Exit(saved);
+    // Saved, as asked; what would leave the converter unreachable is said.
+    const std::vector<Parameter_Warning> warnings =
+        Parameter_Warnings(changed.Value(), c.St.Dir_Projects, c.St.Name_Project);
+    if (c.Json)
+      Print_Json({{"name", Configuration}, {"warnings", Json_Warnings(warnings)}});
+    else
+      Say_Warnings(warnings);
     return Exit_Done;
   }
 

@@ -8,6 +8,7 @@
 #include "cli/commands/Commands.h"
 #include "common/Icmp_Echo.h"
 #include "image/Image_Builder.h"
+#include "text/IPv4.h"
 #include "update/Device_Update.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
@@ -25,19 +26,21 @@ class Update_Command : public Configuration_Command {
         ->check(CLI::Range(0, 2));
     app.add_flag("--no-read-back", No_Read_Back_, "Do not read the device back after writing");
     app.add_option("--limit", Limit_S_, "Seconds to wait for the update tool (default 150)")->check(CLI::Range(1, 3600));
+    app.add_flag("--force", Force_,
+                 "Update even where the address is the one another configuration of this folder gives its converter");
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
  protected:
-  // The address first: a refused one leaves the image as it was. The lock is
-  // held until the tool has read the image.
+  // The address first, read as the echo test reads it: a refused one leaves the
+  // image as it was. The lock is held until the tool has read the image.
   int Check_Open(Cli_Context& c) override {
-    return Split_IP_Address(Ip_, Request_.IP_Parts) ? Exit_Done : c.Refuse(Msg_Check_Address);
+    return Parse_IPv4(Ip_) && Split_Dotted(Ip_, Request_.IP_Parts) ? Exit_Done : c.Refuse(Msg_Check_Address);
   }
 
   int Run_Open(Cli_Context& c) override {
     const Result<uint32_t> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
-    if (!saved.Ok()) return File_Error(Text_Of(saved));
+    if (!saved.Ok()) return Failure_Exit(saved);
     std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
 
     Device_Update_Request& request = Request_;
@@ -46,7 +49,9 @@ class Update_Command : public Configuration_Command {
     request.Dir_Exe = c.St.Dir_Exe;
     request.Dir_Program = c.St.Dir_Program;
     request.Dir_Master = c.St.Dir_Master;
+    request.Dir_Projects = c.St.Dir_Projects;
     request.Dir_Project = c.St.Dir_Project;
+    request.Configuration = c.St.Name_Project;
     request.Tool_Limit_Ms = Limit_S_ * 1000;
 
     std::cout << "testing " << Request_Address(request) << " with ICMP echo requests..." << std::endl;
@@ -65,13 +70,17 @@ class Update_Command : public Configuration_Command {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       });
     };
+    env.Update_Other_Converter = [this](const Message&) { return Force_; };
     const Device_Update_Outcome outcome = Run_Device_Update(request, env);
     if (!outcome.Checked.Ok()) {
       std::cerr << Text_Of(outcome.Checked) << "\n";
+      if (outcome.Checked.Why().Entry() == Msg_Address_Of_Other) std::cerr << Message_Text(Msg_Use_Force) << "\n";
+      if (!outcome.Recorded.Ok()) std::cerr << Text_Of(outcome.Recorded) << "\n";
       return Exit_Refused;
     }
     if (!outcome.Echo_Passed()) {
       std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.Empty() ? "" : "\n" + Text_Of(outcome.Reason)) << "\n";
+      if (!outcome.Recorded.Ok()) std::cerr << Text_Of(outcome.Recorded) << "\n";
       return Exit_Refused;
     }
     if (!outcome.Written->Ok()) return File_Error(Text_Of(*outcome.Written));
@@ -81,14 +90,16 @@ class Update_Command : public Configuration_Command {
       std::cerr << verdict << "\n";
       return Exit_Failed;
     }
-    std::cout << "update tool ended\n";
+    // Finished, but its end is not on record: the site's record would lack it.
+    if (!outcome.Recorded.Ok()) return File_Error(Text_Of(outcome.Recorded));
+    std::cout << Finished_Text(request, outcome, c.St.Lang(Update_Option_Entry(request.Option))) << "\n";
     return Exit_Done;
   }
 
  private:
   std::string Ip_;
   int Option_ = 0, Limit_S_ = Update_Tool_Limit_Ms / 1000;
-  bool No_Read_Back_ = false;
+  bool No_Read_Back_ = false, Force_ = false;
   Device_Update_Request Request_;
 };
 

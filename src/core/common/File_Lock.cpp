@@ -25,9 +25,14 @@ namespace {
 
 constexpr size_t Holder_Text_Limit = 512;
 
-// "user alice, process 4711, since 10:42:07": what a waiting writer is told.
-std::string Holder_Text() {
-  char when[16] = "";
+// What a released lock file keeps of its last exclusive holder, which a
+// waiting writer takes for no holder at all.
+constexpr std::string_view Was_Prefix = "was ";
+
+// "user alice, process 4711, since 10:42:07": what a waiting writer is told;
+// once released, "was user alice, process 4711, until 2026-12-19 10:43:10".
+std::string Holder_Text(bool released = false) {
+  char when[32] = "";
   const std::time_t now = std::time(nullptr);
   std::tm local{};
 #ifdef _WIN32
@@ -42,18 +47,30 @@ std::string Holder_Text() {
   const std::string user = pw && pw->pw_name ? pw->pw_name : std::to_string(::getuid());
   const unsigned long pid = static_cast<unsigned long>(::getpid());
 #endif
-  std::strftime(when, sizeof when, "%H:%M:%S", &local);
-  return "user " + std::string(user) + ", process " + std::to_string(pid) + ", since " + when;
+  std::strftime(when, sizeof when, released ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S", &local);
+  return (released ? std::string(Was_Prefix) : std::string()) + "user " + std::string(user) + ", process " +
+         std::to_string(pid) + (released ? ", until " : ", since ") + when;
+}
+
+std::string Printable_Words(std::string said) {
+  for (char& c : said)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return said;
 }
 
 // The holder's words as read from the lock file, which anyone may write: one
 // line of text, control characters shown as "?".
 std::string Holder_Said(const char* text, size_t size) {
-  if (size == 0) return "another program";
-  std::string said(text, size);
-  for (char& c : said)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return said;
+  const std::string_view words(text, size);
+  if (size == 0 || words.substr(0, Was_Prefix.size()) == Was_Prefix) return "another program";
+  return Printable_Words(std::string(words));
+}
+
+// The last exclusive holder's words in a released lock file's Text, or "".
+std::string Was_Said(const char* text, size_t size) {
+  const std::string_view words(text, size);
+  if (words.substr(0, Was_Prefix.size()) != Was_Prefix) return {};
+  return Printable_Words(std::string(words.substr(Was_Prefix.size())));
 }
 
 Result<> Refused(const std::string& file, Message why) {
@@ -75,13 +92,31 @@ bool File_Lock::Held() const { return Handle_ != nullptr; }
 void File_Lock::Release() {
   if (!Handle_) return;
   if (Own_File_ && Exclusive_) {
-    SetFilePointer(Handle_, 1, nullptr, FILE_BEGIN);
+    const std::string was = Holder_Text(true);
+    OVERLAPPED to{};
+    to.Offset = 1;
+    DWORD put = 0;
+    WriteFile(Handle_, was.data(), static_cast<DWORD>(was.size()), &put, &to);
+    SetFilePointer(Handle_, static_cast<LONG>(1 + was.size()), nullptr, FILE_BEGIN);
     SetEndOfFile(Handle_);
   }
   OVERLAPPED at{};
   UnlockFileEx(Handle_, 0, 1, 0, &at);
   CloseHandle(Handle_);
   Handle_ = nullptr;
+}
+
+std::string File_Lock::Last_Holder(const std::string& file) {
+  const HANDLE h = CreateFileW(To_Path(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  char text[Holder_Text_Limit] = "";
+  DWORD got = 0;
+  OVERLAPPED from{};
+  from.Offset = 1;
+  if (GetFileType(h) != FILE_TYPE_DISK || !ReadFile(h, text, sizeof text - 1, &got, &from)) got = 0;
+  CloseHandle(h);
+  return Was_Said(text, got);
 }
 
 Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
@@ -206,12 +241,25 @@ bool File_Lock::Held() const { return Fd_ >= 0; }
 
 void File_Lock::Release() {
   if (Fd_ < 0) return;
-  // The words of a holder that is gone would mislead the next waiter.
-  if (Own_File_ && Exclusive_ && ::ftruncate(Fd_, 0) != 0) {
-    // Nothing more to clear: the lock goes with the descriptor.
+  // Words a waiter takes for no holder, and a window for who wrote last.
+  if (Own_File_ && Exclusive_) {
+    const std::string was = Holder_Text(true);
+    if (::ftruncate(Fd_, 0) != 0 || ::pwrite(Fd_, was.data(), was.size(), 0) < 0) {
+      // Nothing more to say: the lock goes with the descriptor.
+    }
   }
   ::close(Fd_);  // drops the lock
   Fd_ = -1;
+}
+
+std::string File_Lock::Last_Holder(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char text[Holder_Text_Limit] = "";
+  struct stat st{};
+  const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, text, sizeof text - 1, 0) : 0;
+  ::close(fd);
+  return Was_Said(text, got > 0 ? static_cast<size_t>(got) : 0);
 }
 
 Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {

@@ -7,8 +7,8 @@
 // An advisory lock on a small file of its own (made where missing), held while
 // the object lives: shared by any number of holders, or exclusive. The system
 // drops it when the holding process ends, however it ends. An exclusive holder
-// writes who it is into the file (and clears it on release), so a refused
-// writer can say who holds it.
+// writes who it is into the file, so a refused writer can say who holds it, and
+// on release that it was the last to hold it, so a window can say who wrote.
 //
 // The lock file may lie in a folder that other users can write, so it is never
 // followed: a symbolic link (a reparse point on Windows), a FIFO, a device or a
@@ -30,6 +30,10 @@ class File_Lock {
   Result<> Acquire(const std::string& file, bool exclusive, int wait_ms);
   void Release();
   bool Held() const;
+
+  // Who last held File exclusively, as its words say once released ("user
+  // alice, process 4711, until 2026-12-19 10:43:10"); "" when it does not say.
+  static std::string Last_Holder(const std::string& file);
 
  private:
   bool Exclusive_ = false;

@@ -5,9 +5,11 @@
 #include <new>
 #include <system_error>
 
-#ifdef _WIN32
 #include <fstream>
-#else
+
+#include "text/Sha256.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -145,3 +147,17 @@ Result<std::string> Read_Bounded_Fd(int fd, const Std_Path& file, size_t limit) 
 }
 
 #endif
+
+File_Stamp Stamp_File(const std::string& file) {
+  const Result<std::string> read = Read_Bounded_File(To_Path(file), Plan_File_Limit);
+  if (read.Is_Missing()) return {};
+  return {true, read.Ok() ? Sha256_Hex(read.Value()) : "unreadable " + std::to_string(read.System_Code())};
+}
+
+Message Why_Unreadable(const std::string& file) {
+  if (Message why = Not_A_Regular_File(To_Path(file)); !why.Empty()) return why;
+  std::ifstream in(To_Path(file), std::ios::binary);
+  char byte;
+  if (!in || (!in.read(&byte, 1) && !in.eof())) return Last_Os_Error();
+  return {};
+}

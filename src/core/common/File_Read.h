@@ -28,6 +28,21 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit);
 // whether anything is there at all.
 Message Not_A_Regular_File(const Std_Path& path, bool* exists = nullptr);
 
+// What a file held when a window read it: that it was missing, or the SHA-256
+// of its bytes (a file that cannot be read is stamped with its failure), so
+// that a writer can tell whether it changed since.
+struct File_Stamp {
+  bool Exists = false;
+  std::string Hash;
+  bool operator==(const File_Stamp& other) const { return Exists == other.Exists && Hash == other.Hash; }
+  bool operator!=(const File_Stamp& other) const { return !(*this == other); }
+};
+File_Stamp Stamp_File(const std::string& file);
+
+// Why File is no regular file that this user may read ("the file does not
+// exist", "it is a folder", the system's reason); empty when it is one.
+Message Why_Unreadable(const std::string& file);
+
 #ifndef _WIN32
 // The bytes of the regular file open as Fd (named File in a failure), read
 // from its start, within Limit.

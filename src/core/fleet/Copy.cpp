@@ -1,18 +1,29 @@
 #include "fleet/Copy.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/Atomic_File.h"
 #include "common/File_Read.h"
+#include "image/Image_Builder.h"
 #include "image/Image_Import.h"
 #include "shell/Projects.h"
 
 Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes) {
   const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);
-  if (stated.Status.Failed()) return Result<Par_Gen_Texts>::Failure_Of(stated.Status);
-  Par_Gen_Texts values = Par_Gen_As_Written(stated.Values);
+  // A value the file holds that the check refuses may be the one being mended.
+  if (stated.Status.Failed() && stated.Status.Kind() != Failure_Kind::Refused)
+    return Result<Par_Gen_Texts>::Failure_Of(stated.Status);
+  // What is not changed stays as the file has it; the sizes follow from the rest.
+  Par_Gen_Texts values = stated.Has_File ? stated.Stored : stated.Values;
+  values[Pg::DNETS_NB_OUT] = stated.Values[Pg::DNETS_NB_OUT];
+  values = Par_Gen_As_Written(values);
   for (const auto& [field, text] : changes) values[field] = text;
-  if (const Result<> checked = Check_Parameters(values); !checked.Ok()) return Result<Par_Gen_Texts>::Failure_Of(checked);
+  if (const Result<> checked = Check_Parameters(values); !checked.Ok()) {
+    const int field = Refused_Field(checked);
+    const bool asked = std::any_of(changes.begin(), changes.end(), [field](const auto& c) { return c.first == field; });
+    return Result<Par_Gen_Texts>::Failure_Of(asked ? checked : Refused_In_File(st.File_ParGen, checked));
+  }
   return values;
 }
 
@@ -25,6 +36,8 @@ Result<std::string> Copy_Configuration(Comon_State& st, const std::string& src, 
   if (!changes.empty()) {
     changed = Change_Parameters(st, changes);
     if (!changed->Ok()) return Copied::Failure_Of(*changed);
+  } else if (const Result<> checked = Check_For_Image(st.File_ParGen); !checked.Ok()) {
+    return Copied::Failure_Of(checked);  // a copy takes no value its image would refuse
   }
   const Result<std::string> read_par = Read_Bounded_File(To_Path(st.File_ParGen), Config_File_Limit);
   const Result<std::string> read_dali = Read_Bounded_File(To_Path(st.File_DALI_Access), Config_File_Limit);

@@ -13,6 +13,7 @@
 #include "text/IPv4.h"
 #include "common/Paths.h"
 #include "text/Str_Util.h"
+#include "text/Csv.h"
 #include "text/Text_Codec.h"
 #include "dali/DALI_Maps.h"
 #include "image/Image_Builder.h"
@@ -23,9 +24,6 @@
 #include "shell/Projects.h"
 
 namespace {
-
-// What a spreadsheet reads as the start of a formula.
-constexpr const char* Formula_Starts = "=+-@\t\r";
 
 // True when Bytes hold a well-formed UTF-8 sequence of more than one byte.
 bool Holds_Utf8_Sequence(std::string_view bytes) {
@@ -38,52 +36,8 @@ bool Holds_Utf8_Sequence(std::string_view bytes) {
   return false;
 }
 
-// A field as it was before Csv_Field guarded it.
-std::string Unguarded(std::string field) {
-  if (field.size() > 1 && field[0] == '\'' && std::string_view(Formula_Starts).find(field[1]) != std::string_view::npos)
-    field.erase(0, 1);
-  return field;
-}
-
 const char* const Column_Names[Plan_Columns] = {"Name", "IP", "Mask", "Gateway", "Node",
                                                 "Baudrate", "Console_Port", "DALI2", "DALI"};
-
-// The fields of one record from Pos; false at the end of the text. Quoted fields
-// may hold the separator, doubled quotes and line ends.
-bool Next_Record(std::string_view text, size_t& pos, char sep, std::vector<std::string>& fields) {
-  fields.clear();
-  if (pos >= text.size()) return false;
-  std::string field;
-  bool quoted = false, was_quoted = false;
-  while (pos < text.size()) {
-    const char ch = text[pos++];
-    if (quoted) {
-      if (ch == '"') {
-        if (pos < text.size() && text[pos] == '"') {
-          field += '"';
-          ++pos;
-        } else {
-          quoted = false;
-        }
-      } else {
-        field += ch;
-      }
-    } else if (ch == '"' && field.empty() && !was_quoted) {
-      quoted = was_quoted = true;
-    } else if (ch == sep) {
-      fields.push_back(was_quoted ? field : Trim(field));
-      field.clear();
-      was_quoted = false;
-    } else if (ch == '\r' || ch == '\n') {
-      if (ch == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
-      break;
-    } else {
-      field += ch;
-    }
-  }
-  fields.push_back(was_quoted ? field : Trim(field));
-  return true;
-}
 
 std::string Where(int row, Plan_Column column) {
   return "row " + std::to_string(row) + ", column " + Plan_Column_Name(column) + ": ";
@@ -106,17 +60,6 @@ Plan_Column Column_Of_Field(int field) {
   if (field == Pg::DALI_CONSOLE_PORT) return Plan_Column::Console_Port;
   if (field == Pg::DALI_ENABLE_DALI_2) return Plan_Column::DALI2;
   return Plan_Column::Node;
-}
-
-// A field as a spreadsheet must take it: one that starts like a formula gets a
-// leading apostrophe (as OWASP advises against CSV injection), one with a
-// separator, quote or line end goes in quotes.
-std::string Csv_Field(std::string text) {
-  if (!text.empty() && std::string_view(Formula_Starts).find(text[0]) != std::string_view::npos) text.insert(0, 1, '\'');
-  if (text.find_first_of(",;\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
 }
 
 }  // namespace
@@ -143,7 +86,7 @@ Result<Plan> Parse_Plan(std::string_view bytes) {
 
   size_t pos = 0;
   std::vector<std::string> fields;
-  if (!Next_Record(text, pos, sep, fields)) return Result<Plan>::Failure("the plan is empty: it needs a header row");
+  if (!Next_Csv_Record(text, pos, sep, fields)) return Result<Plan>::Failure("the plan is empty: it needs a header row");
   std::vector<int> column_of(fields.size(), -1);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].empty()) continue;  // a column without a header: it must hold nothing
@@ -158,7 +101,7 @@ Result<Plan> Parse_Plan(std::string_view bytes) {
   if (!plan.Has[static_cast<int>(Plan_Column::Name)]) return Result<Plan>::Failure("the plan has no Name column");
 
   int number = 0;
-  while (Next_Record(text, pos, sep, fields)) {
+  while (Next_Csv_Record(text, pos, sep, fields)) {
     // A blank line, or a row of empty fields (formulas dragged below the last converter).
     if (std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); })) continue;
     ++number;
@@ -168,7 +111,7 @@ Result<Plan> Parse_Plan(std::string_view bytes) {
     row.Number = number;
     for (size_t i = 0; i < fields.size(); ++i) {
       if (column_of[i] >= 0)
-        row.Cells[column_of[i]] = Unguarded(fields[i]);
+        row.Cells[column_of[i]] = Csv_Unguarded(fields[i]);
       else if (!fields[i].empty())
         return Result<Plan>::Failure("row " + std::to_string(number) + " has a value in column " + std::to_string(i + 1) +
                                       ", which has no header");
@@ -180,12 +123,6 @@ Result<Plan> Parse_Plan(std::string_view bytes) {
 
 namespace {
 
-// The address the image gets from four checked octets, as one number.
-uint32_t Address_Number(const Par_Gen_Texts& v) {
-  uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) n = n << 8 | static_cast<uint32_t>(Str_To_Int_Def(v[Pg::MTCPs_IP1 + i], 0) & 0xFF);
-  return n;
-}
 
 // The numbers a spreadsheet may read Name as (3,5 and 3.5 and 1.000 in the
 // locales that group thousands with dots); none when it reads it as text.
@@ -228,7 +165,7 @@ bool Looks_Like_A_Read_Number(const std::string& list) {
 
 struct Plan_Address {
   size_t Target;
-  bool From_Plan;  // the plan gives it (an IP cell, or a new configuration's default)
+  bool From_Plan;  // the plan introduces it (a new configuration, or an address it changes)
 };
 
 // "row N, column C: " and the address, saying where it comes from when no cell gave it.
@@ -323,10 +260,13 @@ Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State&
     v[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(Count_Selected(t.Selection_After)));
     if (const Result<> checked = Check_Parameters(v); !checked.Ok())
       return refuse(Where(row.Number, Column_Of_Field(Refused_Field(checked))) + Text_Of(checked));
+    t.Warnings = Address_Warnings(v);
     // The numbers the image gets: 10.0.0.7 and 010.000.000.007 are one address.
     // Two configurations that shared one before the plan are not the plan's doing.
-    const uint32_t address = Address_Number(v);
-    const bool address_from_plan = has(Plan_Column::IP) || !t.Exists;
+    const uint32_t address = Address_Of(v, Pg::MTCPs_IP1);
+    // A row introduces an address when it makes a configuration or moves one;
+    // one that keeps an address already shared applies, so an export applies again.
+    const bool address_from_plan = !t.Exists || address != Address_Of(t.Before, Pg::MTCPs_IP1);
     if (const auto [at, fresh] = address_of.emplace(address, Plan_Address{targets.size(), address_from_plan});
         !fresh && (address_from_plan || at->second.From_Plan)) {
       return refuse(Address_Said(row.Number, t.Exists, has(Plan_Column::IP), address) + " is also " +
@@ -340,7 +280,7 @@ Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State&
     const std::string dir = Join_Path(st.Dir_Projects, other);
     const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
     if (stated.Status.Failed()) continue;  // its own build says what is wrong with it
-    const auto at = address_of.find(Address_Number(stated.Values));
+    const auto at = address_of.find(Address_Of(stated.Values, Pg::MTCPs_IP1));
     if (at == address_of.end() || !at->second.From_Plan) continue;
     const Plan_Target& t = targets[at->second.Target];
     return refuse(Address_Said(t.Row, t.Exists, has(Plan_Column::IP), at->first) +

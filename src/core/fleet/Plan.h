@@ -6,6 +6,7 @@
 
 #include "text/Result.h"
 #include "dali/DALI_Access.h"
+#include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
 #include "shell/UComon.h"
 
@@ -41,6 +42,7 @@ struct Plan_Target {
   DALI_Selection Selection_After{};
   bool Changes_Selection = false;
   bool Has_Par_Gen = false;       // ParGen.xml is there: a row writes it where not
+  std::vector<Parameter_Warning> Warnings;  // what its values would leave unreachable (it applies all the same)
 
   bool Changes_Parameters() const { return !Has_Par_Gen || Before.Text != After.Text; }
 };

@@ -1,6 +1,7 @@
 #include "fleet/Report.h"
 
 #include <cstdio>
+#include <iterator>
 #include <ctime>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "shell/Identity.h"
 #include "shell/Projects.h"
 #include "lang/Message_Text.h"
+#include "text/Sha256.h"
 
 namespace {
 
@@ -49,8 +51,9 @@ std::string Address_Picture(const DALI_Selection& selection) {
            std::to_string(n) + "</text>\n";
     if (on) {
       const int first = DALI_Record_Size * before++;
-      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 28) + "\" class=\"b\">bytes " +
-             std::to_string(first) + "-" + std::to_string(first + DALI_Record_Size - 1) + "</text>\n";
+      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 28) + "\" class=\"b\">" +
+             Html(Message_Text(Msg_Report_Bytes, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) +
+             "</text>\n";
     }
   }
   return svg + "</svg>\n";
@@ -76,7 +79,8 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const
   Comon_State st = state;
   for (const std::string& name : names) {
     if (!Configuration_Exists(st, name))
-      return Result<std::vector<Report_Entry>>::Failure(name + ": " + st.Lang(Msg_Project_Not_Valid), Failure_Kind::Refused);
+      return Result<std::vector<Report_Entry>>::Failure(Message("%1: %2", {name, Message(Msg_Project_Not_Valid)}),
+                                                        Failure_Kind::Refused);
     Open_Configuration(st, name);
     Report_Entry e;
     e.Name = name;
@@ -92,6 +96,7 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const
     const std::string bank = Bank_Bin_Path(st.Dir_Project);
     if (const Result<std::string> on_disk = Read_Bounded_File(To_Path(bank), Image_File_Limit); on_disk.Ok()) {
       e.Image_On_Disk = true;
+      e.Image_Sha256 = Sha256_Hex(on_disk.Value());
       e.Image_Current = on_disk.Value() == std::string(now.begin(), now.end());
       std::error_code ec;
       const auto written = std::filesystem::last_write_time(To_Path(bank), ec);
@@ -99,73 +104,189 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const
         e.Image_Time = Local_Time(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
             written - decltype(written)::clock::now() + std::chrono::system_clock::now()));
     }
+    Result<std::vector<Update_Attempt>> updates = Read_Update_Log(st.Dir_Project);
+    if (!updates.Ok()) return Result<std::vector<Report_Entry>>::Failure_Of(updates);
+    e.Updates = std::move(updates.Value());
     entries.push_back(std::move(e));
   }
   return entries;
 }
 
-std::string Report_Html(const std::vector<Report_Entry>& entries, const std::string& made_at) {
+std::string Local_Time_Zone() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char name[64] = "";
+  std::strftime(name, sizeof name, "%Z", &local);
+  const std::string zone = "UTC" + Utc_Offset_Now();
+  return name[0] && std::string(name) != "UTC" ? zone + " (" + name + ")" : zone;
+}
+
+namespace {
+
+std::string T(int entry, std::initializer_list<std::string_view> args = {}) { return Message_Text(entry, args); }
+
+// How an attempt ended, in the language in use.
+std::string Outcome_Text(const Update_Attempt& a) {
+  namespace O = Update_Outcome;
+  if (a.Outcome == O::Finished) return T(Msg_Report_Finished);
+  if (a.Outcome.rfind(O::Status, 0) == 0) return T(Msg_Report_Status, {a.Outcome.substr(std::string(O::Status).size() + 1)});
+  if (a.Outcome == O::Still_Running) return T(Msg_Report_Still_Running);
+  if (a.Outcome == O::Not_Started) return T(Msg_Report_Not_Started, {a.Reason});
+  if (a.Outcome == O::Refused) return T(Msg_Report_Refused, {a.Reason});
+  if (a.Outcome == O::Interrupted) return T(Msg_Report_Interrupted);
+  return a.Outcome;
+}
+
+std::string Option_Text(int option) { return T(Msg_Update_Option_First + (option >= 0 && option <= 2 ? option : 0)); }
+
+// The CSS text of "Page %1 of %2", the numbers as the printer counts them.
+std::string Page_Counter_Css(const std::string& format) {
+  std::string css;
+  std::string run;
+  auto flush = [&] {
+    if (run.empty()) return;
+    std::string quoted = "\"";
+    for (char c : run) quoted += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    css += quoted + "\" ";
+    run.clear();
+  };
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == '1' || format[i + 1] == '2')) {
+      flush();
+      css += format[i + 1] == '1' ? "counter(page) " : "counter(pages) ";
+      ++i;
+    } else {
+      run += format[i];
+    }
+  }
+  flush();
+  return css;
+}
+
+// The image's table and the last update's, beside the parameters.
+std::string Image_And_Update(const Report_Entry& e) {
+  auto sha_row = [](const std::string& sha) {
+    return "<tr><th>" + Html(T(Msg_Report_Sha256)) + "</th><td class=\"sha\">" + Html(sha) + "</td></tr>\n";
+  };
+  char checksum[16];
+  std::snprintf(checksum, sizeof checksum, "0x%08X", e.Checksum);
+  const std::string built = !e.Image_On_Disk  ? T(Msg_Report_Not_Built)
+                            : e.Image_Current ? T(Msg_Report_Built, {e.Image_Time})
+                                              : T(Msg_Report_Built_Older, {e.Image_Time});
+  std::string h = "<h2>" + Html(T(Msg_Report_Image)) + "</h2>\n<table>\n" + Row(T(Msg_Report_Checksum), checksum) +
+                  Row("bank.bin", built) + (e.Image_On_Disk ? sha_row(e.Image_Sha256) : std::string()) + "</table>\n";
+  h += "<h2>" + Html(T(Msg_Report_Last_Update)) + "</h2>\n";
+  if (e.Updates.empty()) return h + "<p>" + Html(T(Msg_Report_Never_Updated)) + "</p>\n";
+  const Update_Attempt& last = e.Updates.back();
+  return h + "<table>\n" + Row(T(Msg_Report_Time), last.Time) + Row(T(Msg_Report_Target), last.Address) +
+         Row(T(Msg_Report_Option), Option_Text(last.Option)) + Row(T(Msg_Report_Outcome), Outcome_Text(last)) +
+         (last.Sha256.empty() ? std::string() : sha_row(last.Sha256)) + "</table>\n";
+}
+
+}  // namespace
+
+std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_Heading& heading) {
   std::string h =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(Const_Code_SW) +
-      " configurations</title>\n<style>\n"
+      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(Const_Code_SW) + " - " +
+      Html(T(Msg_Report_Title)) + "</title>\n<style>\n"
       "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 1.5em; }\n"
       "section { page-break-after: always; break-after: page; }\n"
       "section:last-of-type { page-break-after: auto; break-after: auto; }\n"
-      "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.8em 0 0.3em 0; }\n"
-      ".who { color: #666; margin-bottom: 0.8em; }\n"
-      "table { border-collapse: collapse; margin-bottom: 0.5em; }\n"
+      "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.6em 0 0.3em 0; }\n"
+      ".who { color: #666; margin-bottom: 0.4em; } .who .f { margin-right: 1.2em; white-space: nowrap; } .who b { color: #222; font-weight: normal; }\n"
+      ".two { display: flex; gap: 1.5em; align-items: flex-start; } .two > div { min-width: 0; }\n"
+      "table { border-collapse: collapse; margin-bottom: 0.4em; }\n"
       "th, td { border: 1px solid #bbb; padding: 1px 8px; text-align: left; }\n"
       "table.maps { font-size: 9pt; } table.maps td, table.maps th { padding: 0 6px; white-space: nowrap; }\n"
+      "table.log { font-size: 8pt; } table.log td { overflow-wrap: anywhere; } table.log td.k { white-space: nowrap; }\n"
+      "@page appendix { size: A4 landscape; } section.appendix { page: appendix; }\n"
+      "td.sha { font-family: 'DejaVu Sans Mono', monospace; font-size: 8pt; word-break: break-all; }\n"
+      ".sign { display: flex; gap: 2em; margin-top: 1.2em; } .sign div { flex: 1; border-top: 1px solid #444; padding-top: 2px; }\n"
       "h1.long { font-size: 10pt; }\n"
       "th { background: #f8f7ed; font-weight: normal; }\n"
       "svg .on { fill: #ffec78; stroke: #a08000; } svg .off { fill: #fff; stroke: #ccc; }\n"
       "svg .n { font-size: 12px; font-weight: bold; } svg .b { font-size: 10px; }\n"
-      "@page { size: A4; margin: 12mm; }\n"
+      "@page { size: A4; margin: 12mm 12mm 14mm 12mm; @bottom-right { content: " +
+      Page_Counter_Css(T(Msg_Report_Page)) + "; font-size: 8pt; color: #666; } }\n"
       "@media print { body { margin: 0; } }\n"
       "</style>\n</head>\n<body>\n";
+  auto field = [](int entry, const std::string& value) {
+    return "<span class=\"f\">" + Html(T(entry)) + ": <b>" + Html(value) + "</b></span> ";
+  };
+  const std::string who = "<div class=\"who\">" + Html(T(Msg_Report_Title)) + " &middot; " + Html(Const_Desc_SW) +
+                          " &middot; " + Html(Const_Code_SW) + " &middot; " + Html(T(Msg_Report_Program, {Version_SW})) +
+                          "<br>" + field(Msg_Report_Site, heading.Site) + field(Msg_Report_Engineer, heading.Engineer) +
+                          field(Msg_Report_Made, heading.Made_At) + field(Msg_Report_Time_Zone, heading.Time_Zone) +
+                          "</div>\n";
+  bool any_update = false;
   for (const Report_Entry& e : entries) {
     const Par_Gen_Texts& v = e.Values;
     int devices = 0;
     for (bool on : e.Selection) devices += on ? 1 : 0;
     const int baud = Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]);
     // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
-    h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(e.Name) + "</h1>\n<div class=\"who\">" + Html(Const_Desc_SW) + " &middot; " +
-         Html(Const_Code_SW) + " &middot; configurator " + Html(Version_SW) + " &middot; report of " + Html(made_at) +
-         "</div>\n";
-    h += "<h2>Communication parameters</h2>\n";
-    if (!e.Has_Par_Gen) h += "<p>" + Html(No_Par_Gen_Note) + ".</p>\n";
-    h += "<table>\n" + Row("IP address", Dotted_Address(v, Pg::MTCPs_IP1)) +
-         Row("Subnet mask", Dotted_Address(v, Pg::MTCPs_SUB1)) +
-         Row("Gateway", v[Pg::MTCPs_EN_GAT] == "1" ? Dotted_Address(v, Pg::MTCPs_GAT1) : "none") +
-         Row("DeviceNet node address", v[Pg::DNETS_ID_DEV]) +
-         Row("DeviceNet bit rate", baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE]) +
-         Row("DeviceNet input bytes", v[Pg::DNETS_NB_IN]) +
-         Row("DeviceNet output bytes", std::to_string(DALI_Output_Size(devices))) +
-         Row("DALI console port", v[Pg::DALI_CONSOLE_PORT]) + Row("DALI-2", v[Pg::DALI_ENABLE_DALI_2] == "1" ? "on" : "off") +
-         "</table>\n";
-    h += "<h2>DALI devices (" + std::to_string(devices) + " of 64)</h2>\n" + Address_Picture(e.Selection);
+    h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(e.Name) + "</h1>\n" + who;
+    h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
+    if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
+    h += "<table>\n" + Row(T(Msg_Report_IP), Dotted_Address(v, Pg::MTCPs_IP1)) +
+         Row(T(Msg_Report_Mask), Dotted_Address(v, Pg::MTCPs_SUB1)) +
+         Row(T(Msg_Report_Gateway), v[Pg::MTCPs_EN_GAT] == "1" ? Dotted_Address(v, Pg::MTCPs_GAT1) : T(Msg_Report_None)) +
+         Row(T(Msg_Report_Node), v[Pg::DNETS_ID_DEV]) +
+         Row(T(Msg_Report_Baud), baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE]) +
+         Row(T(Msg_Report_In), v[Pg::DNETS_NB_IN]) + Row(T(Msg_Report_Out), std::to_string(DALI_Output_Size(devices))) +
+         Row(T(Msg_Report_Port), v[Pg::DALI_CONSOLE_PORT]) +
+         Row(T(Msg_Report_DALI2), T(v[Pg::DALI_ENABLE_DALI_2] == "1" ? Msg_Report_On : Msg_Report_Off)) +
+         "</table>\n</div><div>\n" + Image_And_Update(e) + "</div></div>\n";
+    h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
     // The maps table, four devices a row, so 56 of them still fit the page.
     constexpr int Per_Row = 4;
-    h += "<h2>DeviceNet output data</h2>\n<table class=\"maps\">\n<tr>";
-    for (int k = 0; k < Per_Row; ++k) h += "<th>DALI address</th><th>Output bytes</th>";
+    h += "<h2>" + Html(T(Msg_Report_Output_Data)) + "</h2>\n<table class=\"maps\">\n<tr>";
+    for (int k = 0; k < Per_Row; ++k)
+      h += "<th>" + Html(T(Msg_Report_DALI_Address)) + "</th><th>" + Html(T(Msg_Report_Output_Bytes)) + "</th>";
     h += "</tr>\n";
     int before = 0;
     for (int n = 0; n < DALI_Devices; ++n) {
       if (!e.Selection[static_cast<size_t>(n)]) continue;
       const int first = DALI_Record_Size * before;
       if (before % Per_Row == 0) h += "<tr>";
-      h += "<td>" + std::to_string(n) + "</td><td>" + std::to_string(first) + " to " +
-           std::to_string(first + DALI_Record_Size - 1) + "</td>";
+      h += "<td>" + std::to_string(n) + "</td><td>" +
+           Html(T(Msg_Report_Range, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) + "</td>";
       if (++before % Per_Row == 0) h += "</tr>\n";
     }
     if (before % Per_Row != 0) h += "</tr>\n";
     h += "</table>\n";
-    char checksum[16];
-    std::snprintf(checksum, sizeof checksum, "0x%08X", e.Checksum);
-    h += "<h2>Configuration image</h2>\n<table>\n" + Row("Checksum", checksum) +
-         Row("bank.bin", !e.Image_On_Disk ? "not built" : e.Image_Current ? "built " + e.Image_Time
-                                                                          : "built " + e.Image_Time + ", older than the files") +
-         "</table>\n</section>\n";
+    if (!e.Updates.empty()) any_update = true;
+    h += "<div class=\"sign\"><div>" + Html(T(Msg_Report_Engineer)) + "</div><div>" + Html(T(Msg_Report_Site_Manager)) +
+         "</div><div>" + Html(T(Msg_Report_Date)) + "</div><div>" + Html(T(Msg_Report_Signature)) + "</div></div>\n";
+    h += "</section>\n";
+  }
+  if (any_update) {
+    h += "<section class=\"appendix\">\n<h1>" + Html(T(Msg_Report_Appendix)) + "</h1>\n" + who;
+    for (const Report_Entry& e : entries) {
+      if (e.Updates.empty()) continue;
+      h += "<h2>" + Html(T(Msg_Report_Configuration)) + " " + Html(e.Name) + "</h2>\n<table class=\"log\">\n<tr>";
+      for (const int column : {Msg_Report_Time, Msg_Report_User, Msg_Report_Computer, Msg_Report_Version, Msg_Report_Target,
+                               Msg_Report_Option, Msg_Report_Read_Back, Msg_Report_Checksum, Msg_Report_Sha256,
+                               Msg_Report_Tool, Msg_Report_Outcome})
+        h += "<th>" + Html(T(column)) + "</th>";
+      h += "</tr>\n";
+      for (const Update_Attempt& a : e.Updates) {
+        h += "<tr>";
+        const std::string cells[] = {a.Time, a.User, a.Computer, a.Version, a.Address, Option_Text(a.Option),
+                                     T(a.Read_Back ? Msg_Report_On : Msg_Report_Off), a.Checksum, a.Sha256, a.Tool,
+                                     Outcome_Text(a)};
+        for (size_t k = 0; k < std::size(cells); ++k)
+          h += (k == 0 || k == 4 || k == 7 ? "<td class=\"k\">" : "<td>") + Html(cells[k]) + "</td>";
+        h += "</tr>\n";
+      }
+      h += "</table>\n";
+    }
+    h += "</section>\n";
   }
   return h + "</body>\n</html>\n";
 }

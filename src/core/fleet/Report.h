@@ -9,6 +9,7 @@
 #include "text/Result.h"
 #include "params/Par_Gen.h"
 #include "shell/UComon.h"
+#include "update/Update_Log.h"
 
 // One configuration as the hand-over report shows it.
 struct Report_Entry {
@@ -20,6 +21,16 @@ struct Report_Entry {
   bool Image_On_Disk = false;   // bin/bank.bin is there
   bool Image_Current = false;   // and holds that image
   std::string Image_Time;       // when bank.bin was written, "YYYY-MM-DD HH:MM" (local time)
+  std::string Image_Sha256;     // of bank.bin as it lies on disk
+  std::vector<Update_Attempt> Updates;  // its update record, oldest first
+};
+
+// Who made the record, where, and when.
+struct Report_Heading {
+  std::string Site;
+  std::string Engineer;
+  std::string Made_At;    // local time
+  std::string Time_Zone;  // "UTC+01:00 (CET)"
 };
 
 // The entries of Names, each as its image gets it, with the checksum of the
@@ -30,9 +41,15 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& st, const st
 
 // "YYYY-MM-DD HH:MM" of a moment, in local time.
 std::string Local_Time(std::chrono::system_clock::time_point t);
+// The local time zone now: its offset from UTC, and its name where the system has one.
+std::string Local_Time_Zone();
 
-// A self-contained HTML document (no external resource, no script): per
-// configuration its identity, communication parameters, DeviceNet sizes, a
+// The commissioning record a site manager signs, a self-contained HTML document
+// (no external resource, no script) in the language in use: per configuration,
+// one A4 page, its identity, communication parameters, DeviceNet sizes, a
 // picture of the 64 DALI short addresses with each selected device's output
-// bytes, the maps table and the image's checksum; one configuration per A4 page.
-std::string Report_Html(const std::vector<Report_Entry>& entries, const std::string& made_at);
+// bytes, the maps table, the image's checksum and SHA-256, its last update and
+// how it ended (or that it was never updated), the site, the engineer, the time
+// zone and a signature line; every page numbered "page x of y"; the update
+// records' lines in an appendix.
+std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_Heading& heading);

@@ -123,7 +123,8 @@ Result<> Check_For_Image(const std::string& file_par_gen) {
   const auto [values, read] = Read_Par_Gen(file_par_gen);
   if (read.Failed()) return read;
   if (read.Is_Missing()) return Result<>::Success();  // every value its default
-  return Check_Parameters(values);
+  if (const Result<> checked = Check_Parameters(values); !checked.Ok()) return Refused_In_File(file_par_gen, checked);
+  return Result<>::Success();
 }
 
 Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "image/Image_Builder.h"
+#include "params/Controllo_Dati.h"
 #include "image/Par_Block.h"
 
 namespace {
@@ -145,7 +146,10 @@ Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::s
   const DALI_Selection selection = Selection_Of(built.Devices);
   Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(selection));
   values[Pg::DNETS_NB_IN] = built.Values[Pg::DNETS_NB_IN];  // the builder's own, whatever the file says
-  return {values, !par_gen.Is_Missing(), Result<>::Success(), selection, std::move(built.Image)};
+  Result<> status = Result<>::Success();
+  if (!par_gen.Is_Missing())
+    if (const Result<> checked = Check_Parameters(read); !checked.Ok()) status = Refused_In_File(file_par_gen, checked);
+  return {values, !par_gen.Is_Missing(), std::move(status), selection, std::move(built.Image), read};
 }
 
 Par_Gen_Texts Par_Gen_As_Written(Par_Gen_Texts values) {

@@ -45,9 +45,15 @@ Result<Image_Configuration> Configuration_As_Built(const std::string& file_par_g
 struct Stated_Par_Gen {
   Par_Gen_Texts Values;
   bool Has_File = false;  // ParGen.xml is there: without it the image carries no parameters
-  Result<> Status = Result<>::Success();  // the first failure of reading either file
+  // The first failure of reading either file; a value in ParGen.xml that the
+  // editor would refuse is Refused, naming the file and the element, as the
+  // image builder refuses it.
+  Result<> Status = Result<>::Success();
   DALI_Selection Selection{};
   std::vector<uint8_t> Image = {};  // the image the files give now
+  // ParGen.xml's values as they are in the file (the image's where an element
+  // is missing): what a change of some values keeps of the others.
+  Par_Gen_Texts Stored = {};
 };
 constexpr const char* No_Par_Gen_Note =
     "no ParGen.xml yet: these are the values its image takes; set, or a plan row naming it, writes the file";

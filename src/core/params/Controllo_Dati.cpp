@@ -1,5 +1,6 @@
 #include "params/Controllo_Dati.h"
 
+#include "text/IPv4.h"
 #include "text/Str_Util.h"
 #include "text/Entries.h"
 #include "shell/Identity.h"
@@ -61,8 +62,14 @@ Result<> Check_Parameters(const Par_Gen_Texts& v) {
 }
 
 int Refused_Field(const Outcome& refused) {
-  const std::vector<Message>& args = refused.Why().Args();
-  return args.empty() ? -1 : Find_Par_Gen_Field(args.front().Text());
+  const Message& why = refused.Why().Entry() == Msg_In_File && refused.Why().Args().size() == 2
+                           ? refused.Why().Args()[1]
+                           : refused.Why();
+  return why.Args().empty() ? -1 : Find_Par_Gen_Field(why.Args().front().Text());
+}
+
+Result<> Refused_In_File(const std::string& file, const Outcome& refused) {
+  return Result<>::Failure(Message(Msg_In_File, {file, refused.Why()}), Failure_Kind::Refused);
 }
 
 std::string Stored_Value(int field, const std::string& typed) {
@@ -70,4 +77,34 @@ std::string Stored_Value(int field, const std::string& typed) {
     for (int k = 0; k < 3; ++k)
       if (Upper_Ascii(Trim(typed)) == Baud_Rate_Items[k]) return std::to_string(k);
   return typed;
+}
+
+uint32_t Address_Of(const Par_Gen_Texts& v, int first) {
+  uint32_t n = 0;
+  for (int i = 0; i < 4; ++i) n = n << 8 | static_cast<uint32_t>(Str_To_Int_Def(v[first + i], 0) & 0xFF);
+  return n;
+}
+
+std::vector<Parameter_Warning> Address_Warnings(const Par_Gen_Texts& v) {
+  std::vector<Parameter_Warning> out;
+  const uint32_t ip = Address_Of(v, Pg::MTCPs_IP1), mask = Address_Of(v, Pg::MTCPs_SUB1);
+  const bool contiguous = (~mask & (~mask + 1)) == 0;  // ones, then zeros only
+  int reason = 0;
+  if (ip == 0) reason = Msg_Address_All_Zero;
+  else if (ip == 0xFFFFFFFFu) reason = Msg_Address_Broadcast;
+  else if (ip >> 24 == 0) reason = Msg_Address_Zero_Net;
+  else if (ip >> 24 == 127) reason = Msg_Address_Loopback;
+  else if (ip >> 28 == 0xE) reason = Msg_Address_Multicast;
+  else if (contiguous && mask != 0 && ~mask > 1 && (ip & ~mask) == 0) reason = Msg_Address_Network;
+  else if (contiguous && mask != 0 && ~mask > 1 && (ip & ~mask) == ~mask) reason = Msg_Address_Subnet_Broadcast;
+  if (reason) out.push_back({Pg::MTCPs_IP1, Message(Msg_Warn_Address, {IPv4_Text(ip), Message(reason)})});
+  if (!contiguous) out.push_back({Pg::MTCPs_SUB1, Message(Msg_Warn_Mask, {IPv4_Text(mask)})});
+  if (v[Pg::MTCPs_EN_GAT] == "1") {
+    const uint32_t gateway = Address_Of(v, Pg::MTCPs_GAT1);
+    if (gateway == ip)
+      out.push_back({Pg::MTCPs_GAT1, Message(Msg_Warn_Gateway_Own, {IPv4_Text(gateway)})});
+    else if ((gateway & mask) != (ip & mask))
+      out.push_back({Pg::MTCPs_GAT1, Message(Msg_Warn_Gateway_Outside, {IPv4_Text(gateway), IPv4_Text(ip & mask), IPv4_Text(mask)})});
+  }
+  return out;
 }

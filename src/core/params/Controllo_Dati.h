@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "params/Par_Gen.h"
 #include "text/Result.h"
@@ -18,9 +19,26 @@ Result<> Controllo_Dati(const Par_Gen_Texts& fields, bool gateway_enabled);
 // the entry of its message, with the element's name as its first argument
 // (which fills the entry's %1, where it has one).
 Result<> Check_Parameters(const Par_Gen_Texts& values);
-// The field a refusal of Check_Parameters is about.
+// The field a refusal of Check_Parameters is about (also once Refused_In_File named its file).
 int Refused_Field(const Outcome& refused);
+// A refusal of a value that File holds: the same, naming the file.
+Result<> Refused_In_File(const std::string& file, const Outcome& refused);
 
 // A value as a person types it (ELEMENT=TEXT, a plan's cell) in the form the
 // file keeps: the bit rate may be given by its name, in any case.
 std::string Stored_Value(int field, const std::string& typed);
+
+// What the checks let pass but leaves the converter unreachable: an address
+// that no host may take (0.0.0.0, 255.255.255.255, its subnet's network or
+// broadcast address, multicast, loopback, 0.x), a mask that is not contiguous,
+// a gateway outside the subnet or at the converter's own address. For values
+// that Check_Parameters accepts; each warning names the first field to mend.
+struct Parameter_Warning {
+  int Field;
+  Message Text;
+};
+std::vector<Parameter_Warning> Address_Warnings(const Par_Gen_Texts& values);
+
+// The converter's address, mask or gateway from First (MTCPs_IP1, MTCPs_SUB1,
+// MTCPs_GAT1) as one number, for values that Check_Parameters accepts.
+uint32_t Address_Of(const Par_Gen_Texts& values, int first);

@@ -89,6 +89,17 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
   return lock.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), true, wait_ms);
 }
 
+std::string Last_Writer(const Comon_State& st, const std::string& name) {
+  const std::string own = File_Lock::Last_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
+  const std::string folder = File_Lock::Last_Holder(Join_Path(st.Dir_Projects, Lock_File_Name));
+  // The words end in the moment the lock was released, in a form that sorts as time does.
+  auto until = [](const std::string& words) {
+    const size_t at = words.rfind(", until ");
+    return at == std::string::npos ? std::string() : words.substr(at);
+  };
+  return until(folder) > until(own) ? folder : own;
+}
+
 Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects) {
   std::vector<std::pair<std::string, std::string>> keyed;
   std::error_code ec;

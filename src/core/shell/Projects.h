@@ -56,5 +56,10 @@ Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Conf
 // The program folder's lock alone, for a writer of many configurations.
 Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms = Lock_Wait_Ms);
 
+// Who last wrote Name's files, as the last exclusive holder of its lock or of
+// the program folder's says, whichever is later ("user alice, process 4711,
+// until 2026-12-19 10:43:10"); "" when neither says.
+std::string Last_Writer(const Comon_State& st, const std::string& name);
+
 // Makes Name the active configuration ("" leaves none active) and sets the file paths.
 void Open_Configuration(Comon_State& st, const std::string& name);

@@ -1,13 +1,63 @@
 #include "update/Device_Update.h"
 
-#include "text/IPv4.h"
+#include <cstdio>
+
+#include "common/File_Read.h"
 #include "common/Icmp_Echo.h"
 #include "common/Private_Folder.h"
+#include "image/Configuration_Addresses.h"
+#include "image/Image_Builder.h"
+#include "image/Par_Block.h"
 #include "lang/Message_Text.h"
+#include "shell/Identity.h"
+#include "text/IPv4.h"
+#include "text/Sha256.h"
+#include "update/Update_Log.h"
+
+namespace {
+
+std::string Hex_Checksum(uint32_t checksum) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", checksum);
+  return text;
+}
+
+// The checks that need no device: the first refusal, or success.
+Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Update_Environment& env) {
+  const bool installed = !request.Dir_Program.empty() && request.Dir_Program != request.Dir_Exe;
+  if (installed)
+    if (Result<> folder = Check_Private_Folder(request.Dir_Exe); !folder.Ok()) return folder;
+  if (request.Option == Update_Firmware_And_Configuration || request.Option == Update_Firmware) {
+    const std::string firmware = Firmware_Image_Path(request.Dir_Master);
+    if (const Message why = Why_Unreadable(firmware); !why.Empty())
+      return Result<>::Failure(Message(Msg_Firmware_Unusable, {firmware, why, request.Dir_Master}), Failure_Kind::Refused);
+  }
+  // The address of another configuration's converter: maybe not the converter meant.
+  const auto target = Parse_IPv4(Request_Address(request));
+  if (target && *target != *Parse_IPv4(Default_IP_Address) && !request.Dir_Projects.empty()) {
+    const auto own = Image_Address(Join_Path(request.Dir_Project, "ParGen.xml"));
+    if (!own || *own != *target) {
+      const std::vector<std::string> others =
+          Configurations_With_Address(request.Dir_Projects, *target, request.Configuration);
+      if (!others.empty()) {
+        const Message other(Msg_Address_Of_Other, {IPv4_Text(*target), others.front(), request.Configuration});
+        if (!env.Update_Other_Converter || !env.Update_Other_Converter(other))
+          return Result<>::Failure(other, Failure_Kind::Refused);
+      }
+    }
+  }
+  return Result<>::Success();
+}
+
+}  // namespace
 
 std::string Request_Address(const Device_Update_Request& request) {
   return Join_Dotted(request.IP_Parts);
 }
+
+int Update_Option_Entry(int option) { return Msg_Update_Option_First + (option >= 0 && option <= 2 ? option : 0); }
+
+std::string Firmware_Image_Path(const std::string& dir_master) { return Join_Path(dir_master, "Img40215.sim"); }
 
 std::string Tool_End_Text(const Tool_Run& run, int limit_ms) {
   if (run.End == Wait_End::Limit_Reached) return Message_Text(Msg_Update_Tool_Overran, {std::to_string(limit_ms / 1000)});
@@ -15,25 +65,53 @@ std::string Tool_End_Text(const Tool_Run& run, int limit_ms) {
   return {};
 }
 
+std::string Finished_Text(const Device_Update_Request& request, const Device_Update_Outcome& outcome,
+                          const std::string& option_text) {
+  return Message_Text(Msg_Update_Finished, {Request_Address(request), request.Configuration,
+                                            outcome.Image_Checksum.empty() ? "-" : outcome.Image_Checksum, option_text});
+}
+
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env) {
   Device_Update_Outcome out;
-  const bool installed = !request.Dir_Program.empty() && request.Dir_Program != request.Dir_Exe;
-  if (installed) {
-    out.Checked = Check_Private_Folder(request.Dir_Exe);
-    if (!out.Checked.Ok()) return out;
-  }
-  out.Reached = Update_Step::Echo_Test;
   const std::string address = Request_Address(request);
+  Update_Attempt attempt = Update_Attempt::Now(request.Option, request.Read_Back, address);
+  // The image the tool is handed, as it lies on disk now.
+  if (request.Option != Update_Firmware) {
+    if (const Result<std::string> image = Read_Bounded_File(To_Path(Bank_Bin_Path(request.Dir_Project)), Image_File_Limit);
+        image.Ok()) {
+      const std::string& bytes = image.Value();
+      if (bytes.size() >= static_cast<size_t>(Par_Block_Size)) {
+        uint32_t sum = 0;
+        for (int i = 0; i < 4; ++i)
+          sum |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[static_cast<size_t>(Par_Block_Size - 4 + i)])) << (8 * i);
+        out.Image_Checksum = attempt.Checksum = Hex_Checksum(sum);
+      }
+      attempt.Sha256 = Sha256_Hex(bytes);
+    }
+  }
+  // An attempt that ends before the tool: on record with its reason.
+  auto refused = [&](const char* outcome, const Message& why) {
+    attempt.Outcome = outcome;
+    attempt.Reason = Text_Of(why);
+    out.Recorded = Record_Update(request.Dir_Project, attempt);
+    return out;
+  };
+
+  out.Checked = Check_Before_Echo(request, env);
+  if (!out.Checked.Ok()) return refused(Update_Outcome::Refused, out.Checked.Why());
+
+  out.Reached = Update_Step::Echo_Test;
   const Result<Ping_Outcome> ping = Send_Ping(address, env.Ping);
   if (!ping.Ok()) {
     out.Refusal = Msg_Check_Address;
     // A valid address that still could not be tested: say why (no ICMP socket, for one).
     if (Parse_IPv4(address)) out.Reason = ping.Why();
-    return out;
+    return refused(Update_Outcome::Refused,
+                   out.Reason.Empty() ? Message(Msg_Check_Address) : Message("%1\n%2", {Message(Msg_Check_Address), out.Reason}));
   }
   if (!ping.Value().Answered()) {
     out.Refusal = Msg_Device_Not_Found;
-    return out;
+    return refused(Update_Outcome::Refused, Message(Msg_Device_Not_Found));
   }
 
   out.Reached = Update_Step::Parameter_File;
@@ -44,14 +122,33 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   p.Dir_Master = request.Dir_Master;
   p.Dir_Project = request.Dir_Project;
   out.Written = Compile_XML_Parameter(p, request.Dir_Exe);
-  if (!out.Written->Ok()) return out;
+  if (!out.Written->Ok()) return refused(Update_Outcome::Not_Started, out.Written->Why());
 
   out.Reached = Update_Step::Update_Tool;
   const Result<Program_File> tool = Place_Update_Tool(request.Dir_Exe, request.Dir_Program);
   if (!tool.Ok()) {
     out.Tool = Tool_Run{Result<>::Failure_Of(tool), Wait_End::Ended, -1};
+    return refused(Update_Outcome::Not_Started, tool.Why());
+  }
+  // On record, on disk, before the tool may change the device.
+  attempt.Tool = tool.Value().Path();
+  out.Recorded = Record_Update_Start(request.Dir_Project, attempt);
+  if (!out.Recorded.Ok()) {
+    out.Tool = Tool_Run{Result<>::Failure_Of(out.Recorded), Wait_End::Ended, -1};
     return out;
   }
   out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms);
+  const Tool_Run& run = *out.Tool;
+  std::string outcome = Update_Outcome::Finished, reason;
+  if (!run.Started.Ok()) {
+    outcome = Update_Outcome::Not_Started;
+    reason = Text_Of(run.Started);
+  } else if (run.End == Wait_End::Limit_Reached) {
+    outcome = Update_Outcome::Still_Running;
+    reason = Tool_End_Text(run, request.Tool_Limit_Ms);
+  } else if (run.Status != 0) {
+    outcome = std::string(Update_Outcome::Status) + " " + std::to_string(run.Status);
+  }
+  out.Recorded = Record_Update_End(request.Dir_Project, outcome, reason);
   return out;
 }

@@ -3,13 +3,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "text/Result.h"
 #include "update/Ethernet_Update.h"
 #include "update/Send_Ping.h"
 
 // Updating a device, as the update window and the command-line tool do it:
-// the echo test, then the update tool's parameter file, then the tool itself.
+// the checks that need no device, the echo test, then the update tool's
+// parameter file, then the tool itself. Every attempt is recorded in the
+// configuration's update record (Update_Log.h), refusals with their reason.
 struct Device_Update_Request {
   std::string IP_Parts[4];  // the address as typed, one part per field
   int Option = Update_Firmware_And_Configuration;
@@ -17,7 +20,9 @@ struct Device_Update_Request {
   std::string Dir_Exe;
   std::string Dir_Program;  // where an administrator may have put the tool ("" for Dir_Exe)
   std::string Dir_Master;
+  std::string Dir_Projects;  // where the other configurations are, whose addresses it must not take unasked
   std::string Dir_Project;
+  std::string Configuration;  // its name
   int Tool_Limit_Ms = Update_Tool_Limit_Ms;
 };
 
@@ -26,14 +31,18 @@ struct Device_Update_Environment {
   // Starts the tool and waits for it: the window behind its progress notice,
   // the command-line tool printing the seconds.
   std::function<Tool_Run(const Program_File& tool, int limit_ms)> Run_Tool;
+  // The target is the address that Other gives its converter (not the factory
+  // address, nor this configuration's own): true to update it all the same.
+  std::function<bool(const Message& other)> Update_Other_Converter;
 };
 
 enum class Update_Step { Checks, Echo_Test, Parameter_File, Update_Tool };
 
 struct Device_Update_Outcome {
   Update_Step Reached = Update_Step::Checks;  // the last step that was taken
-  // What is judged before the echo test (an installed copy's data folder, which
-  // no other user may be able to change); a refusal here stops everything.
+  // What is judged before the echo test: an installed copy's data folder, which
+  // no other user may be able to change; the firmware image that options 0 and
+  // 1 load; the converter the address belongs to. A refusal here stops everything.
   Result<> Checked = Result<>::Success();
   // After a failed echo test: the catalogue entry to show (device not found, or
   // check the address) and, for an address that is valid but could not be
@@ -44,8 +53,15 @@ struct Device_Update_Outcome {
   // test passed, the tool's run once the file was written.
   std::optional<Result<>> Written;
   std::optional<Tool_Run> Tool;
+  // The update record could not be written: the tool was not started (or its
+  // end is not on record). Checked or Tool says the rest.
+  Result<> Recorded = Result<>::Success();
+  // The image the tool was handed ("0x1234ABCD"; "" for firmware alone).
+  std::string Image_Checksum;
 
   bool Echo_Passed() const { return Reached != Update_Step::Checks && Reached != Update_Step::Echo_Test; }
+  // The tool ran and ended with status 0.
+  bool Finished() const { return Tool && Tool->Started.Ok() && Tool->End == Wait_End::Ended && Tool->Status == 0; }
 };
 
 // The dotted address of the request's four parts.
@@ -54,5 +70,15 @@ std::string Request_Address(const Device_Update_Request& request);
 // How a started tool ended, in the language in use: "" for status 0, else the
 // status, or that it still ran at Limit_Ms. The window and the CLI say the same.
 std::string Tool_End_Text(const Tool_Run& run, int limit_ms);
+
+// "Update finished: ..." for an outcome that Finished(), in the language in use.
+std::string Finished_Text(const Device_Update_Request& request, const Device_Update_Outcome& outcome,
+                          const std::string& option_text);
+
+// The catalogue entry that names update option Option (815 to 817).
+int Update_Option_Entry(int option);
+
+// The firmware image that update options 0 and 1 load.
+std::string Firmware_Image_Path(const std::string& dir_master);
 
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env);

@@ -74,6 +74,10 @@ void Show_Warning(QWidget* parent, const std::string& text) {
   Messages().Show(parent, Msg_Kind::Warning, QString::fromStdString(text), Msg_Buttons::Ok);
 }
 
+void Show_Information(QWidget* parent, const std::string& text) {
+  Messages().Show(parent, Msg_Kind::Information, QString::fromStdString(text), Msg_Buttons::Ok);
+}
+
 Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons) {
   return Messages().Show(parent, Msg_Kind::Confirmation, QString::fromStdString(text), buttons);
 }

@@ -34,4 +34,5 @@ void Show_Error(QWidget* parent, const std::string& text);
 // Shows a failure's message; true when there was one to show.
 bool Shown_If_Failed(QWidget* parent, const Outcome& result);
 void Show_Warning(QWidget* parent, const std::string& text);
+void Show_Information(QWidget* parent, const std::string& text);
 Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons);

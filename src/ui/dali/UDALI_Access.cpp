@@ -14,6 +14,7 @@
 #include "dali/DALI_Maps.h"
 #include "text/Entries.h"
 #include "shell/Projects.h"
+#include "shell/Stale_File.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 #include "lang/Message_Text.h"
@@ -174,6 +175,7 @@ void TFDALI_Access::Write_Byte_Used() {
 void TFDALI_Access::FormShow() {
   SD_DALI_Maps_Folder = Q_From_Path(Comon.Dir_Project);
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
+  Read_Stamp = Stamp_File(Comon.File_DALI_Access);
   const auto [selection, read] = Read_DALI_Selection(Comon.File_DALI_Access);
   if (read.Failed()) {
     Write_Byte_Used();  // the figure follows the grid, which now shows no device
@@ -209,11 +211,16 @@ void TFDALI_Access::Btn_OKClick() {
   if (!Controllo_dati()) return;
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
+  if (Ask_If_Changed(this, Read_Stamp, Comon.File_DALI_Access) == Stale_Choice::Reload) {
+    FormShow();
+    return;
+  }
   const Result<> saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
   if (!saved.Ok()) {
     Show_Error(this, Text_Of(saved));
     return;
   }
+  Read_Stamp = Stamp_File(Comon.File_DALI_Access);
   accept();
 }
 

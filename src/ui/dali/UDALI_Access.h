@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "common/File_Read.h"
 #include "common/Lazy_Dialog.h"
 #include "dali/DALI_Access.h"
 
@@ -35,6 +36,8 @@ class TFDALI_Access : public Lazy_Dialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  File_Stamp Read_Stamp;  // what DALI_Access.xml held when the window read it
+
   void FormShow();
   void Btn_OKClick();
   void Btn_SelectAllClick();

@@ -14,7 +14,9 @@
 #include "dali/DALI_Access.h"
 #include "text/Entries.h"
 #include "params/Controllo_Dati.h"
+#include "image/Configuration_Addresses.h"
 #include "shell/Projects.h"
+#include "shell/Stale_File.h"
 #include "shell/UComon.h"
 #include "shell/Ui_Text.h"
 #include "lang/Message_Text.h"
@@ -281,6 +283,8 @@ void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
 }
 
 void TFParGen::FormShow() {
+  // Taken before the reading: a change in between is asked about at OK, never written over.
+  Read_Stamp = Stamp_File(Comon.File_ParGen);
   const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(Comon.File_ParGen, Comon.File_DALI_Access);
   if (edited.Par_Gen.Failed()) Show_Error(this, Text_Of(edited.Par_Gen));
   Fill_Fields(edited.Values);
@@ -316,15 +320,52 @@ Par_Gen_Texts TFParGen::Field_Texts() const {
 
 Result<> TFParGen::Controllo_Dati() const { return Check_Parameters(Field_Texts()); }
 
+QWidget* TFParGen::Field_Widget(int field) const {
+  if (field >= Pg::MTCPs_IP1 && field <= Pg::MTCPs_IP4) return E_IP[static_cast<size_t>(field - Pg::MTCPs_IP1)];
+  if (field >= Pg::MTCPs_SUB1 && field <= Pg::MTCPs_SUB4) return E_SM[static_cast<size_t>(field - Pg::MTCPs_SUB1)];
+  if (field == Pg::MTCPs_EN_GAT) return CB_ModTCPs_EN_GAT;
+  if (field >= Pg::MTCPs_GAT1 && field <= Pg::MTCPs_GAT4) return E_GAT[static_cast<size_t>(field - Pg::MTCPs_GAT1)];
+  if (field == Pg::DNETS_BAUDRATE) return CB_Baud_DNET_Slave;
+  if (field == Pg::DALI_CONSOLE_PORT) return E_DALI_Console_Port;
+  if (field == Pg::DALI_ENABLE_DALI_2) return CB_DALI_En_DALI2;
+  return E_ID_DNET_Slave;
+}
+
+void TFParGen::Focus_Field(int field) {
+  QWidget* w = Field_Widget(field);
+  // A field of a collapsed box is shown first.
+  const int box = field <= Pg::MTCPs_GAT4 ? Box_Ethernet : field <= Pg::DNETS_NB_OUT ? Box_DNet : Box_DALI;
+  const bool expanded[3] = {GB_DNET_Slave_Visible, GB_DALI_Visible, GB_Modbus_TCP_Slave_Visible};
+  if (!expanded[box]) Set_Box_Expanded(box, true);
+  w->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+}
+
 void TFParGen::Btn_OKClick() {
   if (Shown_If_Failed(this, Controllo_Dati())) return;
+  const Par_Gen_Texts values = Field_Texts();
+  // What the checks let pass but would leave the converter unreachable: asked, No goes back to the field.
+  if (const std::vector<Parameter_Warning> warnings = Parameter_Warnings(values, Comon.Dir_Projects, Comon.Name_Project);
+      !warnings.empty()) {
+    std::string text;
+    for (const Parameter_Warning& w : warnings) text += Text_Of(w.Text) + "\n";
+    if (Ask_Question(this, text + "\n" + Comon.Lang(Msg_Save_Anyway), Msg_Buttons::Yes_No) != Msg_Answer::Yes) {
+      Focus_Field(warnings.front().Field);
+      return;
+    }
+  }
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
-  const Result<> saved = Write_Par_Gen(Comon.File_ParGen, Field_Texts());
+  if (Ask_If_Changed(this, Read_Stamp, Comon.File_ParGen) == Stale_Choice::Reload) {
+    FormShow();
+    return;
+  }
+  const Result<> saved = Write_Par_Gen(Comon.File_ParGen, values);
   if (!saved.Ok()) {
     Show_Error(this, Text_Of(saved));
     return;
   }
+  Read_Stamp = Stamp_File(Comon.File_ParGen);
   accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/File_Read.h"
 #include "common/Lazy_Dialog.h"
 #include "params/Controllo_Dati.h"
 #include "params/Par_Gen.h"
@@ -52,6 +53,10 @@ class TFParGen : public Lazy_Dialog {
   void Set_Box_Expanded(int box, bool expanded);
   void On_Change();
   void Fill_Fields(const Par_Gen_Texts& values);
+  // The control that shows a field of ParGen.xml.
+  QWidget* Field_Widget(int field) const;
+  // Focus on the field at fault, its text selected.
+  void Focus_Field(int field);
 
   QLineEdit* Make_Field(QWidget* box, const char* name, int x, int y, int w);
   // The constructor's steps: the three boxes, their collapse and expand buttons,
@@ -98,6 +103,8 @@ class TFParGen : public Lazy_Dialog {
 
   Picture_Button* Btn_OK = nullptr;
   Picture_Button* Btn_Cancel = nullptr;
+
+  File_Stamp Read_Stamp;  // what ParGen.xml held when the window read it
 };
 
 extern TFParGen* FParGen;

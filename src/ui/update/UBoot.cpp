@@ -147,7 +147,9 @@ void TFBoot::Btn_UpdateClick() {
   request.Dir_Exe = Comon.Dir_Exe;
   request.Dir_Program = Comon.Dir_Program;
   request.Dir_Master = Comon.Dir_Master;
+  request.Dir_Projects = Comon.Dir_Projects;
   request.Dir_Project = Comon.Dir_Project;
+  request.Configuration = Comon.Name_Project;
   request.Tool_Limit_Ms = FTesselleFirmWare ? FTesselleFirmWare->Tool_Limit_Ms : Update_Tool_Limit_Ms;
 
   Device_Update_Environment env;
@@ -160,6 +162,10 @@ void TFBoot::Btn_UpdateClick() {
     Testing = false;
     return FTesselleFirmWare->Start_Program(tool, limit_ms);  // the update window is the main window's child
   };
+  env.Update_Other_Converter = [this](const Message& other) {
+    return Ask_Question(this, Text_Of(other) + "\n\n" + Comon.Lang(Msg_Update_Anyway), Msg_Buttons::Yes_No) ==
+           Msg_Answer::Yes;
+  };
   Testing = true;
   Lock_Inputs(true);
   const Device_Update_Outcome outcome = Run_Device_Update(request, env);
@@ -170,7 +176,8 @@ void TFBoot::Btn_UpdateClick() {
   ping_res = outcome.Echo_Passed() ? 1 : outcome.Refusal == Msg_Device_Not_Found ? 2 : 0;
 
   if (!outcome.Checked.Ok()) {
-    Show_Error(this, Text_Of(outcome.Checked));
+    // Refused by its answer, the question said all there is to say.
+    if (outcome.Checked.Why().Entry() != Msg_Address_Of_Other) Show_Error(this, Text_Of(outcome.Checked));
     return;
   }
   if (!outcome.Echo_Passed()) {
@@ -193,6 +200,10 @@ void TFBoot::Btn_UpdateClick() {
     Show_Error(this, Text_Of(outcome.Tool->Started));
   else if (const std::string verdict = Tool_End_Text(*outcome.Tool, request.Tool_Limit_Ms); !verdict.empty())
     Show_Warning(this, verdict);
+  else if (!outcome.Recorded.Ok())
+    Show_Error(this, Text_Of(outcome.Recorded));
+  else
+    Show_Information(this, Finished_Text(request, outcome, Comon.Lang(Update_Option_Entry(request.Option))));
 }
 
 void TFBoot::Lock_Inputs(bool locked) {

@@ -86,7 +86,13 @@ TEST_F(File_Lock_Test, WritesOnlyIntoAFileItMade) {
   EXPECT_TRUE(again.Acquire(Lock_File, true, 0).Ok());
   again.Release();
 #ifndef _WIN32
-  EXPECT_EQ(Read_File(Lock_File), "");  // the file of its own, left without words
+  // The file of its own keeps who held it last, which no waiter takes for a holder.
+  EXPECT_EQ(File_Lock::Last_Holder(Lock_File).rfind("user ", 0), 0u) << Read_File(Lock_File);
+  EXPECT_NE(File_Lock::Last_Holder(Lock_File).find(", until 20"), std::string::npos);
+  File_Lock next;
+  EXPECT_TRUE(next.Acquire(Lock_File, false, 0).Ok());
+  File_Lock refused;
+  EXPECT_NE(Text_Of(refused.Acquire(Lock_File, true, 0)).find("(another program; lock"), std::string::npos);
 #else
   EXPECT_EQ(Read_File(Lock_File), Victims_Bytes);  // a file it did not make stays as it is
 #endif

@@ -131,8 +131,8 @@ TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
     const std::string file = std::string("<Par_Gen>") + children + "</Par_Gen>";
     Write_File(Par_Gen, file);
     const Result<uint32_t> r = Build_And_Save_Image(Par_Gen, Dali, dir);
-    EXPECT_FALSE(r.Ok()) << children;
-    EXPECT_EQ(Text_Of(r), message) << children;
+    EXPECT_EQ(r.Kind(), Failure_Kind::Refused) << children;
+    EXPECT_EQ(Text_Of(r), "In \"" + Par_Gen + "\": " + message) << children;  // the file and the field
     EXPECT_EQ(Read_File(bank), built) << children;
     EXPECT_EQ(Read_File(Par_Gen), file) << children;
   }

@@ -254,7 +254,8 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       std::filesystem::permissions(To_Path(dir.Path()), std::filesystem::perms::all);
     }
     request.Dir_Master = "M";
-    request.Dir_Project = "P";
+    request.Dir_Project = Join_Path(dir.Path(), "P");
+    ASSERT_TRUE(Create_Folders(request.Dir_Project).Ok());
     request.Tool_Limit_Ms = 1234;
     std::string tool_run;
     Device_Update_Environment env;
@@ -276,7 +277,7 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       p.Option = Update_Configuration;
       p.Read_Back = false;
       p.Dir_Master = "M";
-      p.Dir_Project = "P";
+      p.Dir_Project = request.Dir_Project;
       EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(p));
       ASSERT_TRUE(out.Tool.has_value()) << c.Name;
       EXPECT_TRUE(out.Tool->Started.Ok());

@@ -12,6 +12,7 @@
 #include "image/Image_Builder.h"
 #include "shell/Projects.h"
 #include "shell/UTesselleFirmWare.h"
+#include "update/Device_Update.h"
 #include "update/Ethernet_Update.h"
 #include "update/UBoot.h"
 
@@ -36,6 +37,7 @@ struct Boot_Window : Ui_Fixture {
   void SetUp() override {
     Start();
     ASSERT_TRUE(Create_Project(Comon, "P").Ok());
+    Write_File(Firmware_Image_Path(Comon.Dir_Master), "the device's firmware");
     FBoot->Echo = &Device;
     FBoot->Now_Ms = [this] { return Device.Now; };
   }
@@ -94,8 +96,14 @@ TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
   Set_Address("127", "0", "0", "1");
   FBoot->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(2);
   FBoot->findChild<QCheckBox*>("CB_Update_Option_Read_Back")->setChecked(false);
+  ASSERT_TRUE(Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Ok());
   Click(FBoot, "Btn_Update");
-  EXPECT_TRUE(Messages_Seen.Shown.empty()) << Messages_Seen.Shown[0].Text.toStdString();
+  // A finished update says what went where.
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.startsWith("Update finished: 127.0.0.1, configuration \"P\", image checksum 0x"))
+      << Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.endsWith(", Configuration.")) << Messages_Seen.Shown[0].Text.toStdString();
   EXPECT_EQ(Device.Calls, 2);
   EXPECT_EQ(Comon.Last_IP_Address, "127.0.0.1");
   EXPECT_EQ(Comon.Update_Option, 2);
@@ -118,7 +126,7 @@ TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
 }
 
 // How the tool ended is said, as the command-line tool says it; an update that
-// ended well says nothing more.
+// ended well says so.
 TEST_F(Boot_Window, SaysHowTheToolEnded) {
   FTesselleFirmWare->Tool_Limit_Ms = 1000;
   const struct {
@@ -127,7 +135,7 @@ TEST_F(Boot_Window, SaysHowTheToolEnded) {
   } cases[] = {
       {"exit 7", "The update tool ended with status 7: the device may not have been updated."},
       {"exec sleep 5", "The update tool is still running after 1 s and was left running: the update may not have finished."},
-      {"exit 0", ""},
+      {"exit 0", "Update finished: 127.0.0.1, configuration \"P\", image checksum -, Firmware + Configuration."},
   };
   FBoot->show();
   Set_Address("127", "0", "0", "1");
@@ -135,12 +143,9 @@ TEST_F(Boot_Window, SaysHowTheToolEnded) {
     Tool(c.Body);
     Messages_Seen.Shown.clear();
     Click(FBoot, "Btn_Update");
-    if (*c.Says == '\0') {
-      EXPECT_TRUE(Messages_Seen.Shown.empty()) << c.Body;
-      continue;
-    }
     ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << c.Body;
-    EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Warning) << c.Body;
+    EXPECT_EQ(Messages_Seen.Shown[0].Kind, std::string(c.Body) == "exit 0" ? Msg_Kind::Information : Msg_Kind::Warning)
+        << c.Body;
     EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), c.Says);
   }
 }
@@ -162,7 +167,8 @@ TEST_F(Boot_Window, ProgressNoticeWhileTheToolRuns) {
   probe.start(20);
   Click(FBoot, "Btn_Update");
   EXPECT_TRUE(notice_seen);
-  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);  // finished
 }
 
 // The update with key presses only: the address typed with dots between its
@@ -181,7 +187,8 @@ TEST_F(Boot_Window, UpdateWithKeyPressesOnly) {
   ASSERT_EQ(QApplication::focusWidget(), update);
   QTest::keyClick(update, Qt::Key_Return);
   EXPECT_GT(Device.Calls, 0);
-  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);  // finished
   EXPECT_EQ(Comon.Last_IP_Address, "127.0.0.1");
 }
 

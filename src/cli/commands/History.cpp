@@ -1,0 +1,45 @@
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "update/Update_Log.h"
+
+namespace {
+
+// The configuration's update record, as a script reads it.
+class History_Command : public Configuration_Command {
+ public:
+  History_Command() : Configuration_Command("history", "Show the record of every update of a configuration") {}
+  void Add_Options(CLI::App& app) override { Add_Name(app); }
+  Folder_Use Folder() const override { return Folder_Use::Reads; }
+
+ protected:
+  int Run_Open(Cli_Context& c) override {
+    const Result<std::vector<Update_Attempt>> record = Read_Update_Log(c.St.Dir_Project);
+    if (!record.Ok()) return Failure_Exit(record);
+    if (c.Json) {
+      Json_Value updates = Json_Value::array();
+      for (const Update_Attempt& a : record.Value())
+        updates.push_back({{"time", a.Time},         {"user", a.User},          {"computer", a.Computer},
+                           {"version", a.Version},   {"address", a.Address},    {"option", a.Option},
+                           {"read_back", a.Read_Back}, {"image_checksum", a.Checksum}, {"image_sha256", a.Sha256},
+                           {"tool", a.Tool},         {"outcome", a.Outcome},    {"reason", a.Reason}});
+      Print_Json({{"name", Configuration}, {"file", Update_Log_Path(c.St.Dir_Project)}, {"updates", updates}});
+      return Exit_Done;
+    }
+    for (const Update_Attempt& a : record.Value()) {
+      std::cout << a.Time << "  " << Printable(a.User) << "@" << Printable(a.Computer) << "  " << Printable(a.Address)
+                << "  option " << a.Option << (a.Read_Back ? ", read back" : "") << "  "
+                << (a.Checksum.empty() ? "-" : a.Checksum) << "  " << Printable(a.Outcome);
+      if (!a.Reason.empty()) std::cout << ": " << Printable(a.Reason);
+      std::cout << "\n";
+    }
+    return Exit_Done;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> Make_History() { return std::make_unique<History_Command>(); }

@@ -1,0 +1,239 @@
+#include "update/Update_Log.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "common/File_Read.h"
+#include "common/Paths.h"
+#include "shell/Identity.h"
+#include "text/Csv.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr const char* Bom = "\xEF\xBB\xBF";
+constexpr const char* Header =
+    "Time,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,Reason\r\n";
+constexpr int Columns = 12;
+
+Result<> Log_Failure(const std::string& file, const Message& reason) {
+  return Result<>::Failure(Message(Msg_Cannot_Write, {file, reason}));
+}
+
+// The fields up to the tool's, each followed by its separator.
+std::string Line_Start(const Update_Attempt& a) {
+  const std::string fields[] = {a.Time,    a.User,           a.Computer,      a.Version, a.Address,
+                                std::to_string(a.Option), a.Read_Back ? "1" : "0", a.Checksum, a.Sha256, a.Tool};
+  std::string line;
+  for (const std::string& f : fields) line += Csv_Field(f) + ",";
+  return line;
+}
+
+std::string Line_End(const std::string& outcome, const std::string& reason) {
+  return Csv_Field(outcome) + "," + Csv_Field(reason) + "\r\n";
+}
+
+// Appends Text to the record, flushed to disk; the header first into a new or
+// empty record, and the outcome of an attempt left without one. The record is
+// never followed: a link, a FIFO or a file with a second name in its place is refused.
+// Ending: Text ends the line Record_Update_Start began, so no line is left open.
+Result<> Append(const std::string& dir_project, const std::string& text, bool ending = false) {
+  const std::string file = Update_Log_Path(dir_project);
+#ifdef _WIN32
+  const HANDLE h = CreateFileW(To_Path(file).c_str(), FILE_APPEND_DATA | GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Log_Failure(file, Last_Os_Error());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || info.nNumberOfLinks != 1) {
+    CloseHandle(h);
+    return Log_Failure(file, Message(Msg_Not_Regular));
+  }
+  const unsigned long long size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  std::string out;
+  if (size == 0) {
+    out = std::string(Bom) + Header;
+  } else {
+    char last = '\n';
+    DWORD got = 0;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>((size - 1) & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
+    ReadFile(h, &last, 1, &got, &at);
+    if (got == 1 && last != '\n' && !ending) out = Line_End(Update_Outcome::Interrupted, "");
+  }
+  out += text;
+  DWORD put = 0;
+  const bool ok = WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &put, nullptr) && put == out.size() &&
+                  FlushFileBuffers(h);
+  const std::string why = ok ? std::string() : Last_Os_Error();
+  CloseHandle(h);
+  return ok ? Result<>::Success() : Log_Failure(file, why);
+#else
+  const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return Log_Failure(file, errno == ELOOP ? Message(Msg_Is_Symlink) : Message(std::strerror(errno)));
+  struct Closer {
+    int Fd;
+    ~Closer() { ::close(Fd); }
+  } closer{fd};
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return Log_Failure(file, std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return Log_Failure(file, Not_Regular_Why(st.st_mode));
+  if (st.st_nlink != 1) return Log_Failure(file, Message(Msg_Has_Links, {std::to_string(st.st_nlink)}));
+  std::string out;
+  if (st.st_size == 0) {
+    out = std::string(Bom) + Header;
+  } else {
+    char last = '\n';
+    if (!ending && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+      out = Line_End(Update_Outcome::Interrupted, "");
+  }
+  out += text;
+  for (size_t done = 0; done < out.size();) {
+    const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Log_Failure(file, std::strerror(errno));
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return Log_Failure(file, std::strerror(errno));
+  return Result<>::Success();
+#endif
+}
+
+}  // namespace
+
+std::string Current_User_Name() {
+#ifdef _WIN32
+  wchar_t name[256] = L"";
+  DWORD size = 256;
+  if (!GetUserNameW(name, &size)) return {};
+  return Path_Text(Std_Path(name));
+#else
+  const passwd* pw = ::getpwuid(::getuid());
+  return pw && pw->pw_name ? pw->pw_name : std::to_string(::getuid());
+#endif
+}
+
+std::string Computer_Name() {
+#ifdef _WIN32
+  wchar_t name[256] = L"";
+  DWORD size = 256;
+  if (!GetComputerNameW(name, &size)) return {};
+  return Path_Text(Std_Path(name));
+#else
+  char name[256] = "";
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  return name;
+#endif
+}
+
+namespace {
+
+// The local time now and its offset from UTC in seconds.
+long Local_Now(std::tm& local) {
+  const std::time_t now = std::time(nullptr);
+#ifdef _WIN32
+  localtime_s(&local, &now);
+  std::tm utc{};
+  gmtime_s(&utc, &now);
+  // The offset from the two readings of one moment.
+  utc.tm_isdst = local.tm_isdst;
+  std::tm local_copy = local;
+  const long offset = static_cast<long>(std::difftime(std::mktime(&local_copy), std::mktime(&utc)));
+#else
+  localtime_r(&now, &local);
+  const long offset = local.tm_gmtoff;
+#endif
+  return offset;
+}
+
+std::string Offset_Text(long offset) {
+  const long minutes = (offset < 0 ? -offset : offset) / 60;
+  char zone[40];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  return zone;
+}
+
+}  // namespace
+
+std::string Local_Time_With_Offset() {
+  std::tm local{};
+  const long offset = Local_Now(local);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text + Offset_Text(offset);
+}
+
+std::string Utc_Offset_Now() {
+  std::tm local{};
+  return Offset_Text(Local_Now(local));
+}
+
+std::string Update_Log_Path(const std::string& dir_project) { return Join_Path(dir_project, Update_Log_Name); }
+
+Update_Attempt Update_Attempt::Now(int option, bool read_back, const std::string& address) {
+  Update_Attempt a;
+  a.Time = Local_Time_With_Offset();
+  a.User = Current_User_Name();
+  a.Computer = Computer_Name();
+  a.Version = Version_SW;
+  a.Address = address;
+  a.Option = option;
+  a.Read_Back = read_back;
+  return a;
+}
+
+Result<> Record_Update(const std::string& dir_project, const Update_Attempt& attempt) {
+  return Append(dir_project, Line_Start(attempt) + Line_End(attempt.Outcome, attempt.Reason));
+}
+
+Result<> Record_Update_Start(const std::string& dir_project, const Update_Attempt& attempt) {
+  return Append(dir_project, Line_Start(attempt));
+}
+
+Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const std::string& reason) {
+  return Append(dir_project, Line_End(outcome, reason), true);
+}
+
+Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project) {
+  using Read = Result<std::vector<Update_Attempt>>;
+  std::vector<Update_Attempt> out;
+  const Result<std::string> bytes = Read_Bounded_File(To_Path(Update_Log_Path(dir_project)), Plan_File_Limit);
+  if (bytes.Is_Missing()) return out;
+  if (!bytes.Ok()) return Read::Failure_Of(bytes);
+  std::string_view text = bytes.Value();
+  if (text.substr(0, 3) == Bom) text.remove_prefix(3);
+  size_t pos = 0;
+  std::vector<std::string> f;
+  if (!Next_Csv_Record(text, pos, ',', f)) return out;  // the header
+  while (Next_Csv_Record(text, pos, ',', f)) {
+    if (f.size() == 1 && f[0].empty()) continue;
+    f.resize(Columns);
+    for (std::string& field : f) field = Csv_Unguarded(field);
+    Update_Attempt a;
+    a.Time = f[0];
+    a.User = f[1];
+    a.Computer = f[2];
+    a.Version = f[3];
+    a.Address = f[4];
+    a.Option = f[5] == "1" ? 1 : f[5] == "2" ? 2 : 0;
+    a.Read_Back = f[6] != "0";
+    a.Checksum = f[7];
+    a.Sha256 = f[8];
+    a.Tool = f[9];
+    // No outcome yet: the tool still runs, or the program ended before it did.
+    a.Outcome = f[10].empty() ? Update_Outcome::Interrupted : f[10];
+    a.Reason = f[11];
+    out.push_back(std::move(a));
+  }
+  return out;
+}

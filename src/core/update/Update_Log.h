@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text/Result.h"
+
+// The record of every update of a configuration: one line per attempt in
+// Update_Log.csv in its folder (UTF-8 with a byte-order mark, comma separated,
+// CR LF, a header), appended and never rewritten. An attempt that reaches the
+// tool is written in two steps, each flushed to disk: the line up to the tool
+// before the tool starts, its outcome when it ends; a line whose outcome never
+// came (the program was killed meanwhile) is ended "interrupted" by the next
+// attempt, and read so until then.
+constexpr const char* Update_Log_Name = "Update_Log.csv";
+std::string Update_Log_Path(const std::string& dir_project);
+
+// How an attempt ended, as the record's Outcome column says it.
+namespace Update_Outcome {
+constexpr const char* Finished = "finished";          // the tool ended with status 0
+constexpr const char* Status = "status";              // "status N": it ended with N
+constexpr const char* Still_Running = "still running"; // at the limit, left running
+constexpr const char* Not_Started = "not started";    // the Reason says why
+constexpr const char* Refused = "refused";            // before the tool, the Reason says why
+constexpr const char* Interrupted = "interrupted";    // the program ended before the tool did
+}  // namespace Update_Outcome
+
+struct Update_Attempt {
+  std::string Time;      // local time with its UTC offset, 2026-12-19T10:42:07+01:00
+  std::string User;
+  std::string Computer;
+  std::string Version;   // the configurator's
+  std::string Address;   // the target, as typed
+  int Option = 0;        // 0 firmware + configuration, 1 firmware, 2 configuration
+  bool Read_Back = true;
+  std::string Checksum;  // of bank.bin as the tool got it, "0x1234ABCD" ("" for firmware alone)
+  std::string Sha256;    // of the same bytes
+  std::string Tool;      // the update tool's path ("" when none was started)
+  std::string Outcome;   // Update_Outcome's words ("" while the tool runs)
+  std::string Reason;    // why, for a refusal or a tool not started, in the language in use
+
+  // Who, where, when and what: all but the target, the image, the tool and the outcome.
+  static Update_Attempt Now(int option, bool read_back, const std::string& address);
+};
+
+// The local time now with its offset from UTC (2026-12-19T10:42:07+01:00), and that offset alone (+01:00).
+std::string Local_Time_With_Offset();
+std::string Utc_Offset_Now();
+// The name of the user this program runs as, and of the computer.
+std::string Current_User_Name();
+std::string Computer_Name();
+
+// Appends the whole line of an attempt that ended before the tool.
+Result<> Record_Update(const std::string& dir_project, const Update_Attempt& attempt);
+// Appends an attempt's line up to its tool, flushed: the tool may start.
+Result<> Record_Update_Start(const std::string& dir_project, const Update_Attempt& attempt);
+// Appends the outcome of the attempt Record_Update_Start began, flushed.
+Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const std::string& reason);
+
+// Every attempt of the record, oldest first; a missing record holds none.
+Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project);

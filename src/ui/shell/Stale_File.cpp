@@ -1,0 +1,15 @@
+#include "shell/Stale_File.h"
+
+#include "common/Message_Box.h"
+#include "lang/Message_Text.h"
+#include "shell/Projects.h"
+#include "shell/UComon.h"
+
+Stale_Choice Ask_If_Changed(QWidget* window, const File_Stamp& read, const std::string& file) {
+  if (Stamp_File(file) == read) return Stale_Choice::Write;
+  const std::string who = Last_Writer(Comon, Comon.Name_Project);
+  const Message by = who.empty() ? Message(Msg_Written_Elsewhere) : Message(Msg_Last_Written_By, {who});
+  const std::string question = Text_Of(Message(Msg_Changed_Since_Opened, {file, Comon.Name_Project, by}));
+  return Ask_Question(window, question, Msg_Buttons::Yes_No) == Msg_Answer::Yes ? Stale_Choice::Write
+                                                                                : Stale_Choice::Reload;
+}
