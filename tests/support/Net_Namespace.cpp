@@ -8,6 +8,7 @@
 
 Net_Namespace::Net_Namespace(bool silent) {
 #ifdef _WIN32
+  (void)silent;
   Why_Not_ = "network namespaces are Linux's";
 #else
   if (::geteuid() != 0) {

@@ -9,14 +9,27 @@
 #include "common/Paths.h"
 #include "shell/Projects.h"
 #include "support/Temp_Dir.h"
+#include "support/Wait_Until.h"
 
 #ifndef _WIN32
+#include <pwd.h>
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+// The name of the user the tests run as.
+std::string Html_Free_User() {
+#ifdef _WIN32
+  return "";
+#else
+  const passwd* pw = ::getpwuid(::getuid());
+  return pw && pw->pw_name ? pw->pw_name : std::to_string(::getuid());
+#endif
+}
 
 // Runs the command-line tool on its own program folder and keeps what it printed.
 struct Cli : ::testing::Test {
@@ -652,6 +665,139 @@ TEST_F(Cli, ReportRendersInABrowserOnePagePerConfiguration) {
   const std::string full = Read_File(Out.File("full.txt"));
   for (const char* expected : {"55", "440 to 447", "Checksum", "bank.bin"})
     EXPECT_NE(full.find(expected), std::string::npos) << expected << "\n" << full;
+}
+
+// show, report, set, copy and build judge a value of ParGen.xml alike, naming
+// the file and the element; set changes no value it was not asked to change,
+// and mends the one it is asked to.
+TEST_F(Cli, OneVerdictForOneFile) {
+  ASSERT_EQ(Run("new Hall1"), 0);
+  const std::string file = Project("Hall1", "ParGen.xml");
+  std::string bytes = Read_File(file);
+  bytes.replace(bytes.find("<DALI_ENABLE_DALI_2>0<"), 22, "<DALI_ENABLE_DALI_2>7<");
+  bytes.replace(bytes.find("<MTCPs_IP3>0<"), 13, "<MTCPs_IP3> 0<");  // a value the check takes as it is
+  Write_File(file, bytes);
+  const std::string says = "In \"" + file + "\": DALI_ENABLE_DALI_2 takes 0 or 1\n";
+  for (const char* command : {"show Hall1", "report Hall1", "build Hall1", "copy Hall1 Hall2", "set Hall1 MTCPs_IP4=22",
+                              "plan export", "--json show Hall1"}) {
+    EXPECT_EQ(Run(command), 1) << command;
+    EXPECT_EQ(Stderr, says) << command;
+  }
+  EXPECT_EQ(Read_File(file), bytes);
+  EXPECT_FALSE(Folder_Exists(Project("Hall2")));
+  EXPECT_FALSE(File_Exists(Project("Hall1", Join_Path("bin", "bank.bin"))));
+  ASSERT_EQ(Run("set Hall1 DALI_ENABLE_DALI_2=1 MTCPs_IP4=22"), 0) << Stderr;
+  const std::string mended = Read_File(file);
+  EXPECT_NE(mended.find("<DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2>"), std::string::npos) << mended;
+  EXPECT_NE(mended.find("<MTCPs_IP3> 0</MTCPs_IP3>"), std::string::npos) << mended;  // not asked, not changed
+  EXPECT_EQ(Run("build Hall1"), 0) << Stderr;
+
+  // One address reader: an address the echo test would refuse is refused before anything is built.
+  std::filesystem::remove(To_Path(Project("Hall1", Join_Path("bin", "bank.bin"))));
+  for (const char* ip : {"127.0.0.0001", "127.0.0.256", "127.0.0", "localhost"}) {
+    EXPECT_EQ(Run(std::string("update Hall1 --ip ") + ip), 1) << ip;
+    EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\n") << ip;
+  }
+  EXPECT_FALSE(File_Exists(Project("Hall1", Join_Path("bin", "bank.bin"))));
+}
+
+// What the checks let pass but leaves a converter unreachable, or shares its
+// address, is saved as asked and said on stderr (in --json as a list).
+TEST_F(Cli, WarningsKeepTheExitStatus) {
+  ASSERT_EQ(Run("new A"), 0);
+  EXPECT_EQ(Run("set A MTCPs_IP4=255"), 0);
+  EXPECT_EQ(Stderr, "warning: The address 192.168.0.255 leaves the converter unreachable: it is the broadcast address of "
+                    "its subnet.\n");
+  EXPECT_EQ(Run("--json set A MTCPs_IP4=20"), 0);
+  EXPECT_EQ(Stdout, "{\"name\":\"A\",\"warnings\":[]}\n");
+  EXPECT_EQ(Stderr, "");
+  EXPECT_EQ(Run("copy A B"), 0);
+  EXPECT_EQ(Stderr, "warning: The address 192.168.0.20 is also the address of \"A\".\n");
+  EXPECT_EQ(Run("--json set B MTCPs_SUB2=0"), 0);
+  EXPECT_NE(Stdout.find("{\"field\":\"MTCPs_SUB1\",\"text\":\"The subnet mask 255.0.255.0 is not contiguous"),
+            std::string::npos)
+      << Stdout;
+  EXPECT_NE(Stdout.find("{\"field\":\"MTCPs_IP1\",\"text\":\"The address 192.168.0.20 is also the address of \\\"A\\\".\"}"),
+            std::string::npos)
+      << Stdout;
+  // The site's own export applies again, shared address and all.
+  ASSERT_EQ(Run("plan export -o \"" + Out.File("site.csv") + "\""), 0);
+  EXPECT_EQ(Run("plan apply \"" + Out.File("site.csv") + "\""), 0) << Stderr;
+  Write_File(Out.File("moved.csv"), "Name,IP\nA,10.0.0.0\n");
+  EXPECT_EQ(Run("plan apply \"" + Out.File("moved.csv") + "\""), 0) << Stderr;
+  EXPECT_NE(Stderr.find("row 1: warning: The address 10.0.0.0 leaves the converter unreachable: it is the network "
+                        "address of its subnet.\n"),
+            std::string::npos)
+      << Stderr;
+}
+
+#ifndef _WIN32
+// Every update on record, kept through a kill of the tool's caller; the wrong
+// converter asked about; a finished update said; the record read by scripts.
+TEST_F(Cli, UpdatesOnRecord) {
+  if (std::system((std::string("\"") + CX_CLI_PATH + "\" echo-check >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "this user may not open an ICMP socket here, so the echo test cannot pass";
+  ASSERT_EQ(Run("new A"), 0);
+  ASSERT_EQ(Run("new B"), 0);
+  ASSERT_EQ(Run("set A MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=1"), 0);
+  Write_File(Join_Path(Join_Path(Root.Path(), "MASTER"), "Img40215.sim"), "the device's firmware");
+  const std::string tool = Join_Path(Root.Path(), "Ethernet_Update");
+  auto script = [&tool](const std::string& body) {
+    Write_File(tool, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  };
+  script("exit 0");
+  EXPECT_EQ(Run("update B --ip 127.0.0.1"), 1);
+  EXPECT_EQ(Stderr, "The address 127.0.0.1 is the one that the configuration \"A\" gives its converter: the device there "
+                    "may be another converter than that of \"B\".\nGive --force to update it anyway.\n");
+  ASSERT_EQ(Run("update B --ip 127.0.0.1 --force"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("\nUpdate finished: 127.0.0.1, configuration \"B\", image checksum 0x"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find(", Firmware + Configuration.\n"), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("update A --ip 127.0.0.1 --option 2"), 0) << Stderr;  // its own address asks nothing
+
+  // Killed while the tool runs: the line is on disk already, and ends interrupted.
+  script("echo $$ > \"$(dirname \"$0\")/tool.pid\"; exec sleep 30");
+  const std::string log = Project("A", "Update_Log.csv");
+  const std::string start = std::string("\"") + CX_CLI_PATH + "\" --root \"" + Root.Path() +
+                            "\" update A --ip 127.0.0.1 --option 2 >/dev/null 2>&1 & echo $! >\"" + Out.File("cli.pid") + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  ASSERT_TRUE(Wait_Until([&] { return !Read_File(Join_Path(Root.Path(), "tool.pid")).empty(); }, 20000));
+  const std::string during = Read_File(log);
+  EXPECT_EQ(during.back(), ',') << during;  // the line up to the tool, flushed, its outcome to come
+  ::kill(std::atoi(Read_File(Out.File("cli.pid")).c_str()), SIGKILL);
+  ::kill(std::atoi(Read_File(Join_Path(Root.Path(), "tool.pid")).c_str()), SIGKILL);
+  script("exit 4");
+  EXPECT_EQ(Run("update A --ip 127.0.0.1 --option 2"), 4);
+  ASSERT_EQ(Run("--json history A"), 0);
+  const std::string json = Stdout;
+  size_t at = 0;
+  for (const char* outcome : {"\"outcome\":\"finished\"", "\"outcome\":\"interrupted\"", "\"outcome\":\"status 4\""}) {
+    at = json.find(outcome, at);
+    EXPECT_NE(at, std::string::npos) << outcome << "\n" << json;
+  }
+  EXPECT_NE(json.find("\"option\":2,\"read_back\":true,\"image_checksum\":\"0x"), std::string::npos) << json;
+  ASSERT_EQ(Run("history B"), 0);
+  EXPECT_NE(Stdout.find("refused: The address 127.0.0.1 is the one that the configuration \"A\""), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("  finished\n"), std::string::npos) << Stdout;
+}
+#endif
+
+// The commissioning record, in the language in use, with who and where.
+TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {
+  ASSERT_EQ(Run("new \"Hall 1\""), 0);
+  std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));
+  std::filesystem::copy_file(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, "Italiano.lng")),
+                             To_Path(Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "Italiano.lng")));
+  Write_File(Join_Path(Root.Path(), "Tessel.xml"),
+             "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+  ASSERT_EQ(Run("report \"Hall 1\" --site \"Werk <Nord>\" --engineer \"A. Rossi\""), 0) << Stderr;
+  for (const char* expected : {"Verbale di messa in servizio", "Impianto: <b>Werk &lt;Nord&gt;</b>", "Tecnico: <b>A. Rossi</b>",
+                               "Fuso orario: <b>UTC", "mai aggiornato", "Firma", "Responsabile dell&#39;impianto",
+                               "content: \"Pagina \" counter(page) \" di \" counter(pages)"})
+    EXPECT_NE(Stdout.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(Stdout.find("Appendice"), std::string::npos);  // no update, no appendix
+  ASSERT_EQ(Run("report \"Hall 1\""), 0);
+  EXPECT_NE(Stdout.find("Tecnico: <b>" + Html_Free_User() + "</b>"), std::string::npos);  // the user by default
 }
 
 TEST_F(Cli, MessagesComeFromTheChosenLanguage) {

@@ -96,6 +96,19 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   // Two configurations that shared an address before are not refused for a plan that keeps it.
   ASSERT_TRUE(Create_Project(st, "Other").Ok());
   EXPECT_TRUE(Check_Plan(Parse_Plan("Name,Node\nExisting,5\nOther,6\n").Value(), st).Ok());
+  // Nor for its own export, which names that address in both rows; a row that moves
+  // another configuration onto it introduces the duplicate and is refused.
+  const std::string shared = "Name,IP\nExisting,192.168.2.205\nOther,192.168.2.205\n";
+  EXPECT_TRUE(Check_Plan(Parse_Plan(shared).Value(), st).Ok()) << Text_Of(Check_Plan(Parse_Plan(shared).Value(), st));
+  const Result<std::vector<Plan_Target>> moved =
+      Check_Plan(Parse_Plan("Name,IP\nExisting,10.0.0.9\nOther,10.0.0.9\n").Value(), st);
+  EXPECT_NE(Text_Of(moved).find("row 2, column IP: 10.0.0.9 is also Existing's"), std::string::npos) << Text_Of(moved);
+  // What the checks let pass but leaves a converter unreachable applies, with its warning.
+  const Result<std::vector<Plan_Target>> warned = Check_Plan(Parse_Plan("Name,IP\nExisting,10.0.0.0\n").Value(), st);
+  ASSERT_TRUE(warned.Ok());
+  ASSERT_EQ(warned.Value()[0].Warnings.size(), 1u);
+  EXPECT_EQ(Text_Of(warned.Value()[0].Warnings[0].Text),
+            "The address 10.0.0.0 leaves the converter unreachable: it is the network address of its subnet.");
 }
 
 }  // namespace

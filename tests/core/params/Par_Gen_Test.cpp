@@ -4,6 +4,7 @@
 
 #include "params/Controllo_Dati.h"
 #include "support/Temp_Dir.h"
+#include "text/IPv4.h"
 #include "lang/Message_Text.h"
 
 namespace {
@@ -144,6 +145,57 @@ TEST(Check_Parameters, TypedValuesAndTheEditorsChecksNameTheirField) {
   EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, "2"), "2");
   EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, "1M"), "1M");
   EXPECT_EQ(Stored_Value(Pg::MTCPs_IP1, "125K"), "125K");
+}
+
+// What the checks let pass but leaves the converter unreachable, one warning a case.
+TEST(Address_Warnings, Table) {
+  struct Case {
+    const char* Address;
+    const char* Mask;
+    const char* Gateway;  // nullptr: none
+    const char* Says;     // "" for no warning
+  };
+  const Case cases[] = {
+      {"192.168.0.10", "255.255.255.0", nullptr, ""},
+      {"192.168.0.10", "255.255.255.0", "192.168.0.1", ""},
+      {"0.0.0.0", "255.255.255.0", nullptr, "The address 0.0.0.0 leaves the converter unreachable: it is 0.0.0.0."},
+      {"255.255.255.255", "255.255.255.0", nullptr, "it is the broadcast address 255.255.255.255."},
+      {"192.168.0.0", "255.255.255.0", nullptr, "it is the network address of its subnet."},
+      {"192.168.0.255", "255.255.255.0", nullptr, "it is the broadcast address of its subnet."},
+      {"10.1.255.255", "255.255.0.0", nullptr, "it is the broadcast address of its subnet."},
+      {"10.1.0.255", "255.255.0.0", nullptr, ""},  // a host of a /16
+      {"192.168.0.1", "255.255.255.254", nullptr, ""},  // a /31 has no network address to avoid
+      {"224.0.0.5", "255.255.255.0", nullptr, "it is a multicast address (224 to 239)."},
+      {"239.255.255.1", "255.255.255.0", nullptr, "it is a multicast address (224 to 239)."},
+      {"127.0.0.1", "255.0.0.0", nullptr, "it is a loopback address (127)."},
+      {"0.1.2.3", "255.255.255.0", nullptr, "it lies in 0.x, which no host may take."},
+      {"192.168.0.10", "255.0.255.0", nullptr, "The subnet mask 255.0.255.0 is not contiguous: its ones are not all at its start."},
+      {"192.168.0.10", "255.255.255.0", "192.168.1.1",
+       "The gateway 192.168.1.1 lies outside the converter's subnet (192.168.0.0, mask 255.255.255.0): the converter cannot reach it."},
+      {"192.168.0.10", "255.255.255.0", "192.168.0.10", "The gateway 192.168.0.10 is the converter's own address."},
+  };
+  for (const Case& c : cases) {
+    Par_Gen_Texts v = Par_Gen_Window_Defaults();
+    std::string parts[4];
+    ASSERT_TRUE(Split_Dotted(c.Address, parts));
+    for (int i = 0; i < 4; ++i) v[Pg::MTCPs_IP1 + i] = parts[i];
+    ASSERT_TRUE(Split_Dotted(c.Mask, parts));
+    for (int i = 0; i < 4; ++i) v[Pg::MTCPs_SUB1 + i] = parts[i];
+    v[Pg::MTCPs_EN_GAT] = c.Gateway ? "1" : "0";
+    if (c.Gateway) {
+      ASSERT_TRUE(Split_Dotted(c.Gateway, parts));
+      for (int i = 0; i < 4; ++i) v[Pg::MTCPs_GAT1 + i] = parts[i];
+    }
+    ASSERT_TRUE(Check_Parameters(v).Ok()) << c.Address;
+    const std::vector<Parameter_Warning> w = Address_Warnings(v);
+    if (*c.Says == '\0') {
+      EXPECT_TRUE(w.empty()) << c.Address << " " << c.Mask << ": " << (w.empty() ? "" : Text_Of(w[0].Text));
+      continue;
+    }
+    ASSERT_EQ(w.size(), 1u) << c.Address << " " << c.Mask;
+    const std::string text = Text_Of(w[0].Text);
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), std::string(c.Says).size())), c.Says) << c.Address;
+  }
 }
 
 }  // namespace

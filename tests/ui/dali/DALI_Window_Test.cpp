@@ -115,6 +115,28 @@ TEST_F(DALI_Window, AtMostFiftySixDevicesAreSaved) {
   EXPECT_EQ(Output_Size(), "448");
 }
 
+// A selection another writer saved meanwhile is never written over in silence.
+TEST_F(DALI_Window, AsksBeforeWritingOverASelectionChangedSinceItOpened) {
+  Open();
+  Check({0, 1, 2, 3});
+  DALI_Selection planned{};
+  planned[10] = true;
+  ASSERT_TRUE(Write_DALI_Selection(Comon.File_DALI_Access, planned).Ok());
+  const std::string saved = Read_File(Comon.File_DALI_Access);
+  Click(FDALI_Access, "Btn_OK");  // No: the file's
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains("DALI_Access.xml\" of the configuration \"P\" was changed after this "
+                                                   "window opened (by another program, or by hand)"))
+      << Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_EQ(Read_File(Comon.File_DALI_Access), saved);
+  EXPECT_EQ(FDALI_Access->Grid_Selection(), planned);
+  EXPECT_TRUE(FDALI_Access->isVisible());
+  Check({20});
+  Click(FDALI_Access, "Btn_OK");
+  EXPECT_FALSE(FDALI_Access->isVisible());
+  EXPECT_EQ(Count_Selected(Read_DALI_Selection(Comon.File_DALI_Access).Value), 2);
+}
+
 TEST_F(DALI_Window, MapsExportTheGridAsItStands) {
   Open();
   Check({0, 2, 9});  // not saved

@@ -184,6 +184,77 @@ TEST_F(ParGen_Window, OkWhileAnotherWriterHoldsTheConfigurationSaysSo) {
   EXPECT_TRUE(File_Exists(Comon.File_ParGen));
 }
 
+// A window never writes back what it read before another writer changed the
+// file: at OK it asks, naming the configuration and who changed it; No shows
+// the file's values, Yes writes the window's.
+TEST_F(ParGen_Window, AsksBeforeWritingOverAFileChangedSinceItOpened) {
+  Open();  // no file yet: the editor's defaults
+  Field("E_ID_DNET_Slave")->setText("3");
+  Par_Gen_Texts plan = Par_Gen_Window_Defaults();
+  plan[Pg::DNETS_ID_DEV] = "5";
+  plan[Pg::DALI_ENABLE_DALI_2] = "1";
+  {
+    File_Lock folder;  // as a plan being applied holds it
+    ASSERT_TRUE(Lock_Program_Folder(Comon, folder, 0).Ok());
+    ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, plan).Ok());
+  }
+  const std::string planned = Saved();
+  Click(FParGen, "Btn_OK");  // the script's answer: No
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  const std::string asked = Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_EQ(asked.rfind("The file \"" + Comon.File_ParGen + "\" of the configuration \"P\" was changed after this window "
+                        "opened (last written by user ",
+                        0),
+            0u)
+      << asked;
+  EXPECT_NE(asked.find(", until 20"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Keep this window's values and write them (Yes), or take the file's values (No)?"), std::string::npos);
+  EXPECT_EQ(Saved(), planned);
+  EXPECT_TRUE(FParGen->isVisible());
+  EXPECT_EQ(Field("E_ID_DNET_Slave")->text(), "5");  // the file's values, shown
+  EXPECT_TRUE(FParGen->findChild<QCheckBox*>("CB_DALI_En_DALI2")->isChecked());
+  Click(FParGen, "Btn_OK");  // what it shows now is what the file holds: no question
+  EXPECT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_FALSE(FParGen->isVisible());
+
+  // Changed by hand while open, and the window's values kept.
+  Open();
+  Field("E_ID_DNET_Slave")->setText("7");
+  plan[Pg::DNETS_ID_DEV] = "9";
+  ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, plan).Ok());
+  Messages_Seen.Answers.push_back(Msg_Answer::Yes);
+  Click(FParGen, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_NE(Saved().find("<DNETS_ID_DEV>7</DNETS_ID_DEV>"), std::string::npos) << Saved();
+}
+
+// An address the checks let pass but that leaves the converter unreachable,
+// or that another configuration gives its converter, is asked about before
+// saving; No goes back to the field, its text selected.
+TEST_F(ParGen_Window, AsksBeforeSavingAnAddressThatLeavesTheConverterUnreachable) {
+  Comon_State other = Comon;
+  ASSERT_TRUE(Create_Project(other, "Q").Ok());
+  Par_Gen_Texts q = Par_Gen_Window_Defaults();
+  q[Pg::MTCPs_IP4] = "255";
+  ASSERT_TRUE(Write_Par_Gen(other.File_ParGen, q).Ok());
+  Open();
+  Field("E_IP4")->setText("255");
+  Click(FParGen, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Confirmation);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+            "The address 192.168.0.255 leaves the converter unreachable: it is the broadcast address of its subnet.\n"
+            "The address 192.168.0.255 is also the address of \"Q\".\n\nSave anyway?");
+  EXPECT_FALSE(File_Exists(Comon.File_ParGen));
+  EXPECT_EQ(QApplication::focusWidget(), Field("E_IP1"));
+  EXPECT_EQ(Field("E_IP1")->selectedText(), "192");
+  Messages_Seen.Answers.push_back(Msg_Answer::Yes);
+  Click(FParGen, "Btn_OK");
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_NE(Saved().find("<MTCPs_IP4>255</MTCPs_IP4>"), std::string::npos);
+}
+
 // The small collapse buttons are Tab stops that show when they have the focus.
 TEST_F(ParGen_Window, CollapseButtonsShowTheirFocus) {
   Open();

@@ -10,6 +10,7 @@
 #include "Ui_Fixture.h"
 #include "common/Paths.h"
 #include "image/Image_Builder.h"
+#include "params/Par_Gen.h"
 #include "shell/Projects.h"
 #include "shell/UTesselleFirmWare.h"
 #include "update/Device_Update.h"
@@ -214,6 +215,59 @@ TEST_F(Boot_Window, FailuresStoreNothing) {
   EXPECT_EQ(Device.Calls, 0);  // no request for a text that is no address
   EXPECT_EQ(Comon.Last_IP_Address, "192.168.2.205");
   EXPECT_FALSE(File_Exists(Ethernet_Update_File(Comon.Dir_Exe)));
+}
+
+// An update with firmware needs the firmware image, known before the echo test.
+TEST_F(Boot_Window, FirmwareThatIsNotThereIsRefusedBeforeTheEchoTest) {
+  std::filesystem::remove(To_Path(Firmware_Image_Path(Comon.Dir_Master)));
+  Tool("exit 0");
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  for (const int option : {0, 1}) {
+    Messages_Seen.Shown.clear();
+    FBoot->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(option);
+    Click(FBoot, "Btn_Update");
+    ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+    EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+    EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+              "The firmware image \"" + Firmware_Image_Path(Comon.Dir_Master) +
+                  "\" cannot be used: the file does not exist. Put Img40215.sim into the folder \"" + Comon.Dir_Master +
+                  "\", or choose \"Configuration\" to load the configuration alone.");
+  }
+  EXPECT_EQ(Device.Calls, 0);
+  EXPECT_FALSE(File_Exists(Ethernet_Update_File(Comon.Dir_Exe)));
+  FBoot->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(2);
+  Messages_Seen.Shown.clear();
+  Click(FBoot, "Btn_Update");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);  // the configuration alone needs none
+}
+
+// The address another configuration gives its converter: asked, and No stops
+// before the echo test.
+TEST_F(Boot_Window, AnotherConfigurationsConverterIsAskedAbout) {
+  Comon_State other = Comon;
+  ASSERT_TRUE(Create_Project(other, "Q").Ok());
+  Par_Gen_Texts q = Par_Gen_Window_Defaults();
+  q[Pg::MTCPs_IP1] = "127";
+  q[Pg::MTCPs_IP2] = q[Pg::MTCPs_IP3] = "0";
+  q[Pg::MTCPs_IP4] = "1";
+  ASSERT_TRUE(Write_Par_Gen(other.File_ParGen, q).Ok());
+  Tool("exit 0");
+  FBoot->show();
+  Set_Address("127", "0", "0", "1");
+  Click(FBoot, "Btn_Update");  // No
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Confirmation);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+            "The address 127.0.0.1 is the one that the configuration \"Q\" gives its converter: the device there may be "
+            "another converter than that of \"P\".\n\nUpdate it anyway?");
+  EXPECT_EQ(Device.Calls, 0);
+  Messages_Seen.Answers.push_back(Msg_Answer::Yes);
+  Click(FBoot, "Btn_Update");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 3u);
+  EXPECT_EQ(Messages_Seen.Shown[2].Kind, Msg_Kind::Information);
+  EXPECT_EQ(Device.Calls, 2);
 }
 
 TEST_F(Boot_Window, MissingToolIsReportedByItsPath) {

@@ -1,0 +1,181 @@
+#include "update/Update_Log.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "common/Paths.h"
+#include "image/Image_Builder.h"
+#include "lang/Message_Text.h"
+#include "params/Par_Gen.h"
+#include "shell/Identity.h"
+#include "support/Temp_Dir.h"
+#include "text/IPv4.h"
+#include "text/Sha256.h"
+#include "update/Device_Update.h"
+
+namespace {
+
+// A site with two configurations, A and B, each with its image built; B's
+// converter at 10.0.0.2. The echo test answers; the tool is a stand-in.
+struct Update_Record : ::testing::Test {
+  Temp_Dir Root;
+  std::string Projects = Join_Path(Root.Path(), "PROJECTS");
+  std::string Master = Join_Path(Root.Path(), "MASTER");
+  int Echoes = 0;
+  Tool_Run Ran{Result<>::Success(), Wait_End::Ended, 0};
+  int Asked = 0;
+  bool Answer = false;
+
+  struct Answering : Echo_Client {
+    int* Calls;
+    explicit Answering(int* calls) : Calls(calls) {}
+    Result<Echo_Reply> Echo(const std::string&, const std::string& data, int) override {
+      ++*Calls;
+      return Echo_Reply{true, static_cast<int>(data.size())};
+    }
+  } Device{&Echoes};
+
+  void SetUp() override {
+    for (const char* name : {"A", "B"}) {
+      const std::string dir = Join_Path(Projects, name);
+      ASSERT_TRUE(Create_Folders(Join_Path(dir, "bin")).Ok());
+      Par_Gen_Texts v = Par_Gen_Window_Defaults();
+      v[Pg::MTCPs_IP1] = "10";
+      v[Pg::MTCPs_IP2] = v[Pg::MTCPs_IP3] = "0";
+      v[Pg::MTCPs_IP4] = name[0] == 'A' ? "1" : "2";
+      ASSERT_TRUE(Write_Par_Gen(Join_Path(dir, "ParGen.xml"), v).Ok());
+      ASSERT_TRUE(Build_And_Save_Image(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"), dir).Ok());
+    }
+    ASSERT_TRUE(Create_Folders(Master).Ok());
+    Write_File(Firmware_Image_Path(Master), "the device's firmware");
+  }
+  std::string Dir(const char* name) const { return Join_Path(Projects, name); }
+
+  Device_Update_Outcome Update(const char* address, int option = Update_Firmware_And_Configuration) {
+    Device_Update_Request r;
+    Split_Dotted(address, r.IP_Parts);
+    r.Option = option;
+    r.Dir_Exe = Root.Path();
+    r.Dir_Master = Master;
+    r.Dir_Projects = Projects;
+    r.Dir_Project = Dir("A");
+    r.Configuration = "A";
+    Device_Update_Environment env;
+    env.Ping.Echo = &Device;
+    uint64_t now = 0;
+    env.Ping.Now_Ms = [&now] { return now; };
+    env.Ping.Pause = [&now](int ms) { now += static_cast<uint64_t>(ms); };
+    env.Run_Tool = [this](const Program_File&, int) { return Ran; };
+    env.Update_Other_Converter = [this](const Message& other) {
+      ++Asked;
+      EXPECT_EQ(Text_Of(other), "The address 10.0.0.2 is the one that the configuration \"B\" gives its converter: the "
+                                "device there may be another converter than that of \"A\".");
+      return Answer;
+    };
+    Write_File(Update_Tool_Path(Root.Path()), "#!/bin/sh\n");
+    return Run_Device_Update(r, env);
+  }
+  std::vector<Update_Attempt> Record() {
+    const Result<std::vector<Update_Attempt>> read = Read_Update_Log(Dir("A"));
+    EXPECT_TRUE(read.Ok()) << Text_Of(read);
+    return read.Ok() ? read.Value() : std::vector<Update_Attempt>{};
+  }
+};
+
+// Every attempt is one line, with who, where, what and how it ended; the file
+// opens in a spreadsheet (UTF-8 with its mark, a header).
+TEST_F(Update_Record, EveryAttemptIsOneLine) {
+  const std::string image = Read_File(Bank_Bin_Path(Dir("A")));
+  EXPECT_TRUE(Update("10.0.0.1").Finished());
+  Ran.Status = 3;
+  Update("10.0.0.1", Update_Configuration);
+  Ran.End = Wait_End::Limit_Reached;
+  Update("10.0.0.1", Update_Firmware);
+  Ran = Tool_Run{Result<>::Failure("no such tool"), Wait_End::Ended, -1};
+  Update("10.0.0.1");
+  std::filesystem::remove(To_Path(Firmware_Image_Path(Master)));
+  const Device_Update_Outcome refused = Update("10.0.0.1");
+  EXPECT_EQ(refused.Reached, Update_Step::Checks);
+  Ran = Tool_Run{Result<>::Success(), Wait_End::Ended, 0};
+  EXPECT_EQ(Update("10.0.0.1", Update_Configuration).Reached, Update_Step::Update_Tool);  // the image alone needs none
+
+  const std::vector<Update_Attempt> record = Record();
+  ASSERT_EQ(record.size(), 6u);
+  const struct {
+    const char* Outcome;
+    int Option;
+    bool Has_Image;
+  } expected[] = {{"finished", 0, true},    {"status 3", 2, true}, {"still running", 1, false},
+                  {"not started", 0, true}, {"refused", 0, true},  {"finished", 2, true}};
+  for (size_t i = 0; i < record.size(); ++i) {
+    const Update_Attempt& a = record[i];
+    EXPECT_EQ(a.Outcome, expected[i].Outcome) << i;
+    EXPECT_EQ(a.Option, expected[i].Option) << i;
+    EXPECT_EQ(a.Address, "10.0.0.1");
+    EXPECT_EQ(a.Version, Version_SW);
+    EXPECT_FALSE(a.User.empty());
+    EXPECT_EQ(a.Time.size(), 25u) << a.Time;  // 2026-12-19T10:42:07+01:00
+    EXPECT_EQ(a.Sha256.size(), expected[i].Has_Image ? 64u : 0u) << i;
+    EXPECT_EQ(!a.Checksum.empty(), expected[i].Has_Image) << i;
+  }
+  EXPECT_EQ(record[0].Sha256, Sha256_Hex(image));
+  EXPECT_EQ(record[0].Tool, Update_Tool_Path(Root.Path()));
+  EXPECT_EQ(record[3].Reason, "no such tool");
+  EXPECT_NE(record[4].Reason.find("Img40215.sim"), std::string::npos) << record[4].Reason;
+  EXPECT_EQ(record[4].Tool, "");
+  const std::string bytes = Read_File(Update_Log_Path(Dir("A")));
+  EXPECT_EQ(bytes.rfind("\xEF\xBB\xBFTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,"
+                        "Tool,Outcome,Reason\r\n",
+                        0),
+            0u);
+  EXPECT_FALSE(File_Exists(Update_Log_Path(Dir("B"))));  // each configuration its own
+}
+
+// The line is on disk before the tool starts; a program killed meanwhile leaves
+// it without an outcome, which the next attempt ends as interrupted.
+TEST_F(Update_Record, AnAttemptCutShortIsEndedInterrupted) {
+  Update_Attempt a = Update_Attempt::Now(2, false, "10.0.0.1");
+  a.Tool = "tool, with a comma";
+  ASSERT_TRUE(Record_Update_Start(Dir("A"), a).Ok());
+  std::vector<Update_Attempt> record = Record();
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(record[0].Outcome, "interrupted");
+  EXPECT_EQ(record[0].Tool, "tool, with a comma");
+  EXPECT_TRUE(Update("10.0.0.1").Finished());
+  record = Record();
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record[0].Outcome, "interrupted");
+  EXPECT_FALSE(record[0].Read_Back);
+  EXPECT_EQ(record[1].Outcome, "finished");
+}
+
+#ifndef _WIN32
+TEST_F(Update_Record, TheRecordIsNeverFollowed) {
+  Temp_Dir elsewhere;
+  const std::string victim = elsewhere.File("victim");
+  Write_File(victim, "a file of its own");
+  std::filesystem::create_symlink(To_Path(victim), To_Path(Update_Log_Path(Dir("A"))));
+  const Device_Update_Outcome out = Update("10.0.0.1");
+  EXPECT_FALSE(out.Recorded.Ok());
+  EXPECT_FALSE(out.Tool->Started.Ok());  // no record, no update
+  EXPECT_NE(Text_Of(out.Recorded).find("it is a symbolic link"), std::string::npos) << Text_Of(out.Recorded);
+  EXPECT_EQ(Read_File(victim), "a file of its own");
+}
+#endif
+
+// The address another configuration gives its converter is asked about before
+// the echo test; the factory address and the configuration's own are not.
+TEST_F(Update_Record, AnotherConfigurationsConverterIsAskedAbout) {
+  EXPECT_EQ(Update("10.0.0.2").Reached, Update_Step::Checks);
+  EXPECT_EQ(Asked, 1);
+  EXPECT_EQ(Echoes, 0);
+  EXPECT_EQ(Record().back().Outcome, "refused");
+  Answer = true;
+  EXPECT_TRUE(Update("10.0.0.2").Finished());
+  EXPECT_EQ(Asked, 2);
+  for (const char* address : {Default_IP_Address, "10.0.0.1", "10.0.0.9"}) EXPECT_TRUE(Update(address).Finished());
+  EXPECT_EQ(Asked, 2);
+}
+
+}  // namespace
