@@ -71,6 +71,13 @@ prepare_folder() {  # folder
   # Settings chosen so that nothing leaves the machine: no version check, and
   # the update window's address is the loopback one.
   printf '%s' '<Conf_Settings><lastipadd><ipaddress>127.0.0.1</ipaddress></lastipadd><lastinternet><enable_internet>0</enable_internet><enable_update>0</enable_update></lastinternet></Conf_Settings>' > "$1/Tessel.xml"
+  put_firmware "$1"
+}
+
+# A stand-in firmware image where the update with firmware looks for it.
+put_firmware() {  # the root of MASTER
+  mkdir -p "$1/MASTER"
+  printf 'the device firmware' > "$1/MASTER/Img40215.sim"
 }
 
 # The steps a user takes, the same for both programs: New Configuration with a
@@ -120,6 +127,16 @@ update_device() {  # main window id, what the check says, command...
       [ -z "$(xdotool search --onlyvisible --name '^Update$' 2>/dev/null)" ] && break
       sleep 0.2
     done
+    # A finished update says so in a box of its own, which Return closes.
+    local said=""
+    for _ in $(seq 25); do
+      said="$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null | head -n 1)" && [ -n "$said" ] && break
+      sleep 0.2
+    done
+    if [ -n "$said" ]; then
+      xdotool windowfocus "$said" 2>/dev/null || true
+      keys Return
+    fi
     for _ in 1 2 3; do
       xdotool windowfocus "$boot" 2>/dev/null || true
       keys Escape

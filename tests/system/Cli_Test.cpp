@@ -779,6 +779,11 @@ TEST_F(Cli, UpdatesOnRecord) {
   ASSERT_EQ(Run("history B"), 0);
   EXPECT_NE(Stdout.find("refused: The address 127.0.0.1 is the one that the configuration \"A\""), std::string::npos) << Stdout;
   EXPECT_NE(Stdout.find("  finished\n"), std::string::npos) << Stdout;
+  // A copy starts without a record of its own.
+  ASSERT_EQ(Run("copy A C"), 0);
+  EXPECT_FALSE(File_Exists(Project("C", "Update_Log.csv")));
+  ASSERT_EQ(Run("history C"), 0);
+  EXPECT_EQ(Stdout, "");
 }
 #endif
 

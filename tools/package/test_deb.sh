@@ -178,6 +178,9 @@ exec_line="$(sed -n 's/^Exec=//p' /usr/share/applications/org.cx40215.configurat
 # The update window's address is the loopback one; no version check.
 prepare_folder "$work/settings"
 install -o 65534 -g 65534 -m 644 "$work/settings/Tessel.xml" "$data/Tessel.xml"
+# The firmware image, where the user puts it.
+install -d -o 65534 -g 65534 "$data/MASTER"
+install -o 65534 -g 65534 -m 644 "$work/settings/MASTER/Img40215.sim" "$data/MASTER/Img40215.sim"
 as_user timeout 300 $exec_line > "$work/gui1.log" 2>&1 &
 gui=$!
 main=""

@@ -71,6 +71,7 @@ tree_state "$program_dir" > "$work/program-before"
 prepare_folder "$work/settings"
 mkdir -p "$data"
 cp "$work/settings/Tessel.xml" "$data/Tessel.xml"
+put_firmware "$data"
 
 cli_names_data() {
   timeout 60 "$wine" "$program_dir/cx40215-cli.exe" --version 2>/dev/null | tr -d '\r' |
