@@ -21,7 +21,8 @@
 // (folders, settings read and never written, the catalogue in the chosen language).
 class Cli_Context {
  public:
-  Cli_Context(bool json, int lock_wait_ms) : Json(json), Lock_Wait(lock_wait_ms) {}
+  Cli_Context(bool json, int lock_wait_ms, bool progress = false)
+      : Json(json), Lock_Wait(lock_wait_ms), Progress_Wanted(progress) {}
   ~Cli_Context();
   Cli_Context(const Cli_Context&) = delete;
   Cli_Context& operator=(const Cli_Context&) = delete;
@@ -43,12 +44,35 @@ class Cli_Context {
 
   const bool Json;     // --json: one JSON document on stdout instead of lines
   const int Lock_Wait;  // --lock-wait, in milliseconds
+  const bool Progress_Wanted;  // --progress: say how far long work has come even when stderr is no terminal
   Comon_State St;
   Configuration_Lock Held;
   File_Lock Folder_Held;
 
  private:
   bool Folder_Open_ = false;
+};
+
+// How far long work has come, on standard error: on a terminal one line
+// written over a few times a second and cleared at the end; elsewhere nothing,
+// unless Forced (--progress), then a line a few times a second. Entry is the
+// catalogue's "%1 of %2 ..." text.
+class Progress_Line {
+ public:
+  Progress_Line(bool forced, int entry);
+  ~Progress_Line();
+  Progress_Line(const Progress_Line&) = delete;
+  Progress_Line& operator=(const Progress_Line&) = delete;
+  void operator()(size_t done, size_t total);
+  // Clears the line (before other text goes to standard error).
+  void Clear();
+
+ private:
+  bool Terminal_ = false;
+  bool On_ = false;
+  bool Shown_ = false;
+  int Entry_;
+  long long Last_Ms_ = -1000000;
 };
 
 // A value as one line of text: control characters and bytes that are not UTF-8

@@ -98,9 +98,11 @@ int main(int argc, char** argv) {
   CLI::App app{"cx40215-cli: create, edit and build CX40215 configurations from the command line.\n"
                "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error,\n"
                "4 device update failed or no answer from the version server, 70 internal error."};
-  bool version = false, json = false;
+  bool version = false, json = false, progress = false;
   app.add_flag("--version", version, "Show the version and the data folder in use");
-  app.add_flag("--json", json, "One JSON document on standard output (list, show, inspect, diff, plan apply --dry-run)");
+  app.add_flag("--json", json,
+               "One JSON document on standard output (list, show, inspect, diff, set, copy, history, plan apply --dry-run)");
+  app.add_flag("--progress", progress, "Say how far long work has come on standard error even when it is no terminal");
   std::string root;
   app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
                                  " (default: the folder of this program)");
@@ -147,7 +149,7 @@ int main(int argc, char** argv) {
     if (*sub) chosen = command;
   if (!version && app.get_subcommands().empty()) return Usage_Error("A subcommand is required\nRun with --help for more information.");
 
-  Cli_Context c(json, static_cast<int>(lock_wait_s * 1000));
+  Cli_Context c(json, static_cast<int>(lock_wait_s * 1000), progress);
   return Guarded_Exit(
       [&]() -> int {
         if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);

@@ -306,7 +306,7 @@ TEST_F(Cli, WhatIsSaidOfAConfigurationIsWhatItsImageGets) {
   // A copy with one change differs in that, and in the input size a written file brings.
   ASSERT_EQ(Run("copy G H MTCPs_IP4=12"), 0) << Stderr;
   ASSERT_EQ(Run("diff G H"), 1);
-  EXPECT_EQ(Stdout, "MTCPs_IP4\t205\t12\nDNETS_NB_IN\t0\t132\n");
+  EXPECT_EQ(Stdout, "IP: 192.168.2.205 -> 192.168.2.12\nDNETS_NB_IN: 0 -> 132\n");  // in the sheet's terms where it has them
 
   // A plan row naming it writes its file, even when the values stay.
   Write_File(Out.File("p.csv"), "Name,IP\nG,192.168.0.10\n");
@@ -329,7 +329,7 @@ TEST_F(Cli, CopyTakesTheFilesAndTheChanges) {
   EXPECT_EQ(Read_File(Project("B", "DALI_Access.xml")), Read_File(Project("A", "DALI_Access.xml")));
   ASSERT_EQ(Run("copy A C DNETS_ID_DEV=7"), 0) << Stderr;
   ASSERT_EQ(Run("diff A C"), 1);
-  EXPECT_EQ(Stdout, "DNETS_ID_DEV\t10\t7\n");
+  EXPECT_EQ(Stdout, "Node: 10 -> 7\n");
 
   const std::pair<const char*, int> refused[] = {
       {"copy A D MTCPs_IP1=300", 1}, {"copy A b", 1}, {"copy A .x", 1}, {"copy Missing D", 1}, {"copy A D NOPE=1", 2},
@@ -355,7 +355,7 @@ TEST_F(Cli, ImportAndDiffGoThroughTheImage) {
 
   ASSERT_EQ(Run("select Back 5"), 0);
   EXPECT_EQ(Run("diff Back A"), 1);
-  EXPECT_EQ(Stdout, "DNETS_NB_OUT\t8\t16\nDALI_ID_DEVICE_63\t0\t1\n");
+  EXPECT_EQ(Stdout, "DALI: 5 -> 5 63\n");  // the output size follows from it
 
   // A damaged image is refused and makes nothing.
   std::string damaged = Read_File(image);
@@ -400,7 +400,7 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
                    "\"Hall; 2\";10.0.0.12;5;125k;;10.0.0.1\r\n");
   ASSERT_EQ(Run("plan apply \"" + plan + "\" --dry-run"), 0) << Stderr;
   EXPECT_NE(Stdout.find("+ Hall 1: new configuration\n"), std::string::npos) << Stdout;
-  EXPECT_NE(Stdout.find("~ Hall 1 DALI:  -> 0-3,10\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("~ Hall 1 DALI:  -> 0-3 10\n"), std::string::npos) << Stdout;  // in the sheet's terms
   EXPECT_FALSE(Folder_Exists(Project("Hall 1")));
 
   ASSERT_TRUE(std::filesystem::create_directory(To_Path(Out.File("maps"))));
@@ -426,7 +426,7 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
   // A plan with one bad row writes nothing at all.
   Write_File(plan, "Name,IP\nNew,10.0.0.20\nHall 1,10.0.0.300\n");
   EXPECT_EQ(Run("plan apply \"" + plan + "\""), 1);
-  EXPECT_NE(Stderr.find("row 2, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"), std::string::npos)
+  EXPECT_NE(Stderr.find("row 3, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"), std::string::npos)
       << Stderr;
   EXPECT_FALSE(Folder_Exists(Project("New")));
   EXPECT_EQ(Run("plan apply \"" + Out.File("none.csv") + "\""), 3);
@@ -442,19 +442,21 @@ TEST_F(Cli, APlanThatCannotBeWrittenWholeSaysWhatIsLeft) {
   std::filesystem::permissions(To_Path(Project("B", "ParGen.xml")), std::filesystem::perms::owner_read);
   for (const std::string& command : {plan + " --dry-run", plan}) {
     EXPECT_EQ(Run(command), 3) << command;
-    EXPECT_NE(Stderr.find("row 2: "), std::string::npos) << Stderr;
+    EXPECT_NE(Stderr.find("row 3: "), std::string::npos) << Stderr;
     EXPECT_NE(Stderr.find(Project("B", "ParGen.xml")), std::string::npos) << Stderr;
   }
   EXPECT_FALSE(File_Exists(Project("A", Join_Path("bin", "bank.bin"))));  // nothing written
+  // A maps folder that is not there is made: what the dry run checks is the folder it goes into.
   EXPECT_EQ(Run(plan + " --dry-run --maps \"" + Out.File("no_such_folder") + "\""), 3);
-  EXPECT_NE(Stderr.find("--maps: "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("row 3: "), std::string::npos) << Stderr;
+  EXPECT_FALSE(Folder_Exists(Out.File("no_such_folder")));
   std::filesystem::permissions(To_Path(Project("B", "ParGen.xml")), std::filesystem::perms::owner_all);
   EXPECT_EQ(Read_File(Project("B", "ParGen.xml")), b_par_gen);
 
   // A fault no check foresees: a folder where C's image goes.
   std::filesystem::create_directories(To_Path(Project("C", Join_Path(Join_Path("bin", "bank.bin"), "x"))));
   EXPECT_EQ(Run(plan), 3);
-  EXPECT_NE(Stderr.find("row 3: "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("row 4: "), std::string::npos) << Stderr;
   EXPECT_NE(Stderr.find("rows applied (listed above); not applied:"), std::string::npos) << Stderr;
   EXPECT_NE(Stderr.find("apply the plan again"), std::string::npos) << Stderr;
   std::filesystem::remove_all(To_Path(Project("C", Join_Path("bin", "bank.bin"))));
@@ -517,11 +519,14 @@ TEST_F(Cli, WritersTakeTurnsAndSayWhoHoldsTheLock) {
     ASSERT_EQ(Run("show " + name), 0);
     EXPECT_NE(Stdout.find(third), std::string::npos) << name;
   }
-  // A plan that ended leaves no words behind to mislead the next waiter.
+  // A plan that ended leaves no words behind to mislead the next waiter: the
+  // holder named is the one at work on a configuration now.
   Configuration_Lock held;
   ASSERT_TRUE(Lock_Configuration(st, "C0", held, 0).Ok());
   EXPECT_EQ(Run("--lock-wait 0 plan apply \"" + Out.File("one.csv") + "\""), 3);
-  EXPECT_NE(Stderr.find("(another program; lock"), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("(user "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("process " + std::to_string(::getpid()) + ", since "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find(", configuration \"C0\"; lock"), std::string::npos) << Stderr;
 }
 
 #ifndef _WIN32
@@ -582,7 +587,7 @@ TEST_F(Cli, PlanExportSurvivesASpreadsheetRoundTrip) {
   for (const char* locale : {"en_US", "de_DE", "it_IT"}) {
     const std::string saved = round_trip(locale, locale);
     EXPECT_EQ(Run("plan apply \"" + saved + "\" --dry-run"), 0) << locale << ": " << Stderr;
-    EXPECT_EQ(Stdout, "") << locale << "\n" << Read_File(saved);
+    EXPECT_EQ(Stdout, "nothing to change (3 rows read)\n") << locale << "\n" << Read_File(saved);
   }
   ASSERT_EQ(Run("copy \"Hall 1\" 0012 MTCPs_IP4=14"), 0);
   const std::string saved = round_trip("de_DE", "names");
@@ -609,8 +614,8 @@ TEST_F(Cli, JsonForScripts) {
   EXPECT_NE(Stdout.find("\"size\":2214,\"size_ok\":true,\"checksum_ok\":true,\"parameters\":{"), std::string::npos) << Stdout;
   Write_File(Out.File("p.csv"), "Name,Node\nA,9\n");
   ASSERT_EQ(Run("--json plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0) << Stderr;
-  EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\",\"to\":\"9\"}],"
-                    "\"warnings\":[]}]}\n");
+  EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"row\":2,\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\","
+                    "\"to\":\"9\"}],\"warnings\":[]}]}\n");
 }
 
 // The hand-over report, rendered by a real browser: one A4 page per
@@ -725,7 +730,7 @@ TEST_F(Cli, WarningsKeepTheExitStatus) {
   EXPECT_EQ(Run("plan apply \"" + Out.File("site.csv") + "\""), 0) << Stderr;
   Write_File(Out.File("moved.csv"), "Name,IP\nA,10.0.0.0\n");
   EXPECT_EQ(Run("plan apply \"" + Out.File("moved.csv") + "\""), 0) << Stderr;
-  EXPECT_NE(Stderr.find("row 1: warning: The address 10.0.0.0 leaves the converter unreachable: it is the network "
+  EXPECT_NE(Stderr.find("row 2: warning: The address 10.0.0.0 leaves the converter unreachable: it is the network "
                         "address of its subnet.\n"),
             std::string::npos)
       << Stderr;

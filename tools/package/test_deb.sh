@@ -116,7 +116,7 @@ check "cx40215-cli --version names the user's data folder" version_says_data
 check "cx40215-cli new makes the configuration in the data folder" \
   eval 'cli new Plant1 >/dev/null && test -d "$data/PROJECTS/Plant1"'
 check "parameters are saved" \
-  eval 'cli set Plant1 MTCPs_IP4=20 >/dev/null && grep -q "<MTCPs_IP4>20</MTCPs_IP4>" "$data/PROJECTS/Plant1/ParGen.xml"'
+  eval 'cli set Plant1 MTCPs_IP4=21 >/dev/null && grep -q "<MTCPs_IP4>21</MTCPs_IP4>" "$data/PROJECTS/Plant1/ParGen.xml"'
 check "an image is built" eval 'cli build Plant1 >/dev/null && test -s "$data/PROJECTS/Plant1/bin/bank.bin"'
 
 # The stand-in for the update tool, as an administrator puts it beside the program.
@@ -135,7 +135,7 @@ mkdir -p "$work/bare"
 cp /usr/libexec/cx40215/cx40215-cli "$work/bare/"
 hint_given() {
   as_user timeout 30 "$work/bare/cx40215-cli" --root "$home/bare" new X >/dev/null 2>&1 || return 1
-  ! as_user timeout 60 "$work/bare/cx40215-cli" --root "$home/bare" update X --ip 127.0.0.1 > "$work/bare.log" 2>&1 &&
+  ! as_user timeout 60 "$work/bare/cx40215-cli" --root "$home/bare" update X --ip 127.0.0.1 --option 2 > "$work/bare.log" 2>&1 &&
     grep -qF "setcap cap_net_raw+p \"$work/bare/cx40215-echo\"" "$work/bare.log" &&
     grep -qF 'net.ipv4.ping_group_range' "$work/bare.log"
 }

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "fleet/Plan.h"
 #include "image/Image_Builder.h"
 
 namespace {
@@ -56,8 +58,22 @@ class Diff_Command : public Command {
       Print_Json({{"equal", differences.empty()}, {"differences", listed}});
       return status;
     }
-    for (const Configuration_Difference& d : differences)
-      std::cout << d.Name << "\t" << Printable(d.A) << "\t" << Printable(d.B) << "\n";
+    // In the sheet's terms where the sheet has a column for it (one line a column), by
+    // the element's or the byte's name where it has none.
+    const DALI_Selection selection_a = Selection_Of(first.Devices), selection_b = Selection_Of(second.Devices);
+    const std::vector<Sheet_Change> columns = Sheet_Changes(first.Values, selection_a, second.Values, selection_b);
+    for (const Sheet_Change& change : columns)
+      std::cout << Plan_Column_Name(change.Column) << ": " << Printable(change.From) << " -> " << Printable(change.To) << "\n";
+    auto said = [&columns](Plan_Column column) {
+      return std::any_of(columns.begin(), columns.end(), [column](const Sheet_Change& change) { return change.Column == column; });
+    };
+    for (const Configuration_Difference& d : differences) {
+      const int field = Find_Par_Gen_Field(d.Name);
+      const bool device = d.Name.rfind("DALI_ID_DEVICE_", 0) == 0 && d.Name.find('_', 15) == std::string::npos;
+      if ((device || field == Pg::DNETS_NB_OUT) && said(Plan_Column::DALI)) continue;
+      if (field >= 0 && field != Pg::DNETS_NB_OUT && said(Plan_Column_Of_Field(field))) continue;
+      std::cout << d.Name << ": " << Printable(d.A) << " -> " << Printable(d.B) << "\n";
+    }
     return status;
   }
 

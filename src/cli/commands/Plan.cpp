@@ -1,24 +1,42 @@
-#include <cstdio>
+#include <algorithm>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "text/IPv4.h"
+#include "common/Paths.h"
 #include "fleet/Plan.h"
 #include "image/Image_Builder.h"
+#include "text/IPv4.h"
+#include "text/Str_Util.h"
 
 namespace {
+
+// "name" padded to Width columns as a terminal shows them (ä and € take one).
+std::string Padded(const std::string& text, size_t width) {
+  const size_t shown = Display_Width(text);
+  return text + std::string(shown < width ? width - shown : 1, ' ');
+}
+
+// The first names, and how many more.
+std::string Some_Names(const std::vector<std::string>& names) {
+  std::string list;
+  for (size_t k = 0; k < names.size() && k < 20; ++k) list += (k ? ", " : "") + Printable(names[k]);
+  if (names.size() <= 20) return list;
+  return Message_Text(Msg_More_Names, {list, std::to_string(names.size() - 20)});
+}
 
 class Plan_Apply_Command : public Command {
  public:
   Plan_Apply_Command()
       : Command("apply", "Check every row, then create or update each configuration and build its image") {}
   void Add_Options(CLI::App& app) override {
-    app.add_option("PLAN", File_, "The plan (.csv)")->required();
+    app.add_option("PLAN", File_, "The plan (.csv, .txt or .tsv, as a spreadsheet saves it)")->required();
     app.add_flag("--dry-run", Dry_Run_, "Check and show what would change; write nothing");
-    app.add_option("--maps", Maps_Dir_, "Also write each configuration's maps export into this folder");
+    app.add_option("--maps", Maps_Dir_, "Also write each configuration's maps export into this folder (made where missing)");
+    app.add_flag("--remove-missing", Remove_Missing_,
+                 "Remove the configurations the plan does not name (moved into PROJECTS/.removed, never deleted)");
   }
   Folder_Use Folder() const override { return Dry_Run_ ? Folder_Use::Reads : Folder_Use::Writes; }
 
@@ -31,28 +49,56 @@ class Plan_Apply_Command : public Command {
       if (const Result<> locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok())
         return File_Error(Text_Of(locked));
     if (!parsed.Ok()) return Refused(parsed);
+    const Plan& plan = parsed.Value();
+    for (const std::string& column : plan.Ignored_Columns)
+      std::cerr << Message_Text(Msg_Note_Line, {Text_Of(Message(Msg_Plan_Column_Ignored, {column}))}) << "\n";
     // The whole plan is checked before anything is written.
-    const Result<std::vector<Plan_Target>> checked = Check_Plan(parsed.Value(), c.St);
+    Result<std::vector<Plan_Target>> checked = Result<std::vector<Plan_Target>>::Failure("");
+    {
+      Progress_Line progress(c.Progress_Wanted, Msg_Progress_Rows);
+      checked = Check_Plan(plan, c.St, [&progress](size_t done, size_t total) { progress(done, total); });
+    }
     if (!checked.Ok()) return Refused(checked);
     const std::vector<Plan_Target>& targets = checked.Value();
+    std::vector<std::string> missing;
+    if (Remove_Missing_) {
+      Result<std::vector<std::string>> not_named = Not_In_Plan(targets, c.St);
+      if (!not_named.Ok()) return Failure_Exit(not_named);
+      missing = std::move(not_named.Value());
+    }
+    if (!Dry_Run_ && !Maps_Dir_.empty())
+      if (const Result<> made = Create_Folders(Maps_Dir_); !made.Ok()) return Failure_Exit(made);
     // And that every file can be written, so a fault found now leaves no half-applied site.
     if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
       return File_Error(File_ + ": " + Text_Of(writable));
-    if (Dry_Run_ && c.Json) return Print_Changes_Json(targets);
+    if (Dry_Run_ && c.Json) return Print_Changes_Json(targets, missing);
     for (const Plan_Target& t : targets)
       for (const Parameter_Warning& w : t.Warnings)
-        std::cerr << "row " << t.Row << ": " << Message_Text(Msg_Warning_Line, {Text_Of(w.Text)}) << "\n";
-    if (Dry_Run_) return Print_Changes(targets);
-    return Print_Applied(targets, Apply_Plan(targets, c.St, Maps_Dir_));
+        std::cerr << Text_Of(Message(Msg_Row, {std::to_string(t.Row), Message(Msg_Warning_Line, {w.Text})})) << "\n";
+    if (Dry_Run_) return Print_Changes(targets, missing, plan.Rows_Read, c.St);
+    std::vector<Row_Outcome> done;
+    {
+      Progress_Line progress(c.Progress_Wanted, Msg_Progress_Rows);
+      done = Apply_Plan(targets, c.St, Maps_Dir_, [&progress](size_t d, size_t total) { progress(d, total); });
+    }
+    const int status = Print_Applied(targets, done);
+    if (status != Exit_Done) return status;
+    // Only once every row went through: what the sheet does not name goes out of the listing.
+    for (const std::string& name : missing) {
+      const Result<std::string> moved = Remove_Configuration(c.St, name);
+      if (!moved.Ok()) return Failure_Exit(moved);
+      std::cout << "- " << Printable(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {moved.Value()})) << "\n";
+    }
+    return Exit_Done;
   }
 
  private:
   int Refused(const Outcome& why) const {
     std::cerr << File_ << ": " << Text_Of(why) << "\n";
-    return Exit_Refused;
+    return Exit_Status_Of(why);
   }
 
-  static int Print_Changes_Json(const std::vector<Plan_Target>& targets) {
+  static int Print_Changes_Json(const std::vector<Plan_Target>& targets, const std::vector<std::string>& missing) {
     Json_Value rows = Json_Value::array();
     for (const Plan_Target& t : targets) {
       Json_Value changes = Json_Value::array();
@@ -63,79 +109,102 @@ class Plan_Apply_Command : public Command {
         if (t.After[i] != t.Before[i]) change(Par_Gen_Name(i), t.Before[i], t.After[i]);
       if (t.Selection_After != t.Selection_Before)
         change("DALI", Format_Selection(t.Selection_Before), Format_Selection(t.Selection_After));
-      rows.push_back({{"name", t.Name}, {"new", !t.Exists}, {"changes", changes}, {"warnings", Json_Warnings(t.Warnings)}});
+      Json_Value row = {{"name", t.Name}, {"row", t.Row}, {"new", !t.Exists}};
+      if (!t.Rename_To.empty()) row["rename_to"] = t.Rename_To;
+      row["changes"] = changes;
+      row["warnings"] = Json_Warnings(t.Warnings);
+      rows.push_back(row);
     }
-    Print_Json({{"rows", rows}});
+    Json_Value doc = {{"rows", rows}};
+    if (!missing.empty()) doc["remove"] = missing;
+    Print_Json(doc);
     return Exit_Done;
   }
 
-  static int Print_Changes(const std::vector<Plan_Target>& targets) {
+  // What would change, in the sheet's terms: its columns and its cells.
+  static int Print_Changes(const std::vector<Plan_Target>& targets, const std::vector<std::string>& missing, int rows_read,
+                           const Comon_State& st) {
+    bool any = !missing.empty();
     for (const Plan_Target& t : targets) {
-      if (!t.Exists) std::cout << "+ " << Printable(t.Name) << ": new configuration\n";
-      for (int i = 0; i < Pg::Count; ++i)
-        if (t.After[i] != t.Before[i])
-          std::cout << "~ " << Printable(t.Name) << " " << Par_Gen_Name(i) << ": " << Printable(t.Before[i]) << " -> "
-                    << Printable(t.After[i]) << "\n";
-      if (t.Selection_After != t.Selection_Before)
-        std::cout << "~ " << Printable(t.Name) << " DALI: " << Format_Selection(t.Selection_Before) << " -> "
-                  << Format_Selection(t.Selection_After) << "\n";
+      const std::string name = Printable(t.Name);
+      if (!t.Exists) std::cout << "+ " << name << ": " << Message_Text(Msg_Plan_New) << "\n";
+      if (!t.Rename_To.empty())
+        std::cout << "~ " << name << ": " << Text_Of(Message(Msg_Plan_Renamed, {Printable(t.Rename_To)})) << "\n";
+      for (const Sheet_Change& change : Sheet_Changes(t.Before, t.Selection_Before, t.After, t.Selection_After))
+        std::cout << "~ " << name << " " << Plan_Column_Name(change.Column) << ": " << Printable(change.From) << " -> "
+                  << Printable(change.To) << "\n";
+      any = any || t.Changes_Anything();
     }
+    for (const std::string& name : missing)
+      std::cout << "- " << Printable(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {Removed_Folder(st)})) << "\n";
+    if (!any) std::cout << Message_Text(Msg_Plan_Nothing, {std::to_string(rows_read)}) << "\n";
     return Exit_Done;
   }
 
   static int Print_Applied(const std::vector<Plan_Target>& targets, const std::vector<Row_Outcome>& done) {
-    std::printf("%-24s %-9s %-15s %-4s %-7s %-4s %s\n", "name", "status", "IP", "node", "devices", "out", "checksum");
+    size_t width = 24;
+    for (const Plan_Target& t : targets) width = std::max(width, Display_Width(Printable(t.Final_Name())));
+    std::cout << Padded("name", width) << " status    IP              node devices out  checksum\n";
     std::vector<std::string> not_done;
     for (size_t i = 0; i < targets.size(); ++i) {
       const Plan_Target& t = targets[i];
-      if (!done[i].Ran || !done[i].Error.empty()) {
-        if (!done[i].Error.empty()) std::cerr << "row " << t.Row << ": " << done[i].Error << "\n";
+      if (!done[i].Ran || !done[i].Error.Ok()) {
+        if (!done[i].Error.Ok())
+          std::cerr << Text_Of(Message(Msg_Row, {std::to_string(t.Row), done[i].Error.Why()})) << "\n";
         not_done.push_back(t.Name);
         continue;
       }
-      const char* status =
-          !t.Exists ? "created" : (t.Changes_Parameters() || t.Changes_Selection) ? "updated" : "unchanged";
+      const char* status = !t.Exists ? "created" : !t.Rename_To.empty() ? "renamed" : done[i].Wrote ? "updated" : "unchanged";
       const int devices = Count_Selected(t.Selection_After);
-      const std::string ip = Dotted_Address(t.After, Pg::MTCPs_IP1);
-      std::printf("%-24s %-9s %-15s %-4s %-7d %-4d 0x%08X\n", Printable(t.Name).c_str(), status, ip.c_str(),
-                  t.After[Pg::DNETS_ID_DEV].c_str(), devices, DALI_Output_Size(devices), done[i].Checksum);
+      char tail[96];
+      std::snprintf(tail, sizeof tail, "%-9s %-15s %-4s %-7d %-4d 0x%08X", status,
+                    Dotted_Address(t.After, Pg::MTCPs_IP1).c_str(), t.After[Pg::DNETS_ID_DEV].c_str(), devices,
+                    DALI_Output_Size(devices), done[i].Checksum);
+      std::cout << Padded(Printable(t.Final_Name()), width) << " " << tail << "\n";
     }
     if (not_done.empty()) return Exit_Done;
-    // Every row writes its files and builds its image again, so applying the plan again finishes the site.
-    std::cerr << targets.size() - not_done.size() << " of " << targets.size()
-              << " rows applied (listed above); not applied:";
-    for (size_t k = 0; k < not_done.size() && k < 20; ++k) std::cerr << (k ? ", " : " ") << Printable(not_done[k]);
-    if (not_done.size() > 20) std::cerr << " and " << not_done.size() - 20 << " more";
-    std::cerr << ".\nMend the fault and apply the plan again: it finishes what is left and leaves the rest unchanged.\n";
+    // Every row writes what changes and builds its image again, so applying the plan again finishes the site.
+    std::cerr << Message_Text(Msg_Plan_Applied_Partly, {std::to_string(targets.size() - not_done.size()),
+                                                        std::to_string(targets.size()), Some_Names(not_done)})
+              << "\n"
+              << Message_Text(Msg_Plan_Apply_Again) << "\n";
     return Exit_File;
   }
 
   std::string File_, Maps_Dir_;
-  bool Dry_Run_ = false;
+  bool Dry_Run_ = false, Remove_Missing_ = false;
 };
 
 class Plan_Export_Command : public Command {
  public:
   Plan_Export_Command() : Command("export", "Write the plan of existing configurations") {}
   void Add_Options(CLI::App& app) override {
-    app.add_option("NAMES", Names_, "Configurations (default: all)");
-    app.add_option("-o", Out_File_, "File to write (default: standard output)");
+    app.add_option("NAMES", Names_, "Configurations (default: all, their numbers in order: Hall 2 before Hall 10)");
+    app.add_option("-o", Out_File_, "File to write, .csv, .txt or .tsv (default: standard output)");
   }
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
   int Run(Cli_Context& c) override {
+    if (!Out_File_.empty() && !Is_Plan_File_Name(Out_File_)) {
+      std::cerr << Message_Text(Msg_Plan_File_Name, {Out_File_}) << "\n";
+      return Exit_Usage;
+    }
     std::vector<std::string> names = Names_;
     if (names.empty()) {
       const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects);
-      if (!listed.Ok()) return File_Error(Text_Of(listed));
+      if (!listed.Ok()) return Failure_Exit(listed);
       names = listed.Value();
+      std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Natural_Less(a, b); });
     }
     std::string text = Plan_Header();
-    for (const std::string& name : names) {
+    Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
+    for (size_t k = 0; k < names.size(); ++k) {
+      progress(k, names.size());
       Stated_Par_Gen stated;
-      if (const int refused = Open_Stated(c, name, stated); refused != Exit_Done) return refused;
-      text += Plan_Line(name, stated.Values, stated.Selection);
+      if (const int refused = Open_Stated(c, names[k], stated); refused != Exit_Done) return refused;
+      text += Plan_Line(names[k], stated.Values, stated.Selection);
     }
+    progress.Clear();
     return Write_Output(Out_File_, text);
   }
 

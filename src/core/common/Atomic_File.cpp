@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "common/File_Read.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -99,6 +101,8 @@ Result<> Check_Replaceable(const Std_Path& file) {
 Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned) {
   return Atomic_Write(file, data);
 }
+
+void Sync_Folder(const Std_Path&) {}
 
 Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
   if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
@@ -241,11 +245,7 @@ Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode)
     // The data reached the disk with fsync; a late close error changes nothing.
   }
   // Make the rename itself durable; a folder that cannot be opened is no failure of the save.
-  const int dfd = ::open(Folder_Of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  Sync_Folder(Folder_Of(file));
   return Result<>::Success();
 }
 
@@ -260,4 +260,19 @@ Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsig
   return Write_And_Rename(file, data, static_cast<int>(mode & 07777));
 }
 
+void Sync_Folder(const Std_Path& folder) {
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
 #endif
+
+Result<bool> Atomic_Write_If_Changed(const Std_Path& file, std::string_view data) {
+  if (const Result<std::string> now = Read_Bounded_File(file, data.size() + 1); now.Ok() && now.Value() == data)
+    return false;
+  if (Result<> written = Atomic_Write(file, data); !written.Ok()) return Result<bool>::Failure_Of(written);
+  return true;
+}

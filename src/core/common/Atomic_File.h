@@ -14,6 +14,13 @@ Result<> Atomic_Write(const Std_Path& file, std::string_view data);
 // Mode its permissions (POSIX), the owner this user.
 Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode);
 
+// Atomic_Write's, only where File does not hold Data already: whether it wrote.
+Result<bool> Atomic_Write_If_Changed(const Std_Path& file, std::string_view data);
+
+// Makes the names in Folder (a file renamed or made there) durable; a folder
+// that cannot be opened is no failure (Windows makes renames durable itself).
+void Sync_Folder(const Std_Path& folder);
+
 // What Atomic_Write finds first: a File that is there and that this user may not
 // replace (made read-only, or no write right) is refused, as editors leave it.
 // Success for a file that is not there.

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+const char* const Unnamed_Holder = "another program";
+
 namespace {
 
 constexpr size_t Holder_Text_Limit = 512;
@@ -62,7 +64,7 @@ std::string Printable_Words(std::string said) {
 // line of text, control characters shown as "?".
 std::string Holder_Said(const char* text, size_t size) {
   const std::string_view words(text, size);
-  if (size == 0 || words.substr(0, Was_Prefix.size()) == Was_Prefix) return "another program";
+  if (size == 0 || words.substr(0, Was_Prefix.size()) == Was_Prefix) return Unnamed_Holder;
   return Printable_Words(std::string(words));
 }
 
@@ -104,6 +106,27 @@ void File_Lock::Release() {
   UnlockFileEx(Handle_, 0, 1, 0, &at);
   CloseHandle(Handle_);
   Handle_ = nullptr;
+}
+
+std::string File_Lock::Current_Holder(const std::string& file) {
+  const HANDLE h = CreateFileW(To_Path(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string said;
+  OVERLAPPED at{};
+  if (GetFileType(h) == FILE_TYPE_DISK && !LockFileEx(h, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    char text[Holder_Text_Limit] = "";
+    DWORD got = 0;
+    OVERLAPPED from{};
+    from.Offset = 1;
+    if (!ReadFile(h, text, sizeof text - 1, &got, &from)) got = 0;
+    said = Holder_Said(text, got);
+  } else {
+    OVERLAPPED unlock{};
+    UnlockFileEx(h, 0, 1, 0, &unlock);
+  }
+  CloseHandle(h);
+  return said == Unnamed_Holder ? std::string() : said;
 }
 
 std::string File_Lock::Last_Holder(const std::string& file) {
@@ -250,6 +273,20 @@ void File_Lock::Release() {
   }
   ::close(Fd_);  // drops the lock
   Fd_ = -1;
+}
+
+std::string File_Lock::Current_Holder(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string said;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    char text[Holder_Text_Limit] = "";
+    const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+    said = Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0);
+  }
+  ::close(fd);  // a lock taken to look is dropped with it
+  return said == Unnamed_Holder ? std::string() : said;
 }
 
 std::string File_Lock::Last_Holder(const std::string& file) {

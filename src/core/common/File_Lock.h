@@ -17,6 +17,9 @@
 // file that this process created itself (O_EXCL): an exclusive holder that
 // found the file there puts a file of its own in its place by rename, where the
 // folder lets it.
+// What a refused writer is told of a holder that says nothing of itself.
+extern const char* const Unnamed_Holder;
+
 class File_Lock {
  public:
   File_Lock() = default;
@@ -30,6 +33,10 @@ class File_Lock {
   Result<> Acquire(const std::string& file, bool exclusive, int wait_ms);
   void Release();
   bool Held() const;
+
+  // Who holds File exclusively now, as its words say ("" when nobody does, or
+  // the holder says nothing); the lock is not taken.
+  static std::string Current_Holder(const std::string& file);
 
   // Who last held File exclusively, as its words say once released ("user
   // alice, process 4711, until 2026-12-19 10:43:10"); "" when it does not say.

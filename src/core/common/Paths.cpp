@@ -48,6 +48,7 @@ bool Is_Safe_Segment(std::string_view name) {
   for (size_t i = 0, n = 0; i < name.size(); i += n) {
     const char32_t c = Utf8_Code_Point(name, i, n);
     if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
+    if (c >= 0x80 && c <= 0x9F) return false;  // C1 controls: a file read in the wrong code page
   }
   for (char c : name) {
     const auto b = static_cast<unsigned char>(c);

@@ -18,9 +18,9 @@ std::string Join_Path(const std::string& dir, const std::string& name);
 // A name that becomes one path segment (a configuration or language name), one
 // that both Linux and Windows can hold as it is: no separator, no character or
 // device name (CON, COM1, nul.txt...) that Windows refuses, no trailing blank or
-// dot, no control character, no leading "." (so not "." or "..", and not
-// hidden); valid UTF-8 without the bidirectional controls U+202A-U+202E and
-// U+2066-U+2069.
+// dot, no control character (C1 ones, U+0080-U+009F, too), no leading "." (so
+// not "." or "..", and not hidden); valid UTF-8 without the bidirectional
+// controls U+202A-U+202E and U+2066-U+2069.
 bool Is_Safe_Segment(std::string_view name);
 
 // The looser rule for a name that already exists on disk (a configuration folder

@@ -33,3 +33,7 @@ std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& h
 Result<> Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header) {
   return Atomic_Write(To_Path(file), Utf8_To_Cp1252(DALI_Maps_Text(selection, header)));
 }
+
+Result<bool> Update_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header) {
+  return Atomic_Write_If_Changed(To_Path(file), Utf8_To_Cp1252(DALI_Maps_Text(selection, header)));
+}

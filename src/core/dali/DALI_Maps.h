@@ -15,3 +15,5 @@ std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& h
 
 // Writes the text in Windows-1252, replacing the file as a whole.
 Result<> Write_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header);
+// The same, only where the file does not hold that text already: whether it wrote.
+Result<bool> Update_DALI_Maps(const std::string& file, const DALI_Selection& selection, const std::string& header);

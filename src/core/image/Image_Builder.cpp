@@ -137,3 +137,16 @@ Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std
   if (const Result<> saved = builder.Save_Bin(dir_project); !saved.Ok()) return Result<uint32_t>::Failure_Of(saved);
   return builder.Block.Field(Block_Field::Checksum);
 }
+
+Result<Saved_Image> Build_And_Save_Changed_Image(const std::string& file_par_gen, const std::string& file_dali_access,
+                                                 const std::string& dir_project) {
+  if (const Result<> checked = Check_For_Image(file_par_gen); !checked.Ok()) return Result<Saved_Image>::Failure_Of(checked);
+  Image_Builder builder;
+  if (const Result<> built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok())
+    return Result<Saved_Image>::Failure_Of(built);
+  const Result<bool> written = Atomic_Write_If_Changed(
+      To_Path(Bank_Bin_Path(dir_project)),
+      std::string_view(reinterpret_cast<const char*>(builder.Bin_Buffer.data()), builder.Bin_Length));
+  if (!written.Ok()) return Result<Saved_Image>::Failure_Of(written);
+  return Saved_Image{builder.Block.Field(Block_Field::Checksum), written.Value()};
+}

@@ -47,3 +47,11 @@ Result<> Check_For_Image(const std::string& file_par_gen);
 // ParGen.xml that Check_For_Image refuses.
 Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
                                       const std::string& dir_project);
+
+// The same, writing bank.bin only where it does not hold that image already.
+struct Saved_Image {
+  uint32_t Checksum = 0;
+  bool Written = false;
+};
+Result<Saved_Image> Build_And_Save_Changed_Image(const std::string& file_par_gen, const std::string& file_dali_access,
+                                                 const std::string& dir_project);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/Atomic_File.h"
 #include "common/Paths.h"
 #include "text/Str_Util.h"
 #include "lang/Message_Text.h"
@@ -86,7 +87,33 @@ Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Conf
 }
 
 Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms) {
-  return lock.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), true, wait_ms);
+  const std::string file = Join_Path(st.Dir_Projects, Lock_File_Name);
+  Result<> locked = lock.Acquire(file, true, wait_ms);
+  // The folder's holders share it and say nothing there; the one at work on a
+  // configuration says who it is in that configuration's own lock.
+  const Message& why = locked.Why();
+  if (locked.Ok() || why.Entry() != Msg_Being_Written || why.Args().size() != 2 || why.Args()[1].Text() != Unnamed_Holder)
+    return locked;
+  if (const Result<std::vector<std::string>> names = List_Configurations(st.Dir_Projects); names.Ok())
+    for (const std::string& name : names.Value())
+      if (const std::string who = File_Lock::Current_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
+          !who.empty())
+        return Result<>::Failure(Message(Msg_Being_Written, {file, Message(Msg_Holder_Configuration, {who, name})}));
+  return locked;
+}
+
+Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to) {
+  const std::string source = Join_Path(st.Dir_Projects, from), target = Join_Path(st.Dir_Projects, to);
+  std::error_code ec;
+  // Never over a folder that is there (rename would replace an empty one).
+  if (std::filesystem::exists(To_Path(target), ec) && !Same_Name_Ignoring_Case(from, to))
+    return Result<>::Failure(Message(Msg_Name_Exists), Failure_Kind::Refused);
+  std::filesystem::rename(To_Path(source), To_Path(target), ec);
+  if (ec)
+    return Result<>::Failure(Message(Msg_Cannot_Write_Folder, {st.Dir_Projects, ec.message()}), Failure_Kind::Failed,
+                             ec.value());
+  Sync_Folder(To_Path(st.Dir_Projects));
+  return Result<>::Success();
 }
 
 std::string Last_Writer(const Comon_State& st, const std::string& name) {

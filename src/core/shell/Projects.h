@@ -56,6 +56,11 @@ Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Conf
 // The program folder's lock alone, for a writer of many configurations.
 Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms = Lock_Wait_Ms);
 
+// Renames the configuration From to To (its files, image and update record go
+// with its folder), the rename made durable; To must be a name Create_Project
+// would take. The caller holds the program folder's lock.
+Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to);
+
 // Who last wrote Name's files, as the last exclusive holder of its lock or of
 // the program folder's says, whichever is later ("user alice, process 4711,
 // until 2026-12-19 10:43:10"); "" when neither says.

@@ -1,5 +1,8 @@
 #include "text/Str_Util.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 int Digit_Value(char c, int base) {
@@ -163,4 +166,70 @@ bool Is_Xml_Storable(std::string_view text) {
     i += len;
   }
   return true;
+}
+
+bool Natural_Less(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const bool da = a[i] >= '0' && a[i] <= '9', db = b[j] >= '0' && b[j] <= '9';
+    if (da && db) {
+      size_t ei = i, ej = j;
+      while (ei < a.size() && a[ei] >= '0' && a[ei] <= '9') ++ei;
+      while (ej < b.size() && b[ej] >= '0' && b[ej] <= '9') ++ej;
+      // Compared as numbers: leading zeros aside, the longer is the larger.
+      size_t si = i, sj = j;
+      while (si + 1 < ei && a[si] == '0') ++si;
+      while (sj + 1 < ej && b[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj;
+      if (const int c = a.substr(si, ei - si).compare(b.substr(sj, ej - sj)); c != 0) return c < 0;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const size_t na = std::max<size_t>(1, Utf8_Sequence_Length(a, i));
+    const size_t nb = std::max<size_t>(1, Utf8_Sequence_Length(b, j));
+    const std::u32string ka = Name_Case_Key(a.substr(i, na)), kb = Name_Case_Key(b.substr(j, nb));
+    if (ka != kb) return ka < kb;
+    i += na;
+    j += nb;
+  }
+  if ((i < a.size()) != (j < b.size())) return j < b.size();
+  return a < b;  // equal but for case or leading zeros: a stable order all the same
+}
+
+size_t Display_Width(std::string_view text) {
+  size_t width = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 0;
+    const char32_t c = Utf8_Code_Point(text, i, n);
+    if (n == 0) {
+      ++width;
+      ++i;
+      continue;
+    }
+    i += n;
+    const bool combining = (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+                           (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200B || c == 0x200C || c == 0x200D;
+    const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                      (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                      (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) || (c >= 0x20000 && c <= 0x3FFFD);
+    width += combining ? 0 : wide ? 2 : 1;
+  }
+  return width;
+}
+
+size_t Edit_Distance_Ci(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const bool same = Lower_Ascii(a[i - 1]) == Lower_Ascii(b[j - 1]);
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }

@@ -46,3 +46,14 @@ bool Is_Valid_Utf8(std::string_view text);
 // back unchanged in meaning: well-formed UTF-8, no control character but tab,
 // CR and LF, no U+FFFE or U+FFFF.
 bool Is_Xml_Storable(std::string_view text);
+
+// Orders names as people read the numbers in them: "Halle 2" before "Halle 10";
+// otherwise as Same_Name_Ignoring_Case folds letters, then byte by byte.
+bool Natural_Less(std::string_view a, std::string_view b);
+
+// How many columns a terminal gives UTF-8 text: one per character, two for the
+// wide East Asian ones, none for combining marks; a stray byte counts one.
+size_t Display_Width(std::string_view text);
+
+// The edit distance of two ASCII texts, letters compared without case.
+size_t Edit_Distance_Ci(std::string_view a, std::string_view b);

@@ -101,6 +101,8 @@ std::string Utf8_To_Cp1252(std::string_view utf8) {
   return out;
 }
 
+std::string Utf16_Text_To_Utf8(std::string_view bytes, bool big_endian) { return Utf16_To_Utf8(bytes, big_endian); }
+
 std::string Decode_Text_File(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Utf16_To_Utf8(bytes.substr(2), false);

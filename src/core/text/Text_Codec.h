@@ -15,5 +15,8 @@ std::string Utf8_To_Cp1252(std::string_view utf8);
 // selects that encoding (and is dropped); without one the bytes are Windows-1252.
 std::string Decode_Text_File(std::string_view bytes);
 
+// UTF-16 text (after its byte-order mark) as UTF-8; unpaired surrogates become U+FFFD.
+std::string Utf16_Text_To_Utf8(std::string_view bytes, bool big_endian);
+
 // Appends the UTF-8 form of a code point (invalid ones become U+FFFD).
 void Append_Utf8(std::string& out, char32_t cp);

@@ -34,11 +34,11 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
   }
   const std::pair<std::string, const char*> refused[] = {
       {"", "empty"},
-      {"Name,Colour\nA,red\n", "unknown column \"Colour\""},
+      {"Name,Nod\nA,5\n", "there is no column \"Nod\": Node was probably meant"},
       {"IP\n10.0.0.1\n", "no Name column"},
       {"Name,Name\nA,B\n", "twice"},
       {"Name\nA,B\n", "more fields"},
-      {"Name,\nA,yes\n", "row 1 has a value in column 2, which has no header"},
+      {"Name,\nA,yes\n", "row 2: it has a value in column 2, which has no header"},
       {"Name\nEntr\xC3\xA9" "e\nEntr\xE9" "e\n", "mixes UTF-8 and Windows-1252"},
   };
   for (const auto& [text, says] : refused) {
@@ -58,33 +58,33 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   ASSERT_TRUE(Create_Project(st, "0012").Ok());
   ASSERT_TRUE(Create_Project(st, "1E3").Ok());
   const std::pair<std::string, std::string> cases[] = {
-      {"Name,IP\nA,10.0.0.300\n", "row 1, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"},
-      {"Name,IP\nA,10.0.0\n", "row 1, column IP: not an address"},
-      {"Name,Mask\nA,255.255.256.0\n", "row 1, column Mask: Error Ethernet!! SUBNET Mask 3"},
-      {"Name,Gateway\nA,10.0.0.999\n", "row 1, column Gateway: Error Ethernet!! GATEWAY IP 4"},
-      {"Name,Node\nA,64\n", "row 1, column Node: Error DeviceNet Slave!! ID Device must be between 0 and 63"},
-      {"Name,Baudrate\nA,1M\n", "row 1, column Baudrate"},
-      {"Name,Console_Port\nA,10000\n", "row 1, column Console_Port: Error DALI!!"},
-      {"Name,DALI2\nA,yes\n", "row 1, column DALI2"},
-      {"Name,DALI\nA,0-63\n", "row 1, column DALI: Error!! The Maximum Number of Selectable Devices is 56"},
-      {"Name,DALI\nA,70\n", "row 1, column DALI: not a device list"},
-      {"Name,IP\nA,10.0.0.1\nB,10.0.0.2\na,10.0.0.3\n", "row 3, column Name: the name is in the plan twice"},
-      {"Name\nexisting\n", "row 1, column Name: Error! Name project is not valid because directory already exists"},
-      {"Name\na:b\n", "row 1, column Name: Error! Name project is not valid"},
-      {"Name\n=1+1\n", "row 1, column Name: Error! Name project is not valid"},
-      {"Name\nCOM1\n", "row 1, column Name: Error! Name project is not valid"},
+      {"Name,IP\nA,10.0.0.300\n", "row 2, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"},
+      {"Name,IP\nA,10.0.0\n", "row 2, column IP: not an address"},
+      {"Name,Mask\nA,255.255.256.0\n", "row 2, column Mask: Error Ethernet!! SUBNET Mask 3"},
+      {"Name,Gateway\nA,10.0.0.999\n", "row 2, column Gateway: Error Ethernet!! GATEWAY IP 4"},
+      {"Name,Node\nA,64\n", "row 2, column Node: Error DeviceNet Slave!! ID Device must be between 0 and 63"},
+      {"Name,Baudrate\nA,1M\n", "row 2, column Baudrate"},
+      {"Name,Console_Port\nA,10000\n", "row 2, column Console_Port: Error DALI!!"},
+      {"Name,DALI2\nA,yes\n", "row 2, column DALI2"},
+      {"Name,DALI\nA,0-63\n", "row 2, column DALI: Error!! The Maximum Number of Selectable Devices is 56"},
+      {"Name,DALI\nA,70\n", "row 2, column DALI: not a device list"},
+      {"Name,IP\nA,10.0.0.1\nB,10.0.0.2\na,10.0.0.3\n", "row 4, column Name: the name is in the plan twice"},
+      {"Name\nexisting\n", "row 2, column Name: Error! Name project is not valid because directory already exists"},
+      {"Name\na:b\n", "row 2, column Name: Error! Name project is not valid"},
+      {"Name\n=1+1\n", "row 2, column Name: Error! Name project is not valid"},
+      {"Name\nCOM1\n", "row 2, column Name: Error! Name project is not valid"},
       // One address however it is written, as the image gets the numbers.
-      {"Name,IP\nA,10.0.0.1\nB,10.0.0.1\n", "row 2, column IP: 10.0.0.1 is also A's"},
+      {"Name,IP\nA,10.0.0.1\nB,10.0.0.1\n", "row 3, column IP: 10.0.0.1 is also A's"},
       // What a spreadsheet visibly changed is refused rather than guessed at.
-      {"Name,DALI\nA,\"3,1\"\n", "row 1, column DALI: \"3,1\" is out of order"},
-      {"Name\n12\n", "row 1, column Name: \"12\" is no configuration, but \"0012\" is"},
+      {"Name,DALI\nA,\"3,1\"\n", "row 2, column DALI: \"3,1\" is out of order"},
+      {"Name\n12\n", "row 2, column Name: \"12\" is no configuration, but \"0012\" is"},
       {"Name\n1000\n", "\"1E3\" is"},
-      {"Name,IP\nA,10.0.0.7\nB,010.000.000.007\n", "row 2, column IP: 10.0.0.7 is also A's"},
-      {"Name,IP\nA,10.0.0.7\nB,10.0.0.$7\n", "row 2, column IP: 10.0.0.7 is also A's"},
+      {"Name,IP\nA,10.0.0.7\nB,010.000.000.007\n", "row 3, column IP: 10.0.0.7 is also A's"},
+      {"Name,IP\nA,10.0.0.7\nB,10.0.0.$7\n", "row 3, column IP: 10.0.0.7 is also A's"},
       // Against the configurations the plan does not name too.
-      {"Name,IP\nA,192.168.2.205\n", "row 1, column IP: 192.168.2.205 is also the address of 0012, a configuration the plan does not name"},
+      {"Name,IP\nA,192.168.2.205\n", "row 2, column IP: 192.168.2.205 is also the address of 0012, a configuration the plan does not name"},
       // Without an IP column the message says where the address comes from.
-      {"Name\nA\nB\n", "row 2, column Name: its address 192.168.0.10 (the editor's default: the plan has no IP column) is also A's"},
+      {"Name\nA\nB\n", "row 3, column Name: its address 192.168.0.10 (the editor's default: the plan has no IP column) is also A's"},
   };
   for (const auto& [text, says] : cases) {
     const Result<std::vector<Plan_Target>> r = Check_Plan(Parse_Plan(text).Value(), st);
@@ -102,7 +102,7 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   EXPECT_TRUE(Check_Plan(Parse_Plan(shared).Value(), st).Ok()) << Text_Of(Check_Plan(Parse_Plan(shared).Value(), st));
   const Result<std::vector<Plan_Target>> moved =
       Check_Plan(Parse_Plan("Name,IP\nExisting,10.0.0.9\nOther,10.0.0.9\n").Value(), st);
-  EXPECT_NE(Text_Of(moved).find("row 2, column IP: 10.0.0.9 is also Existing's"), std::string::npos) << Text_Of(moved);
+  EXPECT_NE(Text_Of(moved).find("row 3, column IP: 10.0.0.9 is also Existing's"), std::string::npos) << Text_Of(moved);
   // What the checks let pass but leaves a converter unreachable applies, with its warning.
   const Result<std::vector<Plan_Target>> warned = Check_Plan(Parse_Plan("Name,IP\nExisting,10.0.0.0\n").Value(), st);
   ASSERT_TRUE(warned.Ok());

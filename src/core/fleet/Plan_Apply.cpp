@@ -1,0 +1,137 @@
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "common/Atomic_File.h"
+#include "common/Paths.h"
+#include "dali/DALI_Maps.h"
+#include "fleet/Plan.h"
+#include "image/Image_Builder.h"
+#include "shell/Projects.h"
+#include "text/Entries.h"
+
+namespace {
+
+// One row's work: the configuration made, renamed or opened, then only what changes written.
+Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& maps_dir) {
+  Row_Outcome d;
+  d.Ran = true;
+  auto failed = [&d](const Outcome& why) {
+    d.Error = Result<>::Failure_Of(why);
+    return d;
+  };
+  if (!t.Exists) {
+    if (const Result<> created = Create_Listed_Project(st, t.Name); !created.Ok())
+      return failed(Result<>::Failure(Message("%1: %2", {t.Name, created.Why()}), created.Kind(), created.System_Code()));
+    d.Wrote = true;
+  } else if (!t.Rename_To.empty()) {
+    if (const Result<> renamed = Rename_Configuration(st, t.Name, t.Rename_To); !renamed.Ok()) return failed(renamed);
+    Open_Configuration(st, t.Rename_To);
+    d.Wrote = true;
+  } else {
+    Open_Configuration(st, t.Name);
+  }
+  if (t.Changes_Parameters()) {
+    if (const Result<> saved = Write_Par_Gen(st.File_ParGen, t.After); !saved.Ok()) return failed(saved);
+    d.Wrote = true;
+  }
+  if (t.Changes_Selection) {
+    if (const Result<> saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After); !saved.Ok()) return failed(saved);
+    d.Wrote = true;
+  }
+  // The image is built each time, and written where bank.bin does not hold it.
+  const Result<Saved_Image> built = Build_And_Save_Changed_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
+  if (!built.Ok()) return failed(built);
+  d.Checksum = built.Value().Checksum;
+  d.Wrote = d.Wrote || built.Value().Written;
+  if (!maps_dir.empty()) {
+    const Result<bool> maps =
+        Update_DALI_Maps(Join_Path(maps_dir, t.Final_Name() + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));
+    if (!maps.Ok()) return failed(maps);
+    d.Wrote = d.Wrote || maps.Value();
+  }
+  return d;
+}
+
+}  // namespace
+
+std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& state,
+                                    const std::string& maps_dir, const Progress& progress) {
+  // Most of a row's time is waiting for the disk to confirm its writes.
+  std::vector<Row_Outcome> done(targets.size());
+  std::atomic<size_t> next{0}, finished{0};
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    Comon_State st = state;
+    for (size_t i = next++; i < targets.size() && !stop; i = next++) {
+      done[i] = Apply_Row(targets[i], st, maps_dir);
+      if (!done[i].Error.Ok()) stop = true;
+      ++finished;
+    }
+  };
+  // What escapes a worker is carried to the caller, not left to end the process.
+  std::mutex failure_lock;
+  std::exception_ptr failure;
+  auto guarded = [&] {
+    try {
+      work();
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      if (!failure) failure = std::current_exception();
+      stop = true;
+    }
+  };
+  const unsigned workers = std::min(4u, std::max(2u, 2 * std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(guarded);
+  if (progress) {
+    // A thread of its own reports, a few times a second; the workers only count.
+    std::thread reporter([&] {
+      while (finished < targets.size() && !stop) {
+        progress(finished, targets.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+    guarded();
+    for (std::thread& th : threads) th.join();
+    reporter.join();
+    progress(finished, targets.size());
+  } else {
+    guarded();
+    for (std::thread& th : threads) th.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+  return done;
+}
+
+std::string Removed_Folder(const Comon_State& st) { return Join_Path(st.Dir_Projects, ".removed"); }
+
+Result<std::string> Remove_Configuration(const Comon_State& st, const std::string& name) {
+  using Moved = Result<std::string>;
+  const std::string removed = Removed_Folder(st);
+  if (Result<> made = Create_Folders(removed); !made.Ok()) return Moved::Failure_Of(made);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char when[32];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H%M%S", &local);
+  std::string target = Join_Path(removed, name + " " + when);
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(To_Path(target), ec); ++n)
+    target = Join_Path(removed, name + " " + when + " (" + std::to_string(n) + ")");
+  std::filesystem::rename(To_Path(Join_Path(st.Dir_Projects, name)), To_Path(target), ec);
+  if (ec)
+    return Moved::Failure(Message(Msg_Cannot_Write_Folder, {st.Dir_Projects, ec.message()}), Failure_Kind::Failed,
+                          ec.value());
+  Sync_Folder(To_Path(removed));
+  Sync_Folder(To_Path(st.Dir_Projects));
+  return target;
+}
