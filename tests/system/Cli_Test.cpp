@@ -8,6 +8,7 @@
 
 #include "common/Paths.h"
 #include "shell/Projects.h"
+#include "text/Str_Util.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
 
@@ -791,6 +792,78 @@ TEST_F(Cli, UpdatesOnRecord) {
   EXPECT_EQ(Stdout, "");
 }
 #endif
+
+// A site sheet kept over months: what its spreadsheet adds, renames and
+// removals through the sheet, a re-apply that writes nothing, names in order.
+TEST_F(Cli, SiteSheetOverMonths) {
+  EXPECT_EQ(Run("new \"Halle S\xC2\x81" "d\""), 1);  // a C1 control: a sheet read in the wrong code page
+  for (const char* name : {"Halle 10", "Halle 2", "Gr\xC3\xB6\xC3\x9F" "e"}) ASSERT_EQ(Run(std::string("new \"") + name + "\""), 0);
+  ASSERT_EQ(Run("plan export -o \"" + Out.File("site.ods") + "\""), 2);
+  EXPECT_NE(Stderr.find("a plan is written as text that a spreadsheet opens (.csv, .txt or .tsv)"), std::string::npos);
+  EXPECT_FALSE(File_Exists(Out.File("site.ods")));
+  ASSERT_EQ(Run("plan export"), 0);
+  EXPECT_LT(Stdout.find("\r\nHalle 2,"), Stdout.find("\r\nHalle 10,")) << Stdout;  // as people read numbers
+
+  // A column of the site's own is left alone, with a note; the maps folder is made.
+  const std::string sheet = Out.File("site.csv");
+  Write_File(sheet, "Name;Node;Kommentar\r\nHalle 2;5;by the door\r\nHalle 10;6;\r\nGr\xC3\xB6\xC3\x9F" "e;7;\r\n");
+  ASSERT_EQ(Run("plan apply \"" + sheet + "\" --maps \"" + Out.File(Join_Path("new", "maps")) + "\""), 0) << Stderr;
+  EXPECT_EQ(Stderr, "note: the column \"Kommentar\" is none of the plan's and is left as it is\n");
+  EXPECT_TRUE(File_Exists(Join_Path(Out.File(Join_Path("new", "maps")), "Halle 2.csv")));
+  // The table keeps its columns where a name holds letters of more than one byte.
+  const size_t umlaut = Stdout.find("Gr\xC3\xB6\xC3\x9F" "e"), plain = Stdout.find("Halle 2 ");
+  ASSERT_NE(umlaut, std::string::npos);
+  const std::string umlaut_line = Stdout.substr(umlaut, Stdout.find('\n', umlaut) - umlaut);
+  const std::string plain_line = Stdout.substr(plain, Stdout.find('\n', plain) - plain);
+  EXPECT_EQ(Display_Width(umlaut_line.substr(0, umlaut_line.find("updated"))),
+            Display_Width(plain_line.substr(0, plain_line.find("updated"))))
+      << Stdout;
+
+  // Applied again unchanged: nothing is written, not even the image.
+  const std::string bank = Project("Halle 2", Join_Path("bin", "bank.bin"));
+  const auto built = std::filesystem::last_write_time(To_Path(bank));
+  ASSERT_EQ(Run("plan apply \"" + sheet + "\" --dry-run"), 0);
+  EXPECT_EQ(Stdout, "nothing to change (3 rows read)\n");
+  ASSERT_EQ(Run("--progress plan apply \"" + sheet + "\""), 0);
+  EXPECT_EQ(Stdout.find("updated"), std::string::npos) << Stdout;
+  EXPECT_EQ(std::filesystem::last_write_time(To_Path(bank)), built);
+  EXPECT_NE(Stderr.find("3 of 3 rows\n"), std::string::npos) << Stderr;  // --progress: said where stderr is no terminal
+
+  // Renamed and removed through the sheet: the update record goes with the folder, nothing is deleted.
+  Write_File(Project("Halle 2", "Update_Log.csv"), "\xEF\xBB\xBFTime\r\n");
+  Write_File(sheet, "Name,Rename_To\nHalle 2,Halle 02\nGr\xC3\xB6\xC3\x9F" "e,\n");
+  const std::string removed = Join_Path(Join_Path(Root.Path(), "PROJECTS"), ".removed");
+  ASSERT_EQ(Run("plan apply \"" + sheet + "\" --remove-missing --dry-run"), 0) << Stderr;
+  EXPECT_EQ(Stdout, "~ Halle 2: renamed to \"Halle 02\"\n- Halle 10: removed (kept in " + removed + ")\n");
+  EXPECT_TRUE(Folder_Exists(Project("Halle 10")));
+  {
+    // Another writer at work on a configuration: the plan says who, and moves nothing.
+    Comon_State st;
+    st.Dir_Projects = Join_Path(Root.Path(), "PROJECTS");
+    Configuration_Lock held;
+    ASSERT_TRUE(Lock_Configuration(st, "Halle 10", held, 0).Ok());
+    EXPECT_EQ(Run("--lock-wait 0 plan apply \"" + sheet + "\" --remove-missing"), 3);
+    EXPECT_NE(Stderr.find("(user "), std::string::npos) << Stderr;
+    EXPECT_NE(Stderr.find(", configuration \"Halle 10\"; lock"), std::string::npos) << Stderr;
+    EXPECT_TRUE(Folder_Exists(Project("Halle 2")));
+    EXPECT_TRUE(Folder_Exists(Project("Halle 10")));
+  }
+  ASSERT_EQ(Run("plan apply \"" + sheet + "\" --remove-missing"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("Halle 02"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find(" renamed "), std::string::npos) << Stdout;
+  EXPECT_FALSE(Folder_Exists(Project("Halle 2")));
+  EXPECT_EQ(Read_File(Project("Halle 02", "Update_Log.csv")), "\xEF\xBB\xBFTime\r\n");
+  EXPECT_FALSE(Folder_Exists(Project("Halle 10")));
+  ASSERT_EQ(Run("list"), 0);
+  EXPECT_EQ(Stdout, "Gr\xC3\xB6\xC3\x9F" "e\nHalle 02\n");
+  size_t kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(To_Path(removed))) {
+    EXPECT_EQ(entry.path().filename().string().rfind("Halle 10 20", 0), 0u) << entry.path();
+    EXPECT_TRUE(File_Exists(Path_Text(entry.path() / "ParGen.xml")));
+    ++kept;
+  }
+  EXPECT_EQ(kept, 1u);
+}
 
 // The commissioning record, in the language in use, with who and where.
 TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {

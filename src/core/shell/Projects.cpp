@@ -14,6 +14,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <dirent.h>
 #endif
 
 namespace {
@@ -47,6 +49,31 @@ Result<> Not_Made(const std::string& folder, const std::error_code& ec) {
                            Failure_Kind::Failed, code);
 }
 
+// Whether PROJECTS holds a folder whose name differs from Name in letter case
+// only. One pass over the folder's names, nothing made of them: a new
+// configuration costs the same in a folder of one and of twenty thousand.
+bool Name_Taken_Ignoring_Case(const std::string& dir_projects, const std::string& name) {
+#ifdef _WIN32
+  // Windows' own folders ignore case: the folder's existence says it already.
+  (void)dir_projects;
+  (void)name;
+  return false;
+#else
+  DIR* dir = ::opendir(dir_projects.c_str());
+  if (!dir) return false;
+  bool taken = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    if (Same_Name_Ignoring_Case(entry->d_name, name)) {
+      taken = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return taken;
+#endif
+}
+
 Result<> Create(Comon_State& st, const std::string& name, bool listed) {
   if (name.empty()) return Refused(Msg_Name_Empty);
   if (!Is_New_Configuration_Name(name)) return Refused(Msg_Name_Not_Valid);
@@ -54,9 +81,7 @@ Result<> Create(Comon_State& st, const std::string& name, bool listed) {
   std::error_code ec;
   if (std::filesystem::exists(To_Path(dir), ec)) return Refused(Msg_Name_Exists);
   // Configurations move between Linux and Windows, whose folders ignore case.
-  if (!listed)
-    for (const std::string& existing : List_Configurations(st.Dir_Projects).Value_Or({}))
-      if (Same_Name_Ignoring_Case(existing, name)) return Refused(Msg_Name_Exists);
+  if (!listed && Name_Taken_Ignoring_Case(st.Dir_Projects, name)) return Refused(Msg_Name_Exists);
   if (!std::filesystem::create_directory(To_Path(dir), ec)) {
     if (!ec) return Refused(Msg_Name_Exists);  // made by someone else just now
     return Not_Made(dir, ec);

@@ -48,6 +48,51 @@ TEST(Parse_Plan, ReadsWhatSpreadsheetsWrite) {
   }
 }
 
+// Sheets as Excel and LibreOffice write them, byte for byte: Excel's "Unicode
+// Text" (UTF-16 LE with its mark, tabs), tab-separated text, a "sep=" line; the
+// rows numbered as the spreadsheet shows them (the header is row 1, blank rows count).
+TEST(Parse_Plan, SheetsAsSpreadsheetsSaveThem) {
+  auto utf16 = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string(1, c) + std::string(1, '\0');
+    return out;
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      {utf16("Name\tIP\r\nHall 1\t10.0.0.1\r\n"), "Hall 1"},
+      {"Name\tIP\nHall 1\t10.0.0.1\n", "Hall 1"},
+      {"sep=;\r\nName;IP\r\nHall 1;10.0.0.1\r\n", "Hall 1"},
+      {"SEP=,\nName,Notes\nHall 1,\"the one; by the door\"\n", "Hall 1"},
+  };
+  for (const auto& [bytes, name] : cases) {
+    const Result<Plan> read = Parse_Plan(bytes);
+    ASSERT_TRUE(read.Ok()) << Text_Of(read);
+    ASSERT_EQ(read.Value().Rows.size(), 1u);
+    EXPECT_EQ(read.Value().Rows[0].Cells[static_cast<int>(Plan_Column::Name)], name);
+    EXPECT_EQ(read.Value().Rows[0].Number, 2);
+  }
+  const Result<Plan> blanks = Parse_Plan("Name,Notes\n\nA,\n,a heading of the site's own\n\"B\nwith a line break\",\nC,x\n");
+  ASSERT_TRUE(blanks.Ok());
+  ASSERT_EQ(blanks.Value().Rows.size(), 3u);
+  EXPECT_EQ(blanks.Value().Rows[0].Number, 3);  // row 2 is blank
+  EXPECT_EQ(blanks.Value().Rows[1].Number, 5);  // row 4 holds only a note
+  EXPECT_EQ(blanks.Value().Rows[2].Number, 6);  // a line break inside a cell is no row of its own
+  EXPECT_EQ(blanks.Value().Rows_Read, 5);
+  EXPECT_EQ(blanks.Value().Ignored_Columns, std::vector<std::string>{"Notes"});
+
+  // A spreadsheet's own file and another code page are refused, saying how to save the sheet.
+  const std::pair<std::string, const char*> refused[] = {
+      {std::string("PK\x03\x04\x14\0\x06\0", 8), "it is a spreadsheet's own file (zip: .xlsx or .ods), not text"},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", "it is a spreadsheet's own file (.xls)"},
+      {"Name\r\nHalle S\x81" "d\r\nGr\x94\xE1" "e\r\n", "neither UTF-8 nor Windows-1252 (it holds the control character U+0081"},
+      {"Name,Gatway\nA,10.0.0.1\n", "there is no column \"Gatway\": Gateway was probably meant"},
+  };
+  for (const auto& [bytes, says] : refused) {
+    const Result<Plan> r = Parse_Plan(bytes);
+    EXPECT_EQ(r.Kind(), Failure_Kind::Refused) << bytes;
+    EXPECT_NE(Text_Of(r).find(says), std::string::npos) << Text_Of(r);
+  }
+}
+
 // Every row is checked with the editor's and the DALI window's rules; the
 // message names the row and the column.
 TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
@@ -77,6 +122,12 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
       {"Name,IP\nA,10.0.0.1\nB,10.0.0.1\n", "row 3, column IP: 10.0.0.1 is also A's"},
       // What a spreadsheet visibly changed is refused rather than guessed at.
       {"Name,DALI\nA,\"3,1\"\n", "row 2, column DALI: \"3,1\" is out of order"},
+      // A German sheet's 0,20 comes back as 0,2: two numbers with one comma are never guessed at.
+      {"Name;DALI\nA;0,2\n", "row 2, column DALI: \"0,2\" may be a decimal number as a spreadsheet writes it"},
+      {"Name;DALI\nA;0,20\n", "row 2, column DALI: \"0,20\" may be a decimal number"},
+      {"Name,Rename_To\nMissing,Other\n", "row 2, column Rename_To: \"Missing\" is no configuration, so it cannot be renamed"},
+      {"Name,Rename_To\nExisting,0012\n", "row 2, column Rename_To: Error! Name project is not valid because directory already exists"},
+      {"Name,Rename_To\nExisting,a:b\n", "row 2, column Rename_To: Error! Name project is not valid"},
       {"Name\n12\n", "row 2, column Name: \"12\" is no configuration, but \"0012\" is"},
       {"Name\n1000\n", "\"1E3\" is"},
       {"Name,IP\nA,10.0.0.7\nB,010.000.000.007\n", "row 3, column IP: 10.0.0.7 is also A's"},
@@ -91,6 +142,9 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
     EXPECT_TRUE(r.Failed()) << text;
     EXPECT_NE(Text_Of(r).find(says), std::string::npos) << text << ": " << Text_Of(r);
   }
+  // Lists of three and more, ranges and blanks stay as they are.
+  for (const char* list : {"0,2,5", "0-3,10", "0 20", "5"})
+    EXPECT_TRUE(Check_Plan(Parse_Plan(std::string("Name;DALI\nA;\"") + list + "\"\n").Value(), st).Ok()) << list;
   // The same node address on two converters is fine: each has its own DeviceNet network.
   EXPECT_TRUE(Check_Plan(Parse_Plan("Name,IP,Node\nA,10.0.0.1,5\nB,10.0.0.2,5\n").Value(), st).Ok());
   // Two configurations that shared an address before are not refused for a plan that keeps it.
