@@ -160,7 +160,9 @@ int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
 
 int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated) {
   if (!c.Open(name)) {
-    std::cerr << name << ": " << c.St.Lang(Msg_Project_Not_Valid) << "\n";
+    const std::string said = name + ": " + Text_Of(No_Configuration(c.St, name));
+    if (c.Json) Print_Json({{"error", said}});
+    std::cerr << said << "\n";
     return Exit_Refused;
   }
   stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);

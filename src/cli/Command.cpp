@@ -1,5 +1,7 @@
 #include "cli/Command.h"
 
+#include <iostream>
+
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit_Status.h"
@@ -11,7 +13,12 @@ void Configuration_Command::Add_Name(CLI::App& app) {
 
 int Configuration_Command::Run(Cli_Context& c) {
   if (const int refused = Check_Arguments(); refused != Exit_Done) return refused;
-  if (!c.Open(Configuration)) return c.Refuse(Msg_Project_Not_Valid);
+  if (!c.Open(Configuration)) {
+    const std::string said = Text_Of(No_Configuration(c.St, Configuration));
+    if (c.Json) Print_Json({{"error", said}});  // a script reading JSON gets JSON
+    std::cerr << said << "\n";
+    return Exit_Refused;
+  }
   if (const int refused = Check_Open(c); refused != Exit_Done) return refused;
   if (Locks())
     if (const int busy = c.Lock(Configuration); busy != Exit_Done) return busy;

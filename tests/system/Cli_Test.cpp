@@ -66,7 +66,9 @@ TEST_F(Cli, CommissioningRoundTrip) {
   EXPECT_EQ(Run("new Plant1"), 1);
   EXPECT_EQ(Stderr, "Error! Name project is not valid because directory already exists\n");
   EXPECT_EQ(Run("new a:b"), 1);
-  EXPECT_EQ(Stderr, "Error! Name project is not valid\n");
+  // The program's message, then the rule the name breaks.
+  EXPECT_EQ(Stderr, "Error! Name project is not valid\nThe character : cannot stand in a folder's name (nor can < > : \" / "
+                    "\\ | ? *).\n");
 
   EXPECT_EQ(Run("set Plant1 MTCPs_IP4=300"), 1);
   EXPECT_EQ(Stderr, "Error Ethernet!! IP Address 4 must be between 0 and 255\n");
@@ -123,7 +125,11 @@ TEST_F(Cli, UsageAndFileErrors) {
   EXPECT_EQ(Run("set --help"), 0);
   EXPECT_NE(Stdout.find("ELEMENT=TEXT"), std::string::npos);
   EXPECT_EQ(Run("show Missing"), 1);
-  EXPECT_EQ(Stderr, "Error! Project not Valid\n");
+  EXPECT_EQ(Stderr, "Error! Project not Valid\nThere is no configuration \"Missing\" in \"" +
+                        Join_Path(Root.Path(), "PROJECTS") + "\" (cx40215-cli list shows those there are).\n");
+  EXPECT_EQ(Run("--json show Missing"), 1);  // a script reading JSON gets JSON
+  EXPECT_EQ(Stdout.rfind("{\"error\":\"Error! Project not Valid\\nThere is no configuration \\\"Missing\\\"", 0), 0u)
+      << Stdout;
 
   Write_File(Project("P", "ParGen.xml"), "<Par_Gen><MTCPs_IP1>1</Par_Gen>");
   EXPECT_EQ(Run("build P"), 3);
@@ -218,7 +224,7 @@ TEST_F(Cli, ReadingCommandsMakeNoFolder) {
 // Errors say why: the system's reason after the program's message.
 TEST_F(Cli, RefusalsSayWhy) {
   EXPECT_EQ(Run("new .hidden"), 1);
-  EXPECT_EQ(Stderr, "Error! Name project is not valid\n");
+  EXPECT_EQ(Stderr, "Error! Name project is not valid\nA name may not begin with a dot, which hides a folder.\n");
 
   // A root not made yet is made with its parents; one that cannot be made is
   // named at start with the system's reason, before the refusal it causes.
@@ -368,7 +374,7 @@ TEST_F(Cli, ImportAndDiffGoThroughTheImage) {
   // diff: 0 equal, 1 different, 3 when a side cannot be had (a path holds a separator).
   EXPECT_EQ(Run("diff A \"" + Out.File("damaged.bin") + "\""), 3);
   EXPECT_EQ(Run("--json diff A Missing"), 3);
-  EXPECT_EQ(Stdout, "{\"error\":\"Missing: Error! Project not Valid\"}\n");
+  EXPECT_EQ(Stdout.rfind("{\"error\":\"Missing: Error! Project not Valid\\nThere is no configuration", 0), 0u) << Stdout;
   EXPECT_EQ(Run("diff A \"" + Out.File("none.bin") + "\""), 3);
   EXPECT_EQ(Run("import \"" + Out.File("none.bin") + "\" X"), 3);
 
@@ -700,9 +706,15 @@ TEST_F(Cli, OneVerdictForOneFile) {
 
   // One address reader: an address the echo test would refuse is refused before anything is built.
   std::filesystem::remove(To_Path(Project("Hall1", Join_Path("bin", "bank.bin"))));
-  for (const char* ip : {"127.0.0.0001", "127.0.0.256", "127.0.0", "localhost"}) {
+  const std::pair<const char*, const char*> addresses[] = {
+      {"127.0.0.0001", "Byte 4 of the address, \"0001\", is no number from 0 to 255."},
+      {"127.0.0.256", "Byte 4 of the address, \"256\", is no number from 0 to 255."},
+      {"127.0.0", "An address is four numbers from 0 to 255 parted by dots, such as 192.168.2.205."},
+      {"localhost", "An address is four numbers from 0 to 255 parted by dots, such as 192.168.2.205."},
+  };
+  for (const auto& [ip, why] : addresses) {
     EXPECT_EQ(Run(std::string("update Hall1 --ip ") + ip), 1) << ip;
-    EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\n") << ip;
+    EXPECT_EQ(Stderr, std::string("Error!!! Check the Ip Address\n") + why + "\n") << ip;
   }
   EXPECT_FALSE(File_Exists(Project("Hall1", Join_Path("bin", "bank.bin"))));
 }
@@ -930,7 +942,7 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
   }
 
   EXPECT_EQ(Run("update P --ip 300.1.1.1"), 1);
-  EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\n");
+  EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\nByte 1 of the address, \"300\", is no number from 0 to 255.\n");
   std::filesystem::remove(To_Path(tool));
   EXPECT_EQ(Run("update P --ip 127.0.0.1"), 3);
   EXPECT_NE(Stderr.find(tool), std::string::npos) << Stderr;

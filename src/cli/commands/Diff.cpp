@@ -24,7 +24,7 @@ std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Conf
     out = std::move(read.Value());
     return {};
   }
-  if (!c.Open(what)) return what + ": " + c.St.Lang(Msg_Project_Not_Valid);
+  if (!c.Open(what)) return what + ": " + Text_Of(No_Configuration(c.St, what));
   Result<Image_Configuration> built = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
   if (!built.Ok()) return Text_Of(built);
   out = std::move(built.Value());

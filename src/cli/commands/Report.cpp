@@ -22,7 +22,10 @@ class Report_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
   int Run(Cli_Context& c) override {
-    const Result<std::vector<Report_Entry>> entries = Report_Entries(c.St, Names_);
+    Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
+    const Result<std::vector<Report_Entry>> entries =
+        Report_Entries(c.St, Names_, [&progress](size_t done, size_t total) { progress(done, total); });
+    progress.Clear();
     if (!entries.Ok()) return Failure_Exit(entries);
     Report_Heading heading = Heading_;
     if (heading.Engineer.empty()) heading.Engineer = Current_User_Name();

@@ -35,7 +35,9 @@ class Update_Command : public Configuration_Command {
   // The address first, read as the echo test reads it: a refused one leaves the
   // image as it was. The lock is held until the tool has read the image.
   int Check_Open(Cli_Context& c) override {
-    return Parse_IPv4(Ip_) && Split_Dotted(Ip_, Request_.IP_Parts) ? Exit_Done : c.Refuse(Msg_Check_Address);
+    if (Parse_IPv4(Ip_) && Split_Dotted(Ip_, Request_.IP_Parts)) return Exit_Done;
+    std::cerr << c.St.Lang(Msg_Check_Address) << "\n" << Text_Of(Address_Refusal_Reason(Ip_)) << "\n";
+    return Exit_Refused;
   }
 
   int Run_Open(Cli_Context& c) override {

@@ -29,39 +29,43 @@ std::string Join_Path(const std::string& dir, const std::string& name) {
   return out;
 }
 
-bool Is_Safe_Segment(std::string_view name) {
+Message Segment_Rule_Broken(std::string_view name) {
+  if (name.empty()) return Message(Msg_Name_Empty);
   // A leading dot would also hide the folder from the listing.
-  if (name.empty() || name[0] == '.') return false;
+  if (name[0] == '.') return Message(Msg_Name_Leading_Dot);
   // Folders travel between systems, so Windows' rules hold everywhere: it drops a
   // trailing blank or dot (the folder would get another name) and keeps device
   // names for itself, with or without an extension.
-  if (name.back() == ' ' || name.back() == '.') return false;
+  if (name.back() == ' ' || name.back() == '.') return Message(Msg_Name_Trailing);
   std::string stem = Upper_Ascii(name.substr(0, name.find('.')));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
-    if (stem == device) return false;
+  bool device = false;
+  for (const char* kept : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) device = device || stem == kept;
   if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&
       stem[3] <= '9')
-    return false;
+    device = true;
+  if (device) return Message(Msg_Name_Device, {std::string(name.substr(0, name.find('.')))});
   // Text a person can read as it is: UTF-8 without the marks that turn its order round.
-  if (!Is_Valid_Utf8(name)) return false;
+  if (!Is_Valid_Utf8(name)) return Message(Msg_Name_Not_Utf8);
   for (size_t i = 0, n = 0; i < name.size(); i += n) {
     const char32_t c = Utf8_Code_Point(name, i, n);
-    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return false;
-    if (c >= 0x80 && c <= 0x9F) return false;  // C1 controls: a file read in the wrong code page
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return Message(Msg_Name_Bidi);
+    if (c >= 0x80 && c <= 0x9F) return Message(Msg_Name_Control);  // C1: a file read in the wrong code page
   }
   for (char c : name) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) return false;
+    if (b < 32 || b == 127) return Message(Msg_Name_Control);
     switch (c) {
       case '/': case '\\': case '<': case '>': case ':': case '"': case '|': case '?': case '*':
-        return false;
+        return Message(Msg_Name_Character, {std::string(1, c)});
       default:
         break;
     }
   }
-  return true;
+  return {};
 }
+
+bool Is_Safe_Segment(std::string_view name) { return Segment_Rule_Broken(name).Empty(); }
 
 bool Is_Existing_Segment(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;

@@ -22,6 +22,9 @@ std::string Join_Path(const std::string& dir, const std::string& name);
 // not "." or "..", and not hidden); valid UTF-8 without the bidirectional
 // controls U+202A-U+202E and U+2066-U+2069.
 bool Is_Safe_Segment(std::string_view name);
+// Which of those rules Name breaks, in words for the user ("the character
+// ":" cannot stand in a folder name"); empty when it breaks none.
+Message Segment_Rule_Broken(std::string_view name);
 
 // The looser rule for a name that already exists on disk (a configuration folder
 // made outside the program): one folder name, that is no "/" or "\\", not "." or

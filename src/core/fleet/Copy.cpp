@@ -30,7 +30,7 @@ Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Cha
 Result<std::string> Copy_Configuration(Comon_State& st, const std::string& src, const std::string& dst,
                                        const Par_Gen_Changes& changes, int lock_wait_ms) {
   using Copied = Result<std::string>;
-  if (!Configuration_Exists(st, src)) return Copied::Failure(Message(Msg_Project_Not_Valid), Failure_Kind::Refused);
+  if (!Configuration_Exists(st, src)) return Copied::Failure(No_Configuration(st, src), Failure_Kind::Refused);
   Open_Configuration(st, src);
   std::optional<Result<Par_Gen_Texts>> changed;
   if (!changes.empty()) {

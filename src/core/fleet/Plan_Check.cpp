@@ -58,7 +58,7 @@ std::string Nearest_Existing(std::string folder) {
 // or another row takes (letter case aside).
 Message New_Name_Refusal(const std::string& name, const std::unordered_map<std::u32string, std::string>& by_key) {
   if (name.empty()) return Message(Msg_Name_Empty);
-  if (!Is_New_Configuration_Name(name)) return Message(Msg_Name_Not_Valid);
+  if (!Is_New_Configuration_Name(name)) return Name_Refusal(name);
   if (by_key.count(Name_Case_Key(name)) != 0) return Message(Msg_Name_Exists);
   return {};
 }
@@ -109,7 +109,7 @@ Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& prog
         if (const Message refused = New_Name_Refusal(t.Rename_To, by_key); !refused.Empty())
           return refuse(where(Plan_Column::Rename_To, refused));
       if (new_key == key && !Is_New_Configuration_Name(t.Rename_To))
-        return refuse(where(Plan_Column::Rename_To, Message(Msg_Name_Not_Valid)));
+        return refuse(where(Plan_Column::Rename_To, Name_Refusal(t.Rename_To)));
       if (new_key != key && !in_plan.emplace(new_key, targets.size()).second)
         return refuse(where(Plan_Column::Rename_To, Message(Msg_Plan_Name_Twice)));
     }

@@ -74,12 +74,14 @@ std::string Local_Time(std::chrono::system_clock::time_point t) {
   return text;
 }
 
-Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const std::vector<std::string>& names) {
+Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const std::vector<std::string>& names,
+                                                 const std::function<void(size_t done, size_t total)>& progress) {
   std::vector<Report_Entry> entries;
   Comon_State st = state;
   for (const std::string& name : names) {
+    if (progress) progress(entries.size(), names.size());
     if (!Configuration_Exists(st, name))
-      return Result<std::vector<Report_Entry>>::Failure(Message("%1: %2", {name, Message(Msg_Project_Not_Valid)}),
+      return Result<std::vector<Report_Entry>>::Failure(Message("%1: %2", {name, No_Configuration(st, name)}),
                                                         Failure_Kind::Refused);
     Open_Configuration(st, name);
     Report_Entry e;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ struct Report_Heading {
 // image its files give now and whether bank.bin holds that image. A name that
 // is no configuration is Refused (the catalogue's
 // message after the name), a file that cannot be read with its own failure.
-Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& st, const std::vector<std::string>& names);
+Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& st, const std::vector<std::string>& names,
+                                                 const std::function<void(size_t done, size_t total)>& progress = {});
 
 // "YYYY-MM-DD HH:MM" of a moment, in local time.
 std::string Local_Time(std::chrono::system_clock::time_point t);

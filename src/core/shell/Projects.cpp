@@ -35,8 +35,16 @@ bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string&
 
 }  // namespace
 
-bool Is_New_Configuration_Name(std::string_view name) {
-  return Is_Safe_Segment(name) && std::string_view("=+-@").find(name[0]) == std::string_view::npos;
+Message New_Name_Rule_Broken(std::string_view name) {
+  if (Message broken = Segment_Rule_Broken(name); !broken.Empty()) return broken;
+  if (std::string_view("=+-@").find(name[0]) != std::string_view::npos) return Message(Msg_Name_Formula);
+  return {};
+}
+
+bool Is_New_Configuration_Name(std::string_view name) { return New_Name_Rule_Broken(name).Empty(); }
+
+Message Name_Refusal(std::string_view name) {
+  return Message("%1\n%2", {Message(Msg_Name_Not_Valid), New_Name_Rule_Broken(name)});
 }
 
 namespace {
@@ -76,7 +84,7 @@ bool Name_Taken_Ignoring_Case(const std::string& dir_projects, const std::string
 
 Result<> Create(Comon_State& st, const std::string& name, bool listed) {
   if (name.empty()) return Refused(Msg_Name_Empty);
-  if (!Is_New_Configuration_Name(name)) return Refused(Msg_Name_Not_Valid);
+  if (!Is_New_Configuration_Name(name)) return Result<>::Failure(Name_Refusal(name), Failure_Kind::Refused);
   const std::string dir = Join_Path(st.Dir_Projects, name);
   std::error_code ec;
   if (std::filesystem::exists(To_Path(dir), ec)) return Refused(Msg_Name_Exists);
@@ -186,6 +194,10 @@ std::string Active_Configuration_Name(const Comon_State& st) {
   const std::string prefix = Join_Path(st.Dir_Projects, "");
   if (st.Dir_Project.compare(0, prefix.size(), prefix) == 0) return st.Dir_Project.substr(prefix.size());
   return {};
+}
+
+Message No_Configuration(const Comon_State& st, const std::string& name) {
+  return Message("%1\n%2", {Message(Msg_Project_Not_Valid), Message(Msg_No_Such_Configuration, {name, st.Dir_Projects})});
 }
 
 bool Configuration_Exists(const Comon_State& st, const std::string& name) {

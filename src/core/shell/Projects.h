@@ -11,6 +11,10 @@
 // A name a new configuration may take: a safe path segment (Is_Safe_Segment)
 // that a spreadsheet would not take for a formula (no leading =, +, - or @).
 bool Is_New_Configuration_Name(std::string_view name);
+// Which rule of a new configuration's name Name breaks, in words; empty when none.
+Message New_Name_Rule_Broken(std::string_view name);
+// Entry 105 and, on a second line, the rule the name breaks.
+Message Name_Refusal(std::string_view name);
 
 // Creates PROJECTS/Name with its bin folder and makes it the active
 // configuration. A name is Refused with its catalogue entry: 107 empty name,
@@ -40,6 +44,10 @@ std::string Active_Configuration_Name(const Comon_State& st);
 
 // True when Name is a configuration: a valid existing name whose folder exists.
 bool Configuration_Exists(const Comon_State& st, const std::string& name);
+
+// Entry 18 and, on a second line, that PROJECTS holds no configuration Name:
+// what a command says of a configuration that is not there.
+Message No_Configuration(const Comon_State& st, const std::string& name);
 
 // How long a writer waits for another one to finish before it says who holds the lock.
 constexpr int Lock_Wait_Ms = 10000;

@@ -46,3 +46,26 @@ std::string IPv4_Text(uint32_t n) {
                                 std::to_string(n & 0xFF)};
   return Join_Dotted(parts);
 }
+
+int First_Bad_Address_Part(const std::string parts[4]) {
+  for (int i = 0; i < 4; ++i) {
+    const std::string& p = parts[i];
+    if (p.empty() || p.size() > 3 || p.find_first_not_of("0123456789") != std::string::npos || std::stoi(p) > 255) return i;
+  }
+  return -1;
+}
+
+Message Address_Refusal_Reason(const std::string& text) {
+  if (Parse_IPv4(text)) return {};
+  std::string parts[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t dot = text.find('.', start);
+    if ((dot == std::string::npos) != (i == 3)) return Message(Msg_Address_Four_Numbers);
+    parts[i] = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    start = dot + 1;
+  }
+  const int bad = First_Bad_Address_Part(parts);
+  if (bad < 0) return Message(Msg_Address_Four_Numbers);
+  return Message(Msg_Address_Bad_Byte, {std::to_string(bad + 1), parts[bad]});
+}

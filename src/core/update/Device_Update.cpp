@@ -104,8 +104,9 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   const Result<Ping_Outcome> ping = Send_Ping(address, env.Ping);
   if (!ping.Ok()) {
     out.Refusal = Msg_Check_Address;
-    // A valid address that still could not be tested: say why (no ICMP socket, for one).
-    if (Parse_IPv4(address)) out.Reason = ping.Why();
+    // What is wrong with the address; for a valid one that still could not be
+    // tested, why (no ICMP socket, for one).
+    out.Reason = Parse_IPv4(address) ? ping.Why() : Address_Refusal_Reason(address);
     return refused(Update_Outcome::Refused,
                    out.Reason.Empty() ? Message(Msg_Check_Address) : Message("%1\n%2", {Message(Msg_Check_Address), out.Reason}));
   }

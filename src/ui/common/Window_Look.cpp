@@ -32,6 +32,8 @@ QFont Window_Font(int pixel_size, bool bold) {
   return f;
 }
 
+QColor Error_Text_Colour() { return QColor(180, 0, 0); }
+
 QPalette Program_Palette() {
   // Every role in every group is set, so a desktop theme (a dark one) changes none of them.
   QPalette pal(Qt::black, Window_Background());

@@ -1,5 +1,7 @@
 #include "dali/UDALI_Access.h"
 
+#include <iterator>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -42,6 +44,8 @@ void TFDALI_Access::Build() {
   L_NBI_Value = Make_Label(header.P_Title, "L_NBI_Value", 1000, 16, true);
   L_NBO_Title = Make_Label(header.P_Title, "L_NBO_Title", 880, 40, true);
   L_NBO_Value = Make_Label(header.P_Title, "L_NBO_Value", 1000, 40, true);
+  // How many are ticked, and the most that may be saved, before OK says so.
+  L_Devices_Ticked = Make_Label(header.P_Title, "L_Devices_Ticked", 640, 40, true);
   Set_Label_Text(L_NBI_Value, QString::number(DNet_NB_In));
   Set_Label_Text(L_NBO_Value, QStringLiteral("0"));
 
@@ -53,7 +57,10 @@ void TFDALI_Access::Build() {
   ACG_DALI_Device->setColumnWidth(0, 200);
   ACG_DALI_Device->setColumnWidth(1, 90);
   ACG_DALI_Device->setSelectionMode(QAbstractItemView::SingleSelection);
+  ACG_DALI_Device->setSelectionBehavior(QAbstractItemView::SelectRows);
   ACG_DALI_Device->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // One stop in the Tab chain, as spreadsheets are: the arrows move inside.
+  ACG_DALI_Device->setTabKeyNavigation(false);
   for (int r = 0; r < DALI_Devices; ++r) {
     auto* name = new QTableWidgetItem;
     name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -64,6 +71,10 @@ void TFDALI_Access::Build() {
     ACG_DALI_Device->setItem(r, 1, enable);
   }
   connect(ACG_DALI_Device, &QTableWidget::itemChanged, this, &TFDALI_Access::Cell_Changed);
+  // The current cell is always a row's tick, so a screen reader hears the device and its state.
+  connect(ACG_DALI_Device, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    if (row >= 0 && column != 1) ACG_DALI_Device->setCurrentCell(row, 1);
+  });
   ACG_DALI_Device->installEventFilter(this);
 
   QWidget* panel = Make_Button_Panel(this);
@@ -80,6 +91,9 @@ void TFDALI_Access::Build() {
   connect(Btn_SelectAll, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_SelectAllClick);
   connect(Btn_ClearAll, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
   connect(Btn_DALI_Maps, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_DALI_MapsClick);
+  // Reading order: the grid, then the buttons left to right.
+  QWidget* order[] = {ACG_DALI_Device, Btn_OK, Btn_Cancel, Btn_SelectAll, Btn_ClearAll, Btn_DALI_Maps};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   Set_Window_Size(this, size());  // scrolled where the screen is too small for it
   Set_Lang();
@@ -137,23 +151,15 @@ void TFDALI_Access::Cell_Changed(QTableWidgetItem* item) {
 bool TFDALI_Access::eventFilter(QObject* watched, QEvent* event) {
   if (watched != ACG_DALI_Device || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
-  const QModelIndex at = ACG_DALI_Device->currentIndex();
-  const bool first = !at.isValid() || (at.row() == 0 && at.column() == 0);
-  const bool last = !at.isValid() || (at.row() == DALI_Devices - 1 && at.column() == 1);
-  const bool control = key->modifiers() & Qt::ControlModifier;
-  // Tab moves cell by cell and leaves the grid after its last cell, Shift+Tab
-  // before its first; Ctrl+Tab leaves at once. The arrows move between cells.
-  if (key->key() == Qt::Key_Tab && (last || control)) {
-    focusNextChild();
+  const int row = ACG_DALI_Device->currentRow();
+  // Home and End: the first and the last device (the arrows and PageUp/PageDown move as usual).
+  if (key->key() == Qt::Key_Home || key->key() == Qt::Key_End) {
+    ACG_DALI_Device->setCurrentCell(key->key() == Qt::Key_Home ? 0 : DALI_Devices - 1, 1);
     return true;
   }
-  if (key->key() == Qt::Key_Backtab && (first || control)) {
-    focusPreviousChild();
-    return true;
-  }
-  // Space on a device's name ticks its box too.
-  if (key->key() == Qt::Key_Space && at.isValid() && at.column() == 0) {
-    QTableWidgetItem* box = ACG_DALI_Device->item(at.row(), 1);
+  // Space ticks the current row's device, or unticks it.
+  if (key->key() == Qt::Key_Space && row >= 0) {
+    QTableWidgetItem* box = ACG_DALI_Device->item(row, 1);
     box->setCheckState(box->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     return true;
   }
@@ -169,7 +175,15 @@ DALI_Selection TFDALI_Access::Grid_Selection() const {
 
 void TFDALI_Access::Write_Byte_Used() {
   Ensure_Built();
-  Set_Label_Text(L_NBO_Value, QString::number(DALI_Output_Size(Count_Selected(Grid_Selection()))));
+  const int ticked = Count_Selected(Grid_Selection());
+  Set_Label_Text(L_NBO_Value, QString::number(DALI_Output_Size(ticked)));
+  Set_Label_Text(L_Devices_Ticked, QString::fromStdString(Message_Text(
+                                       Msg_Devices_Ticked, {std::to_string(ticked), std::to_string(Max_Selected_Devices)})));
+  // Above the limit in the error colour: OK would refuse it.
+  QPalette palette = L_Devices_Ticked->palette();
+  palette.setColor(QPalette::WindowText,
+                   ticked > Max_Selected_Devices ? Error_Text_Colour() : L_NBO_Value->palette().color(QPalette::WindowText));
+  L_Devices_Ticked->setPalette(palette);
 }
 
 void TFDALI_Access::FormShow() {
@@ -183,6 +197,7 @@ void TFDALI_Access::FormShow() {
     return;
   }
   for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, selection[static_cast<size_t>(r)]);
+  if (ACG_DALI_Device->currentRow() < 0) ACG_DALI_Device->setCurrentCell(0, 1);
   ACG_DALI_Device->setFocus();
   Write_Byte_Used();
   Btn_DALI_Maps->show();
@@ -204,6 +219,7 @@ void TFDALI_Access::Btn_ClearAllClick() {
 bool TFDALI_Access::Controllo_dati() {
   if (Count_Selected(Grid_Selection()) <= Max_Selected_Devices) return true;
   Show_Error(this, Comon.Lang(Msg_Too_Many_Devices));
+  ACG_DALI_Device->setFocus(Qt::OtherFocusReason);  // where the ticks are mended
   return false;
 }
 

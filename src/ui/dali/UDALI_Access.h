@@ -51,6 +51,7 @@ class TFDALI_Access : public Lazy_Dialog {
   QLabel* L_NBI_Value = nullptr;
   QLabel* L_NBO_Title = nullptr;
   QLabel* L_NBO_Value = nullptr;
+  QLabel* L_Devices_Ticked = nullptr;
   QTableWidget* ACG_DALI_Device = nullptr;
   Picture_Button* Btn_OK = nullptr;
   Picture_Button* Btn_Cancel = nullptr;

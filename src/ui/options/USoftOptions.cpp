@@ -3,6 +3,8 @@
 #include <algorithm>
 
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
@@ -43,7 +45,40 @@ QCheckBox* Check_Box(QWidget* parent, const char* name, int x, int y) {
 
 }  // namespace
 
+namespace {
+
+// A language of the list, as a screen reader must hear it: an item of a list
+// that takes the focus, named by the language, selected when it is the one in use.
+class Language_Entry_Accessible : public QAccessibleWidget {
+ public:
+  explicit Language_Entry_Accessible(QWidget* label) : QAccessibleWidget(label, QAccessible::ListItem) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<const QLabel*>(widget())->text();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focusable = true;
+    s.focused = widget()->hasFocus();
+    s.selectable = true;
+    s.selected = widget()->property(Chosen_Property).toBool();
+    return s;
+  }
+  static constexpr const char* Entry_Property = "cx_language_entry";
+  static constexpr const char* Chosen_Property = "cx_language_chosen";
+};
+
+QAccessibleInterface* Language_Entry_Factory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("QLabel") && object && object->property(Language_Entry_Accessible::Entry_Property).toBool())
+    return new Language_Entry_Accessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
 TFSoftOptions::TFSoftOptions(QWidget* parent) : Lazy_Dialog(parent) {
+  static const bool factory = (QAccessible::installFactory(Language_Entry_Factory), true);
+  (void)factory;
   Set_Dialog_Frame(this, "FSoftOptions");
   setFixedSize(509, 373);
   Set_Lang();
@@ -86,6 +121,7 @@ void TFSoftOptions::Make_Language_Page() {
     }
     // Each language is a Tab stop too, chosen with Space or Enter; the arrows move between them.
     L_L[k]->setFocusPolicy(Qt::StrongFocus);
+    L_L[k]->setProperty(Language_Entry_Accessible::Entry_Property, true);
   }
   L_Page_Lang = Make_Label(TS_Language, "L_Page_Lang", 200, 204);
   Btn_Prev = new Picture_Button(TS_Language, "Btn_Prev", QRect(16, 198, 110, 28), Picture_Button::Hot_Colour::Yellow);
@@ -204,6 +240,7 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
     }
     const std::string& name = SL_Languages[static_cast<size_t>(first + k)].Name;
     Set_Label_Text(L_L[k], Q(name));
+    L_L[k]->setProperty(Language_Entry_Accessible::Chosen_Property, name == Language_In_Use);
     L_L[k]->show();
     const std::string bytes = Language_Flag_Bytes(Comon.Language_Dirs(), name);
     QPixmap picture;
@@ -271,7 +308,14 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::FocusIn:
       case QEvent::FocusOut:
-        if (watched == L_L[k]) Mark_Label_Focus(L_L[k], event->type() == QEvent::FocusIn);
+        if (watched == L_L[k]) {
+          Mark_Label_Focus(L_L[k], event->type() == QEvent::FocusIn);
+          // The item a screen reader follows, now that it takes the focus.
+          if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            QAccessibleEvent focus(L_L[k], QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+          }
+        }
         break;
       default:
         break;

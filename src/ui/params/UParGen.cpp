@@ -141,12 +141,14 @@ void TFParGen::Make_Buttons() {
   connect(Btn_OK, &QAbstractButton::clicked, this, &TFParGen::Btn_OKClick);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &TFParGen::Btn_CancelClick);
 
-  // Keyboard order: the buttons, then the Ethernet, DALI and DeviceNet boxes.
-  QWidget* order[] = {Btn_OK, Btn_Cancel, E_IP[0], E_IP[1], E_IP[2], E_IP[3], E_SM[0], E_SM[1], E_SM[2], E_SM[3],
-                      E_GAT[0], E_GAT[1], E_GAT[2], E_GAT[3], CB_ModTCPs_EN_GAT,
-                      Collapse_Buttons[Box_Ethernet], Expand_Buttons[Box_Ethernet], E_DALI_Console_Port,
-                      Collapse_Buttons[Box_DALI], Expand_Buttons[Box_DALI], CB_DALI_En_DALI2, CB_Baud_DNET_Slave,
-                      E_ID_DNET_Slave, Collapse_Buttons[Box_DNet], Expand_Buttons[Box_DNet]};
+  // Keyboard order as the window reads, top to bottom, box by box (each box's
+  // collapse button after its fields), then OK and Cancel.
+  QWidget* order[] = {E_ID_DNET_Slave, CB_Baud_DNET_Slave, E_NB_IN_DNET_Slave, E_NB_OUT_DNET_Slave,
+                      Collapse_Buttons[Box_DNet], Expand_Buttons[Box_DNet],
+                      E_DALI_Console_Port, CB_DALI_En_DALI2, Collapse_Buttons[Box_DALI], Expand_Buttons[Box_DALI],
+                      E_IP[0], E_IP[1], E_IP[2], E_IP[3], E_SM[0], E_SM[1], E_SM[2], E_SM[3], CB_ModTCPs_EN_GAT,
+                      E_GAT[0], E_GAT[1], E_GAT[2], E_GAT[3], Collapse_Buttons[Box_Ethernet], Expand_Buttons[Box_Ethernet],
+                      Btn_OK, Btn_Cancel};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -342,7 +344,12 @@ void TFParGen::Focus_Field(int field) {
 }
 
 void TFParGen::Btn_OKClick() {
-  if (Shown_If_Failed(this, Controllo_Dati())) return;
+  // A refusal leaves the focus in the field at fault, its text selected.
+  if (const Result<> checked = Controllo_Dati(); !checked.Ok()) {
+    Show_Error(this, Text_Of(checked));
+    if (const int field = Refused_Field(checked); field >= 0) Focus_Field(field);
+    return;
+  }
   const Par_Gen_Texts values = Field_Texts();
   // What the checks let pass but would leave the converter unreachable: asked, No goes back to the field.
   if (const std::vector<Parameter_Warning> warnings = Parameter_Warnings(values, Comon.Dir_Projects, Comon.Name_Project);
@@ -381,6 +388,15 @@ void TFParGen::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
   FormActivate();
+  // Every opening starts in the first field that is shown, never on a button.
+  if (!event->spontaneous())
+    for (QWidget* first : {static_cast<QWidget*>(E_ID_DNET_Slave), static_cast<QWidget*>(E_DALI_Console_Port),
+                           static_cast<QWidget*>(E_IP[0])})
+      if (first->isVisibleTo(this)) {
+        first->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
+        break;
+      }
 }
 
 void TFParGen::changeEvent(QEvent* event) {
@@ -396,6 +412,12 @@ void TFParGen::keyPressEvent(QKeyEvent* event) {
   // Escape is the Cancel button, with its question after changes.
   if (event->key() == Qt::Key_Escape) {
     Btn_CancelClick();
+    return;
+  }
+  // Enter in a field is OK, as in the New window; on a button it presses that button.
+  const auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (!button || qobject_cast<const QCheckBox*>(button))) {
+    Btn_OKClick();
     return;
   }
   QDialog::keyPressEvent(event);

@@ -63,6 +63,10 @@ void TFNew_Project::showEvent(QShowEvent* event) {
 }
 
 void TFNew_Project::Btn_OKClick() {
-  if (Shown_If_Failed(this, Create_Project(Comon, E_New_Proj->text().toStdString()))) return;
+  if (Shown_If_Failed(this, Create_Project(Comon, E_New_Proj->text().toStdString()))) {
+    E_New_Proj->setFocus(Qt::OtherFocusReason);  // the name to mend, selected
+    E_New_Proj->selectAll();
+    return;
+  }
   accept();
 }

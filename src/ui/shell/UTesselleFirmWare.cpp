@@ -270,7 +270,7 @@ void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
     return;
   }
   if (!Comon.Configuration_Active()) {
-    Show_Error(this, Comon.Lang(Msg_Project_Not_Valid));
+    Show_Error(this, Comon.Lang(Msg_Project_Not_Valid) + "\n" + Comon.Lang(Msg_Open_Configuration_First));
     return;
   }
   // The editors save their own files; their results are not needed here.

@@ -187,6 +187,11 @@ void TFBoot::Btn_UpdateClick() {
       std::string message = Comon.Lang(Msg_Check_Address);
       if (!outcome.Reason.Empty()) message += "\n\n" + Text_Of(outcome.Reason);
       Show_Error(this, message);
+      // The byte at fault, selected, to be typed again.
+      if (const int bad = First_Bad_Address_Part(request.IP_Parts); bad >= 0) {
+        E_IP[static_cast<size_t>(bad)]->setFocus(Qt::OtherFocusReason);
+        E_IP[static_cast<size_t>(bad)]->selectAll();
+      }
     }
     return;
   }

@@ -51,7 +51,28 @@ TEST_F(Projects_Fixture, RefusedNamesCreateNothingAndChangeNothing) {
       // What a spreadsheet takes for a formula.
       {"=1+1", 105},    {"+x", 105},     {"-x", 105},    {"@SUM(A1)", 105},
   };
-  for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name).Why().Entry(), entry) << "name \"" << name << "\"";
+  for (const auto& [name, entry] : cases) {
+    // A name refused for a rule it breaks says the rule on a second line.
+    const Result<> refused = Create_Project(St, name);
+    const Message& why = refused.Why();
+    EXPECT_EQ(why.Entry() == 0 && !why.Args().empty() ? why.Args()[0].Entry() : why.Entry(), entry) << "name \"" << name << "\"";
+  }
+  const std::pair<const char*, const char*> rules[] = {
+      {"a:b", "The character : cannot stand in a folder's name"},
+      {"Plant 2 ", "A name may not end in a blank or a dot"},
+      {"nul.txt", "\"nul\" is a name that Windows keeps for a device."},
+      {".x", "A name may not begin with a dot"},
+      {"a\tb", "A name may not hold control characters"},
+      {"Halle S\xC2\x81" "d", "A name may not hold control characters"},
+      {"Entr\xE9" "e", "A name must be text in UTF-8."},
+      {"a\xE2\x80\xAE" "b", "A name may not hold marks that turn the order of its letters round."},
+      {"=1+1", "A name may not begin with =, +, - or @, which a spreadsheet takes for a formula."},
+  };
+  for (const auto& [name, rule] : rules) {
+    const std::string said = Text_Of(Create_Project(St, name));
+    EXPECT_EQ(said.rfind("Error! Name project is not valid\n", 0), 0u) << said;
+    EXPECT_NE(said.find(rule), std::string::npos) << said;
+  }
   EXPECT_EQ(Count(), 1u);
   EXPECT_EQ(St.Name_Project, "Before");
   EXPECT_FALSE(St.Configuration_Active());

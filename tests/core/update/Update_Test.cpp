@@ -232,7 +232,7 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       {"device answers", 1000, false, "7", false, Update_Step::Update_Tool, 0, false, true},
       {"silent device", 0, false, "7", false, Update_Step::Echo_Test, 836, false, false},
       {"no socket", 0, true, "7", false, Update_Step::Echo_Test, 837, true, false},
-      {"bad address", 1000, false, "700", false, Update_Step::Echo_Test, 837, false, false},
+      {"bad address", 1000, false, "700", false, Update_Step::Echo_Test, 837, true, false},  // the byte at fault
       {"no folder for the file", 1000, false, "7", true, Update_Step::Parameter_File, 0, false, false},
 #ifndef _WIN32
       {"shared data folder", 1000, false, "7", false, Update_Step::Checks, 0, false, false, true},

@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -106,6 +108,45 @@ double Contrast(const QColor& a, const QColor& b) {
 
 // A dark desktop theme changes nothing: every text keeps at least 4.5:1 against
 // what is behind it, measured from the colours the widgets paint with.
+// What a screen reader follows: each language of the options window is a list
+// item that takes the focus, is named by its language and says whether it is
+// the one in use, and the focus moving to it is reported.
+std::vector<QObject*> Focused_Objects;
+void Record_Focus(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::Focus) Focused_Objects.push_back(event->object());
+}
+
+TEST_F(Accessibility, LanguageEntriesAreHeardWhereTheFocusIs) {
+  Start_In("Italiano");
+  QAccessible::setActive(true);
+  const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(Record_Focus);
+  Focused_Objects.clear();
+  FSoftOptions->show();
+  FSoftOptions->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FSoftOptions));
+  auto* tab = FSoftOptions->findChild<QTabWidget*>("PC_Options")->tabBar();
+  tab->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(tab, Qt::Key_Tab);  // from the page's tab to its first language
+  QLabel* entry = FSoftOptions->findChild<QLabel*>("L_L1");
+  const bool reported = QAccessible::isActive();
+  QAccessible::installUpdateHandler(before);
+  QAccessible::setActive(false);
+  ASSERT_EQ(QApplication::focusWidget(), entry);
+  // Where the platform reports to a screen reader (not the offscreen one of these tests), the move is reported.
+  if (reported) {
+    ASSERT_FALSE(Focused_Objects.empty());
+    EXPECT_EQ(Focused_Objects.back(), entry);
+  }
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::ListItem);
+  EXPECT_EQ(a->text(QAccessible::Name), "Italiano");
+  EXPECT_TRUE(a->state().focusable);
+  EXPECT_TRUE(a->state().focused);
+  EXPECT_TRUE(a->state().selected);  // the language in use
+  FSoftOptions->hide();
+}
+
 TEST_F(Accessibility, ADarkThemeLeavesEveryTextReadable) {
   QPalette dark;
   for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})

@@ -38,17 +38,17 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(focused, key, modifiers);
 }
 
-// Tabs on from the focused control until Name has the focus (at most once round
-// the window); out of the DALI grid with Ctrl+Tab, as Tab goes through its cells first.
-void Tab_To(const char* name) {
+// Tabs on from the focused control until Name has the focus, at most Limit
+// presses (once round the window at most); the DALI grid is one stop.
+void Tab_To(const char* name, int limit = 40) {
   std::string seen;
-  for (int k = 0; k < 40; ++k) {
+  for (int k = 0; k <= limit; ++k) {
     QWidget* focused = Focused();
     if (focused && focused->objectName() == name) return;
     seen += (focused ? focused->objectName().toStdString() : std::string("(none)")) + " ";
-    Press(Qt::Key_Tab, qobject_cast<QAbstractItemView*>(focused) ? Qt::ControlModifier : Qt::NoModifier);
+    if (k < limit) Press(Qt::Key_Tab);
   }
-  FAIL() << name << " is not reached with Tab: " << seen;
+  FAIL() << name << " is not reached with " << limit << " Tabs: " << seen;
 }
 
 struct Keyboard : Ui_Fixture {
@@ -82,21 +82,18 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   ASSERT_EQ(Comon.Name_Project, "Hall 1");
 
   Step("Btn_Prm_Gen", FParGen, [] {
-    Tab_To("E_ID_DNET_Slave");
-    Press(Qt::Key_A, Qt::ControlModifier);
+    // The first field has the focus, its text selected: typing replaces it, Enter is OK.
     QTest::keyClicks(Focused(), "7");
-    Tab_To("Btn_OK");
     Press(Qt::Key_Enter);  // the keypad's Enter too
   });
   EXPECT_NE(Read_File(Comon.File_ParGen).find("<DNETS_ID_DEV>7</DNETS_ID_DEV>"), std::string::npos);
 
   Messages_Seen.File_Names = {QString::fromStdString(Dir.File("hall1-map.csv"))};
   Step("Btn_DALI_Access", FDALI_Access, [] {
-    Press(Qt::Key_Space);  // device 0, from its name
-    Press(Qt::Key_Tab, Qt::ControlModifier);
-    Tab_To("Btn_DALI_Maps");
+    Press(Qt::Key_Space);  // device 0: the grid has the focus on opening
+    Tab_To("Btn_DALI_Maps", 5);
     Press(Qt::Key_Return);
-    Tab_To("Btn_OK");
+    Tab_To("Btn_OK", 5);
     Press(Qt::Key_Return);
   });
   EXPECT_NE(Read_File(Comon.File_DALI_Access).find("<DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>"), std::string::npos);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
@@ -56,39 +57,62 @@ TEST_F(DALI_Window, OpensWithTheSavedSelection) {
   EXPECT_EQ(FDALI_Access->Enable_Text(10), "N");  // Cancel kept the file's selection
 }
 
-// The keyboard alone: arrows move between cells, Space ticks, Tab leaves the
-// grid after its last cell and Shift+Tab before its first, Ctrl+Tab at once;
-// Enter on a focused button presses it.
+// The grid is one stop of the Tab chain, as a spreadsheet is: Tab enters on
+// the current row and leaves to OK; the arrows, Home, End and PageUp/PageDown
+// move inside; Space ticks the current row's device (its tick is the current
+// cell, heard with the device's name and state); the count beside Num Byte
+// Out says how many are ticked and the limit.
 TEST_F(DALI_Window, EveryStepWithTheKeyboardAlone) {
   Open();
   FDALI_Access->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(FDALI_Access));
   auto* grid = FDALI_Access->findChild<QTableWidget*>("ACG_DALI_Device");
   ASSERT_EQ(QApplication::focusWidget(), grid);
-  QTest::keyClick(grid, Qt::Key_Space);  // on the first name: ticks its box
+  QTest::keyClick(grid, Qt::Key_Space);  // device 0
   QTest::keyClick(grid, Qt::Key_Down);
-  QTest::keyClick(grid, Qt::Key_Right);
-  QTest::keyClick(grid, Qt::Key_Space);  // on the box
+  QTest::keyClick(grid, Qt::Key_Left);   // the tick stays the current cell
+  QTest::keyClick(grid, Qt::Key_Space);  // device 1
+  EXPECT_EQ(grid->currentColumn(), 1);
   EXPECT_EQ(FDALI_Access->Enable_Text(0), "Y");
   EXPECT_EQ(FDALI_Access->Enable_Text(1), "Y");
   EXPECT_EQ(Output_Size(), "16");
+  EXPECT_EQ(Label(FDALI_Access, "L_Devices_Ticked"), "Ticked: 2 (at most 56)");
+  QAccessibleInterface* current = QAccessible::queryAccessibleInterface(grid)->focusChild();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->text(QAccessible::Name), "DALI ID Device 1");
+  EXPECT_TRUE(current->state().checked);
+  QTest::keyClick(grid, Qt::Key_End);
+  EXPECT_EQ(grid->currentRow(), 63);
+  QTest::keyClick(grid, Qt::Key_Home);
+  EXPECT_EQ(grid->currentRow(), 0);
+  QTest::keyClick(grid, Qt::Key_PageDown);
+  EXPECT_GT(grid->currentRow(), 5);
+  QTest::keyClick(grid, Qt::Key_Up);
+  const int row = grid->currentRow();
 
-  QTest::keyClick(grid, Qt::Key_Tab);  // within the grid
-  EXPECT_EQ(QApplication::focusWidget(), grid);
-  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-  QTest::keyClick(grid, Qt::Key_Tab);  // after the last cell
-  EXPECT_NE(QApplication::focusWidget(), grid);
-  grid->setFocus();
-  QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
-  QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);  // before the first
-  EXPECT_NE(QApplication::focusWidget(), grid);
-  grid->setFocus();
-  QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);  // at once, to OK
+  // One Tab out, one Shift+Tab back, on the same row.
+  QTest::keyClick(grid, Qt::Key_Tab);
   QWidget* ok = FDALI_Access->findChild<QWidget*>("Btn_OK");
   ASSERT_EQ(QApplication::focusWidget(), ok);
-  QTest::keyClick(ok, Qt::Key_Return);
+  QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  EXPECT_EQ(grid->currentRow(), row);
+  QTest::keyClick(grid, Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(FDALI_Access->isVisible());
   EXPECT_NE(Read_File(Comon.File_DALI_Access).find("<DALI_ID_DEVICE_1>1</DALI_ID_DEVICE_1>"), std::string::npos);
+}
+
+// Select All ticks all 64, and the count says before OK that only 56 can be saved.
+TEST_F(DALI_Window, TheCountSaysTheLimitBeforeOk) {
+  Open();
+  Click(FDALI_Access, "Btn_SelectAll");
+  EXPECT_EQ(Label(FDALI_Access, "L_Devices_Ticked"), "Ticked: 64 (at most 56)");
+  auto* count = FDALI_Access->findChild<QLabel*>("L_Devices_Ticked");
+  EXPECT_EQ(count->palette().color(QPalette::WindowText), QColor(180, 0, 0));
+  Click(FDALI_Access, "Btn_ClearAll");
+  Check_First(56);
+  EXPECT_NE(count->palette().color(QPalette::WindowText), QColor(180, 0, 0));
 }
 
 TEST_F(DALI_Window, AtMostFiftySixDevicesAreSaved) {

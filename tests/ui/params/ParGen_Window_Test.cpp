@@ -102,18 +102,48 @@ TEST_F(ParGen_Window, DotKeyWalksTheAddressFields) {
   EXPECT_EQ(Field("E_GAT4")->text(), "1");
 }
 
-TEST_F(ParGen_Window, TabOrderRunsFromTheButtonsThroughEthernetDaliAndDeviceNet) {
-  Open();
-  FParGen->findChild<QWidget*>("Btn_OK")->setFocus(Qt::TabFocusReason);
-  const char* expected[] = {"Btn_Cancel", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2", "E_SM3", "E_SM4",
-                            "E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4", "CB_ModTCPs_EN_GAT",
-                            "Btn_Modbus_TCP_Slave_Collapse", "E_DALI_Console_Port", "Btn_DALI_Collapse",
-                            "CB_DALI_En_DALI2", "CB_Baud_DNET_Slave", "E_ID_DNET_Slave", "Btn_DNET_Slave_Collapse",
-                            "Btn_OK"};
-  for (const char* name : expected) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget()->objectName(), name);
+// The keyboard reads the window as the eye does: each opening starts in its
+// first field, Tab runs box by box, top to bottom (each collapse button after
+// its box's fields), then OK and Cancel; Enter in a field is OK; a refusal
+// leaves the focus in the field at fault, its text selected.
+TEST_F(ParGen_Window, KeyboardInReadingOrder) {
+  for (int opening = 0; opening < 2; ++opening) {
+    Open();
+    // The window's own focus, which the keyboard reaches once it is active.
+    EXPECT_EQ(FParGen->focusWidget(), Field("E_ID_DNET_Slave")) << "opening " << opening;
+    EXPECT_EQ(Field("E_ID_DNET_Slave")->selectedText(), "10");
+    if (opening == 0) {
+      const char* expected[] = {"CB_Baud_DNET_Slave", "Btn_DNET_Slave_Collapse", "E_DALI_Console_Port", "CB_DALI_En_DALI2",
+                                "Btn_DALI_Collapse", "E_IP1", "E_IP2", "E_IP3", "E_IP4", "E_SM1", "E_SM2", "E_SM3", "E_SM4",
+                                "CB_ModTCPs_EN_GAT", "E_GAT1", "E_GAT2", "E_GAT3", "E_GAT4",
+                                "Btn_Modbus_TCP_Slave_Collapse", "Btn_OK", "Btn_Cancel", "E_ID_DNET_Slave"};
+      for (const char* name : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), name);
+      }
+      // Left on OK, then closed: the next opening starts in the first field all the same.
+      FParGen->findChild<QWidget*>("Btn_OK")->setFocus(Qt::TabFocusReason);
+      FParGen->hide();
+    }
   }
+  // A refusal: the field at fault, selected; typed digits mend it; Enter saves.
+  Field("E_SM2")->setText("999");
+  QTest::keyClick(Field("E_ID_DNET_Slave"), Qt::Key_Return);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(FParGen->focusWidget(), Field("E_SM2"));
+  EXPECT_EQ(Field("E_SM2")->selectedText(), "999");
+  QTest::keyClicks(FParGen->focusWidget(), "255");
+  EXPECT_EQ(Field("E_SM2")->text(), "255");
+  QTest::keyClick(FParGen->focusWidget(), Qt::Key_Enter);
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_NE(Saved().find("<MTCPs_SUB2>255</MTCPs_SUB2>"), std::string::npos);
+  // A field of a collapsed box is shown to be mended.
+  Open();
+  Click(FParGen, "Btn_DALI_Collapse");
+  Field("E_DALI_Console_Port")->setText("10000");
+  Click(FParGen, "Btn_OK");
+  EXPECT_TRUE(Field("E_DALI_Console_Port")->isVisible());
+  EXPECT_EQ(FParGen->focusWidget(), Field("E_DALI_Console_Port"));
 }
 
 TEST_F(ParGen_Window, OkShowsOnlyTheFirstFailureAndWritesNothing) {

@@ -68,7 +68,7 @@ TEST_F(Main_Window, ConfigurationStepsAreRefusedWithoutAnActiveConfiguration) {
     Click(FTesselleFirmWare, button);
     ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << button;
     EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
-    EXPECT_EQ(Messages_Seen.Shown[0].Text, "Error! Project not Valid");
+    EXPECT_EQ(Messages_Seen.Shown[0].Text, "Error! Project not Valid\nOpen or create a configuration first (Step 1).");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
   EXPECT_FALSE(Comon.Configuration_Active());

@@ -30,17 +30,21 @@ TEST_F(Project_Dialogs, NewConfigurationErrorsKeepTheDialogOpen) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "Error! Name Project is not valid"},
       {"Plant1", "Error! Name project is not valid because directory already exists"},
-      {"a:b", "Error! Name project is not valid"},
-      {"a?b", "Error! Name project is not valid"},
-      {"../x", "Error! Name project is not valid"},
-      {"a\\b", "Error! Name project is not valid"},
+      // The program's message, then the rule that the name breaks.
+      {"a:b", "Error! Name project is not valid\nThe character : cannot stand in a folder's name (nor can < > : \" / \\ | ? *)."},
+      {"a?b", "Error! Name project is not valid\nThe character ? cannot stand in a folder's name (nor can < > : \" / \\ | ? *)."},
+      {"../x", "Error! Name project is not valid\nA name may not begin with a dot, which hides a folder."},
+      {"CON", "Error! Name project is not valid\n\"CON\" is a name that Windows keeps for a device."},
+      {"Plant/2", "Error! Name project is not valid\nThe character / cannot stand in a folder's name (nor can < > : \" / \\ | ? *)."},
   };
   for (const auto& [text, message] : cases) {
     Messages_Seen.Shown.clear();
     name->setText(QString::fromUtf8(text));
     Click(FNew_Project, "Btn_OK");
     ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << text;
-    EXPECT_EQ(Messages_Seen.Shown[0].Text, message) << text;
+    EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), message) << text;
+    EXPECT_EQ(FNew_Project->focusWidget(), name) << text;  // the name to mend, selected
+    EXPECT_EQ(name->selectedText(), QString::fromUtf8(text)) << text;
     EXPECT_TRUE(FNew_Project->isVisible()) << text;
   }
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(To_Path(Projects())), {}), 1);
