@@ -77,7 +77,10 @@ TEST_F(Cli, CommissioningRoundTrip) {
 
   ASSERT_EQ(Run("select Plant1 0-3"), 0) << Stderr;
   EXPECT_EQ(Run("select Plant1 all"), 1);
+  EXPECT_EQ(Run("select Missing all"), 1);  // said before anything else, in the same words
   EXPECT_EQ(Stderr, "Error!! The Maximum Number of Selectable Devices is 56\n");
+  ASSERT_EQ(Run("select --help"), 0);
+  EXPECT_NE(Stdout.find("all (64) is refused"), std::string::npos) << Stdout;
 
   ASSERT_EQ(Run("show Plant1"), 0) << Stderr;
   EXPECT_NE(Stdout.find("MTCPs_IP4=20\n"), std::string::npos) << Stdout;

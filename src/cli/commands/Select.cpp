@@ -1,3 +1,5 @@
+#include <iostream>
+
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit_Status.h"
@@ -10,18 +12,21 @@ class Select_Command : public Configuration_Command {
   Select_Command() : Configuration_Command("select", "Save the DALI device selection") {}
   void Add_Options(CLI::App& app) override {
     Add_Name(app);
-    app.add_option("SPEC", List_Text_, "all, none or a list such as 0-3,10,63")->required();
+    app.add_option("SPEC", List_Text_,
+                   "none, or a list such as 0-3,10,63 (at most 56 devices, what a converter serves); all (64) is refused")
+        ->required();
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
  protected:
+  // Before anything else: a selection that cannot be saved is said so, whatever the configuration.
   int Check_Arguments() override {
-    if (Parse_Selection(List_Text_, Selection_)) return Exit_Done;
-    return Usage_Error("Invalid selection \"" + List_Text_ +
-                       "\": use all, none or a list such as 0-3,10,63 (addresses 0 to 63)");
-  }
-  int Check_Open(Cli_Context& c) override {
-    return Count_Selected(Selection_) > Max_Selected_Devices ? c.Refuse(Msg_Too_Many_Devices) : Exit_Done;
+    if (!Parse_Selection(List_Text_, Selection_))
+      return Usage_Error("Invalid selection \"" + List_Text_ +
+                         "\": use none or a list such as 0-3,10,63 (addresses 0 to 63, at most 56 of them)");
+    if (Count_Selected(Selection_) <= Max_Selected_Devices) return Exit_Done;
+    std::cerr << Message_Text(Msg_Too_Many_Devices) << "\n";
+    return Exit_Refused;
   }
   int Run_Open(Cli_Context& c) override {
     const Result<> saved = Write_DALI_Selection(c.St.File_DALI_Access, Selection_);

@@ -157,6 +157,11 @@ bool TFDALI_Access::eventFilter(QObject* watched, QEvent* event) {
     ACG_DALI_Device->setCurrentCell(key->key() == Qt::Key_Home ? 0 : DALI_Devices - 1, 1);
     return true;
   }
+  // Enter is OK, as in every editor.
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    Btn_OKClick();
+    return true;
+  }
   // Space ticks the current row's device, or unticks it.
   if (key->key() == Qt::Key_Space && row >= 0) {
     QTableWidgetItem* box = ACG_DALI_Device->item(row, 1);

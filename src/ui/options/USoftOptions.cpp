@@ -204,6 +204,21 @@ void TFSoftOptions::FormShow() {
 void TFSoftOptions::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
+  // Every opening starts on the language in use, else the first one shown.
+  if (event->spontaneous()) return;
+  QLabel* first = nullptr;
+  for (QLabel* entry : L_L) {
+    if (!entry->isVisibleTo(this)) continue;
+    if (!first) first = entry;
+    if (entry->property(Language_Entry_Accessible::Chosen_Property).toBool()) {
+      first = entry;
+      break;
+    }
+  }
+  if (first)
+    first->setFocus(Qt::OtherFocusReason);
+  else
+    PC_Options->setFocus(Qt::OtherFocusReason);  // no language to choose: the pages' tabs
 }
 
 void TFSoftOptions::Create_Lang_List() {

@@ -105,6 +105,7 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   // An empty list would say "no configurations"; a PROJECTS that cannot be read says why, once the dialog is up.
   if (!Listing_Error.empty())
     QTimer::singleShot(0, this, [this, error = Listing_Error] { Show_Error(this, error); });
+  ListBox1->setFocus(Qt::OtherFocusReason);  // every opening starts in the list
   if (SL.empty()) return;
   const int found = Search_Open_Conf(Active_Configuration_Name(Comon));
   ListBox1->setCurrentRow(found >= 0 ? found : 0);

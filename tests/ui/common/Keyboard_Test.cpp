@@ -13,7 +13,9 @@
 #include "params/UParGen.h"
 #include "shell/UNew_Project.h"
 #include "shell/UOpenConf.h"
+#include "shell/Projects.h"
 #include "shell/UTesselleFirmWare.h"
+#include "update/UBoot.h"
 
 namespace {
 
@@ -121,6 +123,30 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   EXPECT_EQ(Comon.Language, "Italiano");
 
   Step("Btn_Info", FAbout, [] { Press(Qt::Key_Return); });
+}
+
+// Every editor opens with the focus in its first field, the second time too,
+// whatever had the focus when it closed.
+TEST_F(Keyboard, EveryWindowOpensInItsFirstField) {
+  std::filesystem::create_directories(To_Path(Dir.File("LANGUAGE")));
+  std::filesystem::copy_file(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, "Italiano.lng")),
+                             To_Path(Join_Path(Dir.File("LANGUAGE"), "Italiano.lng")));
+  Start();
+  ASSERT_TRUE(Create_Project(Comon, "P").Ok());
+  ASSERT_TRUE(Create_Project(Comon, "Q").Ok());
+  const std::pair<QWidget*, const char*> windows[] = {
+      {FParGen, "E_ID_DNET_Slave"}, {FDALI_Access, "ACG_DALI_Device"}, {FNew_Project, "E_New_Proj"},
+      {FOpenConf, "ListBox1"},      {FBoot, "E_IP1"},                  {FSoftOptions, "L_L1"},
+  };
+  for (const auto& [window, first] : windows) {
+    for (int opening = 0; opening < 2; ++opening) {
+      window->show();
+      ASSERT_NE(window->focusWidget(), nullptr) << window->objectName().toStdString();
+      EXPECT_EQ(window->focusWidget()->objectName(), first) << window->objectName().toStdString() << " " << opening;
+      if (QWidget* cancel = window->findChild<QWidget*>("Btn_Cancel")) cancel->setFocus(Qt::TabFocusReason);
+      window->hide();
+    }
+  }
 }
 
 }  // namespace
