@@ -5,7 +5,7 @@
 
 class Outcome;
 
-// The tool's exit statuses, as the README lists them.
+// The tool's exit statuses, as docs/command-line.md lists them.
 enum Exit_Code { Exit_Done = 0, Exit_Refused = 1, Exit_Usage = 2, Exit_File = 3, Exit_Failed = 4, Exit_Internal = 70 };
 
 // Runs a command so that no exception ends the tool unsaid: a system error

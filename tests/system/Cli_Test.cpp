@@ -606,7 +606,7 @@ TEST_F(Cli, PlanExportSurvivesASpreadsheetRoundTrip) {
   EXPECT_FALSE(Folder_Exists(Project("12")));
 }
 
-// --json: one document each, in the shapes the README gives.
+// --json: one document each, in the shapes docs/command-line.md gives.
 TEST_F(Cli, JsonForScripts) {
   ASSERT_EQ(Run("new A"), 0);
   ASSERT_EQ(Run("select A 1,3"), 0);

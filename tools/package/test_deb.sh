@@ -39,7 +39,7 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== the Debian package: Debian's checks =="
-# Warnings that stay, each with its reason in the README.
+# Warnings that stay, each with its reason in docs/development.md.
 allowed_warnings="initial-upload-closes-no-bugs"
 lintian_clean() {
   local tags bad

@@ -6,7 +6,7 @@
 # The same steps run against the Linux program beside it, whose files the
 # Windows one must match byte for byte. Screenshots of the main window and the
 # parameters window go to build-windows/screenshots/, with --screenshots to
-# docs/screenshots/windows/ (the README shows those).
+# docs/screenshots/windows/ (docs/windows.md shows those).
 # Usage: tools/windows/try_gui.sh [--screenshots] [LINUX_PROGRAM]   (default build-test/cx40215)
 set -euo pipefail
 cd "$(dirname "$0")/../.."

@@ -26,7 +26,7 @@ constexpr int Msg_DeviceNet_ID_Range = 1261;
 
 // The program's own words that no single window owns: message box titles,
 // progress notices and the file and process errors that the lower layers put
-// together. Translators find them listed in the README.
+// together. Translators find them listed in docs/development.md.
 constexpr int Msg_Title_Error = 1700;
 constexpr int Msg_Title_Warning = 1701;
 constexpr int Msg_Title_Information = 1702;
