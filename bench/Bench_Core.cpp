@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "common/Paths.h"
-#include "dali/DALI_Access.h"
-#include "image/Image_Builder.h"
-#include "lang/Lang.h"
-#include "params/Par_Gen.h"
-#include "shell/Projects.h"
+#include "core/common/Paths.h"
+#include "core/dali/DALI_Access.h"
+#include "core/image/Image_Builder.h"
+#include "core/lang/Lang.h"
+#include "core/params/Par_Gen.h"
+#include "core/shell/Projects.h"
 
 namespace {
 

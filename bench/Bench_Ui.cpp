@@ -9,19 +9,19 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "common/Paths.h"
-#include "dali/DALI_Access.h"
-#include "options/UAbout.h"
-#include "options/USoftOptions.h"
-#include "params/UParGen.h"
-#include "dali/UDALI_Access.h"
-#include "shell/Projects.h"
-#include "shell/UComon.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
-#include "shell/UTesselleFirmWare.h"
-#include "shell/UWindows.h"
-#include "update/UBoot.h"
+#include "core/common/Paths.h"
+#include "core/dali/DALI_Access.h"
+#include "ui/options/UAbout.h"
+#include "ui/options/USoftOptions.h"
+#include "ui/params/UParGen.h"
+#include "ui/dali/UDALI_Access.h"
+#include "core/shell/Projects.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UWindows.h"
+#include "ui/update/UBoot.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "common/Font_Warm_Up.h"
-#include "common/Window_Look.h"
-#include "shell/UTesselleFirmWare.h"
-#include "shell/UWindows.h"
+#include "ui/common/Font_Warm_Up.h"
+#include "ui/common/Window_Look.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UWindows.h"
 
 namespace {
 

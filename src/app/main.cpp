@@ -4,12 +4,12 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "common/Font_Warm_Up.h"
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
-#include "shell/Data_Folder.h"
-#include "shell/UTesselleFirmWare.h"
-#include "shell/UWindows.h"
+#include "ui/common/Font_Warm_Up.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Data_Folder.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UWindows.h"
 
 int main(int argc, char* argv[]) {
   Start_Font_Warm_Up();  // on the second core, while the toolkit starts and the windows are made

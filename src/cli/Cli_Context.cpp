@@ -11,16 +11,16 @@
 #endif
 
 #include "cli/Exit_Status.h"
-#include "common/Atomic_File.h"
-#include "common/File_Read.h"
-#include "common/Paths.h"
-#include "text/Str_Util.h"
-#include "image/Image_Builder.h"
-#include "lang/Message_Text.h"
-#include "params/Controllo_Dati.h"
-#include "shell/Data_Folder.h"
-#include "shell/Settings.h"
-#include "shell/Startup.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
+#include "core/text/Str_Util.h"
+#include "core/image/Image_Builder.h"
+#include "core/lang/Message_Text.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/shell/Data_Folder.h"
+#include "core/shell/Settings.h"
+#include "core/shell/Startup.h"
 
 Cli_Context::~Cli_Context() {
   if (Folder_Open_) Use_Message_Catalogue(nullptr);

@@ -5,16 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/File_Lock.h"
-#include "text/Result.h"
-#include "fleet/Copy.h"
-#include "dali/DALI_Access.h"
-#include "image/Image_Import.h"
-#include "params/Controllo_Dati.h"
-#include "params/Par_Gen.h"
-#include "lang/Message_Text.h"
-#include "shell/Projects.h"
-#include "shell/UComon.h"
+#include "core/common/File_Lock.h"
+#include "core/text/Result.h"
+#include "core/fleet/Copy.h"
+#include "core/dali/DALI_Access.h"
+#include "core/image/Image_Import.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/params/Par_Gen.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Projects.h"
+#include "core/shell/UComon.h"
 
 // What every command runs in: the options given before it and, for a command
 // that works in the program folder, that folder as the configurator sees it

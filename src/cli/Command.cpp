@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Exit_Status.h"
-#include "text/Entries.h"
+#include "core/text/Entries.h"
 
 void Configuration_Command::Add_Name(CLI::App& app) {
   app.add_option("NAME", Configuration, "Configuration")->required();

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 int Guarded_Exit(const std::function<int()>& command, std::ostream& err) {
   try {

@@ -17,12 +17,12 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
-#include "shell/Data_Folder.h"
-#include "shell/Identity.h"
-#include "shell/Projects.h"
-#include "shell/Startup.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Data_Folder.h"
+#include "core/shell/Identity.h"
+#include "core/shell/Projects.h"
+#include "core/shell/Startup.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include <cstring>
 #include <string>
 
-#include "common/Icmp_Socket.h"
-#include "text/IPv4.h"
+#include "core/common/Icmp_Socket.h"
+#include "core/text/IPv4.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "options/Version_Check.h"
+#include "core/options/Version_Check.h"
 
 namespace {
 

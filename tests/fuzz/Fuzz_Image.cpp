@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Fuzz_Files.h"
-#include "dali/DALI_Access.h"
-#include "image/Image_Builder.h"
-#include "params/Par_Gen.h"
+#include "core/dali/DALI_Access.h"
+#include "core/image/Image_Builder.h"
+#include "core/params/Par_Gen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lang/Lang.h"
+#include "core/lang/Lang.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Lang_Catalogue defaults = [] {

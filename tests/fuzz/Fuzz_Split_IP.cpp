@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "common/Icmp_Echo.h"
-#include "text/Str_Util.h"
-#include "shell/UComon.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/text/Str_Util.h"
+#include "core/shell/UComon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

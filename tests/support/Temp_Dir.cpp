@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "common/Paths.h"
+#include "core/common/Paths.h"
 
 Temp_Dir::Temp_Dir() {
   std::random_device rd;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Paths.h"
-#include "shell/Projects.h"
-#include "text/Str_Util.h"
+#include "core/common/Paths.h"
+#include "core/shell/Projects.h"
+#include "core/text/Str_Util.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
 

@@ -12,17 +12,17 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Atomic_File.h"
-#include "common/Paths.h"
-#include "common/Xml_File.h"
-#include "dali/DALI_Access.h"
-#include "dali/DALI_Maps.h"
-#include "image/Image_Builder.h"
-#include "params/Par_Gen.h"
-#include "shell/Settings.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/Paths.h"
+#include "core/common/Xml_File.h"
+#include "core/dali/DALI_Access.h"
+#include "core/dali/DALI_Maps.h"
+#include "core/image/Image_Builder.h"
+#include "core/params/Par_Gen.h"
+#include "core/shell/Settings.h"
 #include "support/Temp_Dir.h"
-#include "update/Ethernet_Update.h"
-#include "lang/Message_Text.h"
+#include "core/update/Ethernet_Update.h"
+#include "core/lang/Message_Text.h"
 
 #ifndef _WIN32
 #include <signal.h>

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Icmp_Echo.h"
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
 #include "support/Net_Namespace.h"
 #include "support/Temp_Dir.h"
 

@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Icmp_Echo.h"
-#include "common/Paths.h"
-#include "options/Version_Check.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/common/Paths.h"
+#include "core/options/Version_Check.h"
 #include "support/Http_Test_Server.h"
 #include "support/Net_Namespace.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
-#include "update/Ethernet_Update.h"
-#include "lang/Message_Text.h"
+#include "core/update/Ethernet_Update.h"
+#include "core/lang/Message_Text.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

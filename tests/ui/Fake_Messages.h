@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "common/Message_Box.h"
+#include "ui/common/Message_Box.h"
 
 // Records every message box instead of showing it and answers from a script
 // (Ok for plain boxes, No for questions once the script is used up).

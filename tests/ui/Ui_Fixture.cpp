@@ -4,9 +4,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/Paths.h"
-#include "shell/UTesselleFirmWare.h"
-#include "shell/UWindows.h"
+#include "core/common/Paths.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UWindows.h"
 
 void Ui_Fixture::Start() {
   Comon = Comon_State{};

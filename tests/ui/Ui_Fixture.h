@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "Fake_Messages.h"
-#include "shell/UComon.h"
+#include "core/shell/UComon.h"
 #include "support/Temp_Dir.h"
 
 class QWidget;

@@ -11,19 +11,19 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "common/Paths.h"
-#include "lang/Lang.h"
-#include "dali/UDALI_Access.h"
-#include "params/UParGen.h"
-#include "shell/Projects.h"
-#include "shell/UComon.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
-#include "shell/UTesselleFirmWare.h"
-#include "shell/UWindows.h"
-#include "update/UBoot.h"
-#include "options/UAbout.h"
-#include "options/USoftOptions.h"
+#include "core/common/Paths.h"
+#include "core/lang/Lang.h"
+#include "ui/dali/UDALI_Access.h"
+#include "ui/params/UParGen.h"
+#include "core/shell/Projects.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UWindows.h"
+#include "ui/update/UBoot.h"
+#include "ui/options/UAbout.h"
+#include "ui/options/USoftOptions.h"
 
 #include <QTabWidget>
 

@@ -4,7 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "image/Image_Builder.h"
+#include "core/image/Image_Builder.h"
 
 namespace {
 

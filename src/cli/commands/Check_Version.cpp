@@ -4,8 +4,8 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "options/Version_Check.h"
-#include "shell/Identity.h"
+#include "core/options/Version_Check.h"
+#include "core/shell/Identity.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "image/Configuration_Addresses.h"
+#include "core/image/Configuration_Addresses.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "fleet/Plan.h"
-#include "image/Image_Builder.h"
+#include "core/fleet/Plan.h"
+#include "core/image/Image_Builder.h"
 
 namespace {
 

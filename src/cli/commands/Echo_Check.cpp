@@ -4,8 +4,8 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "common/Icmp_Echo.h"
-#include "lang/Message_Text.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "update/Update_Log.h"
+#include "core/update/Update_Log.h"
 
 namespace {
 

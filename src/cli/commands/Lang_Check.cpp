@@ -4,7 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "lang/Lang.h"
+#include "core/lang/Lang.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "common/Paths.h"
-#include "dali/DALI_Maps.h"
+#include "core/common/Paths.h"
+#include "core/dali/DALI_Maps.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "common/Paths.h"
-#include "fleet/Plan.h"
-#include "image/Image_Builder.h"
-#include "text/IPv4.h"
-#include "text/Str_Util.h"
+#include "core/common/Paths.h"
+#include "core/fleet/Plan.h"
+#include "core/image/Image_Builder.h"
+#include "core/text/IPv4.h"
+#include "core/text/Str_Util.h"
 
 namespace {
 

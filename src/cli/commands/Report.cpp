@@ -5,7 +5,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "fleet/Report.h"
+#include "core/fleet/Report.h"
 
 namespace {
 

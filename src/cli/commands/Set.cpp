@@ -4,8 +4,8 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "image/Configuration_Addresses.h"
-#include "params/Controllo_Dati.h"
+#include "core/image/Configuration_Addresses.h"
+#include "core/params/Controllo_Dati.h"
 
 namespace {
 

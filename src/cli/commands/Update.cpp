@@ -6,12 +6,12 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "common/Icmp_Echo.h"
-#include "image/Image_Builder.h"
-#include "text/IPv4.h"
-#include "update/Device_Update.h"
-#include "update/Ethernet_Update.h"
-#include "update/Send_Ping.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/image/Image_Builder.h"
+#include "core/text/IPv4.h"
+#include "core/update/Device_Update.h"
+#include "core/update/Ethernet_Update.h"
+#include "core/update/Send_Ping.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "common/Atomic_File.h"
+#include "core/common/Atomic_File.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "common/File_Read.h"
+#include "core/common/File_Read.h"
 
 #ifdef _WIN32
 #include <windows.h>

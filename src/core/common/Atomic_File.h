@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "common/Paths.h"
-#include "text/Result.h"
+#include "core/common/Paths.h"
+#include "core/text/Result.h"
 
 // Writes Data to a new file beside File, flushes it to disk and renames it over
 // File: a crash or a full disk leaves the old file or the new one, never half

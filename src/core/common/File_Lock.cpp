@@ -1,4 +1,4 @@
-#include "common/File_Lock.h"
+#include "core/common/File_Lock.h"
 
 #include <cerrno>
 #include <chrono>
@@ -7,9 +7,9 @@
 #include <random>
 #include <thread>
 
-#include "common/File_Read.h"
-#include "common/Paths.h"
-#include "text/Entries.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
+#include "core/text/Entries.h"
 
 #ifdef _WIN32
 #include <windows.h>

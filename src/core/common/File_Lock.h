@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 // An advisory lock on a small file of its own (made where missing), held while
 // the object lives: shared by any number of holders, or exclusive. The system

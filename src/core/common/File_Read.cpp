@@ -1,4 +1,4 @@
-#include "common/File_Read.h"
+#include "core/common/File_Read.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "text/Sha256.h"
+#include "core/text/Sha256.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "common/Paths.h"
-#include "text/Result.h"
+#include "core/common/Paths.h"
+#include "core/text/Result.h"
 
 // Every file the program reads goes through Read_Bounded_File: regular files
 // only, within a size that fits the file's kind, and a clear line between a

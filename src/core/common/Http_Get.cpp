@@ -1,5 +1,5 @@
 // HTTP on Linux and other POSIX systems: libcurl, loaded on the first request.
-#include "common/Http_Get.h"
+#include "core/common/Http_Get.h"
 
 #include <mutex>
 

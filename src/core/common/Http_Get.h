@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 struct Http_Request {
   std::string Url;  // http:// only

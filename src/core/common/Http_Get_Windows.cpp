@@ -1,6 +1,6 @@
 // HTTP on Windows: WinHTTP, which every Windows has, instead of a libcurl DLL
 // found somewhere on the DLL path.
-#include "common/Http_Get.h"
+#include "core/common/Http_Get.h"
 
 #include <chrono>
 #include <condition_variable>

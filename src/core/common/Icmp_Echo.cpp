@@ -1,4 +1,4 @@
-#include "common/Icmp_Echo.h"
+#include "core/common/Icmp_Echo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,11 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/Icmp_Socket.h"
-#include "common/Process.h"
+#include "core/common/Icmp_Socket.h"
+#include "core/common/Process.h"
 #endif
 
-#include "common/Paths.h"
+#include "core/common/Paths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/IPv4.h"
-#include "text/Result.h"
+#include "core/text/IPv4.h"
+#include "core/text/Result.h"
 
 #include <cstdint>
 #include <optional>

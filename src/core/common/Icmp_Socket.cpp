@@ -1,4 +1,4 @@
-#include "common/Icmp_Socket.h"
+#include "core/common/Icmp_Socket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

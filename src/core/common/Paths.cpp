@@ -1,4 +1,4 @@
-#include "common/Paths.h"
+#include "core/common/Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "text/Str_Util.h"
+#include "core/text/Str_Util.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "common/Private_Folder.h"
+#include "core/common/Private_Folder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/File_Read.h"
+#include "core/common/File_Read.h"
 #endif
 
 #ifdef _WIN32

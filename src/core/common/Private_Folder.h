@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 // Where a program is started from, no other user may be able to put a file of
 // their own, or swap one. A folder is private when it and every folder above it

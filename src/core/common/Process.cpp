@@ -1,11 +1,11 @@
-#include "common/Process.h"
+#include "core/common/Process.h"
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "common/File_Read.h"
-#include "common/Paths.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
 
 #ifdef _WIN32
 #include <windows.h>

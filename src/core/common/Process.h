@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 // A program file to start: its path, and where the platform allows, a
 // descriptor of the very file that was checked, so that what starts is what was

@@ -1,12 +1,12 @@
-#include "common/Xml_File.h"
+#include "core/common/Xml_File.h"
 
 #include <climits>
 #include <memory>
 
 #include <expat.h>
 
-#include "common/Atomic_File.h"
-#include "common/File_Read.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/File_Read.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <pugixml.hpp>
 
-#include "common/Paths.h"
-#include "text/Result.h"
+#include "core/common/Paths.h"
+#include "core/text/Result.h"
 
 // How the program reads its XML files: a missing file means "all defaults";
 // the values lie under the root element (a declaration, comment or document

@@ -1,4 +1,4 @@
-#include "dali/DALI_Access.h"
+#include "core/dali/DALI_Access.h"
 
 #include <cstring>
 #include <sstream>
@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/Atomic_File.h"
-#include "shell/Identity.h"
+#include "core/common/Atomic_File.h"
+#include "core/shell/Identity.h"
 
 std::string DALI_Element_Name(int n) { return "DALI_ID_DEVICE_" + std::to_string(n); }
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "text/Result.h"
-#include "common/Xml_File.h"
-#include "text/Entries.h"
+#include "core/text/Result.h"
+#include "core/common/Xml_File.h"
+#include "core/text/Entries.h"
 
 constexpr int DALI_Devices = 64;
 constexpr int Max_Selected_Devices = 56;

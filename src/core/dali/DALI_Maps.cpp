@@ -1,8 +1,8 @@
-#include "dali/DALI_Maps.h"
+#include "core/dali/DALI_Maps.h"
 
-#include "common/Atomic_File.h"
-#include "text/Str_Util.h"
-#include "text/Text_Codec.h"
+#include "core/common/Atomic_File.h"
+#include "core/text/Str_Util.h"
+#include "core/text/Text_Codec.h"
 
 std::string DALI_Maps_File_Name(const std::string& chosen) {
   size_t name_start = chosen.find_last_of('/');

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "text/Result.h"
-#include "dali/DALI_Access.h"
-#include "text/Entries.h"
+#include "core/text/Result.h"
+#include "core/dali/DALI_Access.h"
+#include "core/text/Entries.h"
 
 // Appends ".csv" unless the chosen name's extension, trimmed and upper-cased, is ".CSV".
 std::string DALI_Maps_File_Name(const std::string& chosen);

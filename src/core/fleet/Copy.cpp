@@ -1,13 +1,13 @@
-#include "fleet/Copy.h"
+#include "core/fleet/Copy.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "common/Atomic_File.h"
-#include "common/File_Read.h"
-#include "image/Image_Builder.h"
-#include "image/Image_Import.h"
-#include "shell/Projects.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/File_Read.h"
+#include "core/image/Image_Builder.h"
+#include "core/image/Image_Import.h"
+#include "core/shell/Projects.h"
 
 Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes) {
   const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);

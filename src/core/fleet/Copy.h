@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "text/Result.h"
-#include "params/Controllo_Dati.h"
-#include "params/Par_Gen.h"
-#include "shell/UComon.h"
+#include "core/text/Result.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/params/Par_Gen.h"
+#include "core/shell/UComon.h"
 
 // Changes to a parameter set: a field and its text as the file keeps it.
 using Par_Gen_Changes = std::vector<std::pair<int, std::string>>;

@@ -1,11 +1,11 @@
-#include "fleet/Plan.h"
+#include "core/fleet/Plan.h"
 
 #include <algorithm>
 
-#include "fleet/Sheet.h"
-#include "text/Csv.h"
-#include "text/Entries.h"
-#include "text/Str_Util.h"
+#include "core/fleet/Sheet.h"
+#include "core/text/Csv.h"
+#include "core/text/Entries.h"
+#include "core/text/Str_Util.h"
 
 namespace {
 

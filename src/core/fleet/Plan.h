@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "dali/DALI_Access.h"
-#include "params/Controllo_Dati.h"
-#include "params/Par_Gen.h"
-#include "shell/UComon.h"
-#include "text/Result.h"
+#include "core/dali/DALI_Access.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/params/Par_Gen.h"
+#include "core/shell/UComon.h"
+#include "core/text/Result.h"
 
 // A site plan: one row per converter, as a spreadsheet writes it (Sheet.h: its
 // encodings, separators and the "sep=" line). The header names the columns in

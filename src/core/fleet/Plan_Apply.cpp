@@ -6,13 +6,13 @@
 #include <mutex>
 #include <thread>
 
-#include "common/Atomic_File.h"
-#include "common/Paths.h"
-#include "dali/DALI_Maps.h"
-#include "fleet/Plan.h"
-#include "image/Image_Builder.h"
-#include "shell/Projects.h"
-#include "text/Entries.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/Paths.h"
+#include "core/dali/DALI_Maps.h"
+#include "core/fleet/Plan.h"
+#include "core/image/Image_Builder.h"
+#include "core/shell/Projects.h"
+#include "core/text/Entries.h"
 
 namespace {
 

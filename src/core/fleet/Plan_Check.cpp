@@ -2,17 +2,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "common/Atomic_File.h"
-#include "common/Paths.h"
-#include "fleet/Plan.h"
-#include "fleet/Sheet.h"
-#include "image/Configuration_Addresses.h"
-#include "image/Image_Builder.h"
-#include "image/Image_Import.h"
-#include "shell/Projects.h"
-#include "text/Entries.h"
-#include "text/IPv4.h"
-#include "text/Str_Util.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/Paths.h"
+#include "core/fleet/Plan.h"
+#include "core/fleet/Sheet.h"
+#include "core/image/Configuration_Addresses.h"
+#include "core/image/Image_Builder.h"
+#include "core/image/Image_Import.h"
+#include "core/shell/Projects.h"
+#include "core/text/Entries.h"
+#include "core/text/IPv4.h"
+#include "core/text/Str_Util.h"
 
 namespace {
 

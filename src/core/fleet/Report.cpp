@@ -1,18 +1,18 @@
-#include "fleet/Report.h"
+#include "core/fleet/Report.h"
 
 #include <cstdio>
 #include <iterator>
 #include <ctime>
 #include <filesystem>
 
-#include "common/File_Read.h"
-#include "image/Image_Builder.h"
-#include "image/Image_Import.h"
-#include "text/Entries.h"
-#include "shell/Identity.h"
-#include "shell/Projects.h"
-#include "lang/Message_Text.h"
-#include "text/Sha256.h"
+#include "core/common/File_Read.h"
+#include "core/image/Image_Builder.h"
+#include "core/image/Image_Import.h"
+#include "core/text/Entries.h"
+#include "core/shell/Identity.h"
+#include "core/shell/Projects.h"
+#include "core/lang/Message_Text.h"
+#include "core/text/Sha256.h"
 
 namespace {
 

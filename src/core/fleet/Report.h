@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "dali/DALI_Access.h"
-#include "text/Result.h"
-#include "params/Par_Gen.h"
-#include "shell/UComon.h"
-#include "update/Update_Log.h"
+#include "core/dali/DALI_Access.h"
+#include "core/text/Result.h"
+#include "core/params/Par_Gen.h"
+#include "core/shell/UComon.h"
+#include "core/update/Update_Log.h"
 
 // One configuration as the hand-over report shows it.
 struct Report_Entry {

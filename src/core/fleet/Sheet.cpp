@@ -1,12 +1,12 @@
-#include "fleet/Sheet.h"
+#include "core/fleet/Sheet.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "text/Entries.h"
-#include "text/Str_Util.h"
-#include "text/Text_Codec.h"
+#include "core/text/Entries.h"
+#include "core/text/Str_Util.h"
+#include "core/text/Text_Codec.h"
 
 namespace {
 

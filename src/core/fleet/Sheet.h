@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 // A site sheet as spreadsheets really write it, and what they do to its cells.
 

@@ -1,9 +1,9 @@
-#include "image/Configuration_Addresses.h"
+#include "core/image/Configuration_Addresses.h"
 
-#include "common/Paths.h"
-#include "image/Image_Builder.h"
-#include "shell/Projects.h"
-#include "text/IPv4.h"
+#include "core/common/Paths.h"
+#include "core/image/Image_Builder.h"
+#include "core/shell/Projects.h"
+#include "core/text/IPv4.h"
 
 std::optional<uint32_t> Image_Address(const std::string& file_par_gen) {
   Image_Builder builder;

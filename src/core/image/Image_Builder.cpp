@@ -1,12 +1,12 @@
-#include "image/Image_Builder.h"
+#include "core/image/Image_Builder.h"
 
-#include "common/Atomic_File.h"
-#include "text/Str_Util.h"
-#include "common/Xml_File.h"
-#include "lang/Message_Text.h"
-#include "dali/DALI_Access.h"
-#include "params/Controllo_Dati.h"
-#include "params/Par_Gen.h"
+#include "core/common/Atomic_File.h"
+#include "core/text/Str_Util.h"
+#include "core/common/Xml_File.h"
+#include "core/lang/Message_Text.h"
+#include "core/dali/DALI_Access.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/params/Par_Gen.h"
 
 namespace {
 

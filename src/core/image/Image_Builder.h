@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "text/Result.h"
-#include "image/Par_Block.h"
+#include "core/text/Result.h"
+#include "core/image/Par_Block.h"
 
 // Builds the configuration image from a configuration's two files.
 class Image_Builder {

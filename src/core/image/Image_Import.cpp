@@ -1,12 +1,12 @@
-#include "image/Image_Import.h"
+#include "core/image/Image_Import.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "image/Image_Builder.h"
-#include "params/Controllo_Dati.h"
-#include "image/Par_Block.h"
+#include "core/image/Image_Builder.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/image/Par_Block.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "text/Result.h"
-#include "dali/DALI_Access.h"
-#include "params/Par_Gen.h"
+#include "core/text/Result.h"
+#include "core/dali/DALI_Access.h"
+#include "core/params/Par_Gen.h"
 
 // A configuration as an image holds it: the parameter set as the editor writes
 // it and every device's selection and options. Building these files gives the

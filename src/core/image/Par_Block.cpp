@@ -1,4 +1,4 @@
-#include "image/Par_Block.h"
+#include "core/image/Par_Block.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "lang/Lang.h"
+#include "core/lang/Lang.h"
 
 // Built-in English texts by entry number. Entries not listed hold a single blank.
 // Non-ASCII characters are written as UTF-8 escapes.

@@ -1,4 +1,4 @@
-#include "lang/Lang.h"
+#include "core/lang/Lang.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,10 +7,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "common/File_Read.h"
-#include "text/Str_Util.h"
-#include "text/Text_Codec.h"
-#include "lang/Message_Text.h"
+#include "core/common/File_Read.h"
+#include "core/text/Str_Util.h"
+#include "core/text/Text_Codec.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/File_Read.h"
-#include "common/Paths.h"
-#include "text/Result.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
+#include "core/text/Result.h"
 
 constexpr int Default_Num_Lang_Str = 1800;
 

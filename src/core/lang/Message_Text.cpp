@@ -1,9 +1,9 @@
-#include "lang/Message_Text.h"
+#include "core/lang/Message_Text.h"
 
 #include <atomic>
 #include <vector>
 
-#include "lang/Lang.h"
+#include "core/lang/Lang.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "text/Entries.h"
-#include "text/Message.h"
-#include "text/Result.h"
+#include "core/text/Entries.h"
+#include "core/text/Message.h"
+#include "core/text/Result.h"
 
 struct Lang_Catalogue;
 

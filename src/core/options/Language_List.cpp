@@ -1,11 +1,11 @@
-#include "options/Language_List.h"
+#include "core/options/Language_List.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "common/File_Read.h"
-#include "common/Paths.h"
-#include "text/Str_Util.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
+#include "core/text/Str_Util.h"
 
 #ifdef _WIN32
 #include <windows.h>

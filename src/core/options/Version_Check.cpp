@@ -1,8 +1,8 @@
-#include "options/Version_Check.h"
+#include "core/options/Version_Check.h"
 
-#include "common/Http_Get.h"
-#include "text/Str_Util.h"
-#include "shell/Identity.h"
+#include "core/common/Http_Get.h"
+#include "core/text/Str_Util.h"
+#include "core/shell/Identity.h"
 
 int Conv_Version(const std::string& ver_str) {
   const size_t blank = ver_str.find(' ');

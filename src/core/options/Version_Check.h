@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 // "1.100" -> 1100: the first character and the three after the separator of
 // the text after the first blank; -1 when that is no version.

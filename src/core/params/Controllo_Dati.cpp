@@ -1,9 +1,9 @@
-#include "params/Controllo_Dati.h"
+#include "core/params/Controllo_Dati.h"
 
-#include "text/IPv4.h"
-#include "text/Str_Util.h"
-#include "text/Entries.h"
-#include "shell/Identity.h"
+#include "core/text/IPv4.h"
+#include "core/text/Str_Util.h"
+#include "core/text/Entries.h"
+#include "core/shell/Identity.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "params/Par_Gen.h"
-#include "text/Result.h"
+#include "core/params/Par_Gen.h"
+#include "core/text/Result.h"
 
 // Checks the editor's fields in their fixed order: Refused with the catalogue
 // entry of the first that fails. The gateway bytes are checked only when the

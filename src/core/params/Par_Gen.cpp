@@ -1,10 +1,10 @@
-#include "params/Par_Gen.h"
+#include "core/params/Par_Gen.h"
 
-#include "common/Atomic_File.h"
-#include "text/IPv4.h"
-#include "text/Str_Util.h"
-#include "dali/DALI_Access.h"
-#include "shell/Identity.h"
+#include "core/common/Atomic_File.h"
+#include "core/text/IPv4.h"
+#include "core/text/Str_Util.h"
+#include "core/dali/DALI_Access.h"
+#include "core/shell/Identity.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/Result.h"
-#include "common/Xml_File.h"
+#include "core/text/Result.h"
+#include "core/common/Xml_File.h"
 
 // The communication parameter set, one text per element of ParGen.xml, in file order.
 namespace Pg {

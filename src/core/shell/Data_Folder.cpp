@@ -1,4 +1,4 @@
-#include "shell/Data_Folder.h"
+#include "core/shell/Data_Folder.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -11,8 +11,8 @@
 #include <unistd.h>
 #endif
 
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
 
 const char* const Installed_Marker = "cx40215.installed";
 

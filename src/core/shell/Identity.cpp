@@ -1,4 +1,4 @@
-#include "shell/Identity.h"
+#include "core/shell/Identity.h"
 
 const char* const Const_Title_SW = "TarvexNet - Configurator CX40215 - DALI / DeviceNet Slave ";
 const char* const Const_Code_SW = "CX40215";

@@ -1,4 +1,4 @@
-#include "shell/Projects.h"
+#include "core/shell/Projects.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/Atomic_File.h"
-#include "common/Paths.h"
-#include "text/Str_Util.h"
-#include "lang/Message_Text.h"
-#include "shell/Startup.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/Paths.h"
+#include "core/text/Str_Util.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Startup.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/File_Lock.h"
-#include "text/Entries.h"
-#include "shell/UComon.h"
+#include "core/common/File_Lock.h"
+#include "core/text/Entries.h"
+#include "core/shell/UComon.h"
 
 // A name a new configuration may take: a safe path segment (Is_Safe_Segment)
 // that a spreadsheet would not take for a formula (no leading =, +, - or @).

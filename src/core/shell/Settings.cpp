@@ -1,8 +1,8 @@
-#include "shell/Settings.h"
+#include "core/shell/Settings.h"
 
-#include "common/Atomic_File.h"
-#include "common/Xml_File.h"
-#include "lang/Message_Text.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/Xml_File.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

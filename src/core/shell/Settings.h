@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "text/Result.h"
-#include "common/Xml_File.h"
-#include "shell/UComon.h"
+#include "core/text/Result.h"
+#include "core/common/Xml_File.h"
+#include "core/shell/UComon.h"
 
 constexpr const char* Settings_File_Name = "Tessel.xml";
 

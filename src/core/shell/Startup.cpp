@@ -1,10 +1,10 @@
-#include "shell/Startup.h"
+#include "core/shell/Startup.h"
 
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
-#include "shell/Data_Folder.h"
-#include "shell/Projects.h"
-#include "shell/Settings.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Data_Folder.h"
+#include "core/shell/Projects.h"
+#include "core/shell/Settings.h"
 
 std::string Folder_Problem_Text(const Folder_Problem& p) {
   return Text_Of(Message(p.Cannot_Create ? Msg_Cannot_Create_Folder : Msg_Cannot_Write_Folder, {p.Folder, p.Reason}));

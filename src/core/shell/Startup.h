@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/UComon.h"
+#include "core/shell/UComon.h"
 
 // A folder of the program's own that could not be made or written at start.
 struct Folder_Problem {

@@ -1,8 +1,8 @@
-#include "shell/UComon.h"
+#include "core/shell/UComon.h"
 
-#include "text/IPv4.h"
-#include "common/Paths.h"
-#include "text/Str_Util.h"
+#include "core/text/IPv4.h"
+#include "core/common/Paths.h"
+#include "core/text/Str_Util.h"
 
 Comon_State Comon;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "lang/Lang.h"
-#include "shell/Identity.h"
+#include "core/lang/Lang.h"
+#include "core/shell/Identity.h"
 
 
 // Every value the windows share. Windows read and write the global instance

@@ -1,6 +1,6 @@
-#include "text/Csv.h"
+#include "core/text/Csv.h"
 
-#include "text/Str_Util.h"
+#include "core/text/Str_Util.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "text/IPv4.h"
+#include "core/text/IPv4.h"
 
-#include "text/Str_Util.h"
+#include "core/text/Str_Util.h"
 
 bool Split_Dotted(std::string_view text, std::string parts[4]) {
   size_t start = 0;

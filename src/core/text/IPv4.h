@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/Message.h"
+#include "core/text/Message.h"
 
 // Dotted IPv4 addresses, split, joined, read and written in one place.
 

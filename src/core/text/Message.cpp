@@ -1,4 +1,4 @@
-#include "text/Message.h"
+#include "core/text/Message.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/Entries.h"
+#include "core/text/Entries.h"
 
 // What to tell a user, as data: a catalogue entry with its arguments (each a
 // message of its own: an entry, or a text given as it is, such as a path or the

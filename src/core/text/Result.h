@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "text/Message.h"
+#include "core/text/Message.h"
 
 // What became of an operation that may fail: its value, or its failure. There
 // is no default: a result is made as a success or as a failure, and it must be

@@ -1,4 +1,4 @@
-#include "text/Sha256.h"
+#include "core/text/Sha256.h"
 
 namespace {
 

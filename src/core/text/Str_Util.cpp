@@ -1,4 +1,4 @@
-#include "text/Str_Util.h"
+#include "core/text/Str_Util.h"
 
 #include <algorithm>
 #include <vector>

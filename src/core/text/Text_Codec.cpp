@@ -1,8 +1,8 @@
-#include "text/Text_Codec.h"
+#include "core/text/Text_Codec.h"
 
 #include <cstdint>
 
-#include "text/Str_Util.h"
+#include "core/text/Str_Util.h"
 
 namespace {
 

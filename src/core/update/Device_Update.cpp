@@ -1,18 +1,18 @@
-#include "update/Device_Update.h"
+#include "core/update/Device_Update.h"
 
 #include <cstdio>
 
-#include "common/File_Read.h"
-#include "common/Icmp_Echo.h"
-#include "common/Private_Folder.h"
-#include "image/Configuration_Addresses.h"
-#include "image/Image_Builder.h"
-#include "image/Par_Block.h"
-#include "lang/Message_Text.h"
-#include "shell/Identity.h"
-#include "text/IPv4.h"
-#include "text/Sha256.h"
-#include "update/Update_Log.h"
+#include "core/common/File_Read.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/common/Private_Folder.h"
+#include "core/image/Configuration_Addresses.h"
+#include "core/image/Image_Builder.h"
+#include "core/image/Par_Block.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Identity.h"
+#include "core/text/IPv4.h"
+#include "core/text/Sha256.h"
+#include "core/update/Update_Log.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "text/Result.h"
-#include "update/Ethernet_Update.h"
-#include "update/Send_Ping.h"
+#include "core/text/Result.h"
+#include "core/update/Ethernet_Update.h"
+#include "core/update/Send_Ping.h"
 
 // Updating a device, as the update window and the command-line tool do it:
 // the checks that need no device, the echo test, then the update tool's

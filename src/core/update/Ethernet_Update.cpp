@@ -1,4 +1,4 @@
-#include "update/Ethernet_Update.h"
+#include "core/update/Ethernet_Update.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,15 +8,15 @@
 #include <unistd.h>
 #endif
 
-#include "common/Atomic_File.h"
-#include "common/File_Read.h"
-#include "text/IPv4.h"
-#include "common/Paths.h"
-#include "common/Private_Folder.h"
-#include "common/Xml_File.h"
-#include "image/Image_Builder.h"
-#include "shell/Identity.h"
-#include "lang/Message_Text.h"
+#include "core/common/Atomic_File.h"
+#include "core/common/File_Read.h"
+#include "core/text/IPv4.h"
+#include "core/common/Paths.h"
+#include "core/common/Private_Folder.h"
+#include "core/common/Xml_File.h"
+#include "core/image/Image_Builder.h"
+#include "core/shell/Identity.h"
+#include "core/lang/Message_Text.h"
 
 const char* const Update_Protection_Code = "0x215";
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "common/Process.h"
-#include "text/Result.h"
+#include "core/common/Process.h"
+#include "core/text/Result.h"
 
 // The protection code this device model hands to the update tool.
 extern const char* const Update_Protection_Code;

@@ -1,4 +1,4 @@
-#include "update/Send_Ping.h"
+#include "core/update/Send_Ping.h"
 
 #include <chrono>
 #include <thread>

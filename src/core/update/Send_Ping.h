@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "common/Icmp_Echo.h"
-#include "text/Result.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/text/Result.h"
 
 // What the reachability test needs from its surroundings; tests replace all three.
 struct Ping_Environment {

@@ -1,13 +1,13 @@
-#include "update/Update_Log.h"
+#include "core/update/Update_Log.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 
-#include "common/File_Read.h"
-#include "common/Paths.h"
-#include "shell/Identity.h"
-#include "text/Csv.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
+#include "core/shell/Identity.h"
+#include "core/text/Csv.h"
 
 #ifdef _WIN32
 #include <windows.h>

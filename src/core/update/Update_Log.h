@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 // The record of every update of a configuration: one line per attempt in
 // Update_Log.csv in its folder (UTF-8 with a byte-order mark, comma separated,

@@ -1,4 +1,4 @@
-#include "common/Font_Warm_Up.h"
+#include "ui/common/Font_Warm_Up.h"
 
 #include <system_error>
 #include <thread>

@@ -1,12 +1,12 @@
-#include "common/Message_Box.h"
+#include "ui/common/Message_Box.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QUrl>
 #include <QMessageBox>
 
-#include "common/Window_Look.h"
-#include "lang/Message_Text.h"
+#include "ui/common/Window_Look.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

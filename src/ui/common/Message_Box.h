@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Result.h"
+#include "core/text/Result.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "common/Picture_Button.h"
+#include "ui/common/Picture_Button.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "common/Window_Look.h"
+#include "ui/common/Window_Look.h"
 
 Picture_Button::Picture_Button(QWidget* parent, const char* name, const QRect& geometry, Hot_Colour hot, const QPixmap& picture)
     : QAbstractButton(parent), Hot(hot), Picture(picture) {

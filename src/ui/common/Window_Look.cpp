@@ -1,4 +1,4 @@
-#include "common/Window_Look.h"
+#include "ui/common/Window_Look.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dali/UDALI_Access.h"
+#include "ui/dali/UDALI_Access.h"
 
 #include <iterator>
 
@@ -9,17 +9,17 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include "common/Message_Box.h"
-#include "common/Picture_Button.h"
-#include "text/Str_Util.h"
-#include "common/Window_Look.h"
-#include "dali/DALI_Maps.h"
-#include "text/Entries.h"
-#include "shell/Projects.h"
-#include "shell/Stale_File.h"
-#include "shell/UComon.h"
-#include "shell/Ui_Text.h"
-#include "lang/Message_Text.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Picture_Button.h"
+#include "core/text/Str_Util.h"
+#include "ui/common/Window_Look.h"
+#include "core/dali/DALI_Maps.h"
+#include "core/text/Entries.h"
+#include "core/shell/Projects.h"
+#include "ui/shell/Stale_File.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/Ui_Text.h"
+#include "core/lang/Message_Text.h"
 
 TFDALI_Access* FDALI_Access = nullptr;
 

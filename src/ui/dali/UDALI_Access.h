@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "common/File_Read.h"
-#include "common/Lazy_Dialog.h"
-#include "dali/DALI_Access.h"
+#include "core/common/File_Read.h"
+#include "ui/common/Lazy_Dialog.h"
+#include "core/dali/DALI_Access.h"
 
 class QLabel;
 class QTableWidget;

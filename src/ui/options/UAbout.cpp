@@ -1,19 +1,19 @@
-#include "options/UAbout.h"
+#include "ui/options/UAbout.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QShowEvent>
 
-#include "common/Paths.h"
-#include "common/Picture_Button.h"
-#include "common/Message_Box.h"
-#include "common/Window_Look.h"
-#include "lang/Message_Text.h"
-#include "options/Version_Check.h"
-#include "text/Entries.h"
-#include "shell/UComon.h"
-#include "shell/Ui_Text.h"
+#include "core/common/Paths.h"
+#include "ui/common/Picture_Button.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Window_Look.h"
+#include "core/lang/Message_Text.h"
+#include "core/options/Version_Check.h"
+#include "core/text/Entries.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/Ui_Text.h"
 
 TFAbout* FAbout = nullptr;
 

@@ -1,4 +1,4 @@
-#include "options/USoftOptions.h"
+#include "ui/options/USoftOptions.h"
 
 #include <algorithm>
 
@@ -16,19 +16,19 @@
 #include <QShowEvent>
 #include <QTabWidget>
 
-#include "common/Picture_Button.h"
-#include "common/Message_Box.h"
-#include "common/File_Read.h"
-#include "common/Paths.h"
-#include "common/Window_Look.h"
-#include "text/Entries.h"
-#include "lang/Lang.h"
-#include "lang/Message_Text.h"
-#include "options/Language_List.h"
-#include "options/Version_Checker.h"
-#include "shell/UComon.h"
-#include "shell/Ui_Text.h"
-#include "shell/UTesselleFirmWare.h"
+#include "ui/common/Picture_Button.h"
+#include "ui/common/Message_Box.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
+#include "ui/common/Window_Look.h"
+#include "core/text/Entries.h"
+#include "core/lang/Lang.h"
+#include "core/lang/Message_Text.h"
+#include "core/options/Language_List.h"
+#include "ui/options/Version_Checker.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/Ui_Text.h"
+#include "ui/shell/UTesselleFirmWare.h"
 
 TFSoftOptions* FSoftOptions = nullptr;
 

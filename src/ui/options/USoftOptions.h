@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "common/Lazy_Dialog.h"
-#include "options/Version_Check.h"
+#include "ui/common/Lazy_Dialog.h"
+#include "core/options/Version_Check.h"
 
-#include "options/Language_List.h"
-#include "options/Version_Check.h"
+#include "core/options/Language_List.h"
+#include "core/options/Version_Check.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,8 +1,8 @@
-#include "options/Version_Checker.h"
+#include "ui/options/Version_Checker.h"
 
 #include <QMetaObject>
 
-#include "shell/Identity.h"
+#include "core/shell/Identity.h"
 
 Version_Checker* FVersion_Checker = nullptr;
 

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "options/Version_Check.h"
+#include "core/options/Version_Check.h"
 
 // The version query, run aside so the windows never wait on the network.
 // One query at a time: a request while one runs joins it, and every requester

@@ -1,4 +1,4 @@
-#include "params/UParGen.h"
+#include "ui/params/UParGen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,18 +8,18 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "common/Message_Box.h"
-#include "common/Picture_Button.h"
-#include "common/Window_Look.h"
-#include "dali/DALI_Access.h"
-#include "text/Entries.h"
-#include "params/Controllo_Dati.h"
-#include "image/Configuration_Addresses.h"
-#include "shell/Projects.h"
-#include "shell/Stale_File.h"
-#include "shell/UComon.h"
-#include "shell/Ui_Text.h"
-#include "lang/Message_Text.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Picture_Button.h"
+#include "ui/common/Window_Look.h"
+#include "core/dali/DALI_Access.h"
+#include "core/text/Entries.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/image/Configuration_Addresses.h"
+#include "core/shell/Projects.h"
+#include "ui/shell/Stale_File.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/Ui_Text.h"
+#include "core/lang/Message_Text.h"
 
 TFParGen* FParGen = nullptr;
 

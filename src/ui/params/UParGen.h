@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "common/File_Read.h"
-#include "common/Lazy_Dialog.h"
-#include "params/Controllo_Dati.h"
-#include "params/Par_Gen.h"
+#include "core/common/File_Read.h"
+#include "ui/common/Lazy_Dialog.h"
+#include "core/params/Controllo_Dati.h"
+#include "core/params/Par_Gen.h"
 
 class QCheckBox;
 class QComboBox;

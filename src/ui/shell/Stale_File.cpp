@@ -1,9 +1,9 @@
-#include "shell/Stale_File.h"
+#include "ui/shell/Stale_File.h"
 
-#include "common/Message_Box.h"
-#include "lang/Message_Text.h"
-#include "shell/Projects.h"
-#include "shell/UComon.h"
+#include "ui/common/Message_Box.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Projects.h"
+#include "core/shell/UComon.h"
 
 Stale_Choice Ask_If_Changed(QWidget* window, const File_Stamp& read, const std::string& file) {
   if (Stamp_File(file) == read) return Stale_Choice::Write;

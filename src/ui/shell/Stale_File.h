@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/File_Read.h"
+#include "core/common/File_Read.h"
 
 class QWidget;
 

@@ -1,14 +1,14 @@
-#include "shell/UNew_Project.h"
+#include "ui/shell/UNew_Project.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-#include "common/Picture_Button.h"
-#include "common/Message_Box.h"
-#include "common/Window_Look.h"
-#include "shell/Projects.h"
-#include "shell/UComon.h"
-#include "shell/Ui_Text.h"
+#include "ui/common/Picture_Button.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Window_Look.h"
+#include "core/shell/Projects.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/Ui_Text.h"
 
 TFNew_Project* FNew_Project = nullptr;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Lazy_Dialog.h"
+#include "ui/common/Lazy_Dialog.h"
 
 class QLabel;
 class QLineEdit;

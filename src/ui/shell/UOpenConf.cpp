@@ -1,17 +1,17 @@
-#include "shell/UOpenConf.h"
+#include "ui/shell/UOpenConf.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 
-#include "common/Message_Box.h"
-#include "common/Picture_Button.h"
-#include "common/Window_Look.h"
-#include "shell/Projects.h"
-#include "shell/UComon.h"
-#include "shell/Ui_Text.h"
-#include "lang/Message_Text.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Picture_Button.h"
+#include "ui/common/Window_Look.h"
+#include "core/shell/Projects.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/Ui_Text.h"
+#include "core/lang/Message_Text.h"
 
 TFOpenConf* FOpenConf = nullptr;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Lazy_Dialog.h"
+#include "ui/common/Lazy_Dialog.h"
 
 class QLabel;
 class QListWidget;

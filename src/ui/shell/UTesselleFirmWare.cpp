@@ -1,4 +1,4 @@
-#include "shell/UTesselleFirmWare.h"
+#include "ui/shell/UTesselleFirmWare.h"
 
 #include <algorithm>
 
@@ -12,27 +12,27 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "common/Picture_Button.h"
-#include "common/Message_Box.h"
-#include "common/Font_Warm_Up.h"
-#include "common/Window_Look.h"
-#include "lang/Message_Text.h"
-#include "dali/UDALI_Access.h"
-#include "params/UParGen.h"
-#include "shell/Projects.h"
-#include "shell/Settings.h"
-#include "shell/Startup.h"
-#include "shell/UComon.h"
-#include "shell/Ui_Text.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
-#include "update/Ethernet_Update.h"
-#include "update/UBoot.h"
-#include "image/Image_Builder.h"
-#include "options/UAbout.h"
-#include "options/USoftOptions.h"
-#include "options/Version_Check.h"
-#include "options/Version_Checker.h"
+#include "ui/common/Picture_Button.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Font_Warm_Up.h"
+#include "ui/common/Window_Look.h"
+#include "core/lang/Message_Text.h"
+#include "ui/dali/UDALI_Access.h"
+#include "ui/params/UParGen.h"
+#include "core/shell/Projects.h"
+#include "core/shell/Settings.h"
+#include "core/shell/Startup.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/Ui_Text.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
+#include "core/update/Ethernet_Update.h"
+#include "ui/update/UBoot.h"
+#include "core/image/Image_Builder.h"
+#include "ui/options/UAbout.h"
+#include "ui/options/USoftOptions.h"
+#include "core/options/Version_Check.h"
+#include "ui/options/Version_Checker.h"
 
 TFTesselleFirmWare* FTesselleFirmWare = nullptr;
 

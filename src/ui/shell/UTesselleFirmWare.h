@@ -6,9 +6,9 @@
 
 #include <QWidget>
 
-#include "text/Result.h"
-#include "options/Version_Check.h"
-#include "update/Ethernet_Update.h"
+#include "core/text/Result.h"
+#include "core/options/Version_Check.h"
+#include "core/update/Ethernet_Update.h"
 
 class QAbstractButton;
 class QFrame;

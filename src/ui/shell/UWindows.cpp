@@ -1,21 +1,21 @@
-#include "shell/UWindows.h"
+#include "ui/shell/UWindows.h"
 
 #include <QApplication>
 
-#include "common/Window_Look.h"
+#include "ui/common/Window_Look.h"
 
-#include "dali/UDALI_Access.h"
-#include "lang/Message_Text.h"
-#include "params/UParGen.h"
-#include "options/UAbout.h"
-#include "options/USoftOptions.h"
-#include "options/Version_Checker.h"
-#include "shell/UNew_Project.h"
-#include "shell/UComon.h"
-#include "shell/UOpenConf.h"
-#include "shell/Ui_Text.h"
-#include "shell/UTesselleFirmWare.h"
-#include "update/UBoot.h"
+#include "ui/dali/UDALI_Access.h"
+#include "core/lang/Message_Text.h"
+#include "ui/params/UParGen.h"
+#include "ui/options/UAbout.h"
+#include "ui/options/USoftOptions.h"
+#include "ui/options/Version_Checker.h"
+#include "ui/shell/UNew_Project.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/UOpenConf.h"
+#include "ui/shell/Ui_Text.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/update/UBoot.h"
 
 void Create_Windows(const std::string& dir_exe) {
   // Messages built below the windows speak the chosen language too.

@@ -1,4 +1,4 @@
-#include "shell/Ui_Text.h"
+#include "ui/shell/Ui_Text.h"
 
 #include <QLineEdit>
 
@@ -9,11 +9,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "common/Paths.h"
-#include "lang/Lang.h"
-#include "text/Entries.h"
-#include "lang/Message_Text.h"
-#include "shell/UComon.h"
+#include "core/common/Paths.h"
+#include "core/lang/Lang.h"
+#include "core/text/Entries.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/UComon.h"
 
 QString Lang_Q(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
 

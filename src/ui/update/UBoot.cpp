@@ -1,4 +1,4 @@
-#include "update/UBoot.h"
+#include "ui/update/UBoot.h"
 
 
 #include <QApplication>
@@ -10,17 +10,17 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "text/IPv4.h"
-#include "common/Message_Box.h"
-#include "common/Picture_Button.h"
-#include "common/Window_Look.h"
-#include "lang/Message_Text.h"
-#include "shell/UComon.h"
-#include "shell/UTesselleFirmWare.h"
-#include "shell/Ui_Text.h"
-#include "update/Device_Update.h"
-#include "update/Ethernet_Update.h"
-#include "update/Send_Ping.h"
+#include "core/text/IPv4.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Picture_Button.h"
+#include "ui/common/Window_Look.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/UComon.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/Ui_Text.h"
+#include "core/update/Device_Update.h"
+#include "core/update/Ethernet_Update.h"
+#include "core/update/Send_Ping.h"
 
 TFBoot* FBoot = nullptr;
 

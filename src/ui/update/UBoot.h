@@ -7,8 +7,8 @@
 
 #include <QPointer>
 
-#include "common/Lazy_Dialog.h"
-#include "common/Icmp_Echo.h"
+#include "ui/common/Lazy_Dialog.h"
+#include "core/common/Icmp_Echo.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "common/Atomic_File.h"
+#include "core/common/Atomic_File.h"
 
 #include <filesystem>
 
@@ -12,7 +12,7 @@
 #endif
 
 #include "support/Temp_Dir.h"
-#include "lang/Message_Text.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

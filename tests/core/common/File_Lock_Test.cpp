@@ -1,12 +1,12 @@
-#include "common/File_Lock.h"
+#include "core/common/File_Lock.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
 #include "support/Temp_Dir.h"
 
 #ifndef _WIN32

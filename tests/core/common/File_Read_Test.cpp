@@ -1,12 +1,12 @@
-#include "common/File_Read.h"
+#include "core/common/File_Read.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "common/Xml_File.h"
+#include "core/common/Xml_File.h"
 #include "support/Temp_Dir.h"
-#include "lang/Message_Text.h"
+#include "core/lang/Message_Text.h"
 
 #ifndef _WIN32
 #include <sys/socket.h>

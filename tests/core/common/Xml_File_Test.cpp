@@ -1,9 +1,9 @@
-#include "common/Xml_File.h"
+#include "core/common/Xml_File.h"
 
 #include <gtest/gtest.h>
 
 #include "support/Temp_Dir.h"
-#include "lang/Message_Text.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

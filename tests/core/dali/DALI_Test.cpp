@@ -1,8 +1,8 @@
-#include "dali/DALI_Access.h"
+#include "core/dali/DALI_Access.h"
 
 #include <gtest/gtest.h>
 
-#include "dali/DALI_Maps.h"
+#include "core/dali/DALI_Maps.h"
 #include "support/Temp_Dir.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "fleet/Plan.h"
+#include "core/fleet/Plan.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/Projects.h"
-#include "shell/Startup.h"
+#include "core/shell/Projects.h"
+#include "core/shell/Startup.h"
 #include "support/Temp_Dir.h"
-#include "lang/Message_Text.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "image/Image_Builder.h"
+#include "core/image/Image_Builder.h"
 
 #include <filesystem>
 #include <map>
 
 #include <gtest/gtest.h>
 
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
 #include "support/Temp_Dir.h"
 
 namespace {

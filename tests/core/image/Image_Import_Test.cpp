@@ -1,10 +1,10 @@
-#include "image/Image_Import.h"
+#include "core/image/Image_Import.h"
 
 #include <gtest/gtest.h>
 
-#include "image/Image_Builder.h"
+#include "core/image/Image_Builder.h"
 #include "support/Temp_Dir.h"
-#include "lang/Message_Text.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

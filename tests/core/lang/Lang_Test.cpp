@@ -1,5 +1,5 @@
-#include "lang/Lang.h"
-#include "lang/Message_Text.h"
+#include "core/lang/Lang.h"
+#include "core/lang/Message_Text.h"
 
 #include <filesystem>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/File_Read.h"
-#include "common/Paths.h"
-#include "lang/Lang.h"
+#include "core/common/File_Read.h"
+#include "core/common/Paths.h"
+#include "core/lang/Lang.h"
 
 namespace {
 

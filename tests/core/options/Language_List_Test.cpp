@@ -1,10 +1,10 @@
-#include "options/Language_List.h"
+#include "core/options/Language_List.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "common/Paths.h"
+#include "core/common/Paths.h"
 #include "support/Temp_Dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "options/Version_Check.h"
+#include "core/options/Version_Check.h"
 
 #include <cstdlib>
 

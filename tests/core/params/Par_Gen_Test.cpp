@@ -1,11 +1,11 @@
-#include "params/Par_Gen.h"
+#include "core/params/Par_Gen.h"
 
 #include <gtest/gtest.h>
 
-#include "params/Controllo_Dati.h"
+#include "core/params/Controllo_Dati.h"
 #include "support/Temp_Dir.h"
-#include "text/IPv4.h"
-#include "lang/Message_Text.h"
+#include "core/text/IPv4.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

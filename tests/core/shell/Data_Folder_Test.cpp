@@ -1,4 +1,4 @@
-#include "shell/Data_Folder.h"
+#include "core/shell/Data_Folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,13 +11,13 @@
 #include <unistd.h>
 #endif
 
-#include "common/Paths.h"
-#include "options/Language_List.h"
-#include "shell/Settings.h"
-#include "shell/Startup.h"
+#include "core/common/Paths.h"
+#include "core/options/Language_List.h"
+#include "core/shell/Settings.h"
+#include "core/shell/Startup.h"
 #include "support/Temp_Dir.h"
-#include "update/Ethernet_Update.h"
-#include "lang/Message_Text.h"
+#include "core/update/Ethernet_Update.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

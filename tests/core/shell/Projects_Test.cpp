@@ -1,4 +1,4 @@
-#include "shell/Projects.h"
+#include "core/shell/Projects.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/Startup.h"
+#include "core/shell/Startup.h"
 #include "support/Temp_Dir.h"
-#include "lang/Message_Text.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 

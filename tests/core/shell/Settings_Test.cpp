@@ -1,5 +1,5 @@
-#include "shell/Settings.h"
-#include "shell/Startup.h"
+#include "core/shell/Settings.h"
+#include "core/shell/Startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "shell/Startup.h"
+#include "core/shell/Startup.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "shell/Settings.h"
+#include "core/shell/Settings.h"
 #include "support/Temp_Dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "text/Text_Codec.h"
+#include "core/text/Text_Codec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
-#include "update/Update_Log.h"
+#include "core/update/Update_Log.h"
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include "common/Paths.h"
-#include "image/Image_Builder.h"
-#include "lang/Message_Text.h"
-#include "params/Par_Gen.h"
-#include "shell/Identity.h"
+#include "core/common/Paths.h"
+#include "core/image/Image_Builder.h"
+#include "core/lang/Message_Text.h"
+#include "core/params/Par_Gen.h"
+#include "core/shell/Identity.h"
 #include "support/Temp_Dir.h"
-#include "text/IPv4.h"
-#include "text/Sha256.h"
-#include "update/Device_Update.h"
+#include "core/text/IPv4.h"
+#include "core/text/Sha256.h"
+#include "core/update/Device_Update.h"
 
 namespace {
 

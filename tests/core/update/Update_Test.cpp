@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Icmp_Echo.h"
-#include "common/Paths.h"
-#include "lang/Message_Text.h"
-#include "shell/UComon.h"
+#include "core/common/Icmp_Echo.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/UComon.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
-#include "update/Device_Update.h"
-#include "update/Ethernet_Update.h"
-#include "update/Send_Ping.h"
+#include "core/update/Device_Update.h"
+#include "core/update/Ethernet_Update.h"
+#include "core/update/Send_Ping.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

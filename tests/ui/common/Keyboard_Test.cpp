@@ -6,16 +6,16 @@
 #include <QTest>
 
 #include "Ui_Fixture.h"
-#include "common/Paths.h"
-#include "dali/UDALI_Access.h"
-#include "options/UAbout.h"
-#include "options/USoftOptions.h"
-#include "params/UParGen.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
-#include "shell/Projects.h"
-#include "shell/UTesselleFirmWare.h"
-#include "update/UBoot.h"
+#include "core/common/Paths.h"
+#include "ui/dali/UDALI_Access.h"
+#include "ui/options/UAbout.h"
+#include "ui/options/USoftOptions.h"
+#include "ui/params/UParGen.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
+#include "core/shell/Projects.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/update/UBoot.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "common/Paths.h"
-#include "dali/UDALI_Access.h"
-#include "shell/Projects.h"
-#include "shell/UTesselleFirmWare.h"
+#include "core/common/Paths.h"
+#include "ui/dali/UDALI_Access.h"
+#include "core/shell/Projects.h"
+#include "ui/shell/UTesselleFirmWare.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "common/Paths.h"
-#include "params/UParGen.h"
-#include "shell/Projects.h"
-#include "shell/UTesselleFirmWare.h"
+#include "core/common/Paths.h"
+#include "ui/params/UParGen.h"
+#include "core/shell/Projects.h"
+#include "ui/shell/UTesselleFirmWare.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "options/Version_Checker.h"
-#include "shell/Settings.h"
+#include "ui/options/Version_Checker.h"
+#include "core/shell/Settings.h"
 #include "support/Http_Test_Server.h"
 #include "support/Wait_Until.h"
-#include "common/Picture_Button.h"
-#include "common/Paths.h"
-#include "dali/UDALI_Access.h"
-#include "options/USoftOptions.h"
-#include "params/UParGen.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
-#include "update/UBoot.h"
-#include "shell/UTesselleFirmWare.h"
+#include "ui/common/Picture_Button.h"
+#include "core/common/Paths.h"
+#include "ui/dali/UDALI_Access.h"
+#include "ui/options/USoftOptions.h"
+#include "ui/params/UParGen.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
+#include "ui/update/UBoot.h"
+#include "ui/shell/UTesselleFirmWare.h"
 
 namespace {
 

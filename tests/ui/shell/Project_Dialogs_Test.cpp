@@ -9,11 +9,11 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "common/Paths.h"
-#include "shell/Projects.h"
-#include "shell/UNew_Project.h"
-#include "shell/UOpenConf.h"
-#include "shell/UTesselleFirmWare.h"
+#include "core/common/Paths.h"
+#include "core/shell/Projects.h"
+#include "ui/shell/UNew_Project.h"
+#include "ui/shell/UOpenConf.h"
+#include "ui/shell/UTesselleFirmWare.h"
 #include "support/Wait_Until.h"
 
 namespace {

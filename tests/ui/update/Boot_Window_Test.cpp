@@ -8,14 +8,14 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "common/Paths.h"
-#include "image/Image_Builder.h"
-#include "params/Par_Gen.h"
-#include "shell/Projects.h"
-#include "shell/UTesselleFirmWare.h"
-#include "update/Device_Update.h"
-#include "update/Ethernet_Update.h"
-#include "update/UBoot.h"
+#include "core/common/Paths.h"
+#include "core/image/Image_Builder.h"
+#include "core/params/Par_Gen.h"
+#include "core/shell/Projects.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "core/update/Device_Update.h"
+#include "core/update/Ethernet_Update.h"
+#include "ui/update/UBoot.h"
 
 namespace {
 

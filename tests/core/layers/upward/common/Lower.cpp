@@ -1,2 +1,0 @@
-// A lower layer reaching up: the layer check must refuse this file.
-#include "fleet/Higher.h"

@@ -1,0 +1,2 @@
+// A lower layer that reaches up: refused.
+#include "core/fleet/Higher.h"
