@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
   // An installed copy without a data folder of its user has nowhere to work:
   // its own folder is never the fallback.
   if (const Data_Location where = Locate_Data(dir_exe); where.Dir_Data.empty())
-    return fatal(Message_Text(Msg_No_Data_Folder, {where.Why}));
+    return fatal(Text_Of(Message(Msg_No_Data_Folder, {where.Why})));
   Create_Windows(dir_exe);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = FTesselleFirmWare->frameGeometry();

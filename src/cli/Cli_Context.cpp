@@ -32,15 +32,15 @@ void Cli_Context::Open_Folder(const std::string& root, const std::string& dir_pr
   if (writes) folders = Init_Folders(St, root, dir_program);
   else Set_Folder_Paths(St, root, dir_program);
   // The tool never writes the settings, so nothing of them is lost: say so and go on.
-  const std::vector<std::string> files = Read_Settings_And_Language(St, false);
+  const std::vector<Message> files = Read_Settings_And_Language(St, false);
   Use_Message_Catalogue(&St.SL_Lang);
   Folder_Open_ = true;
-  for (const Folder_Problem& p : folders) std::cerr << "warning: " << Folder_Problem_Text(p) << "\n";
-  for (const std::string& problem : files) std::cerr << "warning: " << problem << "\n";
+  for (const Folder_Problem& p : folders) std::cerr << Text_Of(Message(Msg_Warning_Line, {Folder_Problem_Message(p)})) << "\n";
+  for (const Message& problem : files) std::cerr << Text_Of(Message(Msg_Warning_Line, {problem})) << "\n";
 }
 
 int Cli_Context::Refuse(int entry) const {
-  std::cerr << St.Lang(entry) << "\n";
+  std::cerr << Message_Text(entry) << "\n";
   return Exit_Refused;
 }
 
@@ -52,9 +52,7 @@ bool Cli_Context::Open(const std::string& name) {
 
 int Cli_Context::Lock(const std::string& name) {
   const Result<> locked = Lock_Configuration(St, name, Held, Lock_Wait);
-  if (locked.Ok()) return Exit_Done;
-  std::cerr << Text_Of(locked) << "\n";
-  return Exit_File;
+  return locked.Ok() ? Exit_Done : Failure_Exit(locked);
 }
 
 Progress_Line::Progress_Line(bool forced, int entry) : Entry_(entry) {
@@ -117,11 +115,6 @@ std::string Printable(const std::string& value) {
   return out;
 }
 
-int File_Error(const std::string& message) {
-  std::cerr << message << "\n";
-  return Exit_File;
-}
-
 int Usage_Error(const std::string& message) {
   std::cerr << message << "\n";
   return Exit_Usage;
@@ -137,7 +130,7 @@ Result<std::string> Read_Named(const std::string& file, size_t limit) {
 
 int Read_Named_File(const std::string& file, size_t limit, std::string& bytes) {
   Result<std::string> read = Read_Named(file, limit);
-  if (!read.Ok()) return File_Error(Text_Of(read));
+  if (!read.Ok()) return Failure_Exit(read);
   bytes = std::move(read.Value());
   return Exit_Done;
 }
@@ -147,15 +140,14 @@ Result<Image_Configuration> Read_Image_File(const std::string& file) {
   if (!read.Ok()) return Result<Image_Configuration>::Failure_Of(read);
   const std::string& bytes = read.Value();
   Result<Image_Configuration> decoded = Configuration_From_Image(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!decoded.Ok()) return Result<Image_Configuration>::Failure(file + ": " + Text_Of(decoded), Failure_Kind::Refused);
+  if (!decoded.Ok())
+    return Result<Image_Configuration>::Failure(Message::Joined("%1: %2", {file, decoded.Why()}), Failure_Kind::Refused);
   return decoded;
 }
 
 int Create_Or_Refuse(Cli_Context& c, const std::string& name) {
   const Result<> created = Create_Project(c.St, name);
-  if (created.Ok()) return Exit_Done;
-  std::cerr << Text_Of(created) << "\n";
-  return created.Kind() == Failure_Kind::Refused ? Exit_Refused : Exit_File;
+  return created.Ok() ? Exit_Done : Failure_Exit(created);
 }
 
 int Open_Stated(Cli_Context& c, const std::string& name, Stated_Par_Gen& stated) {
@@ -191,7 +183,7 @@ int Write_Output(const std::string& out_file, const std::string& text) {
     return Exit_Done;
   }
   const Result<> saved = Atomic_Write(To_Path(out_file), text);
-  if (!saved.Ok()) return File_Error(Text_Of(saved));
+  if (!saved.Ok()) return Failure_Exit(saved);
   std::cout << out_file << "\n";
   return Exit_Done;
 }

@@ -79,9 +79,8 @@ class Progress_Line {
 // are written as escapes, so no value can start a line of its own or steer the terminal.
 std::string Printable(const std::string& value);
 
-// Message on stderr; Exit_File.
-int File_Error(const std::string& message);
-// A failure's message on stderr; its exit status (Exit_Status_Of).
+// A failure's message on stderr; its exit status (Exit_Status_Of): the one way
+// a command ends on a failure.
 int Failure_Exit(const Outcome& failed);
 
 // Message on stderr; Exit_Usage.

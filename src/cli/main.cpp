@@ -154,10 +154,12 @@ int main(int argc, char** argv) {
       [&]() -> int {
         if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);
         const Result<std::string> program = Program_Folder();
-        if (!program.Ok() && root.empty()) return File_Error(Message_Text(Msg_No_Program_Folder, {Text_Of(program)}));
+        if (!program.Ok() && root.empty())
+          return Failure_Exit(Result<>::Failure(Message(Msg_No_Program_Folder, {program.Why()})));
         const std::string dir_program = program.Value_Or({});
         const Data_Location where = Locate_Data(dir_program);
-        if (where.Dir_Data.empty() && root.empty()) return File_Error(Message_Text(Msg_No_Data_Folder, {where.Why}));
+        if (where.Dir_Data.empty() && root.empty())
+          return Failure_Exit(Result<>::Failure(Message(Msg_No_Data_Folder, {where.Why})));
         if (version) {
           std::cout << "cx40215-cli " << Version_SW << "\n"
                     << Message_Text(Msg_About_Data_Folder,

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "Fake_Messages.h"
+#include "core/lang/Message_Text.h"
 #include "core/shell/UComon.h"
 #include "support/Temp_Dir.h"
 
@@ -24,7 +25,7 @@ class Ui_Fixture : public ::testing::Test {
   void Start();
   std::string Projects(const std::string& name = "") const;
 
-  static QString Lang(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+  static QString Lang(int entry) { return QString::fromStdString(Message_Text(entry)); }
   static QString Label(QWidget* window, const char* name);
   static void Click(QWidget* window, const char* button);
   // Runs Trigger, which opens the modal dialog Expected, and answers it with

@@ -12,7 +12,7 @@ namespace {
 
 // A configuration (by name) or an image (by a path: anything holding a path
 // separator), as the device would get it; the failure's text when it cannot be had.
-std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Configuration& out) {
+Result<> Configuration_Of(Cli_Context& c, const std::string& what, Image_Configuration& out) {
   const bool is_path = what.find('/') != std::string::npos
 #ifdef _WIN32
                        || what.find('\\') != std::string::npos
@@ -20,15 +20,16 @@ std::string Configuration_Of(Cli_Context& c, const std::string& what, Image_Conf
       ;
   if (is_path) {
     Result<Image_Configuration> read = Read_Image_File(what);
-    if (!read.Ok()) return Text_Of(read);
+    if (!read.Ok()) return Result<>::Failure_Of(read);
     out = std::move(read.Value());
-    return {};
+    return Result<>::Success();
   }
-  if (!c.Open(what)) return what + ": " + Text_Of(No_Configuration(c.St, what));
+  if (!c.Open(what))
+    return Result<>::Failure(Message::Joined("%1: %2", {what, No_Configuration(c.St, what)}), Failure_Kind::Refused);
   Result<Image_Configuration> built = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
-  if (!built.Ok()) return Text_Of(built);
+  if (!built.Ok()) return Result<>::Failure_Of(built);
   out = std::move(built.Value());
-  return {};
+  return Result<>::Success();
 }
 
 // Exit 0 equal, 1 different, 3 when either side cannot be had (said, also in JSON).
@@ -44,11 +45,13 @@ class Diff_Command : public Command {
 
   int Run(Cli_Context& c) override {
     Image_Configuration first{Par_Gen_Window_Defaults(), {}, true, {}, {}}, second = first;
-    std::string failed = Configuration_Of(c, A_, first);
-    if (failed.empty()) failed = Configuration_Of(c, B_, second);
-    if (!failed.empty()) {
-      if (c.Json) Print_Json({{"error", failed}});
-      return File_Error(failed);
+    Result<> had = Configuration_Of(c, A_, first);
+    if (had.Ok()) had = Configuration_Of(c, B_, second);
+    if (!had.Ok()) {
+      // Not Exit_Status_Of: 1 says that the two differ.
+      if (c.Json) Print_Json({{"error", Text_Of(had)}});
+      std::cerr << Text_Of(had) << "\n";
+      return Exit_File;
     }
     const auto differences = Compare_Configurations(first, second);
     const int status = differences.empty() ? Exit_Done : Exit_Refused;

@@ -27,8 +27,8 @@ class Import_Command : public Command {
     if (const int busy = c.Lock(Name_); busy != Exit_Done) return busy;
     Result<> saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result<>::Success();
     if (saved.Ok()) saved = Write_DALI_Settings(c.St.File_DALI_Access, configuration.Devices);
-    if (!saved.Ok()) return File_Error(Text_Of(saved));
-    for (const std::string& note : configuration.Notes) std::cerr << "note: " << note << "\n";
+    if (!saved.Ok()) return Failure_Exit(saved);
+    for (const Message& note : configuration.Notes) std::cerr << Text_Of(Message(Msg_Note_Line, {note})) << "\n";
     std::cout << c.St.Dir_Project << "\n";
     return Exit_Done;
   }

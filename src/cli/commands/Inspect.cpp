@@ -27,7 +27,9 @@ class Inspect_Command : public Command {
         const Image_Configuration& configuration = decoded.Value();
         doc["parameters"] = Json_Parameters(configuration.Values);
         doc["dali"] = Json_Devices(Selection_Of(configuration.Devices));
-        doc["notes"] = configuration.Notes;
+        Json_Value notes = Json_Value::array();
+        for (const Message& note : configuration.Notes) notes.push_back(Text_Of(note));
+        doc["notes"] = notes;
       }
       Print_Json(doc);
       return status;

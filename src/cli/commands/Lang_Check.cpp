@@ -24,9 +24,9 @@ class Lang_Check_Command : public Command {
       if (parsed.Sets) {
         ++set;
         std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << Printable(parsed.Text) << "\"\n";
-      } else if (!parsed.Ignored_Why.empty()) {
+      } else if (!parsed.Ignored_Why.Empty()) {
         ++warnings;
-        std::cout << "line " << line_no << ": ignored: " << parsed.Ignored_Why << "\n";
+        std::cout << "line " << line_no << ": ignored: " << Text_Of(parsed.Ignored_Why) << "\n";
       }
       if (parsed.Lost_Digit) {
         ++warnings;

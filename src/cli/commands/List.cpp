@@ -13,7 +13,7 @@ class List_Command : public Command {
 
   int Run(Cli_Context& c) override {
     const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects);
-    if (!listed.Ok()) return File_Error(Text_Of(listed));
+    if (!listed.Ok()) return Failure_Exit(listed);
     const std::vector<std::string>& names = listed.Value();
     if (c.Json) {
       Print_Json({{"configurations", names}});

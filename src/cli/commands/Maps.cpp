@@ -5,6 +5,7 @@
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Maps.h"
 
 namespace {
@@ -25,14 +26,14 @@ class Maps_Command : public Configuration_Command {
   bool Locks() const override { return false; }
   int Run_Open(Cli_Context& c) override {
     const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
-    if (dali.Failed()) return File_Error(Text_Of(dali));
+    if (dali.Failed()) return Failure_Exit(dali);
     const std::string file = DALI_Maps_File_Name(File_);
     if (!Force_ && File_Exists(file)) {
-      std::cerr << file << ": " << c.St.Lang(Msg_Maps_Overwrite) << " (use --force to overwrite)\n";
+      std::cerr << file << ": " << Message_Text(Msg_Maps_Overwrite) << " (use --force to overwrite)\n";
       return Exit_Refused;
     }
-    const Result<> saved = Write_DALI_Maps(file, selection, c.St.Lang(Msg_Maps_Header));
-    if (!saved.Ok()) return File_Error(Text_Of(saved));
+    const Result<> saved = Write_DALI_Maps(file, selection, Message_Text(Msg_Maps_Header));
+    if (!saved.Ok()) return Failure_Exit(saved);
     std::cout << file << "\n";
     return Exit_Done;
   }

@@ -21,7 +21,7 @@ class New_Command : public Command {
     if (const int refused = Create_Or_Refuse(c, Name_); refused != Exit_Done) return refused;
     if (const int busy = c.Lock(Name_); busy != Exit_Done) return busy;
     const Result<> saved = Write_Par_Gen(c.St.File_ParGen, Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0));
-    if (!saved.Ok()) return File_Error(Text_Of(saved));
+    if (!saved.Ok()) return Failure_Exit(saved);
     std::cout << c.St.Dir_Project << "\n";
     return Exit_Done;
   }

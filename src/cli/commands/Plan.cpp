@@ -47,13 +47,13 @@ class Plan_Apply_Command : public Command {
     // Applied, the plan holds the program folder alone from its check to its last row.
     if (!Dry_Run_)
       if (const Result<> locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok())
-        return File_Error(Text_Of(locked));
+        return Failure_Exit(locked);
     if (!parsed.Ok()) return Refused(parsed);
     const Plan& plan = parsed.Value();
     for (const std::string& column : plan.Ignored_Columns)
       std::cerr << Message_Text(Msg_Note_Line, {Text_Of(Message(Msg_Plan_Column_Ignored, {column}))}) << "\n";
     // The whole plan is checked before anything is written.
-    Result<std::vector<Plan_Target>> checked = Result<std::vector<Plan_Target>>::Failure("");
+    Result<std::vector<Plan_Target>> checked = Result<std::vector<Plan_Target>>::Failure({});
     {
       Progress_Line progress(c.Progress_Wanted, Msg_Progress_Rows);
       checked = Check_Plan(plan, c.St, [&progress](size_t done, size_t total) { progress(done, total); });
@@ -70,7 +70,7 @@ class Plan_Apply_Command : public Command {
       if (const Result<> made = Create_Folders(Maps_Dir_); !made.Ok()) return Failure_Exit(made);
     // And that every file can be written, so a fault found now leaves no half-applied site.
     if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
-      return File_Error(File_ + ": " + Text_Of(writable));
+      return Refused(writable);
     if (Dry_Run_ && c.Json) return Print_Changes_Json(targets, missing);
     for (const Plan_Target& t : targets)
       for (const Parameter_Warning& w : t.Warnings)
@@ -93,9 +93,9 @@ class Plan_Apply_Command : public Command {
   }
 
  private:
+  // A failure of the plan as a whole, naming its file.
   int Refused(const Outcome& why) const {
-    std::cerr << File_ << ": " << Text_Of(why) << "\n";
-    return Exit_Status_Of(why);
+    return Failure_Exit(Result<>::Failure(Message::Joined("%1: %2", {File_, why.Why()}), why.Kind(), why.System_Code()));
   }
 
   static int Print_Changes_Json(const std::vector<Plan_Target>& targets, const std::vector<std::string>& missing) {

@@ -30,7 +30,7 @@ class Select_Command : public Configuration_Command {
   }
   int Run_Open(Cli_Context& c) override {
     const Result<> saved = Write_DALI_Selection(c.St.File_DALI_Access, Selection_);
-    return saved.Ok() ? Exit_Done : File_Error(Text_Of(saved));
+    return saved.Ok() ? Exit_Done : Failure_Exit(saved);
   }
 
  private:

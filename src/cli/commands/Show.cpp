@@ -15,7 +15,7 @@ class Show_Command : public Configuration_Command {
   int Run_Open(Cli_Context& c) override {
     const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
     if (stated.Status.Failed()) return Failure_Exit(stated.Status);
-    if (!stated.Has_File) std::cerr << "note: " << No_Par_Gen_Note << "\n";
+    if (!stated.Has_File) std::cerr << Text_Of(Message(Msg_Note_Line, {Message(Msg_No_Par_Gen_Yet)})) << "\n";
     if (c.Json) {
       Print_Json({{"name", Configuration},
                   {"has_par_gen", stated.Has_File},

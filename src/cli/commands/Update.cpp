@@ -34,10 +34,10 @@ class Update_Command : public Configuration_Command {
  protected:
   // The address first, read as the echo test reads it: a refused one leaves the
   // image as it was. The lock is held until the tool has read the image.
-  int Check_Open(Cli_Context& c) override {
+  int Check_Open(Cli_Context&) override {
     if (Parse_IPv4(Ip_) && Split_Dotted(Ip_, Request_.IP_Parts)) return Exit_Done;
-    std::cerr << c.St.Lang(Msg_Check_Address) << "\n" << Text_Of(Address_Refusal_Reason(Ip_)) << "\n";
-    return Exit_Refused;
+    return Failure_Exit(Result<>::Failure(Message::Joined("%1\n%2", {Message(Msg_Check_Address), Address_Refusal_Reason(Ip_)}),
+                                          Failure_Kind::Refused));
   }
 
   int Run_Open(Cli_Context& c) override {
@@ -74,27 +74,24 @@ class Update_Command : public Configuration_Command {
     };
     env.Update_Other_Converter = [this](const Message&) { return Force_; };
     const Device_Update_Outcome outcome = Run_Device_Update(request, env);
-    if (!outcome.Checked.Ok()) {
-      std::cerr << Text_Of(outcome.Checked) << "\n";
-      if (outcome.Checked.Why().Entry() == Msg_Address_Of_Other) std::cerr << Message_Text(Msg_Use_Force) << "\n";
+    // Refused before the device was asked, or by its echo test.
+    for (const Result<>* refused : {&outcome.Checked, &outcome.Echo}) {
+      if (refused->Ok()) continue;
+      std::cerr << Text_Of(*refused) << "\n";
+      if (refused->Why().Entry() == Msg_Address_Of_Other) std::cerr << Message_Text(Msg_Use_Force) << "\n";
       if (!outcome.Recorded.Ok()) std::cerr << Text_Of(outcome.Recorded) << "\n";
-      return Exit_Refused;
+      return Exit_Status_Of(*refused);
     }
-    if (!outcome.Echo_Passed()) {
-      std::cerr << c.St.Lang(outcome.Refusal) << (outcome.Reason.Empty() ? "" : "\n" + Text_Of(outcome.Reason)) << "\n";
-      if (!outcome.Recorded.Ok()) std::cerr << Text_Of(outcome.Recorded) << "\n";
-      return Exit_Refused;
-    }
-    if (!outcome.Written->Ok()) return File_Error(Text_Of(*outcome.Written));
-    if (!outcome.Tool->Started.Ok()) return File_Error(Text_Of(outcome.Tool->Started));
+    if (!outcome.Written->Ok()) return Failure_Exit(*outcome.Written);
+    if (!outcome.Tool->Started.Ok()) return Failure_Exit(outcome.Tool->Started);
     // Scripts act on the exit status: only a tool that ended with 0 is a done update.
-    if (const std::string verdict = Tool_End_Text(*outcome.Tool, request.Tool_Limit_Ms); !verdict.empty()) {
-      std::cerr << verdict << "\n";
+    if (const Message verdict = Tool_End(*outcome.Tool, request.Tool_Limit_Ms); !verdict.Empty()) {
+      std::cerr << Text_Of(verdict) << "\n";
       return Exit_Failed;
     }
     // Finished, but its end is not on record: the site's record would lack it.
-    if (!outcome.Recorded.Ok()) return File_Error(Text_Of(outcome.Recorded));
-    std::cout << Finished_Text(request, outcome, c.St.Lang(Update_Option_Entry(request.Option))) << "\n";
+    if (!outcome.Recorded.Ok()) return Failure_Exit(outcome.Recorded);
+    std::cout << Text_Of(Update_Finished(request, outcome)) << "\n";
     return Exit_Done;
   }
 

@@ -28,7 +28,7 @@ Result<> Write_Failure(const Std_Path& file, Message reason, int system_code = 0
 }
 
 #ifndef _WIN32
-Result<> Write_Failure(const Std_Path& file, int err) { return Write_Failure(file, std::strerror(err), err); }
+Result<> Write_Failure(const Std_Path& file, int err) { return Write_Failure(file, System_Reason(err), err); }
 #endif
 
 // Temporary files are ".cx-" + 16 random hex digits + ".tmp" beside the target:
@@ -132,7 +132,7 @@ Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
   if (!FlushFileBuffers(h)) return fail(Last_Os_Error());
   CloseHandle(h);
   if (!MoveFileExW(tmp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const std::string reason = Last_Os_Error();
+    const Message reason = Last_Os_Error();
     DeleteFileW(tmp.c_str());
     return Write_Failure(file, reason);
   }

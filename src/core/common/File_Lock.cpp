@@ -21,8 +21,6 @@
 #include <unistd.h>
 #endif
 
-const char* const Unnamed_Holder = "another program";
-
 namespace {
 
 constexpr size_t Holder_Text_Limit = 512;
@@ -62,10 +60,17 @@ std::string Printable_Words(std::string said) {
 
 // The holder's words as read from the lock file, which anyone may write: one
 // line of text, control characters shown as "?".
+// "" where the holder said nothing.
 std::string Holder_Said(const char* text, size_t size) {
   const std::string_view words(text, size);
-  if (size == 0 || words.substr(0, Was_Prefix.size()) == Was_Prefix) return Unnamed_Holder;
+  if (size == 0 || words.substr(0, Was_Prefix.size()) == Was_Prefix) return {};
   return Printable_Words(std::string(words));
+}
+
+// The holder as a refusal names it.
+Message Holder_Named(const char* text, size_t size) {
+  std::string said = Holder_Said(text, size);
+  return said.empty() ? Message(Msg_Unnamed_Holder) : Message::Verbatim(std::move(said));
 }
 
 // The last exclusive holder's words in a released lock file's Text, or "".
@@ -126,7 +131,7 @@ std::string File_Lock::Current_Holder(const std::string& file) {
     UnlockFileEx(h, 0, 1, 0, &unlock);
   }
   CloseHandle(h);
-  return said == Unnamed_Holder ? std::string() : said;
+  return said;
 }
 
 std::string File_Lock::Last_Holder(const std::string& file) {
@@ -179,7 +184,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
       from.Offset = 1;
       ReadFile(h, text, sizeof text - 1, &got, &from);
       CloseHandle(h);
-      return Result<>::Failure(Message(Msg_Being_Written, {file, Holder_Said(text, got)}));
+      return Result<>::Failure(Message(Msg_Being_Written, {file, Holder_Named(text, got)}));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -218,12 +223,12 @@ int Open_Lock_File(const std::string& file, bool& created, Message& why) {
   if (fd < 0) {
     const int err = errno;
     if (err == ELOOP) why = Message(Msg_Is_Symlink);
-    else if (err != ENOENT) why = std::strerror(err);
+    else if (err != ENOENT) why = System_Reason(err);
     errno = err;
     return -1;
   }
   struct stat st{};
-  if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+  if (::fstat(fd, &st) != 0) why = System_Reason(errno);
   else if (!S_ISREG(st.st_mode)) why = Not_Regular_Why(st.st_mode);
   else if (st.st_nlink != 1) why = Message(Msg_Has_Links, {std::to_string(st.st_nlink)});
   if (!why.Empty()) {
@@ -286,7 +291,7 @@ std::string File_Lock::Current_Holder(const std::string& file) {
     said = Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0);
   }
   ::close(fd);  // a lock taken to look is dropped with it
-  return said == Unnamed_Holder ? std::string() : said;
+  return said;
 }
 
 std::string File_Lock::Last_Holder(const std::string& file) {
@@ -309,11 +314,11 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
     if (fd < 0) {
       if (!why.Empty()) return Refused(file, why);
       if (tries < Replaced_Tries) continue;  // gone meanwhile: made again on the next try
-      return Result<>::Failure(Message(Msg_Cannot_Write, {file, std::strerror(ENOENT)}));
+      return Result<>::Failure(Message(Msg_Cannot_Write, {file, System_Reason(ENOENT)}));
     }
     while (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK && errno != EINTR) {
-        const std::string reason = Last_Os_Error();
+        const Message reason = Last_Os_Error();
         ::close(fd);
         return Result<>::Failure(Message(Msg_Cannot_Write, {file, reason}));
       }
@@ -322,7 +327,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
         const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
         ::close(fd);
         return Result<>::Failure(
-            Message(Msg_Being_Written, {file, Holder_Said(text, got > 0 ? static_cast<size_t>(got) : 0)}));
+            Message(Msg_Being_Written, {file, Holder_Named(text, got > 0 ? static_cast<size_t>(got) : 0)}));
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -331,7 +336,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
     if (!Still_Named(fd, file)) {
       ::close(fd);
       if (tries < Replaced_Tries || std::chrono::steady_clock::now() < until) continue;
-      return Result<>::Failure(Message(Msg_Being_Written, {file, Holder_Said("", 0)}));
+      return Result<>::Failure(Message(Msg_Being_Written, {file, Message(Msg_Unnamed_Holder)}));
     }
     Fd_ = fd;
     Exclusive_ = exclusive;

@@ -17,8 +17,6 @@
 // file that this process created itself (O_EXCL): an exclusive holder that
 // found the file there puts a file of its own in its place by rename, where the
 // folder lets it.
-// What a refused writer is told of a holder that says nothing of itself.
-extern const char* const Unnamed_Holder;
 
 class File_Lock {
  public:

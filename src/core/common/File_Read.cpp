@@ -35,7 +35,7 @@ Message Not_A_Regular_File(const Std_Path& path, bool* exists) {
   std::error_code ec;
   const auto st = std::filesystem::status(path, ec);
   if (exists) *exists = !ec && st.type() != std::filesystem::file_type::not_found;
-  if (ec) return st.type() == std::filesystem::file_type::not_found ? Message(Msg_File_Does_Not_Exist) : ec.message();
+  if (ec) return st.type() == std::filesystem::file_type::not_found ? Message(Msg_File_Does_Not_Exist) : Message::Verbatim(ec.message());
   switch (st.type()) {
     case std::filesystem::file_type::regular: return {};
     case std::filesystem::file_type::directory: return Message(Msg_Is_Folder);
@@ -65,7 +65,7 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
       return Failure(file, Last_Os_Error());
     }
   } catch (const std::exception& e) {
-    return Failure(file, e.what());
+    return Failure(file, Message::Verbatim(e.what()));
   }
   return out;
 }
@@ -86,7 +86,7 @@ Message Not_A_Regular_File(const Std_Path& path, bool* exists) {
   if (::stat(path.c_str(), &st) != 0) {
     const int err = errno;
     if (exists) *exists = err != ENOENT;
-    return err == ENOENT ? Message(Msg_File_Does_Not_Exist) : std::strerror(err);
+    return err == ENOENT ? Message(Msg_File_Does_Not_Exist) : System_Reason(err);
   }
   if (exists) *exists = true;
   return Not_Regular_Why(st.st_mode);
@@ -97,7 +97,7 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
   if (::stat(file.c_str(), &st) != 0) {
     const int err = errno;
     if (err == ENOENT) return Result<std::string>::File_Missing();
-    return Failure(file, std::strerror(err), err);
+    return Failure(file, System_Reason(err), err);
   }
   if (!S_ISREG(st.st_mode)) return Failure(file, Not_Regular_Why(st.st_mode));
   if (static_cast<unsigned long long>(st.st_size) > limit) return Failure(file, Too_Large(static_cast<unsigned long long>(st.st_size), limit));
@@ -107,7 +107,7 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT) return Result<std::string>::File_Missing();
-    return Failure(file, std::strerror(err), err);
+    return Failure(file, System_Reason(err), err);
   }
   struct Closer {
     int Fd;
@@ -119,7 +119,7 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
 Result<std::string> Read_Bounded_Fd(int fd, const Std_Path& file, size_t limit) {
   std::string out;
   struct stat st{};
-  if (::fstat(fd, &st) != 0) return Failure(file, std::strerror(errno), errno);
+  if (::fstat(fd, &st) != 0) return Failure(file, System_Reason(errno), errno);
   if (!S_ISREG(st.st_mode)) return Failure(file, Not_Regular_Why(st.st_mode));
   if (static_cast<unsigned long long>(st.st_size) > limit) return Failure(file, Too_Large(static_cast<unsigned long long>(st.st_size), limit));
   try {
@@ -130,7 +130,7 @@ Result<std::string> Read_Bounded_Fd(int fd, const Std_Path& file, size_t limit) 
       if (n < 0) {
         if (errno == EINTR) continue;
         const int err = errno;
-        return Failure(file, std::strerror(err), err);
+        return Failure(file, System_Reason(err), err);
       }
       if (n == 0) break;
       at += n;

@@ -77,7 +77,7 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
   Http_Reply reply;
   const Curl_Api& c = Curl();
   if (!c.Loaded) {
-    return Got::Failure("the HTTP library (libcurl) cannot be loaded");
+    return Got::Failure(Message(Msg_Http_Library_Missing));
   }
   // Handles that are released however the request ends.
   struct Easy {
@@ -96,12 +96,12 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
   } headers{c};
   CURL* const curl = easy.Handle;
   if (!curl) {
-    return Got::Failure("cannot create an HTTP client");
+    return Got::Failure(Message(Msg_Http_Client_Failed));
   }
   for (const std::string& h : request.Headers) {
     curl_slist* longer = c.Slist_Append(headers.List, h.c_str());
     if (!longer) {
-      return Got::Failure("cannot build the request headers");
+      return Got::Failure(Message(Msg_Http_Headers_Failed));
     }
     headers.List = longer;
   }
@@ -127,12 +127,12 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
   set(CURLOPT_WRITEFUNCTION, "WRITEFUNCTION", Write_Body);
   set(CURLOPT_WRITEDATA, "WRITEDATA", static_cast<void*>(&sink));
   if (refused) {
-    return Got::Failure(std::string("the HTTP library refused the setting CURLOPT_") + refused);
+    return Got::Failure(Message(Msg_Http_Setting_Refused, {std::string("CURLOPT_") + refused}));
   }
 
   const CURLcode rc = c.Easy_Perform(curl);
   if (c.Easy_Getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status) != CURLE_OK) reply.Status = 0;
-  if (rc != CURLE_OK) return Got::Failure(sink.Too_Large ? "the reply is larger than allowed" : c.Easy_Strerror(rc));
-  if (reply.Status < 200 || reply.Status > 299) return Got::Failure("HTTP status " + std::to_string(reply.Status));
+  if (rc != CURLE_OK) return Got::Failure(sink.Too_Large ? Message(Msg_Http_Reply_Too_Large) : Message::Verbatim(c.Easy_Strerror(rc)));
+  if (reply.Status < 200 || reply.Status > 299) return Got::Failure(Message(Msg_Http_Status, {std::to_string(reply.Status)}));
   return reply;
 }

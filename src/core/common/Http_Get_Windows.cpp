@@ -29,7 +29,7 @@ std::wstring Widen(const std::string& text) {
   return out;
 }
 
-std::string System_Message(DWORD code) {
+Message System_Message(DWORD code) {
   wchar_t* buffer = nullptr;
   const HMODULE winhttp = GetModuleHandleW(L"winhttp.dll");
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
@@ -39,14 +39,14 @@ std::string System_Message(DWORD code) {
   for (DWORD i = 0; i < n; ++i) text += buffer[i] < 128 ? static_cast<char>(buffer[i]) : '?';
   if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text.empty() ? "WinHTTP error " + std::to_string(code) : text;
+  return text.empty() ? Message(Msg_Http_System_Error, {std::to_string(code)}) : Message::Verbatim(text);
 }
 
 }  // namespace
 
 Result<Http_Reply> Http_Get(const Http_Request& request) {
-  auto fail = [](const std::string& why) { return Result<Http_Reply>::Failure(why); };
-  if (request.Url.compare(0, 7, "http://") != 0) return fail("only http:// addresses are asked");
+  auto fail = [](const Message& why) { return Result<Http_Reply>::Failure(why); };
+  if (request.Url.compare(0, 7, "http://") != 0) return fail(Message(Msg_Http_Only_Http));
   const std::wstring url = Widen(request.Url);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
@@ -54,7 +54,7 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
   parts.dwUrlPathLength = static_cast<DWORD>(-1);
   parts.dwExtraInfoLength = static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts) || parts.nScheme != INTERNET_SCHEME_HTTP)
-    return fail("not an http:// address: " + request.Url);
+    return fail(Message(Msg_Http_Not_Http, {request.Url}));
   const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   const std::wstring path = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
                             std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength);
@@ -69,7 +69,7 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
     std::condition_variable Done_Signal;
     bool Done = false;
     Http_Reply Reply;
-    std::string Error;  // why no complete 2xx reply came
+    Message Error;  // why no complete 2xx reply came
   };
   auto x = std::make_shared<Exchange>();
   // No proxy, whatever the system says; no redirects.
@@ -94,8 +94,8 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
   const size_t limit = request.Max_Body_Bytes;
   std::thread worker([x, handle, headers, limit] {
     Http_Reply r;
-    std::string error;
-    auto finish = [&error](const std::string& why) { error = why; };
+    Message error;
+    auto finish = [&error](const Message& why) { error = why; };
     if (!WinHttpSendRequest(handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
                             static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         !WinHttpReceiveResponse(handle, nullptr)) {
@@ -115,11 +115,11 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
             break;
           }
           if (read == 0) {
-            if (r.Status < 200 || r.Status > 299) finish("HTTP status " + std::to_string(r.Status));
+            if (r.Status < 200 || r.Status > 299) finish(Message(Msg_Http_Status, {std::to_string(r.Status)}));
             break;
           }
           if (r.Body.size() + read > limit) {
-            finish("the reply is larger than allowed");
+            finish(Message(Msg_Http_Reply_Too_Large));
             break;
           }
           r.Body.append(buffer, read);
@@ -139,10 +139,10 @@ Result<Http_Reply> Http_Get(const Http_Request& request) {
   }
   if (!in_time) {
     worker.detach();
-    return fail("no complete answer within " + std::to_string(request.Total_Timeout_Ms) + " ms");
+    return fail(Message(Msg_Http_No_Answer_Within, {std::to_string(request.Total_Timeout_Ms)}));
   }
   worker.join();
   std::lock_guard<std::mutex> g(x->Lock);
-  if (!x->Error.empty()) return fail(x->Error);
+  if (!x->Error.Empty()) return fail(x->Error);
   return x->Reply;
 }

@@ -23,7 +23,7 @@
 namespace {
 
 Result<Echo_Reply> Not_Numeric(const std::string& address) {
-  return Result<Echo_Reply>::Failure("\"" + address + "\" is not a numeric IPv4 address");
+  return Result<Echo_Reply>::Failure(Message(Msg_Not_Numeric_IPv4, {address}));
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ Message No_Socket(const Icmp_Socket& s, const std::string& helper, const Helper_
   }
   const Message refusal(Msg_No_Icmp_Socket, {reasons});
   if (!rules) return refusal;
-  return Message("%1\n%2", {refusal, Message(Msg_Icmp_Permission_Hint, {helper.empty() ? Helper_Name : helper})});
+  return Message::Joined("%1\n%2", {refusal, Message(Msg_Icmp_Permission_Hint, {helper.empty() ? Helper_Name : helper})});
 }
 
 }  // namespace

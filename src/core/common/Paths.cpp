@@ -107,7 +107,7 @@ Result<> Create_Folders(const std::string& path) {
   std::filesystem::create_directories(To_Path(path), ec);
   if (Folder_Exists(path)) return Result<>::Success();
   const int code = ec ? ec.value() : ENOTDIR;
-  return Result<>::Failure(ec ? ec.message() : std::string(std::strerror(ENOTDIR)), Failure_Kind::Failed, code);
+  return Result<>::Failure(ec ? Message::Verbatim(ec.message()) : System_Reason(ENOTDIR), Failure_Kind::Failed, code);
 }
 
 Result<> Folder_Writable(const std::string& path) {
@@ -126,7 +126,7 @@ Result<> Folder_Writable(const std::string& path) {
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     const int code = errno;
-    return Result<>::Failure(std::strerror(code), Failure_Kind::Failed, code);
+    return Result<>::Failure(System_Reason(code), Failure_Kind::Failed, code);
   }
   ::close(fd);
   ::unlink(probe.c_str());
@@ -154,16 +154,18 @@ Result<std::string> Program_Folder() {
   std::error_code ec;
   const Std_Path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec || !exe.is_absolute())
-    return Result<std::string>::Failure(ec ? ec.message() : "/proc/self/exe names no absolute path",
+    return Result<std::string>::Failure(ec ? Message::Verbatim(ec.message()) : Message(Msg_Program_Path_Unknown),
                                         Failure_Kind::Failed, ec.value());
   return Path_Text(exe.parent_path());
 #endif
 }
 
-std::string Last_Os_Error() {
+Message Last_Os_Error() {
 #ifdef _WIN32
   const DWORD code = GetLastError();
-  if (code != 0) return std::system_category().message(static_cast<int>(code));
+  if (code != 0) return Message::Verbatim(std::system_category().message(static_cast<int>(code)));
 #endif
-  return std::strerror(errno);
+  return System_Reason(errno);
 }
+
+Message System_Reason(int err) { return Message::Verbatim(std::strerror(err)); }

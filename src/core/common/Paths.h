@@ -54,5 +54,7 @@ Result<> Folder_Writable(const std::string& path);
 // determined. Never a guess such as "/" or ".".
 Result<std::string> Program_Folder();
 
-// The OS description of the last failed call (errno, or GetLastError on Windows).
-std::string Last_Os_Error();
+// The system's own words for the last failed call (errno, or GetLastError on
+// Windows), and for the error number Err, as a message shown as it is.
+Message Last_Os_Error();
+Message System_Reason(int err);

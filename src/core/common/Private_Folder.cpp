@@ -39,10 +39,10 @@ Result<> Check_Chain(const std::string& path) {
     pos = next == std::string::npos ? path.size() : next;
     if (prefix.empty()) prefix = "/";
     struct stat st{};
-    if (::lstat(prefix.c_str(), &st) != 0) return Not_Private(prefix, std::strerror(errno));
+    if (::lstat(prefix.c_str(), &st) != 0) return Not_Private(prefix, System_Reason(errno));
     if (!Trusted_Owner(st.st_uid)) return Not_Private(prefix, Owner_Why(st.st_uid));
     if (S_ISLNK(st.st_mode)) continue;  // what it leads to is judged in the resolved chain
-    if (!S_ISDIR(st.st_mode)) return Not_Private(prefix, std::strerror(ENOTDIR));
+    if (!S_ISDIR(st.st_mode)) return Not_Private(prefix, System_Reason(ENOTDIR));
     const bool last = pos >= path.size();
     if ((st.st_mode & 022) && (last || !(st.st_mode & S_ISVTX)))
       return Not_Private(prefix, Message(Msg_Writable_By_Others));
@@ -53,20 +53,20 @@ Result<> Check_Chain(const std::string& path) {
 }  // namespace
 
 Result<> Check_Private_Folder(const std::string& dir) {
-  if (dir.empty() || dir[0] != '/') return Not_Private(dir, std::strerror(EINVAL));
+  if (dir.empty() || dir[0] != '/') return Not_Private(dir, System_Reason(EINVAL));
   if (Result<> literal = Check_Chain(dir); !literal.Ok()) return literal;
   char resolved[PATH_MAX];
-  if (!::realpath(dir.c_str(), resolved)) return Not_Private(dir, std::strerror(errno));
+  if (!::realpath(dir.c_str(), resolved)) return Not_Private(dir, System_Reason(errno));
   if (Result<> real = Check_Chain(resolved); !real.Ok()) return real;
   struct stat st{};
-  if (::stat(resolved, &st) != 0) return Not_Private(dir, std::strerror(errno));
+  if (::stat(resolved, &st) != 0) return Not_Private(dir, System_Reason(errno));
   if (st.st_uid != ::geteuid()) return Not_Private(resolved, Owner_Why(st.st_uid));
   return Result<>::Success();
 }
 
 Message Not_Private_File(int fd) {
   struct stat st{};
-  if (::fstat(fd, &st) != 0) return std::strerror(errno);
+  if (::fstat(fd, &st) != 0) return System_Reason(errno);
   if (!S_ISREG(st.st_mode)) return Not_Regular_Why(st.st_mode);
   if (st.st_uid != ::geteuid()) return Owner_Why(st.st_uid);
   if (st.st_nlink != 1) return Message(Msg_Has_Links, {std::to_string(st.st_nlink)});

@@ -125,7 +125,7 @@ Result<> Start_By_Descriptor(int fd, const std::string& path, pid_t& pid) {
   ::close(report[1]);
   if (pid < 0) {
     ::close(report[0]);
-    return Start_Failure(path, std::strerror(fork_err));
+    return Start_Failure(path, System_Reason(fork_err));
   }
   int err = 0;
   ssize_t got;
@@ -136,7 +136,7 @@ Result<> Start_By_Descriptor(int fd, const std::string& path, pid_t& pid) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     pid = -1;
-    return Start_Failure(path, std::strerror(err));
+    return Start_Failure(path, System_Reason(err));
   }
   return Result<>::Success();
 }
@@ -152,7 +152,7 @@ Result<> Child_Process::Start(const Program_File& program) {
     if (const Message why = Not_A_Regular_File(To_Path(path)); !why.Empty()) return Start_Failure(path, why);
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     const int err = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
-    if (err != 0) return Start_Failure(path, std::strerror(err));
+    if (err != 0) return Start_Failure(path, System_Reason(err));
   }
   Pid = pid;
   Ended = false;
@@ -192,7 +192,7 @@ Result<Captured_Run> Run_Captured(const std::string& path, const std::vector<std
   ::close(out[1]);
   if (err != 0) {
     ::close(out[0]);
-    return Run::Failure_Of(Start_Failure(path, std::strerror(err)));
+    return Run::Failure_Of(Start_Failure(path, System_Reason(err)));
   }
   Captured_Run run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -8,6 +8,7 @@
 
 #include "core/common/Atomic_File.h"
 #include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Maps.h"
 #include "core/fleet/Plan.h"
 #include "core/image/Image_Builder.h"
@@ -26,7 +27,7 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
   };
   if (!t.Exists) {
     if (const Result<> created = Create_Listed_Project(st, t.Name); !created.Ok())
-      return failed(Result<>::Failure(Message("%1: %2", {t.Name, created.Why()}), created.Kind(), created.System_Code()));
+      return failed(Result<>::Failure(Message::Joined("%1: %2", {t.Name, created.Why()}), created.Kind(), created.System_Code()));
     d.Wrote = true;
   } else if (!t.Rename_To.empty()) {
     if (const Result<> renamed = Rename_Configuration(st, t.Name, t.Rename_To); !renamed.Ok()) return failed(renamed);
@@ -50,7 +51,7 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
   d.Wrote = d.Wrote || built.Value().Written;
   if (!maps_dir.empty()) {
     const Result<bool> maps =
-        Update_DALI_Maps(Join_Path(maps_dir, t.Final_Name() + ".csv"), t.Selection_After, st.Lang(Msg_Maps_Header));
+        Update_DALI_Maps(Join_Path(maps_dir, t.Final_Name() + ".csv"), t.Selection_After, Message_Text(Msg_Maps_Header));
     if (!maps.Ok()) return failed(maps);
     d.Wrote = d.Wrote || maps.Value();
   }

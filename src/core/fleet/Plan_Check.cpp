@@ -206,12 +206,12 @@ Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Como
     const Result<> probed = Folder_Writable(folder);
     if (probed.Ok()) return probed;
     const Message why(Msg_Cannot_Write_Folder, {folder, probed.Why()});
-    return Result<>::Failure(where.Empty() ? why : Message("%1: %2", {where, why}), Failure_Kind::Failed,
+    return Result<>::Failure(where.Empty() ? why : Message::Joined("%1: %2", {where, why}), Failure_Kind::Failed,
                              probed.System_Code());
   };
   // The maps folder is made where missing.
   if (!maps_dir.empty())
-    if (Result<> r = writable(Nearest_Existing(maps_dir), "--maps"); !r.Ok()) return r;
+    if (Result<> r = writable(Nearest_Existing(maps_dir), Message::Verbatim("--maps")); !r.Ok()) return r;
   // New configurations go into PROJECTS, made with its parents where missing.
   if (std::any_of(targets.begin(), targets.end(), [](const Plan_Target& t) { return !t.Exists || !t.Rename_To.empty(); }))
     if (Result<> r = writable(Nearest_Existing(st.Dir_Projects), {}); !r.Ok()) return r;

@@ -81,7 +81,7 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const
   for (const std::string& name : names) {
     if (progress) progress(entries.size(), names.size());
     if (!Configuration_Exists(st, name))
-      return Result<std::vector<Report_Entry>>::Failure(Message("%1: %2", {name, No_Configuration(st, name)}),
+      return Result<std::vector<Report_Entry>>::Failure(Message::Joined("%1: %2", {name, No_Configuration(st, name)}),
                                                         Failure_Kind::Refused);
     Open_Configuration(st, name);
     Report_Entry e;

@@ -3,7 +3,6 @@
 #include "core/common/Atomic_File.h"
 #include "core/text/Str_Util.h"
 #include "core/common/Xml_File.h"
-#include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Access.h"
 #include "core/params/Controllo_Dati.h"
 #include "core/params/Par_Gen.h"
@@ -114,7 +113,7 @@ Result<> Image_Builder::Build_Bin(const std::string& file_par_gen, const std::st
 Result<> Image_Builder::Save_Bin(const std::string& dir_project) const {
   const std::string path = Bank_Bin_Path(dir_project);
   if (Bin_Length != static_cast<size_t>(Image_Size))
-    return Result<>::Failure(Message_Text(Msg_Cannot_Write, {path, Message_Text(Msg_No_Image_Built)}));
+    return Result<>::Failure(Message(Msg_Cannot_Write, {path, Message(Msg_No_Image_Built)}));
   return Atomic_Write(To_Path(path),
                       std::string_view(reinterpret_cast<const char*>(Bin_Buffer.data()), Bin_Length));
 }

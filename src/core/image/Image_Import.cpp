@@ -37,9 +37,9 @@ Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>&
   c.Values = Par_Gen_Window_Defaults();
   const Image_Report report = Describe_Image(bytes);
   if (!report.Size_Ok)
-    return Result<Image_Configuration>::Failure("the image holds " + std::to_string(bytes.size()) + " bytes, not " +
-                               std::to_string(Image_Size));
-  if (!report.Checksum_Ok) return Result<Image_Configuration>::Failure("the image's checksum is wrong: it is damaged");
+    return Result<Image_Configuration>::Failure(
+        Message(Msg_Image_Size_Wrong, {std::to_string(bytes.size()), std::to_string(Image_Size)}));
+  if (!report.Checksum_Ok) return Result<Image_Configuration>::Failure(Message(Msg_Image_Checksum_Wrong));
 
   Par_Block block;
   std::copy(bytes.begin(), bytes.begin() + Par_Block_Size, block.Bytes.begin());
@@ -51,7 +51,7 @@ Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>&
   for (int i = 0; i < 4; ++i) gateway_off = gateway_off && block.Field(Block_Field::MTCPs_GAT, i) == No_Gateway_Octet;
   c.Values[Pg::MTCPs_EN_GAT] = gateway_off ? "0" : "1";
   if (gateway_off) {
-    c.Notes.push_back("the gateway is off: the image does not hold its address (the editor's default is used)");
+    c.Notes.push_back(Message(Msg_Note_Gateway_Off));
   } else {
     for (int i = 0; i < 4; ++i) c.Values[Pg::MTCPs_GAT1 + i] = Octet_Text(block, Block_Field::MTCPs_GAT, i);
   }
@@ -61,37 +61,34 @@ Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>&
   for (int k = 0; k < 3; ++k)
     if (Baud_Rates[k] == rate) rate_index = k;
   if (rate_index < 0) {
-    c.Notes.push_back("the DeviceNet bit rate " + std::to_string(rate) + " is none the editor offers (500K is used)");
+    c.Notes.push_back(Message(Msg_Note_Bit_Rate, {std::to_string(rate)}));
     rate_index = 2;
   }
   c.Values[Pg::DNETS_BAUDRATE] = std::to_string(rate_index);
   c.Values[Pg::DNETS_NB_IN] = std::to_string(block.Field(Block_Field::DNetS_NB_In));
   c.Has_Par_Gen = block.Field(Block_Field::DNetS_NB_In) != 0;
   if (!c.Has_Par_Gen)
-    c.Notes.push_back("the image was built without communication parameters: the configuration gets no ParGen.xml");
+    c.Notes.push_back(Message(Msg_Note_Image_Without_Par_Gen));
   c.Values[Pg::DALI_CONSOLE_PORT] = std::to_string(block.Field(Block_Field::DALI_Console_Port));
   const uint32_t options = block.Field(Block_Field::DALI_Options);
   c.Values[Pg::DALI_ENABLE_DALI_2] = (options & DALI_Option_DALI_2) ? "1" : "0";
-  if ((options & ~DALI_Option_DALI_2) != 0) c.Notes.push_back("the image sets DALI options the files cannot set");
+  if ((options & ~DALI_Option_DALI_2) != 0) c.Notes.push_back(Message(Msg_Note_DALI_Options));
   // What the builder always writes the same way once there is a ParGen.xml.
   const uint32_t input = block.Field(Block_Field::DNetS_NB_In);
   if (input != 0 && input != static_cast<uint32_t>(DNet_NB_In))
-    c.Notes.push_back("the image's input size " + std::to_string(input) + " is none the files give (" +
-                      std::to_string(DNet_NB_In) + ")");
+    c.Notes.push_back(Message(Msg_Note_Input_Size, {std::to_string(input), std::to_string(DNet_NB_In)}));
   if (block.Field(Block_Field::DALI_Table_Address) != DALI_Table_Address_Value)
-    c.Notes.push_back("the image's DALI table address " + std::to_string(block.Field(Block_Field::DALI_Table_Address)) +
-                      " is none the files give");
+    c.Notes.push_back(Message(Msg_Note_Table_Address, {std::to_string(block.Field(Block_Field::DALI_Table_Address))}));
   for (int at = 0; at < Par_Block_Size; ++at)
     if (Field_At(at) == nullptr && block.Bytes[static_cast<size_t>(at)] != 0)
-      c.Notes.push_back("the image sets the padding byte " + std::to_string(at) + ", which the files cannot set");
+      c.Notes.push_back(Message(Msg_Note_Padding, {std::to_string(at)}));
 
   // Reserved fields keep their defaults in every image the files can give.
   for (const Par_Field& f : Par_Block_Fields()) {
     if (f.Handle != Block_Field::Count) continue;
     for (int i = 0; i < f.Count; ++i)
       if (block.Get(f.Offset + i * f.Width, f.Width) != f.Default_Of(i)) {
-        c.Notes.push_back("the image sets the reserved field at byte " + std::to_string(f.Offset) +
-                          ", which the files cannot set");
+        c.Notes.push_back(Message(Msg_Note_Reserved, {std::to_string(f.Offset)}));
         break;
       }
   }
@@ -111,21 +108,21 @@ Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>&
     const bool min_max = (w & DALI_Recall_Min_Max_Bit) != 0, old_value = (w & DALI_Recall_Old_Value_Bit) != 0;
     d.Recall = min_max ? Recall_Level::Min_Max_Level : old_value ? Recall_Level::Old_Value_Level : Recall_Level::None;
     if (min_max && old_value)
-      c.Notes.push_back("device " + std::to_string(n) + " recalls both levels, which the files cannot say");
+      c.Notes.push_back(Message(Msg_Note_Both_Levels, {std::to_string(n)}));
     const uint16_t known = DALI_Selected_Bit | DALI_Start_Break_Bit | DALI_Min_Max_Bit | DALI_Recall_Min_Max_Bit |
                            DALI_Recall_Old_Value_Bit;
-    if ((w & ~known) != 0) c.Notes.push_back("device " + std::to_string(n) + " has bits the files cannot set");
+    if ((w & ~known) != 0) c.Notes.push_back(Message(Msg_Note_Device_Bits, {std::to_string(n)}));
     selected += d.Selected ? 1 : 0;
   }
   for (int n = DALI_Devices; n < DALI_Words; ++n)
-    if (word(n) != 0) c.Notes.push_back("the DALI table's word " + std::to_string(n) + " is set, which the files cannot set");
+    if (word(n) != 0) c.Notes.push_back(Message(Msg_Note_Table_Word, {std::to_string(n)}));
   if (bytes[table] | bytes[table + 1] | bytes[table + 2] | bytes[table + 3])
-    c.Notes.push_back("the DALI table's head is set, which the files cannot set");
+    c.Notes.push_back(Message(Msg_Note_Table_Head));
   c.Values[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(selected));
   c.Image = bytes;
   if (block.Field(Block_Field::DNetS_NB_Out) != static_cast<uint32_t>(DALI_Output_Size(selected)))
-    c.Notes.push_back("the image's output size " + std::to_string(block.Field(Block_Field::DNetS_NB_Out)) +
-                      " does not follow its " + std::to_string(selected) + " selected devices");
+    c.Notes.push_back(Message(Msg_Note_Output_Size,
+                              {std::to_string(block.Field(Block_Field::DNetS_NB_Out)), std::to_string(selected)}));
   return c;
 }
 

@@ -20,7 +20,7 @@ struct Image_Configuration {
   bool Has_Par_Gen = true;
   // What the image holds that the files cannot, or the files hold that the image
   // does not (the gateway address of an image with the gateway off, say).
-  std::vector<std::string> Notes;
+  std::vector<Message> Notes;
   // The image's bytes, for a comparison of everything the device gets (empty
   // for a configuration not read from an image).
   std::vector<uint8_t> Image = {};
@@ -55,8 +55,6 @@ struct Stated_Par_Gen {
   // is missing): what a change of some values keeps of the others.
   Par_Gen_Texts Stored = {};
 };
-constexpr const char* No_Par_Gen_Note =
-    "no ParGen.xml yet: these are the values its image takes; set, or a plan row naming it, writes the file";
 Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::string& file_dali_access);
 
 // Values as they go into ParGen.xml: the input size the image will then hold.

@@ -10,7 +10,6 @@
 #include "core/common/File_Read.h"
 #include "core/text/Str_Util.h"
 #include "core/text/Text_Codec.h"
-#include "core/lang/Message_Text.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ struct Line_View {
   bool Sets = false;
   int Entry = -1;
   std::string_view Text;
-  const char* Ignored_Why = "";
+  Message Ignored_Why;
   bool Lost_Digit = false;
 };
 
@@ -106,12 +105,12 @@ Line_View Read_Line(std::string_view raw, int num_lang_str) {
   Line_View r;
   const std::string_view line = Trim_View(raw);
   if (line.substr(0, 3) != "STR") return r;
-  auto ignored = [&r](const char* why) {
-    r.Ignored_Why = why;
+  auto ignored = [&r](int why) {
+    r.Ignored_Why = Message(why);
     return r;
   };
   const size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return ignored("no \"=\"");
+  if (eq == std::string_view::npos) return ignored(Msg_Lang_Line_No_Equals);
   // The number stops one character before "=": that character (normally the
   // blank) is dropped, whatever it is, so "STR15=x" reads as entry 1.
   size_t num_end = eq;
@@ -121,15 +120,15 @@ Line_View Read_Line(std::string_view raw, int num_lang_str) {
     while (num_end > 3 && (static_cast<unsigned char>(line[num_end]) & 0xC0) == 0x80) --num_end;
   }
   const int32_t n = num_end > 3 ? Entry_Number(Trim_View(line.substr(3, num_end - 3))) : -1;
-  if (n < 0 || n >= num_lang_str) return ignored("no entry number from 0 to 1799 before \" =\"");
+  if (n < 0 || n >= num_lang_str) return ignored(Msg_Lang_Line_No_Number);
   r.Entry = n;
 
   std::string_view text = Trim_View(line.substr(eq + 1));
-  if (text.empty()) return ignored("empty text");
+  if (text.empty()) return ignored(Msg_Lang_Line_Empty);
   const size_t comment = text.find("/#/");
   if (comment != std::string_view::npos) {
     text = Trim_View(text.substr(0, comment));
-    if (text.empty()) return ignored("empty text once the comment is cut off");
+    if (text.empty()) return ignored(Msg_Lang_Line_Empty_After_Comment);
   }
   if (text.substr(0, Pilcrow.size()) == Pilcrow) text.remove_prefix(Pilcrow.size());
   r.Text = text.substr(0, text.find(Pilcrow));
@@ -219,14 +218,14 @@ Result<> Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs,
     // A file that is there but cannot be read keeps the user's choice for the next start.
     if (chosen.Failed()) {
       Load_Default_Language(cat);
-      return Result<>::Failure(Text_Of(chosen) + "\n" + Message_Text(Msg_Language_Unreadable));
+      return Result<>::Failure(Message::Joined("%1\n%2", {chosen.Why(), Message(Msg_Language_Unreadable)}));
     }
   }
   language = "English";
   const Result<> english = Load_First_Language_File(cat, dirs, language);
   if (english.Failed()) {
     Load_Default_Language(cat);
-    return Result<>::Failure(Text_Of(english) + "\n" + Message_Text(Msg_Language_Unreadable));
+    return Result<>::Failure(Message::Joined("%1\n%2", {english.Why(), Message(Msg_Language_Unreadable)}));
   }
   return Result<>::Success();
 }

@@ -42,7 +42,7 @@ struct Language_Line {
   bool Sets = false;        // the line sets Entry to Text
   int Entry = -1;
   std::string Text;
-  std::string Ignored_Why;  // when it sets nothing: why (empty for lines that are no entry at all)
+  Message Ignored_Why;      // when it sets nothing: why (empty for lines that are no entry at all)
   bool Lost_Digit = false;  // "STR15=Text": a digit stood right before "=" and was dropped
 };
 Language_Line Parse_Language_Line(std::string_view line, int num_lang_str);

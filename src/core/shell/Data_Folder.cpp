@@ -12,7 +12,6 @@
 #endif
 
 #include "core/common/Paths.h"
-#include "core/lang/Message_Text.h"
 
 const char* const Installed_Marker = "cx40215.installed";
 
@@ -23,7 +22,7 @@ Result<std::string> User_Data_Folder() {
   const HRESULT hr = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &wide);
   if (FAILED(hr) || !wide) {
     if (wide) CoTaskMemFree(wide);
-    return Result<std::string>::Failure(std::system_category().message(static_cast<int>(hr)), Failure_Kind::Failed,
+    return Result<std::string>::Failure(Message::Verbatim(std::system_category().message(static_cast<int>(hr))), Failure_Kind::Failed,
                                         static_cast<int>(hr));
   }
   const std::string base = Path_Text(Std_Path(wide));
@@ -37,7 +36,7 @@ Result<std::string> User_Data_Folder() {
   if (const char* env = std::getenv("HOME"); env && env[0] == '/') home = env;
   if (home.empty())
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
-  if (home.empty()) return Result<std::string>::Failure("neither XDG_DATA_HOME nor HOME names an absolute folder");
+  if (home.empty()) return Result<std::string>::Failure(Message(Msg_No_Home_Folder));
   return Join_Path(Join_Path(Join_Path(home, ".local"), "share"), "cx40215");
 #endif
 }
@@ -51,7 +50,7 @@ Data_Location Locate_Data(const std::string& dir_program) {
   } else if (const Result<std::string> data = User_Data_Folder(); data.Ok()) {
     out.Dir_Data = data.Value();
   } else {
-    out.Why = Text_Of(data);
+    out.Why = data.Why();
   }
   return out;
 }

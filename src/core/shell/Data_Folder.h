@@ -17,7 +17,7 @@ struct Data_Location {
   // copy cannot name one (Why says why).
   std::string Dir_Data;
   bool Installed = false;
-  std::string Why;
+  Message Why;
 };
 
 // The one place that decides where a copy keeps its data.

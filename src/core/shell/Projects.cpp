@@ -9,7 +9,6 @@
 #include "core/common/Atomic_File.h"
 #include "core/common/Paths.h"
 #include "core/text/Str_Util.h"
-#include "core/lang/Message_Text.h"
 #include "core/shell/Startup.h"
 
 #ifdef _WIN32
@@ -44,7 +43,7 @@ Message New_Name_Rule_Broken(std::string_view name) {
 bool Is_New_Configuration_Name(std::string_view name) { return New_Name_Rule_Broken(name).Empty(); }
 
 Message Name_Refusal(std::string_view name) {
-  return Message("%1\n%2", {Message(Msg_Name_Not_Valid), New_Name_Rule_Broken(name)});
+  return Message::Joined("%1\n%2", {Message(Msg_Name_Not_Valid), New_Name_Rule_Broken(name)});
 }
 
 namespace {
@@ -125,7 +124,7 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
   // The folder's holders share it and say nothing there; the one at work on a
   // configuration says who it is in that configuration's own lock.
   const Message& why = locked.Why();
-  if (locked.Ok() || why.Entry() != Msg_Being_Written || why.Args().size() != 2 || why.Args()[1].Text() != Unnamed_Holder)
+  if (locked.Ok() || why.Entry() != Msg_Being_Written || why.Args().size() != 2 || why.Args()[1].Entry() != Msg_Unnamed_Holder)
     return locked;
   if (const Result<std::vector<std::string>> names = List_Configurations(st.Dir_Projects); names.Ok())
     for (const std::string& name : names.Value())
@@ -197,7 +196,7 @@ std::string Active_Configuration_Name(const Comon_State& st) {
 }
 
 Message No_Configuration(const Comon_State& st, const std::string& name) {
-  return Message("%1\n%2", {Message(Msg_Project_Not_Valid), Message(Msg_No_Such_Configuration, {name, st.Dir_Projects})});
+  return Message::Joined("%1\n%2", {Message(Msg_Project_Not_Valid), Message(Msg_No_Such_Configuration, {name, st.Dir_Projects})});
 }
 
 bool Configuration_Exists(const Comon_State& st, const std::string& name) {

@@ -2,7 +2,6 @@
 
 #include "core/common/Atomic_File.h"
 #include "core/common/Xml_File.h"
-#include "core/lang/Message_Text.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ Result<> Write_Settings(Comon_State& st, const std::string& file) {
     std::filesystem::remove(To_Path(backup), ec);
     std::filesystem::rename(To_Path(file), To_Path(backup), ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
-      return Result<>::Failure(Message_Text(Msg_Cannot_Write, {backup, ec.message()}));
+      return Result<>::Failure(Message(Msg_Cannot_Write, {backup, ec.message()}));
     st.Keep_Settings_Backup = false;
   }
   return Atomic_Write(To_Path(file), Settings_Xml(st));

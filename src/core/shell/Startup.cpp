@@ -1,13 +1,12 @@
 #include "core/shell/Startup.h"
 
 #include "core/common/Paths.h"
-#include "core/lang/Message_Text.h"
 #include "core/shell/Data_Folder.h"
 #include "core/shell/Projects.h"
 #include "core/shell/Settings.h"
 
-std::string Folder_Problem_Text(const Folder_Problem& p) {
-  return Text_Of(Message(p.Cannot_Create ? Msg_Cannot_Create_Folder : Msg_Cannot_Write_Folder, {p.Folder, p.Reason}));
+Message Folder_Problem_Message(const Folder_Problem& p) {
+  return Message(p.Cannot_Create ? Msg_Cannot_Create_Folder : Msg_Cannot_Write_Folder, {p.Folder, p.Reason});
 }
 
 void Set_Folder_Paths(Comon_State& st, const std::string& dir_exe, const std::string& dir_program) {
@@ -57,21 +56,21 @@ void Set_Files(Comon_State& st) {
   st.File_DALI_Access = Join_Path(st.Dir_Project, "DALI_Access.xml");
 }
 
-std::vector<std::string> Read_Settings_And_Language(Comon_State& st, bool will_keep_backup) {
-  std::vector<std::string> problems;
+std::vector<Message> Read_Settings_And_Language(Comon_State& st, bool will_keep_backup) {
+  std::vector<Message> problems;
   const std::string file = Settings_File(st);
   const Result<> settings = Read_Settings(st, file);
   if (settings.Failed())
-    problems.push_back(will_keep_backup
-                           ? Text_Of(settings) + "\n" + Message_Text(Msg_Settings_Unreadable, {Settings_Backup_File(file)})
-                           : Text_Of(settings));
+    problems.push_back(will_keep_backup ? Message::Joined("%1\n%2", {settings.Why(), Message(Msg_Settings_Unreadable,
+                                                                                             {Settings_Backup_File(file)})})
+                                        : settings.Why());
   Set_Identity(st);
   const Result<> language = Set_Language(st.SL_Lang, st.Language_Dirs(), st.Language);
-  if (!language.Ok()) problems.push_back(Text_Of(language));
+  if (!language.Ok()) problems.push_back(language.Why());
   return problems;
 }
 
-std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_program) {
+std::vector<Message> Run_Startup(Comon_State& st, const std::string& dir_program) {
   // The built-in texts from the start: messages of the settings file need them.
   Load_Default_Language(st.SL_Lang);
   const Data_Location where = Locate_Data(dir_program);
@@ -80,10 +79,9 @@ std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_pro
   st.Installed = where.Installed;
   const std::vector<Folder_Problem> folders = Init_Folders(st, where.Dir_Data, dir_program);
   st.Name_Project.clear();
-  const std::vector<std::string> files = Read_Settings_And_Language(st, true);
-  // Said in the language just loaded.
-  std::vector<std::string> told;
-  for (const Folder_Problem& p : folders) told.push_back(Folder_Problem_Text(p));
+  const std::vector<Message> files = Read_Settings_And_Language(st, true);
+  std::vector<Message> told;
+  for (const Folder_Problem& p : folders) told.push_back(Folder_Problem_Message(p));
   told.insert(told.end(), files.begin(), files.end());
   Find_Active_Configuration(st);
   Set_Files(st);

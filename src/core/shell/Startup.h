@@ -11,7 +11,7 @@ struct Folder_Problem {
   Message Reason;  // the system's
   bool Cannot_Create = true;  // else: it is there but cannot be written
 };
-std::string Folder_Problem_Text(const Folder_Problem& p);
+Message Folder_Problem_Message(const Folder_Problem& p);
 
 // Sets Dir_Exe (made absolute) and the three folders below it, creating Dir_Exe
 // with its missing parents and each missing folder below it. Returns the
@@ -37,11 +37,11 @@ void Set_Files(Comon_State& st);
 // Start-up without the windows on the folder of the program file: where the
 // data lives (Data_Folder.h), folders, settings, identity, catalogue, the
 // remembered configuration, the file paths and Read_Back, in that order.
-// Returns what the user must be told, in the language in use: folders that
-// could not be made or written, and a settings or language file that is there
-// but could not be read (the program goes on with defaults).
-std::vector<std::string> Run_Startup(Comon_State& st, const std::string& dir_program);
+// Returns what the user must be told: folders that could not be made or
+// written, and a settings or language file that is there but could not be read
+// (the program goes on with defaults).
+std::vector<Message> Run_Startup(Comon_State& st, const std::string& dir_program);
 
 // The same two readings for a program that never writes the settings (the
 // command-line tool); the messages of the files that could not be read.
-std::vector<std::string> Read_Settings_And_Language(Comon_State& st, bool will_keep_backup);
+std::vector<Message> Read_Settings_And_Language(Comon_State& st, bool will_keep_backup);

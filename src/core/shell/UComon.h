@@ -49,7 +49,6 @@ struct Comon_State {
   std::vector<std::string> Language_Dirs() const;
 
   bool Configuration_Active() const { return !Dir_Project.empty(); }
-  const std::string& Lang(int entry) const { return SL_Lang.Text(entry); }
 };
 
 extern Comon_State Comon;

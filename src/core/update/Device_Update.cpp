@@ -8,7 +8,6 @@
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Par_Block.h"
-#include "core/lang/Message_Text.h"
 #include "core/shell/Identity.h"
 #include "core/text/IPv4.h"
 #include "core/text/Sha256.h"
@@ -59,16 +58,16 @@ int Update_Option_Entry(int option) { return Msg_Update_Option_First + (option >
 
 std::string Firmware_Image_Path(const std::string& dir_master) { return Join_Path(dir_master, "Img40215.sim"); }
 
-std::string Tool_End_Text(const Tool_Run& run, int limit_ms) {
-  if (run.End == Wait_End::Limit_Reached) return Message_Text(Msg_Update_Tool_Overran, {std::to_string(limit_ms / 1000)});
-  if (run.Status != 0) return Message_Text(Msg_Update_Tool_Status, {std::to_string(run.Status)});
+Message Tool_End(const Tool_Run& run, int limit_ms) {
+  if (run.End == Wait_End::Limit_Reached) return Message(Msg_Update_Tool_Overran, {std::to_string(limit_ms / 1000)});
+  if (run.Status != 0) return Message(Msg_Update_Tool_Status, {std::to_string(run.Status)});
   return {};
 }
 
-std::string Finished_Text(const Device_Update_Request& request, const Device_Update_Outcome& outcome,
-                          const std::string& option_text) {
-  return Message_Text(Msg_Update_Finished, {Request_Address(request), request.Configuration,
-                                            outcome.Image_Checksum.empty() ? "-" : outcome.Image_Checksum, option_text});
+Message Update_Finished(const Device_Update_Request& request, const Device_Update_Outcome& outcome) {
+  return Message(Msg_Update_Finished, {Request_Address(request), request.Configuration,
+                                       outcome.Image_Checksum.empty() ? "-" : outcome.Image_Checksum,
+                                       Message(Update_Option_Entry(request.Option))});
 }
 
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env) {
@@ -91,9 +90,7 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   }
   // An attempt that ends before the tool: on record with its reason.
   auto refused = [&](const char* outcome, const Message& why) {
-    attempt.Outcome = outcome;
-    attempt.Reason = Text_Of(why);
-    out.Recorded = Record_Update(request.Dir_Project, attempt);
+    out.Recorded = Record_Update(request.Dir_Project, attempt, outcome, why);
     return out;
   };
 
@@ -103,16 +100,18 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   out.Reached = Update_Step::Echo_Test;
   const Result<Ping_Outcome> ping = Send_Ping(address, env.Ping);
   if (!ping.Ok()) {
-    out.Refusal = Msg_Check_Address;
     // What is wrong with the address; for a valid one that still could not be
     // tested, why (no ICMP socket, for one).
-    out.Reason = Parse_IPv4(address) ? ping.Why() : Address_Refusal_Reason(address);
-    return refused(Update_Outcome::Refused,
-                   out.Reason.Empty() ? Message(Msg_Check_Address) : Message("%1\n%2", {Message(Msg_Check_Address), out.Reason}));
+    const Message reason = Parse_IPv4(address) ? ping.Why() : Address_Refusal_Reason(address);
+    out.Echo = Result<>::Failure(
+        reason.Empty() ? Message(Msg_Check_Address) : Message::Joined("%1\n%2", {Message(Msg_Check_Address), reason}),
+        Failure_Kind::Refused);
+    return refused(Update_Outcome::Refused, out.Echo.Why());
   }
   if (!ping.Value().Answered()) {
-    out.Refusal = Msg_Device_Not_Found;
-    return refused(Update_Outcome::Refused, Message(Msg_Device_Not_Found));
+    out.Device_Silent = true;
+    out.Echo = Result<>::Failure(Message(Msg_Device_Not_Found), Failure_Kind::Refused);
+    return refused(Update_Outcome::Refused, out.Echo.Why());
   }
 
   out.Reached = Update_Step::Parameter_File;
@@ -140,13 +139,14 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   }
   out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms);
   const Tool_Run& run = *out.Tool;
-  std::string outcome = Update_Outcome::Finished, reason;
+  std::string outcome = Update_Outcome::Finished;
+  Message reason;
   if (!run.Started.Ok()) {
     outcome = Update_Outcome::Not_Started;
-    reason = Text_Of(run.Started);
+    reason = run.Started.Why();
   } else if (run.End == Wait_End::Limit_Reached) {
     outcome = Update_Outcome::Still_Running;
-    reason = Tool_End_Text(run, request.Tool_Limit_Ms);
+    reason = Tool_End(run, request.Tool_Limit_Ms);
   } else if (run.Status != 0) {
     outcome = std::string(Update_Outcome::Status) + " " + std::to_string(run.Status);
   }

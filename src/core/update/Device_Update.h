@@ -44,11 +44,11 @@ struct Device_Update_Outcome {
   // no other user may be able to change; the firmware image that options 0 and
   // 1 load; the converter the address belongs to. A refusal here stops everything.
   Result<> Checked = Result<>::Success();
-  // After a failed echo test: the catalogue entry to show (device not found, or
-  // check the address) and, for an address that is valid but could not be
-  // tested, the system's reason (else empty).
-  int Refusal = 0;
-  Message Reason;
+  // The echo test's refusal: that the device was not found (Device_Silent), or
+  // to check the address, with what is wrong with it or, for an address that is
+  // valid but could not be tested, the system's reason on a second line.
+  Result<> Echo = Result<>::Success();
+  bool Device_Silent = false;
   // Each step's result once it was taken: the parameter file once the echo
   // test passed, the tool's run once the file was written.
   std::optional<Result<>> Written;
@@ -67,13 +67,12 @@ struct Device_Update_Outcome {
 // The dotted address of the request's four parts.
 std::string Request_Address(const Device_Update_Request& request);
 
-// How a started tool ended, in the language in use: "" for status 0, else the
-// status, or that it still ran at Limit_Ms. The window and the CLI say the same.
-std::string Tool_End_Text(const Tool_Run& run, int limit_ms);
+// How a started tool ended: nothing for status 0, else the status, or that it
+// still ran at Limit_Ms. The window and the CLI say the same.
+Message Tool_End(const Tool_Run& run, int limit_ms);
 
-// "Update finished: ..." for an outcome that Finished(), in the language in use.
-std::string Finished_Text(const Device_Update_Request& request, const Device_Update_Outcome& outcome,
-                          const std::string& option_text);
+// "Update finished: ..." for an outcome that Finished().
+Message Update_Finished(const Device_Update_Request& request, const Device_Update_Outcome& outcome);
 
 // The catalogue entry that names update option Option (815 to 817).
 int Update_Option_Entry(int option);

@@ -16,7 +16,6 @@
 #include "core/common/Xml_File.h"
 #include "core/image/Image_Builder.h"
 #include "core/shell/Identity.h"
-#include "core/lang/Message_Text.h"
 
 const char* const Update_Protection_Code = "0x215";
 
@@ -95,7 +94,7 @@ Held_Copy Hold_Copy(const std::string& here) {
   const int fd = ::open(here.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ELOOP) held.Why = Message(Msg_Is_Symlink);
-    else if (errno != ENOENT) held.Why = std::strerror(errno);
+    else if (errno != ENOENT) held.Why = System_Reason(errno);
     return held;
   }
   held.Why = Not_Private_File(fd);

@@ -6,6 +6,7 @@
 
 #include "core/common/File_Read.h"
 #include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
 #include "core/shell/Identity.h"
 #include "core/text/Csv.h"
 
@@ -75,18 +76,18 @@ Result<> Append(const std::string& dir_project, const std::string& text, bool en
   DWORD put = 0;
   const bool ok = WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &put, nullptr) && put == out.size() &&
                   FlushFileBuffers(h);
-  const std::string why = ok ? std::string() : Last_Os_Error();
+  const Message why = ok ? Message() : Last_Os_Error();
   CloseHandle(h);
   return ok ? Result<>::Success() : Log_Failure(file, why);
 #else
   const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return Log_Failure(file, errno == ELOOP ? Message(Msg_Is_Symlink) : Message(std::strerror(errno)));
+  if (fd < 0) return Log_Failure(file, errno == ELOOP ? Message(Msg_Is_Symlink) : System_Reason(errno));
   struct Closer {
     int Fd;
     ~Closer() { ::close(Fd); }
   } closer{fd};
   struct stat st{};
-  if (::fstat(fd, &st) != 0) return Log_Failure(file, std::strerror(errno));
+  if (::fstat(fd, &st) != 0) return Log_Failure(file, System_Reason(errno));
   if (!S_ISREG(st.st_mode)) return Log_Failure(file, Not_Regular_Why(st.st_mode));
   if (st.st_nlink != 1) return Log_Failure(file, Message(Msg_Has_Links, {std::to_string(st.st_nlink)}));
   std::string out;
@@ -101,10 +102,10 @@ Result<> Append(const std::string& dir_project, const std::string& text, bool en
   for (size_t done = 0; done < out.size();) {
     const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Log_Failure(file, std::strerror(errno));
+    if (n <= 0) return Log_Failure(file, System_Reason(errno));
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) return Log_Failure(file, std::strerror(errno));
+  if (::fsync(fd) != 0) return Log_Failure(file, System_Reason(errno));
   return Result<>::Success();
 #endif
 }
@@ -192,16 +193,17 @@ Update_Attempt Update_Attempt::Now(int option, bool read_back, const std::string
   return a;
 }
 
-Result<> Record_Update(const std::string& dir_project, const Update_Attempt& attempt) {
-  return Append(dir_project, Line_Start(attempt) + Line_End(attempt.Outcome, attempt.Reason));
+Result<> Record_Update(const std::string& dir_project, const Update_Attempt& attempt, const std::string& outcome,
+                       const Message& reason) {
+  return Append(dir_project, Line_Start(attempt) + Line_End(outcome, Text_Of(reason)));
 }
 
 Result<> Record_Update_Start(const std::string& dir_project, const Update_Attempt& attempt) {
   return Append(dir_project, Line_Start(attempt));
 }
 
-Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const std::string& reason) {
-  return Append(dir_project, Line_End(outcome, reason), true);
+Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const Message& reason) {
+  return Append(dir_project, Line_End(outcome, Text_Of(reason)), true);
 }
 
 Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project) {

@@ -37,7 +37,7 @@ struct Update_Attempt {
   std::string Sha256;    // of the same bytes
   std::string Tool;      // the update tool's path ("" when none was started)
   std::string Outcome;   // Update_Outcome's words ("" while the tool runs)
-  std::string Reason;    // why, for a refusal or a tool not started, in the language in use
+  std::string Reason;    // why, for a refusal or a tool not started, in the language in use when it was written
 
   // Who, where, when and what: all but the target, the image, the tool and the outcome.
   static Update_Attempt Now(int option, bool read_back, const std::string& address);
@@ -50,12 +50,14 @@ std::string Utc_Offset_Now();
 std::string Current_User_Name();
 std::string Computer_Name();
 
-// Appends the whole line of an attempt that ended before the tool.
-Result<> Record_Update(const std::string& dir_project, const Update_Attempt& attempt);
+// Appends the whole line of an attempt that ended before the tool, with its
+// Outcome and the Reason in the language in use (the attempt's own are not read).
+Result<> Record_Update(const std::string& dir_project, const Update_Attempt& attempt, const std::string& outcome,
+                       const Message& reason);
 // Appends an attempt's line up to its tool, flushed: the tool may start.
 Result<> Record_Update_Start(const std::string& dir_project, const Update_Attempt& attempt);
 // Appends the outcome of the attempt Record_Update_Start began, flushed.
-Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const std::string& reason);
+Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const Message& reason);
 
 // Every attempt of the record, oldest first; a missing record holds none.
 Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project);

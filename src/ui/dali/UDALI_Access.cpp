@@ -223,7 +223,7 @@ void TFDALI_Access::Btn_ClearAllClick() {
 
 bool TFDALI_Access::Controllo_dati() {
   if (Count_Selected(Grid_Selection()) <= Max_Selected_Devices) return true;
-  Show_Error(this, Comon.Lang(Msg_Too_Many_Devices));
+  Show_Error(this, Message_Text(Msg_Too_Many_Devices));
   ACG_DALI_Device->setFocus(Qt::OtherFocusReason);  // where the ticks are mended
   return false;
 }
@@ -250,8 +250,8 @@ void TFDALI_Access::Btn_DALI_MapsClick() {
   if (chosen.isEmpty()) return;
   const std::string file = DALI_Maps_File_Name(Path_From_Q(chosen));
   if (File_Exists(file) &&
-      Ask_Question(this, Comon.Lang(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
+      Ask_Question(this, Message_Text(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
     return;
-  const Result<> saved = Write_DALI_Maps(file, Grid_Selection(), Comon.Lang(Msg_Maps_Header));
+  const Result<> saved = Write_DALI_Maps(file, Grid_Selection(), Message_Text(Msg_Maps_Header));
   if (!saved.Ok()) Show_Error(this, Text_Of(saved));
 }

@@ -284,8 +284,8 @@ void TFSoftOptions::LangClick(int slot) {
   const size_t index = static_cast<size_t>((Show_Page - 1) * Languages_Per_Page + slot - 1);
   if (index >= SL_Languages.size()) return;
   const std::string chosen = SL_Languages[index].Name;
-  const std::string question = Comon.Lang(Msg_Change_Language_From) + Language_In_Use + Comon.Lang(Msg_Change_Language_To) +
-                               chosen + Comon.Lang(Msg_Change_Language_End);
+  const std::string question = Message_Text(Msg_Change_Language_From) + Language_In_Use + Message_Text(Msg_Change_Language_To) +
+                               chosen + Message_Text(Msg_Change_Language_End);
   if (Ask_Question(this, question, Msg_Buttons::Yes_No) != Msg_Answer::Yes) return;
   Language_In_Use = chosen;
   // The texts change now; the setting itself only on OK.

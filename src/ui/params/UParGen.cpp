@@ -356,7 +356,7 @@ void TFParGen::Btn_OKClick() {
       !warnings.empty()) {
     std::string text;
     for (const Parameter_Warning& w : warnings) text += Text_Of(w.Text) + "\n";
-    if (Ask_Question(this, text + "\n" + Comon.Lang(Msg_Save_Anyway), Msg_Buttons::Yes_No) != Msg_Answer::Yes) {
+    if (Ask_Question(this, text + "\n" + Message_Text(Msg_Save_Anyway), Msg_Buttons::Yes_No) != Msg_Answer::Yes) {
       Focus_Field(warnings.front().Field);
       return;
     }
@@ -377,7 +377,7 @@ void TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
-  if (Is_Change && Ask_Question(this, Comon.Lang(Msg_Exit_Without_Saving), Msg_Buttons::Yes_No) != Msg_Answer::Yes)
+  if (Is_Change && Ask_Question(this, Message_Text(Msg_Exit_Without_Saving), Msg_Buttons::Yes_No) != Msg_Answer::Yes)
     return;
   reject();
 }

@@ -176,10 +176,11 @@ void TFTesselleFirmWare::Change_Language() {
 void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
 
 void TFTesselleFirmWare::Show_Startup_Problems() {
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   problems.swap(Startup_Problems);
+  // Said in the language loaded at start.
   std::string text;
-  for (const std::string& p : problems) text += (text.empty() ? "" : "\n\n") + p;
+  for (const Message& p : problems) text += (text.empty() ? "" : "\n\n") + Text_Of(p);
   if (!text.empty()) Show_Error(this, text);
 }
 
@@ -270,7 +271,7 @@ void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
     return;
   }
   if (!Comon.Configuration_Active()) {
-    Show_Error(this, Comon.Lang(Msg_Project_Not_Valid) + "\n" + Comon.Lang(Msg_Open_Configuration_First));
+    Show_Error(this, Message_Text(Msg_Project_Not_Valid) + "\n" + Message_Text(Msg_Open_Configuration_First));
     return;
   }
   // The editors save their own files; their results are not needed here.

@@ -36,7 +36,7 @@ class TFTesselleFirmWare : public QWidget {
   Tool_Run Start_Program(const Program_File& program, int limit_ms = -1);
   int Tool_Limit_Ms;
   // What start-up could not read; shown once when the windows exist (Show_Startup_Problems).
-  std::vector<std::string> Startup_Problems;
+  std::vector<Message> Startup_Problems;
   void Show_Startup_Problems();
 
   // Enables the update timer exactly when both internet options are on.

@@ -15,7 +15,7 @@
 #include "core/lang/Message_Text.h"
 #include "core/shell/UComon.h"
 
-QString Lang_Q(int entry) { return QString::fromStdString(Comon.Lang(entry)); }
+QString Lang_Q(int entry) { return QString::fromStdString(Message_Text(entry)); }
 
 std::string Path_From_Q(const QString& path) {
 #ifdef _WIN32

@@ -163,7 +163,7 @@ void TFBoot::Btn_UpdateClick() {
     return FTesselleFirmWare->Start_Program(tool, limit_ms);  // the update window is the main window's child
   };
   env.Update_Other_Converter = [this](const Message& other) {
-    return Ask_Question(this, Text_Of(other) + "\n\n" + Comon.Lang(Msg_Update_Anyway), Msg_Buttons::Yes_No) ==
+    return Ask_Question(this, Text_Of(other) + "\n\n" + Message_Text(Msg_Update_Anyway), Msg_Buttons::Yes_No) ==
            Msg_Answer::Yes;
   };
   Testing = true;
@@ -173,7 +173,7 @@ void TFBoot::Btn_UpdateClick() {
     Lock_Inputs(false);
     Testing = false;
   }
-  ping_res = outcome.Echo_Passed() ? 1 : outcome.Refusal == Msg_Device_Not_Found ? 2 : 0;
+  ping_res = outcome.Echo_Passed() ? 1 : outcome.Device_Silent ? 2 : 0;
 
   if (!outcome.Checked.Ok()) {
     // Refused by its answer, the question said all there is to say.
@@ -181,12 +181,10 @@ void TFBoot::Btn_UpdateClick() {
     return;
   }
   if (!outcome.Echo_Passed()) {
-    if (outcome.Refusal == Msg_Device_Not_Found) {
-      Show_Warning(this, Comon.Lang(Msg_Device_Not_Found));
+    if (outcome.Device_Silent) {
+      Show_Warning(this, Text_Of(outcome.Echo));
     } else {
-      std::string message = Comon.Lang(Msg_Check_Address);
-      if (!outcome.Reason.Empty()) message += "\n\n" + Text_Of(outcome.Reason);
-      Show_Error(this, message);
+      Show_Error(this, Text_Of(outcome.Echo));
       // The byte at fault, selected, to be typed again.
       if (const int bad = First_Bad_Address_Part(request.IP_Parts); bad >= 0) {
         E_IP[static_cast<size_t>(bad)]->setFocus(Qt::OtherFocusReason);
@@ -203,12 +201,12 @@ void TFBoot::Btn_UpdateClick() {
     Show_Error(this, Text_Of(*outcome.Written));
   else if (!outcome.Tool->Started.Ok())
     Show_Error(this, Text_Of(outcome.Tool->Started));
-  else if (const std::string verdict = Tool_End_Text(*outcome.Tool, request.Tool_Limit_Ms); !verdict.empty())
-    Show_Warning(this, verdict);
+  else if (const Message verdict = Tool_End(*outcome.Tool, request.Tool_Limit_Ms); !verdict.Empty())
+    Show_Warning(this, Text_Of(verdict));
   else if (!outcome.Recorded.Ok())
     Show_Error(this, Text_Of(outcome.Recorded));
   else
-    Show_Information(this, Finished_Text(request, outcome, Comon.Lang(Update_Option_Entry(request.Option))));
+    Show_Information(this, Text_Of(Update_Finished(request, outcome)));
 }
 
 void TFBoot::Lock_Inputs(bool locked) {

@@ -70,7 +70,7 @@ TEST(Image_Import, DamagedImagesAreRefusedAndOddOnesExplained) {
   ASSERT_TRUE(read.Ok());
   const Image_Configuration& odd = read.Value();
   std::string notes;
-  for (const std::string& n : odd.Notes) notes += n + "\n";
+  for (const Message& n : odd.Notes) notes += Text_Of(n) + "\n";
   EXPECT_NE(notes.find("gateway is off"), std::string::npos) << notes;
   EXPECT_NE(notes.find("word 70"), std::string::npos) << notes;
 }

@@ -97,10 +97,10 @@ TEST(Data_Folder, InstalledCopyKeepsItsDataInTheUsersFolder) {
   // Shipped languages are offered and read; the user's own file of a name wins.
   st.Language = "Deutsch";
   ASSERT_TRUE(Set_Language(st.SL_Lang, st.Language_Dirs(), st.Language).Ok());
-  EXPECT_EQ(st.Lang(15), "Neue Konfiguration");
+  EXPECT_EQ(st.SL_Lang.Text(15), "Neue Konfiguration");
   Write_File(Join_Path(st.Dir_Language, "Deutsch.lng"), "STR15 = Meine Konfiguration\n");
   ASSERT_TRUE(Set_Language(st.SL_Lang, st.Language_Dirs(), st.Language).Ok());
-  EXPECT_EQ(st.Lang(15), "Meine Konfiguration");
+  EXPECT_EQ(st.SL_Lang.Text(15), "Meine Konfiguration");
   const std::vector<Language_Entry> offered = Language_Entries(st.Language_Dirs());
   ASSERT_EQ(offered.size(), 2u);
   EXPECT_EQ(offered[0].Name, "Deutsch");
@@ -122,7 +122,7 @@ TEST(Data_Folder, FoldersThatCannotBeMadeAreNamedOnce) {
   const std::string root = Join_Path(dir.File("a_file"), "root");
   const std::vector<Folder_Problem> problems = Init_Folders(st, root);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(Folder_Problem_Text(problems[0]), "Cannot create the folder \"" + root + "\": Not a directory");
+  EXPECT_EQ(Text_Of(Folder_Problem_Message(problems[0])), "Cannot create the folder \"" + root + "\": Not a directory");
 
   // PROJECTS alone cannot be made: named by itself.
   Write_File(dir.File("PROJECTS"), "");

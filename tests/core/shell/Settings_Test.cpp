@@ -1,3 +1,4 @@
+#include "core/lang/Message_Text.h"
 #include "core/shell/Settings.h"
 #include "core/shell/Startup.h"
 
@@ -125,11 +126,12 @@ TEST(Settings, AnUnreadableFileIsReportedAndKeptAsABackup) {
     Write_File(dir.File("Tessel.xml"), "<Conf_Settings/>");
     Write_File(dir.File("Tessel.xml.bak"), "an older backup");
     Write_File(dir.File("Tessel.xml"), bytes);
-    const std::vector<std::string> told = Run_Startup(st, dir.Path());
-    ASSERT_EQ(told.size(), 1u) << bytes;
-    EXPECT_NE(told[0].find(dir.File("Tessel.xml")), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find(says), std::string::npos) << told[0];
-    EXPECT_NE(told[0].find(dir.File("Tessel.xml.bak")), std::string::npos) << told[0];
+    const std::vector<Message> problems = Run_Startup(st, dir.Path());
+    ASSERT_EQ(problems.size(), 1u) << bytes;
+    const std::string told = Text_Of(problems[0]);
+    EXPECT_NE(told.find(dir.File("Tessel.xml")), std::string::npos) << told;
+    EXPECT_NE(told.find(says), std::string::npos) << told;
+    EXPECT_NE(told.find(dir.File("Tessel.xml.bak")), std::string::npos) << told;
     Expect_Defaults(st);
     ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
     EXPECT_EQ(Read_File(dir.File("Tessel.xml.bak")), bytes);

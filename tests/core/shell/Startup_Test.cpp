@@ -23,7 +23,7 @@ TEST(Startup, EmptyProgramFolder) {
   EXPECT_TRUE(st.Read_Back);
   EXPECT_EQ(st.Code_SW, "CX40215");
   EXPECT_EQ(st.Title_SW, "TarvexNet - Configurator CX40215 - DALI / DeviceNet Slave ");
-  EXPECT_EQ(st.Lang(15), "New Configuration");
+  EXPECT_EQ(st.SL_Lang.Text(15), "New Configuration");
   EXPECT_FALSE(File_Exists(dir.File("Tessel.xml")));  // only written at close
 }
 

@@ -92,7 +92,7 @@ TEST_F(Update_Record, EveryAttemptIsOneLine) {
   Update("10.0.0.1", Update_Configuration);
   Ran.End = Wait_End::Limit_Reached;
   Update("10.0.0.1", Update_Firmware);
-  Ran = Tool_Run{Result<>::Failure("no such tool"), Wait_End::Ended, -1};
+  Ran = Tool_Run{Result<>::Failure(Message::Verbatim("no such tool")), Wait_End::Ended, -1};
   Update("10.0.0.1");
   std::filesystem::remove(To_Path(Firmware_Image_Path(Master)));
   const Device_Update_Outcome refused = Update("10.0.0.1");

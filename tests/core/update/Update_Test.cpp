@@ -66,7 +66,7 @@ struct Fake_Echo : Echo_Client {
   uint64_t Now = 1000;
   Result<Echo_Reply> Echo(const std::string&, const std::string& data, int timeout_ms) override {
     ++Calls;
-    if (Fail) return Result<Echo_Reply>::Failure("no socket");
+    if (Fail) return Result<Echo_Reply>::Failure(Message::Verbatim("no socket"));
     if (Calls <= Answers) {
       Now += 1;
       return Echo_Reply{true, static_cast<int>(data.size())};
@@ -223,19 +223,19 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     const char* Part4;
     bool Folder_Missing;
     Update_Step Reached;
-    int Refusal;
-    bool Reason;
+    bool Refused, Silent;
+    const char* Said;  // in what the refusal says
     bool Tool_Ran;
     bool Installed_In_A_Shared_Folder = false;  // an installed copy whose data folder others may write
   };
   const Case cases[] = {
-      {"device answers", 1000, false, "7", false, Update_Step::Update_Tool, 0, false, true},
-      {"silent device", 0, false, "7", false, Update_Step::Echo_Test, 836, false, false},
-      {"no socket", 0, true, "7", false, Update_Step::Echo_Test, 837, true, false},
-      {"bad address", 1000, false, "700", false, Update_Step::Echo_Test, 837, true, false},  // the byte at fault
-      {"no folder for the file", 1000, false, "7", true, Update_Step::Parameter_File, 0, false, false},
+      {"device answers", 1000, false, "7", false, Update_Step::Update_Tool, false, false, "", true},
+      {"silent device", 0, false, "7", false, Update_Step::Echo_Test, true, true, "Device Not Found!", false},
+      {"no socket", 0, true, "7", false, Update_Step::Echo_Test, true, false, "\nno socket", false},
+      {"bad address", 1000, false, "700", false, Update_Step::Echo_Test, true, false, "Byte 4 of the address", false},  // the byte at fault
+      {"no folder for the file", 1000, false, "7", true, Update_Step::Parameter_File, false, false, "", false},
 #ifndef _WIN32
-      {"shared data folder", 1000, false, "7", false, Update_Step::Checks, 0, false, false, true},
+      {"shared data folder", 1000, false, "7", false, Update_Step::Checks, false, false, "", false, true},
 #endif
   };
   for (const Case& c : cases) {
@@ -266,8 +266,9 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     };
     const Device_Update_Outcome out = Run_Device_Update(request, env);
     EXPECT_EQ(out.Reached, c.Reached) << c.Name;
-    EXPECT_EQ(out.Refusal, c.Refusal) << c.Name;
-    EXPECT_EQ(!out.Reason.Empty(), c.Reason) << c.Name << ": " << Text_Of(out.Reason);
+    EXPECT_EQ(out.Echo.Failed(), c.Refused) << c.Name;
+    EXPECT_EQ(out.Device_Silent, c.Silent) << c.Name;
+    EXPECT_NE(Text_Of(out.Echo).find(c.Said), std::string::npos) << c.Name << ": " << Text_Of(out.Echo);
     EXPECT_EQ(!tool_run.empty(), c.Tool_Ran) << c.Name;
     if (c.Tool_Ran) {
       EXPECT_EQ(tool_run, Update_Tool_Path(dir.Path()) + " 1234");

@@ -210,7 +210,7 @@ TEST_F(Boot_Window, FailuresStoreNothing) {
     Click(FBoot, "Btn_Update");
     ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
     EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
-    EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), std::string("Error!!! Check the Ip Address\n\nByte 1 of the address, \"") +
+    EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), std::string("Error!!! Check the Ip Address\nByte 1 of the address, \"") +
                                                              bad + "\", is no number from 0 to 255.");
     // The byte at fault has the focus, selected, to be typed again.
     EXPECT_EQ(FBoot->focusWidget(), Field(1));
