@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/common/Icmp_Echo.h"
+#include "core/text/IPv4.h"
 #include "core/text/Str_Util.h"
-#include "core/shell/UComon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -23,7 +23,7 @@
 namespace {
 
 Result<Echo_Reply> Not_Numeric(const std::string& address) {
-  return Result<Echo_Reply>::Failure(Message(Msg_Not_Numeric_IPv4, {address}));
+  return Result<Echo_Reply>::Failure(Not_Numeric_Address(address));
 }
 
 }  // namespace

@@ -16,12 +16,11 @@ Result<Plan> Refused(Message why) { return Result<Plan>::Failure(std::move(why),
 
 // A row's cells as plan export writes them (Name aside).
 void Sheet_Cells(const Par_Gen_Texts& v, const DALI_Selection& selection, std::string (&cells)[Sheet_Columns]) {
-  const int baud = Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]);
   cells[static_cast<int>(Plan_Column::IP)] = Dotted_Address(v, Pg::MTCPs_IP1);
   cells[static_cast<int>(Plan_Column::Mask)] = Dotted_Address(v, Pg::MTCPs_SUB1);
-  cells[static_cast<int>(Plan_Column::Gateway)] = v[Pg::MTCPs_EN_GAT] == "1" ? Dotted_Address(v, Pg::MTCPs_GAT1) : "";
+  cells[static_cast<int>(Plan_Column::Gateway)] = Flag_On(v[Pg::MTCPs_EN_GAT]) ? Dotted_Address(v, Pg::MTCPs_GAT1) : "";
   cells[static_cast<int>(Plan_Column::Node)] = v[Pg::DNETS_ID_DEV];
-  cells[static_cast<int>(Plan_Column::Baudrate)] = baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE];
+  cells[static_cast<int>(Plan_Column::Baudrate)] = Baud_Rate_Name(v[Pg::DNETS_BAUDRATE]);
   cells[static_cast<int>(Plan_Column::Console_Port)] = v[Pg::DALI_CONSOLE_PORT];
   cells[static_cast<int>(Plan_Column::DALI2)] = v[Pg::DALI_ENABLE_DALI_2];
   // "3,10" would be a decimal number in many locales.

@@ -230,19 +230,18 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
     const Par_Gen_Texts& v = e.Values;
     int devices = 0;
     for (bool on : e.Selection) devices += on ? 1 : 0;
-    const int baud = Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]);
     // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
     h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(e.Name) + "</h1>\n" + who;
     h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
     if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
     h += "<table>\n" + Row(T(Msg_Report_IP), Dotted_Address(v, Pg::MTCPs_IP1)) +
          Row(T(Msg_Report_Mask), Dotted_Address(v, Pg::MTCPs_SUB1)) +
-         Row(T(Msg_Report_Gateway), v[Pg::MTCPs_EN_GAT] == "1" ? Dotted_Address(v, Pg::MTCPs_GAT1) : T(Msg_Report_None)) +
+         Row(T(Msg_Report_Gateway), Flag_On(v[Pg::MTCPs_EN_GAT]) ? Dotted_Address(v, Pg::MTCPs_GAT1) : T(Msg_Report_None)) +
          Row(T(Msg_Report_Node), v[Pg::DNETS_ID_DEV]) +
-         Row(T(Msg_Report_Baud), baud >= 0 ? Baud_Rate_Items[baud] : v[Pg::DNETS_BAUDRATE]) +
+         Row(T(Msg_Report_Baud), Baud_Rate_Name(v[Pg::DNETS_BAUDRATE])) +
          Row(T(Msg_Report_In), v[Pg::DNETS_NB_IN]) + Row(T(Msg_Report_Out), std::to_string(DALI_Output_Size(devices))) +
          Row(T(Msg_Report_Port), v[Pg::DALI_CONSOLE_PORT]) +
-         Row(T(Msg_Report_DALI2), T(v[Pg::DALI_ENABLE_DALI_2] == "1" ? Msg_Report_On : Msg_Report_Off)) +
+         Row(T(Msg_Report_DALI2), T(Flag_On(v[Pg::DALI_ENABLE_DALI_2]) ? Msg_Report_On : Msg_Report_Off)) +
          "</table>\n</div><div>\n" + Image_And_Update(e) + "</div></div>\n";
     h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
     // The maps table, four devices a row, so 56 of them still fit the page.

@@ -66,17 +66,21 @@ Result<> Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
   octets(Block_Field::MTCPs_IP, "MTCPs_IP");
   octets(Block_Field::MTCPs_SUB, "MTCPs_SUB");
   octets(Block_Field::MTCPs_GAT, "MTCPs_GAT");
+  // The image's own rule for the gateway: only a missing element or "0" turns it
+  // off. An image for the device is checked first (Check_For_Image), which takes
+  // "0" and "1" alone, so for such an image this reads as Flag_On does.
   const auto en_gat = Xml_Child_Text(root, "MTCPs_EN_GAT");
   if (!en_gat || *en_gat == "0")
     for (int i = 0; i < 4; ++i) Block.Set_Field(Block_Field::MTCPs_GAT, No_Gateway_Octet, i);
   Block.Set_Field(Block_Field::DNetS_NB_In, DNet_NB_In);
   Block.Set_Field(Block_Field::DNetS_ID_Dev, from_element(Block_Field::DNetS_ID_Dev, "DNETS_ID_DEV"));
-  // The element holds the bit-rate list's position; anything but 0 or 1 is the last one.
-  const int32_t baud = integer("DNETS_BAUDRATE", Baud_Rate_Index_If_Missing);
-  Block.Set_Field(Block_Field::DNetS_Baud_Rate, Baud_Rates[baud == 0 ? 0 : baud == 1 ? 1 : 2]);
+  // The element holds the bit-rate list's position; one that selects none is the last one.
+  const auto baud_text = Xml_Child_Text(root, "DNETS_BAUDRATE");
+  const int baud = baud_text ? Baud_Rate_Index(*baud_text) : Baud_Rate_Index_If_Missing;
+  Block.Set_Field(Block_Field::DNetS_Baud_Rate, Baud_Rates[baud < 0 ? 2 : baud]);
   Block.Set_Field(Block_Field::DALI_Console_Port, from_element(Block_Field::DALI_Console_Port, "DALI_CONSOLE_PORT") & 0xFFFF);
   Block.Set_Field(Block_Field::DALI_Options, 0);
-  if (Xml_Child_Text(root, "DALI_ENABLE_DALI_2") == std::optional<std::string>("1"))
+  if (const auto dali_2 = Xml_Child_Text(root, "DALI_ENABLE_DALI_2"); dali_2 && Flag_On(*dali_2))
     Block.Set_Field(Block_Field::DALI_Options, DALI_Option_DALI_2);
   return Result<>::Success();
 }

@@ -56,7 +56,7 @@ Result<> Check_Parameters(const Par_Gen_Texts& v) {
     if (v[flag] != "0" && v[flag] != "1") return Refused(Msg_Flag_Takes_0_Or_1, flag);
   const std::string& baud = v[Pg::DNETS_BAUDRATE];
   if (baud != "0" && baud != "1" && baud != "2") return Refused(Msg_Baud_Rate_Names, Pg::DNETS_BAUDRATE);
-  if (const int entry = First_Failing(v, v[Pg::MTCPs_EN_GAT] == "1"); entry != 0)
+  if (const int entry = First_Failing(v, Flag_On(v[Pg::MTCPs_EN_GAT])); entry != 0)
     return Refused(entry, Field_Of_Entry(entry));
   return Result<>::Success();
 }
@@ -99,7 +99,7 @@ std::vector<Parameter_Warning> Address_Warnings(const Par_Gen_Texts& v) {
   else if (contiguous && mask != 0 && ~mask > 1 && (ip & ~mask) == ~mask) reason = Msg_Address_Subnet_Broadcast;
   if (reason) out.push_back({Pg::MTCPs_IP1, Message(Msg_Warn_Address, {IPv4_Text(ip), Message(reason)})});
   if (!contiguous) out.push_back({Pg::MTCPs_SUB1, Message(Msg_Warn_Mask, {IPv4_Text(mask)})});
-  if (v[Pg::MTCPs_EN_GAT] == "1") {
+  if (Flag_On(v[Pg::MTCPs_EN_GAT])) {
     const uint32_t gateway = Address_Of(v, Pg::MTCPs_GAT1);
     if (gateway == ip)
       out.push_back({Pg::MTCPs_GAT1, Message(Msg_Warn_Gateway_Own, {IPv4_Text(gateway)})});

@@ -59,15 +59,22 @@ Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values) {
   return Atomic_Write(To_Path(file), Par_Gen_Xml(values));
 }
 
+bool Flag_On(const std::string& text) { return text == "1"; }
+
 int Baud_Rate_Index(const std::string& text) {
   const int32_t index = Str_To_Int_Def(text, 2);
   return index >= 0 && index <= 2 ? index : -1;
 }
 
+std::string Baud_Rate_Name(const std::string& text) {
+  const int index = Baud_Rate_Index(text);
+  return index >= 0 ? Baud_Rate_Items[index] : text;
+}
+
 Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_devices) {
   Par_Gen_Texts t = read;
-  t[Pg::MTCPs_EN_GAT] = read[Pg::MTCPs_EN_GAT] == "1" ? "1" : "0";
-  t[Pg::DALI_ENABLE_DALI_2] = read[Pg::DALI_ENABLE_DALI_2] == "1" ? "1" : "0";
+  t[Pg::MTCPs_EN_GAT] = Flag_On(read[Pg::MTCPs_EN_GAT]) ? "1" : "0";
+  t[Pg::DALI_ENABLE_DALI_2] = Flag_On(read[Pg::DALI_ENABLE_DALI_2]) ? "1" : "0";
   t[Pg::DNETS_BAUDRATE] = std::to_string(Baud_Rate_Index(read[Pg::DNETS_BAUDRATE]));
   t[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(selected_dali_devices));
   return t;

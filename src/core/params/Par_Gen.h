@@ -45,8 +45,14 @@ Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values);
 
 // The bit-rate list of the editor, by position.
 constexpr const char* Baud_Rate_Items[3] = {"125K", "250K", "500K"};
-// The list position that a stored bit-rate text selects: 0 to 2, or -1 for none.
+// How the editor, the checks, show, set, the plans, the report and the image
+// builder alike read a stored value:
+// a flag (MTCPs_EN_GAT, DALI_ENABLE_DALI_2) is on for "1", off for any other text;
+bool Flag_On(const std::string& text);
+// the bit rate selects a list position, 0 to 2, or -1 for none;
 int Baud_Rate_Index(const std::string& text);
+// and it is named as the list names it ("250K"), or as it stands where it selects none.
+std::string Baud_Rate_Name(const std::string& text);
 
 // "A.B.C.D" of the four fields from First (MTCPs_IP1, MTCPs_SUB1 or MTCPs_GAT1).
 std::string Dotted_Address(const Par_Gen_Texts& values, int first);

@@ -5,17 +5,45 @@
 
 namespace {
 
-// Value inside its group element, one level below the root.
+// The settings file's values: each in its group element, one level below the
+// root, in the order the file lists them. The reader and the writer both go by
+// this table.
+struct Text_Setting {
+  const char* Group;
+  const char* Name;
+  std::string Comon_State::*Value;
+  const char* If_Missing;
+};
+const Text_Setting Text_Settings[] = {
+    {"lastproj", "projectname", &Comon_State::Name_Project, ""},
+    {"lastipadd", "ipaddress", &Comon_State::Last_IP_Address, Default_IP_Address},
+    {"lastlang", "language", &Comon_State::Language, "English"},
+};
+
+// Flags, "1" for on and "0" for off; off where missing.
+struct Flag_Setting {
+  const char* Group;
+  const char* Name;
+  bool Comon_State::*Value;
+};
+const Flag_Setting Flag_Settings[] = {
+    {"lastinternet", "enable_internet", &Comon_State::En_Internet},
+    {"lastinternet", "enable_update", &Comon_State::En_Update},
+    {"lastinternet", "enable_jump_field_tables", &Comon_State::En_Jump_Field},
+    {"lastinternet", "Double_Click_Auto_Size", &Comon_State::En_Auto_Size},
+};
+
+// Value inside its group element.
 std::string Group_Value(pugi::xml_node root, const char* group, const char* name, const std::string& def) {
   if (root.type() != pugi::node_element) return def;
   return Xml_Child_Text_Or(root.child(group), name, def);
 }
 
-bool Group_Flag(pugi::xml_node root, const char* group, const char* name) {
-  return Group_Value(root, group, name, "0") == "1";
+// The group element of the file being written, made where it is not yet there.
+pugi::xml_node Group_Of(pugi::xml_node root, const char* group) {
+  const pugi::xml_node there = root.child(group);
+  return there ? there : root.append_child(group);
 }
-
-const char* Flag_Text(bool on) { return on ? "1" : "0"; }
 
 }  // namespace
 
@@ -27,13 +55,8 @@ Result<> Read_Settings(Comon_State& st, const std::string& file) {
   const Result<> read = Xml_Load_File(doc, To_Path(file));
   st.Keep_Settings_Backup = read.Failed();
   const pugi::xml_node root = Xml_Root(doc);
-  st.Name_Project = Group_Value(root, "lastproj", "projectname", "");
-  st.Last_IP_Address = Group_Value(root, "lastipadd", "ipaddress", Default_IP_Address);
-  st.Language = Group_Value(root, "lastlang", "language", "English");
-  st.En_Internet = Group_Flag(root, "lastinternet", "enable_internet");
-  st.En_Update = Group_Flag(root, "lastinternet", "enable_update");
-  st.En_Jump_Field = Group_Flag(root, "lastinternet", "enable_jump_field_tables");
-  st.En_Auto_Size = Group_Flag(root, "lastinternet", "Double_Click_Auto_Size");
+  for (const Text_Setting& s : Text_Settings) st.*s.Value = Group_Value(root, s.Group, s.Name, s.If_Missing);
+  for (const Flag_Setting& s : Flag_Settings) st.*s.Value = Group_Value(root, s.Group, s.Name, "0") == "1";
   return read;
 }
 
@@ -42,14 +65,8 @@ std::string Settings_Backup_File(const std::string& file) { return file + ".bak"
 std::string Settings_Xml(const Comon_State& st) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("Conf_Settings");
-  Xml_Add_Text(root.append_child("lastproj"), "projectname", st.Name_Project);
-  Xml_Add_Text(root.append_child("lastipadd"), "ipaddress", st.Last_IP_Address);
-  Xml_Add_Text(root.append_child("lastlang"), "language", st.Language);
-  pugi::xml_node options = root.append_child("lastinternet");
-  Xml_Add_Text(options, "enable_internet", Flag_Text(st.En_Internet));
-  Xml_Add_Text(options, "enable_update", Flag_Text(st.En_Update));
-  Xml_Add_Text(options, "enable_jump_field_tables", Flag_Text(st.En_Jump_Field));
-  Xml_Add_Text(options, "Double_Click_Auto_Size", Flag_Text(st.En_Auto_Size));
+  for (const Text_Setting& s : Text_Settings) Xml_Add_Text(Group_Of(root, s.Group), s.Name, st.*s.Value);
+  for (const Flag_Setting& s : Flag_Settings) Xml_Add_Text(Group_Of(root, s.Group), s.Name, st.*s.Value ? "1" : "0");
   return Xml_Serialize(doc);
 }
 

@@ -52,7 +52,3 @@ struct Comon_State {
 };
 
 extern Comon_State Comon;
-
-// Splits a dotted address into its four parts (each trimmed). True only when
-// there are four parts and each is an integer from 0 to 255.
-bool Split_IP_Address(const std::string& text, std::string parts[4]);

@@ -6,7 +6,7 @@
 Result<Ping_Outcome> Send_Ping(const std::string& address, const Ping_Environment& env) {
   const uint64_t start = env.Now_Ms();
   if (!Parse_IPv4(address))
-    return Result<Ping_Outcome>::Failure(Message(Msg_Not_Numeric_IPv4, {address}), Failure_Kind::Refused);
+    return Result<Ping_Outcome>::Failure(Not_Numeric_Address(address), Failure_Kind::Refused);
   Ping_Outcome out;
   int successes = 0;
   for (;;) {

@@ -275,13 +275,13 @@ void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
     E_SM[i]->setText(Q(v[Pg::MTCPs_SUB1 + i]));
     E_GAT[i]->setText(Q(v[Pg::MTCPs_GAT1 + i]));
   }
-  CB_ModTCPs_EN_GAT->setChecked(v[Pg::MTCPs_EN_GAT] == "1");
+  CB_ModTCPs_EN_GAT->setChecked(Flag_On(v[Pg::MTCPs_EN_GAT]));
   E_ID_DNET_Slave->setText(Q(v[Pg::DNETS_ID_DEV]));
   CB_Baud_DNET_Slave->setCurrentIndex(Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]));
   E_NB_IN_DNET_Slave->setText(Q(v[Pg::DNETS_NB_IN]));
   E_NB_OUT_DNET_Slave->setText(Q(v[Pg::DNETS_NB_OUT]));
   E_DALI_Console_Port->setText(Q(v[Pg::DALI_CONSOLE_PORT]));
-  CB_DALI_En_DALI2->setChecked(v[Pg::DALI_ENABLE_DALI_2] == "1");
+  CB_DALI_En_DALI2->setChecked(Flag_On(v[Pg::DALI_ENABLE_DALI_2]));
 }
 
 void TFParGen::FormShow() {
