@@ -5,6 +5,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "core/image/Compare_Configurations.h"
 #include "core/fleet/Plan.h"
 #include "core/image/Image_Builder.h"
 

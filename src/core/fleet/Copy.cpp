@@ -6,7 +6,7 @@
 #include "core/common/Atomic_File.h"
 #include "core/common/File_Read.h"
 #include "core/image/Image_Builder.h"
-#include "core/image/Image_Import.h"
+#include "core/image/Stated_Par_Gen.h"
 #include "core/shell/Projects.h"
 
 Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes) {

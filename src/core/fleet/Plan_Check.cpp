@@ -8,7 +8,7 @@
 #include "core/fleet/Sheet.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
-#include "core/image/Image_Import.h"
+#include "core/image/Stated_Par_Gen.h"
 #include "core/shell/Projects.h"
 #include "core/text/Entries.h"
 #include "core/text/IPv4.h"
@@ -63,61 +63,83 @@ Message New_Name_Refusal(const std::string& name, const std::unordered_map<std::
   return {};
 }
 
-}  // namespace
+// The plan's rows checked one by one against what the folder holds and what
+// the rows before them take. Every lookup by name or address is by hash, so a
+// plan of many thousand rows is checked in linear time.
+class Plan_Checker {
+ public:
+  Plan_Checker(const Plan& plan, const Comon_State& st, std::vector<std::string> existing)
+      : Plan_(plan), St_(st), Existing_(std::move(existing)), Exact_(Existing_.begin(), Existing_.end()) {
+    for (const std::string& e : Existing_) {
+      By_Key_.emplace(Name_Case_Key(e), e);
+      for (double v : Numbers_Read_From(e)) Number_Names_.emplace(v, e);
+    }
+  }
 
-Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress) {
-  std::vector<Plan_Target> targets;
-  targets.reserve(plan.Rows.size());
-  auto refuse = [](Message why) { return Checked::Failure(std::move(why), Failure_Kind::Refused); };
-  const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects);
-  if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) return Checked::Failure_Of(listed);
-  const std::vector<std::string> existing = listed.Value_Or({});
-  // Every lookup by name is by hash, so a plan of many thousand rows is checked in linear time.
-  std::unordered_set<std::string> exact(existing.begin(), existing.end());
-  std::unordered_map<std::u32string, std::string> by_key;  // case-free key -> an existing name
-  for (const std::string& e : existing) by_key.emplace(Name_Case_Key(e), e);
-  std::unordered_map<double, std::string> number_names;     // what a spreadsheet reads a name as -> the name
-  for (const std::string& e : existing)
-    for (double v : Numbers_Read_From(e)) number_names.emplace(v, e);
-  std::unordered_map<std::u32string, size_t> in_plan;      // case-free key -> its target
-  std::unordered_map<uint32_t, Plan_Address> address_of;
-  auto has = [&plan](Plan_Column c) { return plan.Has[static_cast<int>(c)]; };
-  size_t done = 0;
-  for (const Plan_Row& row : plan.Rows) {
-    if (progress) progress(done++, plan.Rows.size());
-    auto cell = [&row](Plan_Column c) -> const std::string& { return row.Cells[static_cast<int>(c)]; };
-    auto where = [&row](Plan_Column c, Message what) { return Where(row.Number, c, std::move(what)); };
-    Plan_Target t;
-    t.Name = cell(Plan_Column::Name);
+  // The row's target, or why the row is refused ("row N, column C: ...").
+  Message Check_Row(const Plan_Row& row, Plan_Target& t) {
+    t.Name = row.Cells[static_cast<int>(Plan_Column::Name)];
     t.Row = row.Number;
-    const std::u32string key = Name_Case_Key(t.Name);
-    t.Exists = exact.count(t.Name) != 0;
-    if (!t.Exists) {
-      if (const Message refused = New_Name_Refusal(t.Name, by_key); !refused.Empty())
-        return refuse(where(Plan_Column::Name, refused));
-      for (double v : Numbers_Read_From(t.Name))
-        if (const auto was = number_names.find(v); was != number_names.end() && was->second != t.Name)
-          return refuse(where(Plan_Column::Name, Message(Msg_Plan_Read_As_Number, {t.Name, was->second})));
-    }
-    if (!in_plan.emplace(key, targets.size()).second) return refuse(where(Plan_Column::Name, Message(Msg_Plan_Name_Twice)));
-    if (has(Plan_Column::Rename_To) && !cell(Plan_Column::Rename_To).empty() && cell(Plan_Column::Rename_To) != t.Name) {
-      t.Rename_To = cell(Plan_Column::Rename_To);
-      if (!t.Exists) return refuse(where(Plan_Column::Rename_To, Message(Msg_Plan_Rename_Missing, {t.Name})));
-      const std::u32string new_key = Name_Case_Key(t.Rename_To);
-      // Its own name in other letters is no other configuration's.
-      if (new_key != key)
-        if (const Message refused = New_Name_Refusal(t.Rename_To, by_key); !refused.Empty())
-          return refuse(where(Plan_Column::Rename_To, refused));
-      if (new_key == key && !Is_New_Configuration_Name(t.Rename_To))
-        return refuse(where(Plan_Column::Rename_To, Name_Refusal(t.Rename_To)));
-      if (new_key != key && !in_plan.emplace(new_key, targets.size()).second)
-        return refuse(where(Plan_Column::Rename_To, Message(Msg_Plan_Name_Twice)));
-    }
+    t.Exists = Exact_.count(t.Name) != 0;
+    if (Message refused = Check_Names(row, t); !refused.Empty()) return refused;
+    if (Message refused = Read_Before(row, t); !refused.Empty()) return refused;
+    if (Message refused = Put_Cells(row, t); !refused.Empty()) return refused;
+    return Check_Address(row, t);
+  }
 
+  // Nor may a row take the address of a configuration the plan does not name.
+  Message Check_Unnamed_Addresses() const {
+    for (const std::string& other : Existing_) {
+      if (In_Plan_.count(Name_Case_Key(other)) != 0) continue;
+      const std::string dir = Join_Path(St_.Dir_Projects, other);
+      const auto address = Image_Address(Join_Path(dir, "ParGen.xml"));
+      if (!address) continue;  // its own build says what is wrong with it
+      const auto at = Address_Of_.find(*address);
+      if (at == Address_Of_.end() || !at->second.From_Plan) continue;
+      const Plan_Target& t = Targets[at->second.Target];
+      return Address_Said(t.Row, t.Exists, Has(Plan_Column::IP), at->first, Msg_Plan_Address_Unnamed, other);
+    }
+    return {};
+  }
+
+  std::vector<Plan_Target> Targets;
+
+ private:
+  bool Has(Plan_Column c) const { return Plan_.Has[static_cast<int>(c)]; }
+  static const std::string& Cell(const Plan_Row& row, Plan_Column c) { return row.Cells[static_cast<int>(c)]; }
+
+  // A new name keeps the rules of one, no name is in the plan twice, and a
+  // rename moves an existing configuration to a free name.
+  Message Check_Names(const Plan_Row& row, Plan_Target& t) {
+    const std::u32string key = Name_Case_Key(t.Name);
+    if (!t.Exists) {
+      if (const Message refused = New_Name_Refusal(t.Name, By_Key_); !refused.Empty())
+        return Where(row.Number, Plan_Column::Name, refused);
+      for (double v : Numbers_Read_From(t.Name))
+        if (const auto was = Number_Names_.find(v); was != Number_Names_.end() && was->second != t.Name)
+          return Where(row.Number, Plan_Column::Name, Message(Msg_Plan_Read_As_Number, {t.Name, was->second}));
+    }
+    if (!In_Plan_.emplace(key, Targets.size()).second)
+      return Where(row.Number, Plan_Column::Name, Message(Msg_Plan_Name_Twice));
+    const std::string& rename = Has(Plan_Column::Rename_To) ? Cell(row, Plan_Column::Rename_To) : t.Name;
+    if (rename.empty() || rename == t.Name) return {};
+    t.Rename_To = rename;
+    auto refuse = [&row](Message why) { return Where(row.Number, Plan_Column::Rename_To, std::move(why)); };
+    if (!t.Exists) return refuse(Message(Msg_Plan_Rename_Missing, {t.Name}));
+    const std::u32string new_key = Name_Case_Key(t.Rename_To);
+    // Its own name in other letters is no other configuration's.
+    if (new_key == key) return Is_New_Configuration_Name(t.Rename_To) ? Message() : refuse(Name_Refusal(t.Rename_To));
+    if (const Message refused = New_Name_Refusal(t.Rename_To, By_Key_); !refused.Empty()) return refuse(refused);
+    if (!In_Plan_.emplace(new_key, Targets.size()).second) return refuse(Message(Msg_Plan_Name_Twice));
+    return {};
+  }
+
+  // What the configuration holds now (a new one: the editor's defaults).
+  Message Read_Before(const Plan_Row& row, Plan_Target& t) const {
     if (t.Exists) {
-      const std::string dir = Join_Path(st.Dir_Projects, t.Name);
+      const std::string dir = Join_Path(St_.Dir_Projects, t.Name);
       const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
-      if (stated.Status.Failed()) return refuse(where(Plan_Column::Name, stated.Status.Why()));
+      if (stated.Status.Failed()) return Where(row.Number, Plan_Column::Name, stated.Status.Why());
       t.Before = stated.Values;
       t.Has_Par_Gen = stated.Has_File;
       t.Selection_Before = stated.Selection;
@@ -127,67 +149,90 @@ Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& prog
     }
     t.After = Par_Gen_As_Written(t.Before);
     t.Selection_After = t.Selection_Before;
+    return {};
+  }
+
+  // The row's cells into the values after it, then the editor's checks of them.
+  Message Put_Cells(const Plan_Row& row, Plan_Target& t) const {
+    auto refuse = [&row](Plan_Column c, Message why) { return Where(row.Number, c, std::move(why)); };
     Par_Gen_Texts& v = t.After;
-    if (has(Plan_Column::IP) && !Put_Address(cell(Plan_Column::IP), v, Pg::MTCPs_IP1))
-      return refuse(where(Plan_Column::IP, Message(Msg_Plan_Not_Address)));
-    if (has(Plan_Column::Mask) && !Put_Address(cell(Plan_Column::Mask), v, Pg::MTCPs_SUB1))
-      return refuse(where(Plan_Column::Mask, Message(Msg_Plan_Not_Mask)));
-    if (has(Plan_Column::Gateway)) {
-      if (cell(Plan_Column::Gateway).empty()) {
-        v[Pg::MTCPs_EN_GAT] = "0";
-      } else {
-        if (!Put_Address(cell(Plan_Column::Gateway), v, Pg::MTCPs_GAT1))
-          return refuse(where(Plan_Column::Gateway, Message(Msg_Plan_Not_Gateway)));
-        v[Pg::MTCPs_EN_GAT] = "1";
-      }
+    if (Has(Plan_Column::IP) && !Put_Address(Cell(row, Plan_Column::IP), v, Pg::MTCPs_IP1))
+      return refuse(Plan_Column::IP, Message(Msg_Plan_Not_Address));
+    if (Has(Plan_Column::Mask) && !Put_Address(Cell(row, Plan_Column::Mask), v, Pg::MTCPs_SUB1))
+      return refuse(Plan_Column::Mask, Message(Msg_Plan_Not_Mask));
+    if (Has(Plan_Column::Gateway)) {
+      const std::string& gateway = Cell(row, Plan_Column::Gateway);
+      if (!gateway.empty() && !Put_Address(gateway, v, Pg::MTCPs_GAT1))
+        return refuse(Plan_Column::Gateway, Message(Msg_Plan_Not_Gateway));
+      v[Pg::MTCPs_EN_GAT] = gateway.empty() ? "0" : "1";
     }
-    if (has(Plan_Column::Node)) v[Pg::DNETS_ID_DEV] = cell(Plan_Column::Node);
-    if (has(Plan_Column::Baudrate)) v[Pg::DNETS_BAUDRATE] = Stored_Value(Pg::DNETS_BAUDRATE, cell(Plan_Column::Baudrate));
-    if (has(Plan_Column::Console_Port)) v[Pg::DALI_CONSOLE_PORT] = cell(Plan_Column::Console_Port);
-    if (has(Plan_Column::DALI2)) v[Pg::DALI_ENABLE_DALI_2] = cell(Plan_Column::DALI2);
-    if (has(Plan_Column::DALI)) {
-      const std::string& list = cell(Plan_Column::DALI);
+    if (Has(Plan_Column::Node)) v[Pg::DNETS_ID_DEV] = Cell(row, Plan_Column::Node);
+    if (Has(Plan_Column::Baudrate))
+      v[Pg::DNETS_BAUDRATE] = Stored_Value(Pg::DNETS_BAUDRATE, Cell(row, Plan_Column::Baudrate));
+    if (Has(Plan_Column::Console_Port)) v[Pg::DALI_CONSOLE_PORT] = Cell(row, Plan_Column::Console_Port);
+    if (Has(Plan_Column::DALI2)) v[Pg::DALI_ENABLE_DALI_2] = Cell(row, Plan_Column::DALI2);
+    if (Has(Plan_Column::DALI)) {
+      const std::string& list = Cell(row, Plan_Column::DALI);
       // What a spreadsheet visibly changed is refused rather than guessed at.
-      if (Looks_Like_A_Read_Number(list))
-        return refuse(where(Plan_Column::DALI, Message(Msg_Plan_List_Out_Of_Order, {list})));
-      if (Two_Numbers_With_A_Comma(list))
-        return refuse(where(Plan_Column::DALI, Message(Msg_Plan_List_Decimal, {list})));
+      if (Looks_Like_A_Read_Number(list)) return refuse(Plan_Column::DALI, Message(Msg_Plan_List_Out_Of_Order, {list}));
+      if (Two_Numbers_With_A_Comma(list)) return refuse(Plan_Column::DALI, Message(Msg_Plan_List_Decimal, {list}));
       if (!list.empty() && !Parse_Selection(list, t.Selection_After))
-        return refuse(where(Plan_Column::DALI, Message(Msg_Plan_Not_List)));
+        return refuse(Plan_Column::DALI, Message(Msg_Plan_Not_List));
       if (list.empty()) t.Selection_After.fill(false);
       if (Count_Selected(t.Selection_After) > Max_Selected_Devices)
-        return refuse(where(Plan_Column::DALI, Message(Msg_Too_Many_Devices)));
+        return refuse(Plan_Column::DALI, Message(Msg_Too_Many_Devices));
       t.Changes_Selection = t.Selection_After != t.Selection_Before || !t.Exists;
     }
     v[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(Count_Selected(t.Selection_After)));
     if (const Result<> checked = Check_Parameters(v); !checked.Ok())
-      return refuse(where(Plan_Column_Of_Field(Refused_Field(checked)), checked.Why()));
+      return refuse(Plan_Column_Of_Field(Refused_Field(checked)), checked.Why());
     t.Warnings = Address_Warnings(v);
+    return {};
+  }
+
+  // No two rows give one address unless both keep what they hold already.
+  Message Check_Address(const Plan_Row& row, const Plan_Target& t) {
     // The numbers the image gets: 10.0.0.7 and 010.000.000.007 are one address.
-    const uint32_t address = Address_Of(v, Pg::MTCPs_IP1);
+    const uint32_t address = Address_Of(t.After, Pg::MTCPs_IP1);
     // A row introduces an address when it makes a configuration or moves one;
     // one that keeps an address already shared applies, so an export applies again.
     const bool address_from_plan = !t.Exists || address != Address_Of(t.Before, Pg::MTCPs_IP1);
-    if (const auto [at, fresh] = address_of.emplace(address, Plan_Address{targets.size(), address_from_plan});
-        !fresh && (address_from_plan || at->second.From_Plan)) {
-      return refuse(Address_Said(row.Number, t.Exists, has(Plan_Column::IP), address, Msg_Plan_Address_Also,
-                                 targets[at->second.Target].Final_Name()));
-    }
-    targets.push_back(std::move(t));
+    const auto [at, fresh] = Address_Of_.emplace(address, Plan_Address{Targets.size(), address_from_plan});
+    if (!fresh && (address_from_plan || at->second.From_Plan))
+      return Address_Said(row.Number, t.Exists, Has(Plan_Column::IP), address, Msg_Plan_Address_Also,
+                          Targets[at->second.Target].Final_Name());
+    return {};
   }
-  // Nor may a row take the address of a configuration the plan does not name.
-  for (const std::string& other : existing) {
-    if (in_plan.count(Name_Case_Key(other)) != 0) continue;
-    const std::string dir = Join_Path(st.Dir_Projects, other);
-    const auto address = Image_Address(Join_Path(dir, "ParGen.xml"));
-    if (!address) continue;  // its own build says what is wrong with it
-    const auto at = address_of.find(*address);
-    if (at == address_of.end() || !at->second.From_Plan) continue;
-    const Plan_Target& t = targets[at->second.Target];
-    return refuse(Address_Said(t.Row, t.Exists, has(Plan_Column::IP), at->first, Msg_Plan_Address_Unnamed, other));
+
+  const Plan& Plan_;
+  const Comon_State& St_;
+  const std::vector<std::string> Existing_;
+  const std::unordered_set<std::string> Exact_;
+  std::unordered_map<std::u32string, std::string> By_Key_;  // case-free key -> an existing name
+  std::unordered_map<double, std::string> Number_Names_;     // what a spreadsheet reads a name as -> the name
+  std::unordered_map<std::u32string, size_t> In_Plan_;      // case-free key -> its target
+  std::unordered_map<uint32_t, Plan_Address> Address_Of_;
+};
+
+}  // namespace
+
+Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress) {
+  const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects);
+  if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) return Checked::Failure_Of(listed);
+  Plan_Checker checker(plan, st, listed.Value_Or({}));
+  checker.Targets.reserve(plan.Rows.size());
+  size_t done = 0;
+  for (const Plan_Row& row : plan.Rows) {
+    if (progress) progress(done++, plan.Rows.size());
+    Plan_Target t;
+    if (Message refused = checker.Check_Row(row, t); !refused.Empty())
+      return Checked::Failure(std::move(refused), Failure_Kind::Refused);
+    checker.Targets.push_back(std::move(t));
   }
+  if (Message refused = checker.Check_Unnamed_Addresses(); !refused.Empty())
+    return Checked::Failure(std::move(refused), Failure_Kind::Refused);
   if (progress) progress(plan.Rows.size(), plan.Rows.size());
-  return targets;
+  return std::move(checker.Targets);
 }
 
 Result<std::vector<std::string>> Not_In_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st) {

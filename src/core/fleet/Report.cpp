@@ -7,7 +7,7 @@
 
 #include "core/common/File_Read.h"
 #include "core/image/Image_Builder.h"
-#include "core/image/Image_Import.h"
+#include "core/image/Stated_Par_Gen.h"
 #include "core/text/Entries.h"
 #include "core/shell/Identity.h"
 #include "core/shell/Projects.h"

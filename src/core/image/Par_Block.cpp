@@ -1,5 +1,7 @@
 #include "core/image/Par_Block.h"
 
+#include <array>
+
 #include <cstdio>
 
 namespace {
@@ -105,6 +107,16 @@ const std::vector<Par_Field>& Par_Block_Fields() { return Fields; }
 
 uint32_t Par_Field::If_Missing_Of(int element) const {
   return If_Missing.size() == 1 ? If_Missing[0] : If_Missing.at(static_cast<size_t>(element));
+}
+
+const Par_Field* Par_Block_Field_At(int at) {
+  static const std::array<const Par_Field*, Par_Block_Size> by_byte = [] {
+    std::array<const Par_Field*, Par_Block_Size> table{};
+    for (const Par_Field& f : Par_Block_Fields())
+      for (int i = f.Offset; i < f.Offset + f.Size(); ++i) table[static_cast<size_t>(i)] = &f;
+    return table;
+  }();
+  return by_byte[static_cast<size_t>(at)];
 }
 
 const Par_Field& Par_Block_Field(Block_Field handle) {

@@ -49,6 +49,8 @@ struct Par_Field {
 // 1333 and 1337 to 1339 lie outside them.
 const std::vector<Par_Field>& Par_Block_Fields();
 const Par_Field& Par_Block_Field(Block_Field handle);
+// The field that holds byte At of the block, or nullptr for a padding byte.
+const Par_Field* Par_Block_Field_At(int at);
 
 // The parameter block, byte for byte as the converter reads it.
 struct Par_Block {

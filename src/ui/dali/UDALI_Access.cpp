@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include <tuple>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -13,12 +15,14 @@
 #include "ui/common/Picture_Button.h"
 #include "core/text/Str_Util.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
+#include "ui/common/Program_Icons.h"
 #include "core/dali/DALI_Maps.h"
 #include "core/text/Entries.h"
 #include "core/shell/Projects.h"
 #include "ui/shell/Stale_File.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 #include "core/lang/Message_Text.h"
 
 TFDALI_Access* FDALI_Access = nullptr;
@@ -81,8 +85,7 @@ void TFDALI_Access::Build() {
   auto button = [panel](const char* name, int x, Icon_Kind icon) {
     return new Picture_Button(panel, name, QRect(x, 6, 110, 28), Picture_Button::Hot_Colour::Yellow, Program_Icon(icon, 20));
   };
-  Btn_OK = button("Btn_OK", 16, Icon_Kind::Ok);
-  Btn_Cancel = button("Btn_Cancel", 134, Icon_Kind::Cancel);
+  std::tie(Btn_OK, Btn_Cancel) = Make_Ok_Cancel(panel, QRect(16, 6, 110, 28), QRect(134, 6, 110, 28));
   Btn_SelectAll = button("Btn_SelectAll", 252, Icon_Kind::Dali);
   Btn_ClearAll = button("Btn_ClearAll", 370, Icon_Kind::Collapse);
   Btn_DALI_Maps = button("Btn_DALI_Maps", 488, Icon_Kind::New);

@@ -9,11 +9,13 @@
 #include "ui/common/Picture_Button.h"
 #include "ui/common/Message_Box.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
+#include "ui/common/Program_Icons.h"
 #include "core/lang/Message_Text.h"
 #include "core/options/Version_Check.h"
 #include "core/text/Entries.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 
 TFAbout* FAbout = nullptr;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 
+#include <tuple>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -21,13 +23,15 @@
 #include "core/common/File_Read.h"
 #include "core/common/Paths.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
+#include "ui/common/Program_Icons.h"
 #include "core/text/Entries.h"
 #include "core/lang/Lang.h"
 #include "core/lang/Message_Text.h"
 #include "core/options/Language_List.h"
 #include "ui/options/Version_Checker.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 #include "ui/shell/UTesselleFirmWare.h"
 
 TFSoftOptions* FSoftOptions = nullptr;
@@ -158,10 +162,8 @@ void TFSoftOptions::Make_Settings_Page() {
 
 void TFSoftOptions::Make_Buttons() {
   QWidget* panel = Make_Button_Panel(this);
-  Btn_OK = new Picture_Button(panel, "Btn_OK", QRect(509 - 16 - 110 - 8 - 110, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
-                         Program_Icon(Icon_Kind::Ok, 20));
-  Btn_Cancel = new Picture_Button(panel, "Btn_Cancel", QRect(509 - 16 - 110, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
-                             Program_Icon(Icon_Kind::Cancel, 20));
+  std::tie(Btn_OK, Btn_Cancel) =
+      Make_Ok_Cancel(panel, QRect(509 - 16 - 110 - 8 - 110, 6, 110, 28), QRect(509 - 16 - 110, 6, 110, 28));
   connect(Btn_OK, &QAbstractButton::clicked, this, &TFSoftOptions::Btn_OKClick);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }

@@ -1,5 +1,7 @@
 #include "ui/params/UParGen.h"
 
+#include <tuple>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +13,9 @@
 #include "ui/common/Message_Box.h"
 #include "ui/common/Picture_Button.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
+#include "ui/common/Address_Fields.h"
+#include "ui/common/Program_Icons.h"
 #include "core/dali/DALI_Access.h"
 #include "core/text/Entries.h"
 #include "core/params/Controllo_Dati.h"
@@ -18,7 +23,7 @@
 #include "core/shell/Projects.h"
 #include "ui/shell/Stale_File.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 #include "core/lang/Message_Text.h"
 
 TFParGen* FParGen = nullptr;
@@ -134,10 +139,7 @@ void TFParGen::Make_Box_Buttons() {
 }
 
 void TFParGen::Make_Buttons() {
-  Btn_OK = new Picture_Button(this, "Btn_OK", QRect(71, 0, 112, 28), Picture_Button::Hot_Colour::Yellow,
-                         Program_Icon(Icon_Kind::Ok, 24));
-  Btn_Cancel = new Picture_Button(this, "Btn_Cancel", QRect(192, 0, 112, 28), Picture_Button::Hot_Colour::Yellow,
-                             Program_Icon(Icon_Kind::Cancel, 24));
+  std::tie(Btn_OK, Btn_Cancel) = Make_Ok_Cancel(this, QRect(71, 0, 112, 28), QRect(192, 0, 112, 28), 24);
   connect(Btn_OK, &QAbstractButton::clicked, this, &TFParGen::Btn_OKClick);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &TFParGen::Btn_CancelClick);
 

@@ -1,14 +1,16 @@
 #include "ui/shell/UNew_Project.h"
 
+#include <tuple>
+
 #include <QLabel>
 #include <QLineEdit>
 
-#include "ui/common/Picture_Button.h"
 #include "ui/common/Message_Box.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
 #include "core/shell/Projects.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 
 TFNew_Project* FNew_Project = nullptr;
 
@@ -31,10 +33,7 @@ void TFNew_Project::Build() {
   connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
 
   QWidget* panel = Make_Button_Panel(this);
-  Btn_OK = new Picture_Button(panel, "Btn_OK", QRect(85, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
-                         Program_Icon(Icon_Kind::Ok, 20));
-  Btn_Cancel = new Picture_Button(panel, "Btn_Cancel", QRect(203, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
-                             Program_Icon(Icon_Kind::Cancel, 20));
+  std::tie(Btn_OK, Btn_Cancel) = Make_Ok_Cancel(panel, QRect(85, 6, 110, 28), QRect(203, 6, 110, 28));
   connect(Btn_OK, &QAbstractButton::clicked, this, &TFNew_Project::Btn_OKClick);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
   setTabOrder(E_New_Proj, Btn_OK);

@@ -1,16 +1,18 @@
 #include "ui/shell/UOpenConf.h"
 
+#include <tuple>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 
 #include "ui/common/Message_Box.h"
-#include "ui/common/Picture_Button.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
 #include "core/shell/Projects.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 #include "core/lang/Message_Text.h"
 
 TFOpenConf* FOpenConf = nullptr;
@@ -38,10 +40,7 @@ void TFOpenConf::Build() {
   ListBox1->installEventFilter(this);
 
   P_Button = Make_Button_Panel(this);
-  Btn_OK = new Picture_Button(P_Button, "Btn_OK", QRect(0, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
-                         Program_Icon(Icon_Kind::Ok, 20));
-  Btn_Cancel = new Picture_Button(P_Button, "Btn_Cancel", QRect(0, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
-                             Program_Icon(Icon_Kind::Cancel, 20));
+  std::tie(Btn_OK, Btn_Cancel) = Make_Ok_Cancel(P_Button, QRect(0, 6, 110, 28), QRect(0, 6, 110, 28));
   connect(Btn_OK, &QAbstractButton::clicked, this, &QDialog::accept);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);
   setTabOrder(ListBox1, Btn_OK);

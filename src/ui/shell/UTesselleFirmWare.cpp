@@ -16,6 +16,8 @@
 #include "ui/common/Message_Box.h"
 #include "ui/common/Font_Warm_Up.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
+#include "ui/common/Program_Icons.h"
 #include "core/lang/Message_Text.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/params/UParGen.h"
@@ -23,7 +25,7 @@
 #include "core/shell/Settings.h"
 #include "core/shell/Startup.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
 #include "core/update/Ethernet_Update.h"
@@ -43,7 +45,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nullptr), Tool_Limit_Ms(Update_Tool_Limit_Ms) {
+TFTesselleFirmWare::TFTesselleFirmWare(const std::string& dir_exe) : QWidget(nullptr) {
   setObjectName(QStringLiteral("FTesselleFirmWare"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -205,51 +207,6 @@ void TFTesselleFirmWare::Update_Device() {
   if (!FBoot) return;
   FBoot->Form_Type = 1;
   FBoot->exec();
-}
-
-namespace {
-
-// Shown while the update tool runs; it has no buttons and cannot be closed.
-class Progress_Notice : public QDialog {
- public:
-  explicit Progress_Notice(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Progress_Notice"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(Lang_Q(Msg_Title_Update));
-    Apply_Window_Look(this);
-    Text = new QLabel(this);
-    Text->setTextFormat(Qt::PlainText);
-    Text->setObjectName(QStringLiteral("L_Progress"));
-    Text->setFont(Window_Font(11, true));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->addWidget(Text);
-    setModal(true);
-    Show_Elapsed(0);
-    // As wide as its text in the language in use, up to a long run's seconds.
-    const QString widest = QString::fromStdString(Message_Text(Msg_Update_Tool_Running, {"9999"}));
-    setFixedSize(std::max(360, QFontMetrics(Text->font()).horizontalAdvance(widest) + 48 + 8), 70);
-  }
-  void Show_Elapsed(int ms) {
-    Text->setText(QString::fromStdString(Message_Text(Msg_Update_Tool_Running, {std::to_string(ms / 1000)})));
-  }
-  void reject() override {}  // Escape does not hide it
-
- private:
-  QLabel* Text;
-};
-
-}  // namespace
-
-Tool_Run TFTesselleFirmWare::Start_Program(const Program_File& path, int limit_ms) {
-  Progress_Notice notice(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
-  notice.show();
-  Tool_Run run = Run_Update_Tool(path, limit_ms >= 0 ? limit_ms : Tool_Limit_Ms, [&notice](int elapsed_ms) {
-    notice.Show_Elapsed(elapsed_ms);
-    Pause_Painting(10);
-  });
-  notice.hide();
-  return run;
 }
 
 void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {

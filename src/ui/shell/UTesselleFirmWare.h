@@ -31,10 +31,6 @@ class TFTesselleFirmWare : public QWidget {
   void Create_New_Project();
   void Open_Project();
   void Update_Device();
-  // Starts a program and waits for it (at most Limit_Ms, or Tool_Limit_Ms) behind
-  // a modal progress notice: no input is taken meanwhile, but the windows keep painting.
-  Tool_Run Start_Program(const Program_File& program, int limit_ms = -1);
-  int Tool_Limit_Ms;
   // What start-up could not read; shown once when the windows exist (Show_Startup_Problems).
   std::vector<Message> Startup_Problems;
   void Show_Startup_Problems();

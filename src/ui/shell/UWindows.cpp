@@ -13,7 +13,7 @@
 #include "ui/shell/UNew_Project.h"
 #include "core/shell/UComon.h"
 #include "ui/shell/UOpenConf.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/common/Ui_Text.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
 

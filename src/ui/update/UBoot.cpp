@@ -14,10 +14,14 @@
 #include "ui/common/Message_Box.h"
 #include "ui/common/Picture_Button.h"
 #include "ui/common/Window_Look.h"
+#include "ui/common/Widgets.h"
+#include "ui/common/Address_Fields.h"
+#include "ui/common/Nested_Event_Loop.h"
+#include "ui/common/Program_Icons.h"
 #include "core/lang/Message_Text.h"
 #include "core/shell/UComon.h"
-#include "ui/shell/UTesselleFirmWare.h"
-#include "ui/shell/Ui_Text.h"
+#include "ui/update/Tool_Progress.h"
+#include "ui/common/Ui_Text.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Send_Ping.h"
@@ -37,7 +41,7 @@ QWidget* Panel(QWidget* parent, const char* name, int top, int height) {
 
 }  // namespace
 
-TFBoot::TFBoot(QWidget* parent) : Lazy_Dialog(parent) {
+TFBoot::TFBoot(QWidget* parent) : Lazy_Dialog(parent), Tool_Limit_Ms(Update_Tool_Limit_Ms) {
   Set_Dialog_Frame(this, "FBoot");
   Echo = &Real_Echo;
   Now_Ms = Steady_Ms;
@@ -150,17 +154,17 @@ void TFBoot::Btn_UpdateClick() {
   request.Dir_Projects = Comon.Dir_Projects;
   request.Dir_Project = Comon.Dir_Project;
   request.Configuration = Comon.Name_Project;
-  request.Tool_Limit_Ms = FTesselleFirmWare ? FTesselleFirmWare->Tool_Limit_Ms : Update_Tool_Limit_Ms;
+  request.Tool_Limit_Ms = Tool_Limit_Ms;
 
   Device_Update_Environment env;
   env.Ping.Echo = Echo;
   env.Ping.Now_Ms = Now_Ms;
   // Pauses keep the window painting; its inputs are locked meanwhile.
-  env.Ping.Pause = Pause_Painting;
+  env.Ping.Pause = Run_Nested_Event_Loop;
   env.Run_Tool = [this](const Program_File& tool, int limit_ms) {
     Lock_Inputs(false);  // the progress notice is modal from here on
     Testing = false;
-    return FTesselleFirmWare->Start_Program(tool, limit_ms);  // the update window is the main window's child
+    return Run_Tool_Behind_Notice(this, tool, limit_ms);
   };
   env.Update_Other_Converter = [this](const Message& other) {
     return Ask_Question(this, Text_Of(other) + "\n\n" + Message_Text(Msg_Update_Anyway), Msg_Buttons::Yes_No) ==

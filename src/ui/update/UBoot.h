@@ -30,6 +30,8 @@ class TFBoot : public Lazy_Dialog {
 
   int Form_Type = 1;
   int ping_res = 0;
+  // How long the update tool may run; tests shorten it.
+  int Tool_Limit_Ms;
 
   // The echo client and the clock of the reachability test; tests put in their own.
   Echo_Client* Echo = nullptr;

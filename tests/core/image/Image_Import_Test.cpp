@@ -1,4 +1,4 @@
-#include "core/image/Image_Import.h"
+#include "core/image/Compare_Configurations.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <QScrollArea>
 
 #include "Ui_Fixture.h"
-#include "ui/common/Window_Look.h"
+#include "ui/common/Program_Icons.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/options/UAbout.h"
 #include "ui/options/USoftOptions.h"

@@ -129,7 +129,7 @@ TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
 // How the tool ended is said, as the command-line tool says it; an update that
 // ended well says so.
 TEST_F(Boot_Window, SaysHowTheToolEnded) {
-  FTesselleFirmWare->Tool_Limit_Ms = 1000;
+  FBoot->Tool_Limit_Ms = 1000;
   const struct {
     const char* Body;
     const char* Says;  // "" for nothing

@@ -1,6 +1,4 @@
-#include "ui/shell/Ui_Text.h"
-
-#include <QLineEdit>
+#include "ui/common/Ui_Text.h"
 
 #include <memory>
 
@@ -13,7 +11,6 @@
 #include "core/lang/Lang.h"
 #include "core/text/Entries.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/UComon.h"
 
 QString Lang_Q(int entry) { return QString::fromStdString(Message_Text(entry)); }
 
@@ -49,10 +46,4 @@ void Apply_Toolkit_Language(const std::string& language, const std::string& dir_
     QCoreApplication::installTranslator(translator.get());
     installed = std::move(translator);
   }
-}
-
-void Name_Address_Fields(QLineEdit* const* fields, const QString& caption) {
-  for (int i = 0; i < 4; ++i)
-    fields[i]->setAccessibleName(QString::fromStdString(
-        Message_Text(Msg_Address_Byte, {caption.trimmed().toStdString(), std::to_string(i + 1)})));
 }

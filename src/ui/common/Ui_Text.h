@@ -4,12 +4,8 @@
 
 #include <QString>
 
-// Catalogue entry N of the shared catalogue, for a window.
+// Catalogue entry N of the catalogue in use (Message_Text), for a window.
 QString Lang_Q(int entry);
-
-class QLineEdit;
-// Names the four fields of an address for a screen reader: "Caption, byte 1 of 4" and so on.
-void Name_Address_Fields(QLineEdit* const* fields, const QString& caption);
 
 // Paths between Qt and the program: on Linux a path is bytes, which Qt's text
 // form may not keep; these go through the system's file name encoding.

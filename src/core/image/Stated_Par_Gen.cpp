@@ -1,0 +1,26 @@
+#include "core/image/Stated_Par_Gen.h"
+
+#include "core/image/Image_Builder.h"
+#include "core/image/Image_Import.h"
+#include "core/image/Par_Block.h"
+#include "core/params/Controllo_Dati.h"
+
+Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::string& file_dali_access) {
+  Result<Image_Configuration> as_built = Configuration_As_Built(file_par_gen, file_dali_access);
+  if (as_built.Failed()) return {Par_Gen_Window_Defaults(), false, Result<>::Failure_Of(as_built)};
+  Image_Configuration& built = as_built.Value();
+  auto [read, par_gen] = Read_Par_Gen(file_par_gen, built.Values);
+  if (par_gen.Failed()) return {built.Values, false, std::move(par_gen)};
+  const DALI_Selection selection = Selection_Of(built.Devices);
+  Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(selection));
+  values[Pg::DNETS_NB_IN] = built.Values[Pg::DNETS_NB_IN];  // the builder's own, whatever the file says
+  Result<> status = Result<>::Success();
+  if (!par_gen.Is_Missing())
+    if (const Result<> checked = Check_Parameters(read); !checked.Ok()) status = Refused_In_File(file_par_gen, checked);
+  return {values, !par_gen.Is_Missing(), std::move(status), selection, std::move(built.Image), read};
+}
+
+Par_Gen_Texts Par_Gen_As_Written(Par_Gen_Texts values) {
+  values[Pg::DNETS_NB_IN] = std::to_string(DNet_NB_In);
+  return values;
+}

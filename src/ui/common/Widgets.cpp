@@ -1,0 +1,58 @@
+#include "ui/common/Widgets.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include "ui/common/Program_Icons.h"
+#include "ui/common/Window_Look.h"
+
+QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold, bool grey) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setFont(Window_Font(11, bold));
+  // Names and file texts are shown as they are, never as markup.
+  label->setTextFormat(Qt::PlainText);
+  if (grey) {
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Label_Grey());
+    label->setPalette(pal);
+  }
+  label->move(x, y);
+  return label;
+}
+
+void Set_Label_Text(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+QLabel* Make_Code_Label(QWidget* parent) {
+  QLabel* code = Make_Label(parent, "L_SW_Code", 16, 8);
+  code->setFont(Window_Font(32));
+  return code;
+}
+
+Header_Controls Make_Header(QWidget* window, int width, const QString& code) {
+  Header_Controls h;
+  h.P_Title = new QWidget(window);
+  h.P_Title->setObjectName(QStringLiteral("P_Title"));
+  h.P_Title->setGeometry(0, 0, width, 69);
+  h.L_SW_Code = Make_Code_Label(h.P_Title);
+  Set_Label_Text(h.L_SW_Code, code);
+  h.L_SW_Desc = Make_Label(h.P_Title, "L_SW_Desc", 16, 42, true);
+  return h;
+}
+
+QWidget* Make_Button_Panel(QWidget* window) {
+  auto* panel = new QWidget(window);
+  panel->setObjectName(QStringLiteral("P_Button"));
+  panel->setGeometry(0, window->height() - 40, window->width(), 40);
+  return panel;
+}
+
+std::pair<Picture_Button*, Picture_Button*> Make_Ok_Cancel(QWidget* parent, const QRect& ok, const QRect& cancel,
+                                                           int icon_size) {
+  return {new Picture_Button(parent, "Btn_OK", ok, Picture_Button::Hot_Colour::Yellow, Program_Icon(Icon_Kind::Ok, icon_size)),
+          new Picture_Button(parent, "Btn_Cancel", cancel, Picture_Button::Hot_Colour::Yellow,
+                             Program_Icon(Icon_Kind::Cancel, icon_size))};
+}
