@@ -36,8 +36,8 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCX_CLI11_INCLUDE="$PWD/$out/include" \
   -DCX_GTEST_SOURCE=/usr/src/googletest \
   -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc -static-libstdc++ -s" >/dev/null
-cmake --build "$out" --target cx40215-cli cx_core_tests
-echo "built $out/cx40215-cli.exe and $out/tests/cx_core_tests.exe"
+cmake --build "$out" --target cx40215-cli cx_core_tests cx_cli_tests
+echo "built $out/cx40215-cli.exe, $out/tests/cx_core_tests.exe and $out/tests/cx_cli_tests.exe"
 
 if [ $gui -eq 1 ]; then
   tools/windows/build_qt.sh

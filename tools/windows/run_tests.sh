@@ -12,6 +12,8 @@ windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 
 echo "== core tests under Wine =="
 win "$out/tests/cx_core_tests.exe" --gtest_brief=1
+echo "== command-line tool's commands in process under Wine =="
+win "$out/tests/cx_cli_tests.exe" --gtest_brief=1
 
 echo "== command-line tool under Wine beside the Linux one =="
 work="$(mktemp -d)"

@@ -30,19 +30,17 @@ TEST(Catalogue, DefaultsHold1800EntriesWithBlankPlaceholders) {
     ASSERT_LT(Default_Texts[i - 1].Entry, Default_Texts[i].Entry) << Default_Texts[i].Text;
   const Lang_Catalogue cat = Defaults();
   EXPECT_EQ(cat.Num_Lang_Str, 1800);
-  EXPECT_EQ(cat.Text(15), "New Configuration");
-  EXPECT_EQ(cat.Text(9), "None Configuration Opened ");
-  EXPECT_EQ(cat.Text(105), "Error! Name project is not valid");
-  EXPECT_EQ(cat.Text(107), "Error! Name Project is not valid");
-  EXPECT_EQ(cat.Text(610), "DALI ID Device 0");
-  EXPECT_EQ(cat.Text(673), "DALI ID Device 63");
-  EXPECT_EQ(cat.Text(601), "Select the DALI Device Present in the  Network");
-  EXPECT_EQ(cat.Text(1261), "Error DeviceNet Slave!! ID Device must be between 0 and 63");
-  EXPECT_EQ(cat.Text(466), "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000");
-  EXPECT_EQ(cat.Text(837), "Error!!! Check the Ip Address");
-  EXPECT_EQ(cat.Text(321), "Enable Auto Size of Table Columns by Double Click");
-  EXPECT_EQ(cat.Text(5), " ");
-  EXPECT_EQ(cat.Text(1799), " ");
+  // Every entry holds its built-in text; every other one is a blank, never empty.
+  std::vector<bool> built_in(1800, false);
+  for (size_t i = 0; i < Default_Texts_Count; ++i) {
+    built_in[static_cast<size_t>(Default_Texts[i].Entry)] = true;
+    EXPECT_EQ(cat.Text(Default_Texts[i].Entry), Default_Texts[i].Text);
+  }
+  for (int n = 0; n < 1800; ++n) {
+    if (!built_in[static_cast<size_t>(n)]) {
+      EXPECT_EQ(cat.Text(n), " ") << n;
+    }
+  }
   EXPECT_EQ(cat.Text(1800), "");  // outside: empty, no crash
   EXPECT_EQ(cat.Text(-1), "");
 }

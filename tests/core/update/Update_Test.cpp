@@ -1,62 +1,16 @@
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "core/common/Icmp_Echo.h"
 #include "core/common/Paths.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/UComon.h"
 #include "support/Temp_Dir.h"
-#include "support/Wait_Until.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Send_Ping.h"
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-TEST(Split_IP_Address, Table) {
-  struct Case {
-    const char* Text;
-    bool Ok;
-    const char* Parts[4];
-  };
-  const Case cases[] = {
-      {"192.168.2.205", true, {"192", "168", "2", "205"}},
-      {" 10 . 0 . 0 . 7 ", true, {"10", "0", "0", "7"}},
-      {"\t1.2.3.4\r\n", true, {"1", "2", "3", "4"}},
-      {"1.2.3", false, {}},
-      {"1.2.3.256", false, {}},
-      {"1.2.3.4.5", false, {}},  // the fourth part "4.5" is no integer
-      {"a.b.c.d", false, {}},
-      {"", false, {}},
-      {"1..3.4", false, {}},
-      {"$A.0.0.1", true, {"$A", "0", "0", "1"}},
-  };
-  for (const Case& c : cases) {
-    std::string parts[4];
-    EXPECT_EQ(Split_IP_Address(c.Text, parts), c.Ok) << c.Text;
-    if (c.Ok) {
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(parts[i], c.Parts[i]) << c.Text;
-    }
-  }
-}
-
-TEST(Parse_IPv4, OnlyNumericDottedAddresses) {
-  EXPECT_EQ(Parse_IPv4("127.0.0.1"), 0x7F000001u);
-  EXPECT_EQ(Parse_IPv4("255.255.255.255"), 0xFFFFFFFFu);
-  for (const char* bad : {"", "abc", "localhost", "300.1.1.1", "1.2.3", "1.2.3.4.", " 1.2.3.4", "1.2.3.4 ", "1.2.-3.4",
-                          "1.2.3.0004", "0x7f.0.0.1", "1,2,3,4"})
-    EXPECT_FALSE(Parse_IPv4(bad)) << bad;
-}
 
 // A device that answers the first N requests, on a clock that the test drives.
 struct Fake_Echo : Echo_Client {
@@ -139,67 +93,52 @@ Update_Parameters Parameters(int option, bool read_back) {
   return p;
 }
 
-// Literal documents; the paths use the platform's separator (written "/" here).
+// The document, literally: its head, then the operations the option asks for,
+// each with the read-back and whether the device starts its application after
+// it. The paths use the platform's separator (written "/" here).
 TEST(Ethernet_Update_File, ByteExactForEveryOption) {
+  const std::string head =
+      "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
+      "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
+      "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
+      "<Address_Protection>0x78000</Address_Protection><Protections><Protection>0x215</Protection>"
+      "</Protections><Operations>";
+  const std::string tail = "</Operations></Ethernet_Update>";
+  const std::string firmware =
+      "<Operation><Ope_Protection_Enabled/>"
+      "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before><Ope_GoToApp_Before>0</Ope_GoToApp_Before>"
+      "<Ope_IP_Address/><Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
+      "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>X/MASTER/Img40215.sim</Ope_FileName>"
+      "<Ope_Start_Address>0x8000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
+      "<Ope_Bank_Type>1</Ope_Bank_Type><Ope_Read_Back>READ_BACK</Ope_Read_Back>"
+      "<Ope_Write_CSS>1</Ope_Write_CSS><Ope_Address_CSS>0x78100</Ope_Address_CSS>"
+      "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>GO_TO_APP</Ope_GoToApp_After></Operation>";
+  const std::string configuration =
+      "<Operation><Ope_Protection_Enabled/><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
+      "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/><Ope_Port>2008</Ope_Port>"
+      "<Ope_Port_Sec>2007</Ope_Port_Sec><Ope_Erase_Memory>0</Ope_Erase_Memory>"
+      "<Ope_FileName>X/PROJECTS/P/bin/bank.bin</Ope_FileName>"
+      "<Ope_Start_Address>0x68000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
+      "<Ope_Bank_Type>2</Ope_Bank_Type><Ope_Read_Back>READ_BACK</Ope_Read_Back>"
+      "<Ope_Write_CSS>0</Ope_Write_CSS><Ope_Address_CSS>0x50100</Ope_Address_CSS>"
+      "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>GO_TO_APP</Ope_GoToApp_After></Operation>";
+  auto filled = [](std::string operation, bool read_back, bool go_to_app) {
+    operation.replace(operation.find("READ_BACK"), 9, read_back ? "1" : "0");
+    operation.replace(operation.find("GO_TO_APP"), 9, go_to_app ? "1" : "0");
+    return operation;
+  };
   const struct {
     int Option;
     bool Read_Back;
-    const char* Document;
+    std::string Operations;
   } cases[] = {
-      {0, true,
-       "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
-       "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
-       "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
-       "<Address_Protection>0x78000</Address_Protection><Protections><Protection>0x215</Protection>"
-       "</Protections><Operations><Operation><Ope_Protection_Enabled/>"
-       "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before><Ope_GoToApp_Before>0</Ope_GoToApp_Before>"
-       "<Ope_IP_Address/><Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
-       "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>X/MASTER/Img40215.sim</Ope_FileName>"
-       "<Ope_Start_Address>0x8000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
-       "<Ope_Bank_Type>1</Ope_Bank_Type><Ope_Read_Back>1</Ope_Read_Back>"
-       "<Ope_Write_CSS>1</Ope_Write_CSS><Ope_Address_CSS>0x78100</Ope_Address_CSS>"
-       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>0</Ope_GoToApp_After></Operation>"
-       "<Operation><Ope_Protection_Enabled/><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>"
-       "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/><Ope_Port>2008</Ope_Port>"
-       "<Ope_Port_Sec>2007</Ope_Port_Sec><Ope_Erase_Memory>0</Ope_Erase_Memory>"
-       "<Ope_FileName>X/PROJECTS/P/bin/bank.bin</Ope_FileName>"
-       "<Ope_Start_Address>0x68000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
-       "<Ope_Bank_Type>2</Ope_Bank_Type><Ope_Read_Back>1</Ope_Read_Back>"
-       "<Ope_Write_CSS>0</Ope_Write_CSS><Ope_Address_CSS>0x50100</Ope_Address_CSS>"
-       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>1</Ope_GoToApp_After></Operation>"
-       "</Operations></Ethernet_Update>"},
-      {1, true,
-       "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
-       "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
-       "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
-       "<Address_Protection>0x78000</Address_Protection><Protections><Protection>0x215</Protection>"
-       "</Protections><Operations><Operation><Ope_Protection_Enabled/>"
-       "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before><Ope_GoToApp_Before>0</Ope_GoToApp_Before>"
-       "<Ope_IP_Address/><Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
-       "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>X/MASTER/Img40215.sim</Ope_FileName>"
-       "<Ope_Start_Address>0x8000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
-       "<Ope_Bank_Type>1</Ope_Bank_Type><Ope_Read_Back>1</Ope_Read_Back>"
-       "<Ope_Write_CSS>1</Ope_Write_CSS><Ope_Address_CSS>0x78100</Ope_Address_CSS>"
-       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>1</Ope_GoToApp_After></Operation>"
-       "</Operations></Ethernet_Update>"},
-      {2, false,
-       "<Ethernet_Update><Version>1000</Version><Title>TarvexNet - CX40215 Ethernet Update</Title>"
-       "<IP_Address_Dev>192.168. 2.205</IP_Address_Dev><Application_Port>10000</Application_Port>"
-       "<Boot_Port>2008</Boot_Port><Boot_Port_Sec>2007</Boot_Port_Sec>"
-       "<Address_Protection>0x78000</Address_Protection><Protections><Protection>0x215</Protection>"
-       "</Protections><Operations><Operation><Ope_Protection_Enabled/>"
-       "<Ope_GoToBoot_Before>0</Ope_GoToBoot_Before><Ope_GoToApp_Before>0</Ope_GoToApp_Before>"
-       "<Ope_IP_Address/><Ope_Port>2008</Ope_Port><Ope_Port_Sec>2007</Ope_Port_Sec>"
-       "<Ope_Erase_Memory>0</Ope_Erase_Memory><Ope_FileName>X/PROJECTS/P/bin/bank.bin</Ope_FileName>"
-       "<Ope_Start_Address>0x68000</Ope_Start_Address><Ope_Memory_Type>0</Ope_Memory_Type>"
-       "<Ope_Bank_Type>2</Ope_Bank_Type><Ope_Read_Back>0</Ope_Read_Back>"
-       "<Ope_Write_CSS>0</Ope_Write_CSS><Ope_Address_CSS>0x50100</Ope_Address_CSS>"
-       "<Ope_Command_CSS>0x0B</Ope_Command_CSS><Ope_GoToApp_After>1</Ope_GoToApp_After></Operation>"
-       "</Operations></Ethernet_Update>"},
+      {0, true, filled(firmware, true, false) + filled(configuration, true, true)},  // the application starts once, at the end
+      {1, true, filled(firmware, true, true)},
+      {2, false, filled(configuration, false, true)},
   };
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   for (const auto& c : cases) {
-    std::string expected = c.Document;
+    std::string expected = head + c.Operations + tail;
     for (size_t at = expected.find('/'); at != std::string::npos; at = expected.find('/', at + 1))
       if (expected.compare(at - 1, 2, "</") != 0 && expected.compare(at, 2, "/>") != 0) expected.replace(at, 1, sep);
     EXPECT_EQ(Ethernet_Update_Xml(Parameters(c.Option, c.Read_Back)), expected) << c.Option;

@@ -1,0 +1,149 @@
+#include "cli/Command_Line.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Exit_Status.h"
+#include "cli/commands/Commands.h"
+#include "core/common/Paths.h"
+#include "core/lang/Message_Text.h"
+#include "core/shell/Data_Folder.h"
+#include "core/shell/Identity.h"
+#include "core/shell/Projects.h"
+#include "core/shell/Startup.h"
+
+namespace {
+
+// The commands, in the order --help lists them.
+const Command_Family Plan_Family{"plan", "Site plans: one row per converter, in a spreadsheet's CSV"};
+
+std::vector<Command_Entry> Command_Table() {
+  std::vector<Command_Entry> table;
+  auto add = [&table](std::unique_ptr<Command> command, const Command_Family* family = nullptr) {
+    table.push_back({family, std::move(command)});
+  };
+  add(Make_List());
+  add(Make_New());
+  add(Make_Show());
+  add(Make_Set());
+  add(Make_Select());
+  add(Make_Maps());
+  add(Make_Build());
+  add(Make_Update());
+  add(Make_Check_Version());
+  add(Make_Inspect());
+  add(Make_Copy());
+  add(Make_Diff());
+  add(Make_Import());
+  add(Make_Plan_Apply(), &Plan_Family);
+  add(Make_Plan_Export(), &Plan_Family);
+  add(Make_Report());
+  add(Make_History());
+  add(Make_Echo_Check());
+  add(Make_Lang_Check());
+  return table;
+}
+
+// The command the arguments name (the first that is no global option or its
+// value), or "" when none comes before a request for help or "--".
+std::string_view Asked_Command(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--root" || arg == "--lock-wait") {
+      ++i;
+    } else if (arg == "--help" || arg == "-h" || arg == "--") {
+      return {};
+    } else if (arg.empty() || arg[0] != '-') {
+      return arg;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int Run_Command_Line(int argc, char** argv) {
+  CLI::App app{"cx40215-cli: create, edit and build CX40215 configurations from the command line.\n"
+               "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error,\n"
+               "4 device update failed or no answer from the version server, 70 internal error."};
+  bool version = false, json = false, progress = false;
+  app.add_flag("--version", version, "Show the version and the data folder in use");
+  app.add_flag("--json", json,
+               "One JSON document on standard output (list, show, inspect, diff, set, copy, history, plan apply --dry-run)");
+  app.add_flag("--progress", progress, "Say how far long work has come on standard error even when it is no terminal");
+  std::string root;
+  app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"
+                                 " (default: the folder of this program)");
+  double lock_wait_s = Lock_Wait_Ms / 1000.0;
+  app.add_option("--lock-wait", lock_wait_s,
+                 "Seconds a writer waits for another writer of the same configuration or a plan being applied")
+      ->check(CLI::Range(0.0, 3600.0));
+
+  const std::vector<Command_Entry> table = Command_Table();
+  // Only the command asked for is set up, where the arguments name one: a start
+  // of the tool then costs what that command needs. Otherwise (no command, help,
+  // a name that is none) every command is, so help and errors list them all.
+  auto name_of = [](const Command_Entry& e) { return std::string_view(e.Family ? e.Family->Name : e.Run->Name); };
+  std::string_view asked = Asked_Command(argc, argv);
+  if (std::none_of(table.begin(), table.end(), [&](const Command_Entry& e) { return name_of(e) == asked; })) asked = {};
+  std::vector<std::pair<CLI::App*, Command*>> parsed;
+  std::vector<std::pair<const Command_Family*, CLI::App*>> families;
+  for (const Command_Entry& entry : table) {
+    if (!asked.empty() && name_of(entry) != asked) continue;
+    CLI::App* parent = &app;
+    if (entry.Family) {
+      auto known = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.first == entry.Family; });
+      if (known == families.end()) {
+        CLI::App* family = app.add_subcommand(entry.Family->Name, entry.Family->Description);
+        family->require_subcommand(1);
+        known = families.insert(families.end(), {entry.Family, family});
+      }
+      parent = known->second;
+    }
+    CLI::App* sub = parent->add_subcommand(entry.Run->Name, entry.Run->Description);
+    entry.Run->Add_Options(*sub);
+    parsed.emplace_back(sub, entry.Run.get());
+  }
+
+  // A subcommand is needed, unless only the version is asked for.
+  app.require_subcommand(0, 1);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? Exit_Done : Exit_Usage;
+  }
+  Command* chosen = nullptr;
+  for (const auto& [sub, command] : parsed)
+    if (*sub) chosen = command;
+  if (!version && app.get_subcommands().empty()) return Usage_Error("A subcommand is required\nRun with --help for more information.");
+
+  Cli_Context c(json, static_cast<int>(lock_wait_s * 1000), progress);
+  return Guarded_Exit(
+      [&]() -> int {
+        if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);
+        const Result<std::string> program = Program_Folder();
+        if (!program.Ok() && root.empty())
+          return Failure_Exit(Result<>::Failure(Message(Msg_No_Program_Folder, {program.Why()})));
+        const std::string dir_program = program.Value_Or({});
+        const Data_Location where = Locate_Data(dir_program);
+        if (where.Dir_Data.empty() && root.empty())
+          return Failure_Exit(Result<>::Failure(Message(Msg_No_Data_Folder, {where.Why})));
+        if (version) {
+          std::cout << "cx40215-cli " << Version_SW << "\n"
+                    << Message_Text(Msg_About_Data_Folder,
+                                    {Version_SW, root.empty() ? where.Dir_Data : Absolute_Folder(root)})
+                    << "\n";
+          return Exit_Done;
+        }
+        // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
+        c.Open_Folder(root.empty() ? where.Dir_Data : root, where.Installed ? dir_program : std::string(),
+                      where.Installed, chosen->Folder() == Folder_Use::Writes);
+        return chosen->Run(c);
+      },
+      std::cerr);
+}

@@ -1,0 +1,144 @@
+// update, history and report, in process.
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "Cli_Fixture.h"
+#include "core/common/Paths.h"
+#include "core/update/Update_Log.h"
+
+namespace {
+
+#ifndef _WIN32
+// A refused address is refused before anything is written.
+TEST_F(Cli, UpdateChecksTheAddressBeforeBuilding) {
+  ASSERT_EQ(Run("new P"), 0);
+  for (const char* ip : {"300.1.1.1", "10.0.0", "a.b.c.d"}) {
+    EXPECT_EQ(Run(std::string("update P --ip ") + ip), 1) << ip;
+    EXPECT_FALSE(File_Exists(Join_Path(Join_Path(Join_Path(Root.File("PROJECTS"), "P"), "bin"), "bank.bin"))) << ip;
+    EXPECT_EQ(Stdout, "") << ip;
+  }
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(Cli, UpdateHandsTheImageToTheTool) {
+  ASSERT_EQ(Run("new P"), 0);
+  const std::string tool = Join_Path(Root.Path(), "Ethernet_Update");
+  Write_File(tool, "#!/bin/sh\necho started >> \"$(dirname \"$0\")/started.log\"\n");
+  std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  const int rc = Run("update P --ip 127.0.0.1 --option 2 --no-read-back");
+  if (rc == 1 && Stderr.find("cannot open an ICMP socket") != std::string::npos)
+    GTEST_SKIP() << "this user may open no ICMP socket";
+  ASSERT_EQ(rc, 0) << Stderr;
+  EXPECT_EQ(Read_File(Join_Path(Root.Path(), "started.log")), "started\n");
+  EXPECT_EQ(Read_File(Project("P", Join_Path("bin", "bank.bin"))).size(), 2214u);
+  const std::string params = Read_File(Join_Path(Root.Path(), "Ethernet_Update.xml"));
+  EXPECT_NE(params.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>"), std::string::npos);
+  EXPECT_EQ(params.find("Img40215.sim"), std::string::npos);  // configuration alone
+  EXPECT_NE(params.find("<Ope_Read_Back>0</Ope_Read_Back>"), std::string::npos);
+  EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Tessel.xml")));
+
+  // Scripts read the tool's result from the exit status.
+  Write_File(Join_Path(Join_Path(Root.Path(), "MASTER"), "Img40215.sim"), "the device's firmware");
+  const struct {
+    const char* Body;
+    const char* Args;
+    int Exit;
+    const char* Says;
+  } results[] = {
+      {"exit 7", "", 4, "ended with status 7"},
+      // Left running, as an update tool that overran is: not on the test runner's output.
+      {"exec sleep 30 >/dev/null 2>&1", " --limit 1", 4, "still running after 1 s"},
+      {"exit 0", "", 0, ""},
+  };
+  for (const auto& r : results) {
+    Write_File(tool, std::string("#!/bin/sh\n") + r.Body + "\n");
+    EXPECT_EQ(Run(std::string("update P --ip 127.0.0.1") + r.Args), r.Exit) << r.Body;
+    EXPECT_NE(Stderr.find(r.Says), std::string::npos) << Stderr;
+  }
+
+  EXPECT_EQ(Run("update P --ip 300.1.1.1"), 1);
+  EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\nByte 1 of the address, \"300\", is no number from 0 to 255.\n");
+  std::filesystem::remove(To_Path(tool));
+  EXPECT_EQ(Run("update P --ip 127.0.0.1"), 3);
+  EXPECT_NE(Stderr.find(tool), std::string::npos) << Stderr;
+}
+#endif
+
+#ifndef _WIN32
+// The hand-over report, rendered by a real browser: one A4 page per
+// configuration, with what the customer must find on it.
+TEST_F(Cli, ReportRendersInABrowserOnePagePerConfiguration) {
+  if (std::system("command -v chromium >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "chromium and pdftotext are not installed (tools/deps.sh test installs them)";
+  ASSERT_EQ(Run("new \"Hall & 1\""), 0);
+  ASSERT_EQ(Run("set \"Hall & 1\" MTCPs_IP4=11 DNETS_BAUDRATE=250K"), 0);
+  ASSERT_EQ(Run("select \"Hall & 1\" 0-3,10"), 0);
+  ASSERT_EQ(Run("build \"Hall & 1\""), 0);
+  ASSERT_EQ(Run("new Hall2"), 0);
+  const std::string html = Out.File("report.html");
+  ASSERT_EQ(Run("report \"Hall & 1\" Hall2 -o \"" + html + "\""), 0) << Stderr;
+  const std::string text = Read_File(html);
+  EXPECT_NE(text.find("<h1>Hall &amp; 1</h1>"), std::string::npos);  // a name is text, never markup
+  EXPECT_EQ(text.find("<script"), std::string::npos);
+  EXPECT_EQ(text.find("http://"), text.find("http://www.w3.org/2000/svg"));  // nothing fetched from outside
+
+  const std::string profile = Out.File("profile"), pdf = Out.File("report.pdf");
+  const std::string chromium = "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+                               "--disable-background-networking --disable-component-update --disable-sync "
+                               "--user-data-dir=\"" + profile + "\" --no-pdf-header-footer --print-to-pdf=\"" + pdf +
+                               "\" \"file://" + html + "\" >/dev/null 2>&1";
+  ASSERT_EQ(std::system(chromium.c_str()), 0);
+  ASSERT_EQ(std::system(("pdftotext -layout \"" + pdf + "\" \"" + Out.File("report.txt") + "\"").c_str()), 0);
+  const std::string printed = Read_File(Out.File("report.txt"));
+  for (const char* expected : {"Hall & 1", "192.168.0.11", "250K", "40", "bytes 32-39", "32 to 39", "Hall2", "not built"})
+    EXPECT_NE(printed.find(expected), std::string::npos) << expected << "\n" << printed;
+  // One page each: the second configuration starts on the second page.
+  const size_t page_break = printed.find('\f');
+  ASSERT_NE(page_break, std::string::npos);
+  EXPECT_LT(printed.find("Hall & 1"), page_break);
+  EXPECT_GT(printed.find("Hall2"), page_break);
+
+  // The most a page must hold: 56 devices and a name of 255 bytes, at full size.
+  const std::string long_name(255, 'W');
+  ASSERT_EQ(Run("new " + long_name), 0) << Stderr;
+  ASSERT_EQ(Run("select " + long_name + " 0-55"), 0);
+  const std::string full_html = Out.File("full.html"), full_pdf = Out.File("full.pdf");
+  ASSERT_EQ(Run("report " + long_name + " -o \"" + full_html + "\""), 0) << Stderr;
+  std::string print_full = chromium;
+  print_full.replace(print_full.find(pdf), pdf.size(), full_pdf);
+  print_full.replace(print_full.find(html), html.size(), full_html);
+  ASSERT_EQ(std::system(print_full.c_str()), 0);
+  ASSERT_EQ(std::system(("pdfinfo \"" + full_pdf + "\" >\"" + Out.File("info.txt") + "\"").c_str()), 0);
+  const std::string info = Read_File(Out.File("info.txt"));
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(info.substr(info.find_first_not_of(' ', pages + 6), 2), "1\n") << info;
+  ASSERT_EQ(std::system(("pdftotext -layout \"" + full_pdf + "\" \"" + Out.File("full.txt") + "\"").c_str()), 0);
+  const std::string full = Read_File(Out.File("full.txt"));
+  for (const char* expected : {"55", "440 to 447", "Checksum", "bank.bin"})
+    EXPECT_NE(full.find(expected), std::string::npos) << expected << "\n" << full;
+}
+#endif
+
+// The commissioning record, in the language in use, with who and where.
+TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {
+  ASSERT_EQ(Run("new \"Hall 1\""), 0);
+  std::filesystem::create_directories(To_Path(Join_Path(Root.Path(), "LANGUAGE")));
+  std::filesystem::copy_file(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, "Italiano.lng")),
+                             To_Path(Join_Path(Join_Path(Root.Path(), "LANGUAGE"), "Italiano.lng")));
+  Write_File(Join_Path(Root.Path(), "Tessel.xml"),
+             "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
+  ASSERT_EQ(Run("report \"Hall 1\" --site \"Werk <Nord>\" --engineer \"A. Rossi\""), 0) << Stderr;
+  for (const char* expected : {"Verbale di messa in servizio", "Impianto: <b>Werk &lt;Nord&gt;</b>", "Tecnico: <b>A. Rossi</b>",
+                               "Fuso orario: <b>UTC", "mai aggiornato", "Firma", "Responsabile dell&#39;impianto",
+                               "content: \"Pagina \" counter(page) \" di \" counter(pages)"})
+    EXPECT_NE(Stdout.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(Stdout.find("Appendice"), std::string::npos);  // no update, no appendix
+  ASSERT_EQ(Run("report \"Hall 1\""), 0);
+  EXPECT_NE(Stdout.find("Tecnico: <b>" + Current_User_Name() + "</b>"), std::string::npos);  // the user by default
+}
+
+}  // namespace

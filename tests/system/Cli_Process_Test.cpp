@@ -1,0 +1,237 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "core/common/Paths.h"
+#include "core/shell/Projects.h"
+#include "support/Temp_Dir.h"
+#include "support/Wait_Until.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The command-line tool as its own process: what only a process shows (its exit
+// status through main, its arguments as the system hands them, locks between
+// processes, a kill, the folder it starts in). The commands themselves are
+// tried in process (tests/cli).
+struct Cli_Process : ::testing::Test {
+  Temp_Dir Root;
+  Temp_Dir Out;
+  std::string Stdout, Stderr;
+
+  int Run(const std::string& args, bool with_root = true) {
+    const std::string command = std::string("\"") + CX_CLI_PATH + "\"" +
+                                (with_root ? " --root \"" + Root.Path() + "\"" : std::string()) + " " + args +
+                                " >\"" + Out.File("out") + "\" 2>\"" + Out.File("err") + "\" </dev/null";
+    const int status = std::system(command.c_str());
+    Stdout = Read_File(Out.File("out"));
+    Stderr = Read_File(Out.File("err"));
+#ifdef _WIN32
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  }
+  std::string Project(const std::string& name, const std::string& file = "") const {
+    const std::string dir = Join_Path(Join_Path(Root.Path(), "PROJECTS"), name);
+    return file.empty() ? dir : Join_Path(dir, file);
+  }
+};
+
+TEST_F(Cli_Process, UsageAndFileErrors) {
+  ASSERT_EQ(Run("new P"), 0);
+  EXPECT_EQ(Run(""), 2);
+  EXPECT_EQ(Run("frobnicate"), 2);
+  EXPECT_EQ(Run("set P NOPE=1"), 2);
+  EXPECT_EQ(Run("set P DNETS_NB_OUT=8"), 2);
+  EXPECT_EQ(Run("set P MTCPs_EN_GAT=yes"), 1);
+  EXPECT_EQ(Stderr, "MTCPs_EN_GAT takes 0 or 1\n");
+  EXPECT_EQ(Run("select P 70"), 2);
+  EXPECT_EQ(Run("set --help"), 0);
+  EXPECT_NE(Stdout.find("ELEMENT=TEXT"), std::string::npos);
+  EXPECT_EQ(Run("show Missing"), 1);
+  EXPECT_EQ(Stderr, "Error! Project not Valid\nThere is no configuration \"Missing\" in \"" +
+                        Join_Path(Root.Path(), "PROJECTS") + "\" (cx40215-cli list shows those there are).\n");
+  EXPECT_EQ(Run("--json show Missing"), 1);  // a script reading JSON gets JSON
+  EXPECT_EQ(Stdout.rfind("{\"error\":\"Error! Project not Valid\\nThere is no configuration \\\"Missing\\\"", 0), 0u)
+      << Stdout;
+
+  Write_File(Project("P", "ParGen.xml"), "<Par_Gen><MTCPs_IP1>1</Par_Gen>");
+  EXPECT_EQ(Run("build P"), 3);
+  EXPECT_NE(Stderr.find(Project("P", "ParGen.xml")), std::string::npos) << Stderr;
+  EXPECT_FALSE(File_Exists(Project("P", Join_Path("bin", "bank.bin"))));
+  EXPECT_EQ(Run("set P MTCPs_IP1=2"), 3);
+  EXPECT_EQ(Read_File(Project("P", "ParGen.xml")), "<Par_Gen><MTCPs_IP1>1</Par_Gen>");
+
+  EXPECT_EQ(Run("inspect \"" + Out.File("none.bin") + "\"", false), 3);
+  Write_File(Out.File("short.bin"), "abc");
+  EXPECT_EQ(Run("inspect \"" + Out.File("short.bin") + "\"", false), 1);
+}
+
+#ifndef _WIN32
+// On Linux a name is bytes: a folder named in Latin-1 opens as itself.
+TEST_F(Cli_Process, NamesThatAreNotUtf8WorkAsThemselves) {
+  std::filesystem::create_directories(To_Path(Project("Caf\xE9")));
+  ASSERT_EQ(Run("list"), 0);
+  EXPECT_EQ(Stdout, "Caf\\xE9\n");
+  ASSERT_EQ(Run("set \"$(printf 'Caf\\351')\" MTCPs_IP4=9"), 0) << Stderr;
+  EXPECT_TRUE(File_Exists(Project("Caf\xE9", "ParGen.xml")));
+
+  // The program folder itself may be named so: the tool finds it by the system's name.
+  const std::string folder = Out.File("prog\xFF");
+  std::filesystem::create_directory(To_Path(folder));
+  std::filesystem::copy_file(To_Path(CX_CLI_PATH), To_Path(Join_Path(folder, "cx40215-cli")));
+  const std::string run = "\"" + Join_Path(folder, "cx40215-cli") + "\" new Q >/dev/null 2>&1";
+  EXPECT_EQ(std::system(run.c_str()), 0);
+  EXPECT_TRUE(Folder_Exists(Join_Path(Join_Path(folder, "PROJECTS"), "Q")));
+}
+#endif
+
+// Two writers never mix their files: a writer waits for the other one, a
+// bounded time, and then says who holds the lock.
+TEST_F(Cli_Process, WritersTakeTurnsAndSayWhoHoldsTheLock) {
+  for (const char* name : {"A", "B"}) ASSERT_EQ(Run(std::string("new ") + name), 0);
+  Comon_State st;
+  st.Dir_Projects = Join_Path(Root.Path(), "PROJECTS");
+  {
+    Configuration_Lock held;
+    ASSERT_TRUE(Lock_Configuration(st, "A", held, 0).Ok());
+    EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=7"), 3);
+    EXPECT_NE(Stderr.find("being written by another program (user "), std::string::npos) << Stderr;
+    EXPECT_NE(Stderr.find("process " + std::to_string(::getpid())), std::string::npos) << Stderr;
+    EXPECT_EQ(Run("--lock-wait 0.2 set B MTCPs_IP4=8"), 0) << Stderr;  // another configuration
+    Write_File(Out.File("p.csv"), "Name,Node\nB,9\n");
+    EXPECT_EQ(Run("--lock-wait 0.2 plan apply \"" + Out.File("p.csv") + "\""), 3);  // a plan needs them all
+    EXPECT_EQ(Run("plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0);       // a dry run writes nothing
+  }
+  EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=7"), 0) << Stderr;
+  {
+    // What the lock file says is shown as one line of text, whoever wrote it.
+    Configuration_Lock held;
+    ASSERT_TRUE(Lock_Configuration(st, "A", held, 0).Ok());
+    std::ofstream(Project("A", ".cx40215.lock"), std::ios::binary) << "mallory\x1b[2J\nline";
+    EXPECT_EQ(Run("--lock-wait 0 set A MTCPs_IP4=7"), 3);
+    EXPECT_NE(Stderr.find("(mallory?[2J?line; lock"), std::string::npos) << Stderr;
+  }
+  // A lock file this user may not write still locks.
+  std::filesystem::permissions(To_Path(Project("A", ".cx40215.lock")), std::filesystem::perms::owner_read);
+  EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=8"), 0) << Stderr;
+  std::filesystem::permissions(To_Path(Project("A", ".cx40215.lock")), std::filesystem::perms::owner_all);
+
+  // Two plans at once over the same configurations: one waits for the other, and
+  // every configuration's files and image come from the same plan.
+  std::string one = "Name,IP\n", two = "Name,IP\n";
+  for (int n = 0; n < 12; ++n) {
+    one += "C" + std::to_string(n) + ",10.0.1." + std::to_string(n + 1) + "\n";
+    two += "C" + std::to_string(n) + ",10.0.2." + std::to_string(n + 1) + "\n";
+  }
+  Write_File(Out.File("one.csv"), one);
+  Write_File(Out.File("two.csv"), two);
+  const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + Root.Path() + "\" plan apply \"";
+  const std::string both = "(" + cli + Out.File("one.csv") + "\" >/dev/null 2>&1; echo $? >\"" + Out.File("s1") + "\") & (" +
+                           cli + Out.File("two.csv") + "\" >/dev/null 2>&1; echo $? >\"" + Out.File("s2") + "\") & wait";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  EXPECT_EQ(Read_File(Out.File("s1")), "0\n");
+  EXPECT_EQ(Read_File(Out.File("s2")), "0\n");
+  ASSERT_EQ(Run("show C0"), 0);
+  const std::string third = Stdout.substr(Stdout.find("MTCPs_IP3="), 12);
+  for (int n = 0; n < 12; ++n) {
+    const std::string name = "C" + std::to_string(n);
+    EXPECT_EQ(Run("diff " + name + " \"" + Project(name, Join_Path("bin", "bank.bin")) + "\""), 0) << name << Stdout;
+    ASSERT_EQ(Run("show " + name), 0);
+    EXPECT_NE(Stdout.find(third), std::string::npos) << name;
+  }
+  // A plan that ended leaves no words behind to mislead the next waiter: the
+  // holder named is the one at work on a configuration now.
+  Configuration_Lock held;
+  ASSERT_TRUE(Lock_Configuration(st, "C0", held, 0).Ok());
+  EXPECT_EQ(Run("--lock-wait 0 plan apply \"" + Out.File("one.csv") + "\""), 3);
+  EXPECT_NE(Stderr.find("(user "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("process " + std::to_string(::getpid()) + ", since "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find(", configuration \"C0\"; lock"), std::string::npos) << Stderr;
+}
+
+#ifndef _WIN32
+// Every update on record, kept through a kill of the tool's caller; the wrong
+// converter asked about; a finished update said; the record read by scripts.
+TEST_F(Cli_Process, UpdatesOnRecord) {
+  if (std::system((std::string("\"") + CX_CLI_PATH + "\" echo-check >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "this user may not open an ICMP socket here, so the echo test cannot pass";
+  ASSERT_EQ(Run("new A"), 0);
+  ASSERT_EQ(Run("new B"), 0);
+  ASSERT_EQ(Run("set A MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=1"), 0);
+  Write_File(Join_Path(Join_Path(Root.Path(), "MASTER"), "Img40215.sim"), "the device's firmware");
+  const std::string tool = Join_Path(Root.Path(), "Ethernet_Update");
+  auto script = [&tool](const std::string& body) {
+    Write_File(tool, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  };
+  script("exit 0");
+  EXPECT_EQ(Run("update B --ip 127.0.0.1"), 1);
+  EXPECT_EQ(Stderr, "The address 127.0.0.1 is the one that the configuration \"A\" gives its converter: the device there "
+                    "may be another converter than that of \"B\".\nGive --force to update it anyway.\n");
+  ASSERT_EQ(Run("update B --ip 127.0.0.1 --force"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("\nUpdate finished: 127.0.0.1, configuration \"B\", image checksum 0x"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find(", Firmware + Configuration.\n"), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("update A --ip 127.0.0.1 --option 2"), 0) << Stderr;  // its own address asks nothing
+
+  // Killed while the tool runs: the line is on disk already, and ends interrupted.
+  script("echo $$ > \"$(dirname \"$0\")/tool.pid\"; exec sleep 30");
+  const std::string log = Project("A", "Update_Log.csv");
+  const std::string start = std::string("\"") + CX_CLI_PATH + "\" --root \"" + Root.Path() +
+                            "\" update A --ip 127.0.0.1 --option 2 >/dev/null 2>&1 & echo $! >\"" + Out.File("cli.pid") + "\"";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  ASSERT_TRUE(Wait_Until([&] { return !Read_File(Join_Path(Root.Path(), "tool.pid")).empty(); }, 20000));
+  const std::string during = Read_File(log);
+  EXPECT_EQ(during.back(), ',') << during;  // the line up to the tool, flushed, its outcome to come
+  ::kill(std::atoi(Read_File(Out.File("cli.pid")).c_str()), SIGKILL);
+  ::kill(std::atoi(Read_File(Join_Path(Root.Path(), "tool.pid")).c_str()), SIGKILL);
+  script("exit 4");
+  EXPECT_EQ(Run("update A --ip 127.0.0.1 --option 2"), 4);
+  ASSERT_EQ(Run("--json history A"), 0);
+  const std::string json = Stdout;
+  size_t at = 0;
+  for (const char* outcome : {"\"outcome\":\"finished\"", "\"outcome\":\"interrupted\"", "\"outcome\":\"status 4\""}) {
+    at = json.find(outcome, at);
+    EXPECT_NE(at, std::string::npos) << outcome << "\n" << json;
+  }
+  EXPECT_NE(json.find("\"option\":2,\"read_back\":true,\"image_checksum\":\"0x"), std::string::npos) << json;
+  ASSERT_EQ(Run("history B"), 0);
+  EXPECT_NE(Stdout.find("refused: The address 127.0.0.1 is the one that the configuration \"A\""), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("  finished\n"), std::string::npos) << Stdout;
+  // A copy starts without a record of its own.
+  ASSERT_EQ(Run("copy A C"), 0);
+  EXPECT_FALSE(File_Exists(Project("C", "Update_Log.csv")));
+  ASSERT_EQ(Run("history C"), 0);
+  EXPECT_EQ(Stdout, "");
+}
+#endif
+
+#ifndef _WIN32
+// The update tool resolves the paths it is handed from its own folder.
+TEST_F(Cli_Process, ARelativeRootIsHandedOnAsAnAbsolutePath) {
+  const std::string cli = std::string("\"") + CX_CLI_PATH + "\"";
+  const std::string in_out = "cd \"" + Out.Path() + "\" && " + cli + " --root p1 ";
+  // The one precondition, probed first: this user may open an ICMP socket.
+  if (std::system((cli + " echo-check >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "this user may not open an ICMP socket here, so the echo test cannot pass";
+  std::filesystem::create_directory(To_Path(Out.File("p1")));
+  ASSERT_EQ(std::system((in_out + "new P >/dev/null 2>&1").c_str()), 0);
+  Write_File(Join_Path(Join_Path(Out.File("p1"), "MASTER"), "Img40215.sim"), "the device's firmware");
+  std::system((in_out + "update P --ip 127.0.0.1 >/dev/null 2>&1 </dev/null").c_str());
+  const std::string params = Read_File(Join_Path(Join_Path(Out.Path(), "p1"), "Ethernet_Update.xml"));
+  ASSERT_FALSE(params.empty()) << "the echo test passed, so the parameter file must be there";
+  EXPECT_NE(params.find("<Ope_FileName>" + Join_Path(Out.Path(), "p1") + "/MASTER/Img40215.sim</Ope_FileName>"),
+            std::string::npos) << params;
+}
+#endif
+
+}  // namespace
