@@ -1,10 +1,14 @@
 // One start to the first paint of its window, after which it prints the time
-// from CX_PROBE_START_NS (the wall clock in ns, taken by bench/run.sh before
-// starting it) to the end of that paint in us, and its peak memory then in kB;
-// what it does after the paint (closing its windows, saving the settings) is not timed:
-//   full     the configurator: every window created as at start, the main window shown
-//   floor    a minimal Qt Widgets program: one window of the main window's size
-//            holding one label in the program's font
+// from CX_PROBE_START_NS (the monotonic clock in ns, taken by the benchmarks'
+// spawner just before it started the probe) to the end of that paint in us, and
+// its peak memory then in kB; what it does after the paint (closing its windows,
+// saving the settings) is not timed:
+//   full              the configurator: every window created as at start, the main window shown
+//   describe          the configurator's main window, not timed: each text it shows, one a
+//                     line ("x y width height pixel_size bold text", tab-separated), for the floor
+//   floor [TEXTS]     a minimal Qt Widgets program: one window of the main window's size holding
+//                     the texts TEXTS describes as plain labels in the program's font, at their
+//                     places and sizes; without TEXTS one label
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -26,9 +31,9 @@
 
 namespace {
 
-// The wall clock in ns since 1970, as `date +%s%N` gives it.
+// The monotonic clock in ns, the spawner's.
 long long Now_Ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 long Peak_Kb() {
@@ -65,27 +70,65 @@ class Quit_At_First_Paint : public QObject {
   QWidget* Watched_;
 };
 
+// Each text the window shows, as "describe" prints it.
+void Describe(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window)) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+    if (text.trimmed().isEmpty()) continue;
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    std::printf("%d\t%d\t%d\t%d\t%d\t%d\t%s\n", r.x(), r.y(), r.width(), r.height(), w->font().pixelSize(),
+                w->font().bold() ? 1 : 0, text.simplified().toUtf8().constData());
+  }
+}
+
+// The floor's labels, from what "describe" printed.
+void Put_Texts(QWidget* window, const char* file) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    int x, y, width, height, pixels, bold, used = 0;
+    if (std::sscanf(line.c_str(), "%d\t%d\t%d\t%d\t%d\t%d\t%n", &x, &y, &width, &height, &pixels, &bold, &used) < 6) continue;
+    auto* label = new QLabel(QString::fromUtf8(line.c_str() + used), window);
+    label->setFont(Window_Font(pixels, bold != 0));
+    label->setGeometry(x, y, width, height);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || (std::strcmp(argv[1], "full") != 0 && std::strcmp(argv[1], "floor") != 0)) {
-    std::fprintf(stderr, "usage: %s full|floor [PROGRAM_FOLDER]\n", argv[0]);
+  const char* mode = argc > 1 ? argv[1] : "";
+  const bool full = std::strcmp(mode, "full") == 0, describe = std::strcmp(mode, "describe") == 0;
+  if (!full && !describe && std::strcmp(mode, "floor") != 0) {
+    std::fprintf(stderr, "usage: %s full|describe [PROGRAM_FOLDER] | floor [TEXTS]\n", argv[0]);
     return 2;
   }
-  const bool full = std::strcmp(argv[1], "full") == 0;
   // The configurator starts as its main() does; the minimal program reads the fonts when it first needs them.
-  if (full) Start_Font_Warm_Up();
+  if (full || describe) Start_Font_Warm_Up();
   QApplication app(argc, argv);
   QWidget* shown = nullptr;
-  if (full) {
+  if (full || describe) {
     Create_Windows(argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string());
     shown = FTesselleFirmWare;
   } else {
     shown = new QWidget;
     shown->resize(694, 396);
-    auto* label = new QLabel(QStringLiteral("DALI / DeviceNet Slave - Converter"), shown);
-    label->setFont(Window_Font());
-    label->move(16, 16);
+    if (argc > 2) {
+      Put_Texts(shown, argv[2]);
+    } else {
+      auto* label = new QLabel(QStringLiteral("DALI / DeviceNet Slave - Converter"), shown);
+      label->setFont(Window_Font());
+      label->move(16, 16);
+    }
+  }
+  if (describe) {
+    shown->show();
+    Describe(shown);
+    Destroy_Windows();
+    return 0;
   }
   Quit_At_First_Paint quit(shown);
   QTimer::singleShot(10000, &app, &QApplication::quit);  // never waits longer

@@ -65,6 +65,19 @@ std::string_view Asked_Command(int argc, char** argv) {
   return {};
 }
 
+// --version without a command or a request for help.
+bool Version_Alone(int argc, char** argv) {
+  bool version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return false;
+    if (arg == "--root" || arg == "--lock-wait") ++i;
+    else if (arg == "--version") version = true;
+    else if (arg.empty() || arg[0] != '-') return false;
+  }
+  return version;
+}
+
 }  // namespace
 
 int Run_Command_Line(int argc, char** argv) {
@@ -91,10 +104,12 @@ int Run_Command_Line(int argc, char** argv) {
   auto name_of = [](const Command_Entry& e) { return std::string_view(e.Family ? e.Family->Name : e.Run->Name); };
   std::string_view asked = Asked_Command(argc, argv);
   if (std::none_of(table.begin(), table.end(), [&](const Command_Entry& e) { return name_of(e) == asked; })) asked = {};
+  // The version alone asks for no command at all.
+  const bool version_alone = asked.empty() && Version_Alone(argc, argv);
   std::vector<std::pair<CLI::App*, Command*>> parsed;
   std::vector<std::pair<const Command_Family*, CLI::App*>> families;
   for (const Command_Entry& entry : table) {
-    if (!asked.empty() && name_of(entry) != asked) continue;
+    if (version_alone || (!asked.empty() && name_of(entry) != asked)) continue;
     CLI::App* parent = &app;
     if (entry.Family) {
       auto known = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.first == entry.Family; });

@@ -104,7 +104,8 @@ Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsig
 
 void Sync_Folder(const Std_Path&) {}
 
-Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
+Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync) {
+  // MOVEFILE_WRITE_THROUGH makes the rename durable by itself.
   if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
   Remove_Stale_Temps(file);
   Std_Path tmp;
@@ -204,7 +205,7 @@ Result<> Check_Replaceable(const Std_Path& file) {
 namespace {
 
 // Mode: the new file's permissions, or -1 to take the replaced file's (and its owner where we may).
-Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode) {
+Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode, Folder_Sync sync) {
   struct stat old{};
   const bool replacing = ::stat(file.c_str(), &old) == 0;
 
@@ -245,19 +246,19 @@ Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode)
     // The data reached the disk with fsync; a late close error changes nothing.
   }
   // Make the rename itself durable; a folder that cannot be opened is no failure of the save.
-  Sync_Folder(Folder_Of(file));
+  if (sync == Folder_Sync::Now) Sync_Folder(Folder_Of(file));
   return Result<>::Success();
 }
 
 }  // namespace
 
-Result<> Atomic_Write(const Std_Path& file, std::string_view data) {
+Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync sync) {
   if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
-  return Write_And_Rename(file, data, -1);
+  return Write_And_Rename(file, data, -1, sync);
 }
 
 Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode) {
-  return Write_And_Rename(file, data, static_cast<int>(mode & 07777));
+  return Write_And_Rename(file, data, static_cast<int>(mode & 07777), Folder_Sync::Now);
 }
 
 void Sync_Folder(const Std_Path& folder) {
@@ -270,9 +271,9 @@ void Sync_Folder(const Std_Path& folder) {
 
 #endif
 
-Result<bool> Atomic_Write_If_Changed(const Std_Path& file, std::string_view data) {
+Result<bool> Atomic_Write_If_Changed(const Std_Path& file, std::string_view data, Folder_Sync sync) {
   if (const Result<std::string> now = Read_Bounded_File(file, data.size() + 1); now.Ok() && now.Value() == data)
     return false;
-  if (Result<> written = Atomic_Write(file, data); !written.Ok()) return Result<bool>::Failure_Of(written);
+  if (Result<> written = Atomic_Write(file, data, sync); !written.Ok()) return Result<bool>::Failure_Of(written);
   return true;
 }

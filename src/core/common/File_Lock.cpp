@@ -15,7 +15,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,18 +36,14 @@ std::string Holder_Text(bool released = false) {
   std::tm local{};
 #ifdef _WIN32
   localtime_s(&local, &now);
-  char user[256] = "";
-  DWORD size = sizeof user;
-  if (!GetUserNameA(user, &size)) user[0] = '\0';
   const unsigned long pid = GetCurrentProcessId();
 #else
   localtime_r(&now, &local);
-  const passwd* pw = ::getpwuid(::getuid());
-  const std::string user = pw && pw->pw_name ? pw->pw_name : std::to_string(::getuid());
   const unsigned long pid = static_cast<unsigned long>(::getpid());
 #endif
+  const std::string& user = Current_User_Name();
   std::strftime(when, sizeof when, released ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S", &local);
-  return (released ? std::string(Was_Prefix) : std::string()) + "user " + std::string(user) + ", process " +
+  return (released ? std::string(Was_Prefix) : std::string()) + "user " + user + ", process " +
          std::to_string(pid) + (released ? ", until " : ", since ") + when;
 }
 

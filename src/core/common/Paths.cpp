@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 #endif
 
@@ -158,6 +159,20 @@ Result<std::string> Program_Folder() {
                                         Failure_Kind::Failed, ec.value());
   return Path_Text(exe.parent_path());
 #endif
+}
+
+const std::string& Current_User_Name() {
+  static const std::string name = [] {
+#ifdef _WIN32
+    wchar_t wide[256] = L"";
+    DWORD size = 256;
+    return GetUserNameW(wide, &size) ? Path_Text(Std_Path(wide)) : std::string();
+#else
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw && pw->pw_name ? std::string(pw->pw_name) : std::to_string(::getuid());
+#endif
+  }();
+  return name;
 }
 
 Message Last_Os_Error() {

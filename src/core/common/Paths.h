@@ -54,6 +54,9 @@ Result<> Folder_Writable(const std::string& path);
 // determined. Never a guess such as "/" or ".".
 Result<std::string> Program_Folder();
 
+// The name of the user this program runs as (asked of the system once).
+const std::string& Current_User_Name();
+
 // The system's own words for the last failed call (errno, or GetLastError on
 // Windows), and for the error number Err, as a message shown as it is.
 Message Last_Os_Error();

@@ -74,12 +74,12 @@ std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node opti
   return Xml_Serialize(doc);
 }
 
-Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection) {
+Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection, Folder_Sync sync) {
   // The device options are not edited here, but the image builder reads them: keep them.
   pugi::xml_document old;
   const Result<> read = Xml_Load_File(old, To_Path(file));
   const pugi::xml_node root = read.Ok() ? Xml_Root(old) : pugi::xml_node();
-  return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root));
+  return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root), sync);
 }
 
 Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/text/Result.h"
+#include "core/common/Atomic_File.h"
 #include "core/common/Xml_File.h"
 #include "core/text/Entries.h"
 
@@ -41,7 +42,8 @@ bool Is_DALI_Option_Element(const std::string& name);
 std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node options_from = {});
 // Writes the selection and keeps the device options the file held (a file that
 // cannot be read keeps none).
-Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection);
+Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection,
+                              Folder_Sync sync = Folder_Sync::Now);
 
 // The texts of the device options in DALI_Access.xml.
 extern const char* const DALI_Start_Break_Text;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -16,6 +17,11 @@
 #include "core/text/Entries.h"
 
 namespace {
+
+// Rows side by side: measured on disk and on tmpfs (docs/quality.md).
+constexpr unsigned Plan_Workers_Per_Core = 2;
+constexpr unsigned Plan_Workers_Least = 4;
+constexpr unsigned Plan_Workers_Most = 16;
 
 // One row's work: the configuration made, renamed or opened, then only what changes written.
 Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& maps_dir) {
@@ -36,12 +42,15 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
   } else {
     Open_Configuration(st, t.Name);
   }
-  if (t.Changes_Parameters()) {
-    if (const Result<> saved = Write_Par_Gen(st.File_ParGen, t.After); !saved.Ok()) return failed(saved);
-    d.Wrote = true;
-  }
-  if (t.Changes_Selection) {
-    if (const Result<> saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After); !saved.Ok()) return failed(saved);
+  // Both files renamed into the folder, then the folder flushed once for both.
+  const bool files_change = t.Changes_Parameters() || t.Changes_Selection;
+  if (t.Changes_Parameters())
+    if (const Result<> saved = Write_Par_Gen(st.File_ParGen, t.After, Folder_Sync::Later); !saved.Ok()) return failed(saved);
+  if (t.Changes_Selection)
+    if (const Result<> saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After, Folder_Sync::Later); !saved.Ok())
+      return failed(saved);
+  if (files_change) {
+    Sync_Folder(To_Path(st.Dir_Project));
     d.Wrote = true;
   }
   // The image is built each time, and written where bank.bin does not hold it.
@@ -60,8 +69,13 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
 
 }  // namespace
 
+unsigned Default_Plan_Workers() {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp(cores * Plan_Workers_Per_Core, Plan_Workers_Least, Plan_Workers_Most);
+}
+
 std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& state,
-                                    const std::string& maps_dir, const Progress& progress) {
+                                    const std::string& maps_dir, const Progress& progress, unsigned workers) {
   // Most of a row's time is waiting for the disk to confirm its writes.
   std::vector<Row_Outcome> done(targets.size());
   std::atomic<size_t> next{0}, finished{0};
@@ -86,7 +100,8 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
       stop = true;
     }
   };
-  const unsigned workers = std::min(4u, std::max(2u, 2 * std::thread::hardware_concurrency()));
+  if (workers == 0) workers = Default_Plan_Workers();
+  workers = static_cast<unsigned>(std::min<size_t>(workers, std::max<size_t>(1, targets.size())));
   std::vector<std::thread> threads;
   for (unsigned k = 1; k < workers; ++k) threads.emplace_back(guarded);
   if (progress) {
@@ -106,6 +121,9 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
     for (std::thread& th : threads) th.join();
   }
   if (failure) std::rethrow_exception(failure);
+  // The folders made, once for them all, before any is said to be created.
+  if (std::any_of(targets.begin(), targets.end(), [](const Plan_Target& t) { return !t.Exists; }))
+    Sync_Folder(To_Path(state.Dir_Projects));
   return done;
 }
 

@@ -47,9 +47,13 @@ Result<> Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
 }
 
 Result<> Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
-  Block.Set_Field(Block_Field::DALI_Table_Address, DALI_Table_Address_Value);
   pugi::xml_document doc;
-  const Result<> r = Xml_Load_File(doc, To_Path(file_par_gen));
+  const Result<> read = Xml_Load_File(doc, To_Path(file_par_gen));
+  return Load_Par_Gen(doc, read);
+}
+
+Result<> Image_Builder::Load_Par_Gen(const pugi::xml_document& doc, const Result<>& r) {
+  Block.Set_Field(Block_Field::DALI_Table_Address, DALI_Table_Address_Value);
   if (!r.Ok()) return From_Load(r);
   const pugi::xml_node root = Xml_Root(doc);
   auto integer = [&root](const char* name, int32_t def) {
@@ -103,11 +107,28 @@ size_t Image_Builder::Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer)
 }
 
 Result<> Image_Builder::Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access) {
+  pugi::xml_document doc;
+  const Result<> read = Xml_Load_File(doc, To_Path(file_par_gen));
+  return Build_From(doc, read, file_dali_access);
+}
+
+Result<> Image_Builder::Build_Checked(const std::string& file_par_gen, const std::string& file_dali_access) {
+  pugi::xml_document doc;
+  const Result<> read = Xml_Load_File(doc, To_Path(file_par_gen));
+  if (read.Failed()) return read;
+  if (!read.Is_Missing())  // a missing file: every value its default
+    if (const Result<> checked = Check_Parameters(Par_Gen_From(Xml_Root(doc), Par_Gen_Window_Defaults())); !checked.Ok())
+      return Refused_In_File(file_par_gen, checked);
+  return Build_From(doc, read, file_dali_access);
+}
+
+Result<> Image_Builder::Build_From(const pugi::xml_document& par_gen, const Result<>& read,
+                                   const std::string& file_dali_access) {
   Set_Default_Par();
   Clear_DALI_Table();
   Bin_Length = 0;
   if (Result<> r = Load_DALI_Access(file_dali_access); !r.Ok()) return r;
-  if (Result<> r = Load_Par_Gen(file_par_gen); !r.Ok()) return r;
+  if (Result<> r = Load_Par_Gen(par_gen, read); !r.Ok()) return r;
   Bin_Buffer.assign(Image_Size, 0);
   Bin_Length = Write_Par_Block(0, Bin_Buffer);
   Bin_Length = Write_DALI_Table(Bin_Length, Bin_Buffer);
@@ -133,9 +154,8 @@ Result<> Check_For_Image(const std::string& file_par_gen) {
 Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
                                        const std::string& dir_project) {
   // The builder keeps what fits a field: a value the editor refuses must not reach the device.
-  if (const Result<> checked = Check_For_Image(file_par_gen); !checked.Ok()) return Result<uint32_t>::Failure_Of(checked);
   Image_Builder builder;
-  if (const Result<> built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok())
+  if (const Result<> built = builder.Build_Checked(file_par_gen, file_dali_access); !built.Ok())
     return Result<uint32_t>::Failure_Of(built);
   if (const Result<> saved = builder.Save_Bin(dir_project); !saved.Ok()) return Result<uint32_t>::Failure_Of(saved);
   return builder.Block.Field(Block_Field::Checksum);
@@ -143,9 +163,8 @@ Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std
 
 Result<Saved_Image> Build_And_Save_Changed_Image(const std::string& file_par_gen, const std::string& file_dali_access,
                                                  const std::string& dir_project) {
-  if (const Result<> checked = Check_For_Image(file_par_gen); !checked.Ok()) return Result<Saved_Image>::Failure_Of(checked);
   Image_Builder builder;
-  if (const Result<> built = builder.Build_Bin(file_par_gen, file_dali_access); !built.Ok())
+  if (const Result<> built = builder.Build_Checked(file_par_gen, file_dali_access); !built.Ok())
     return Result<Saved_Image>::Failure_Of(built);
   const Result<bool> written = Atomic_Write_If_Changed(
       To_Path(Bank_Bin_Path(dir_project)),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/text/Result.h"
+#include "core/common/Xml_File.h"
 #include "core/image/Par_Block.h"
 
 // Builds the configuration image from a configuration's two files.
@@ -20,8 +21,10 @@ class Image_Builder {
   void Clear_DALI_Table();
   // Device words and DNetS_NB_Out from DALI_Access.xml (a missing file selects none).
   Result<> Load_DALI_Access(const std::string& file_dali_access);
-  // DALI_Table_Address, then the communication fields from ParGen.xml.
+  // DALI_Table_Address, then the communication fields from ParGen.xml, or from
+  // Doc, that file as Read (its reading's result) left it.
   Result<> Load_Par_Gen(const std::string& file_par_gen);
+  Result<> Load_Par_Gen(const pugi::xml_document& doc, const Result<>& read);
   // Stores the checksum and copies the block to Buffer at Pos; returns the position after it.
   size_t Write_Par_Block(size_t pos, std::vector<uint8_t>& buffer);
   size_t Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer);
@@ -29,6 +32,11 @@ class Image_Builder {
   // The whole image in Bin_Buffer. A malformed file stops the build with a
   // message naming the file and the parser's reason.
   Result<> Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access);
+  // The same, ParGen.xml read once and its values checked as Check_For_Image
+  // checks them, before anything is built.
+  Result<> Build_Checked(const std::string& file_par_gen, const std::string& file_dali_access);
+  // From ParGen.xml as Read left Par_Gen, and DALI_Access.xml.
+  Result<> Build_From(const pugi::xml_document& par_gen, const Result<>& read, const std::string& file_dali_access);
   // Writes the built image to Dir_Project/bin/bank.bin as a whole.
   Result<> Save_Bin(const std::string& dir_project) const;
 

@@ -4,106 +4,104 @@
 
 #include <cstdio>
 
-namespace {
-
-// clang-format off
-const std::vector<Par_Field> Fields = {
-    {0, 4, 1, {125000}, "DNetS_Baud_Rate", Block_Field::DNetS_Baud_Rate},
-    {4, 4, 1, {125000}, nullptr},
-    {8, 4, 1, {0}, nullptr},
-    {12, 4, 1, {9600}, nullptr},
-    {16, 2, 1, {8}, nullptr},
-    {18, 2, 1, {0}, nullptr},
-    {20, 4, 2, {0}, nullptr},
-    {28, 4, 1, {0}, "DNetS_ID_Dev", Block_Field::DNetS_ID_Dev, {10}},
-    {32, 4, 2, {0}, nullptr},
-    {40, 1, 4, {192, 168, 2, 205}, "MTCPs_IP", Block_Field::MTCPs_IP, {192, 168, 0, 5}},
-    {44, 1, 4, {255, 255, 255, 0}, "MTCPs_SUB", Block_Field::MTCPs_SUB, {255, 255, 255, 0}},
-    {48, 1, 4, {255, 255, 255, 255}, "MTCPs_GAT", Block_Field::MTCPs_GAT, {192, 168, 0, 1}},
-    {52, 2, 1, {10000}, nullptr},
-    {54, 2, 1, {10001}, nullptr},
-    {56, 2, 1, {10001}, "DALI_Console_Port", Block_Field::DALI_Console_Port, {10001}},
-    {58, 2, 1, {0}, nullptr},
-    {60, 1, 4, {0}, nullptr},
-    {64, 4, 4, {0}, nullptr},
-    {80, 1, 24, {0}, nullptr},
-    {104, 2, 2, {0}, nullptr},
-    {108, 4, 2, {0}, nullptr},
-    {116, 4, 1, {0}, "DNetS_NB_In", Block_Field::DNetS_NB_In},
-    {120, 4, 1, {0}, "DNetS_NB_Out", Block_Field::DNetS_NB_Out},
-    {124, 4, 1, {0}, nullptr},
-    {128, 1, 4, {0}, nullptr},
-    {132, 4, 31, {0}, nullptr},
-    {256, 1, 4, {0}, nullptr},
-    {260, 4, 2, {0}, nullptr},
-    {268, 2, 2, {0}, nullptr},
-    {272, 4, 29, {0}, nullptr},
-    {388, 1, 12, {0}, nullptr},
-    {400, 4, 1, {0}, nullptr},
-    {404, 4, 1, {38400}, nullptr},
-    {408, 4, 4, {0}, nullptr},
-    {424, 1, 7, {0}, nullptr},
-    {431, 1, 1, {1}, nullptr},
-    {432, 1, 4, {0}, nullptr},
-    {436, 1, 8, {8}, nullptr},
-    {444, 4, 4, {0}, nullptr},
-    {460, 2, 1, {3671}, nullptr},
-    {462, 2, 3, {0}, nullptr},
-    {468, 2, 1, {50000}, nullptr},
-    {470, 2, 1, {50001}, nullptr},
-    {472, 2, 1, {50002}, nullptr},
-    {474, 2, 2, {0}, nullptr},
-    {478, 2, 1, {512}, nullptr},
-    {480, 4, 3, {0}, nullptr},
-    {492, 1, 32, {0}, nullptr},
-    {524, 4, 2, {0}, nullptr},
-    {532, 1, 512, {0}, nullptr},
-    {1044, 4, 10, {0}, nullptr},
-    {1084, 1, 12, {0}, nullptr},
-    {1096, 4, 12, {0}, nullptr},
-    {1144, 2, 2, {0}, nullptr},
-    {1148, 1, 96, {0}, nullptr},
-    {1244, 4, 3, {0}, nullptr},
-    {1256, 2, 1, {0}, nullptr},
-    {1258, 1, 2, {0}, nullptr},
-    {1260, 4, 3, {0}, nullptr},
-    {1272, 1, 4, {0}, nullptr},
-    {1276, 4, 4, {0}, nullptr},
-    {1292, 1, 41, {0}, nullptr},
-    // 1333: one padding byte
-    {1334, 2, 1, {0}, nullptr},
-    {1336, 1, 1, {0}, nullptr},
-    // 1337 to 1339: padding
-    {1340, 4, 20, {0}, nullptr},
-    {1420, 1, 4, {0}, nullptr},
-    {1424, 4, 1, {0}, nullptr},
-    {1428, 2, 4, {0}, nullptr},
-    {1436, 4, 5, {0}, nullptr},
-    {1456, 1, 52, {0}, nullptr},
-    {1508, 4, 6, {0}, nullptr},
-    {1532, 4, 1, {0}, "DALI_Table_Address", Block_Field::DALI_Table_Address},
-    {1536, 4, 68, {0}, nullptr},
-    {1808, 1, 36, {0}, nullptr},
-    {1844, 4, 3, {0}, nullptr},
-    {1856, 1, 32, {0}, nullptr},
-    {1888, 4, 1, {0}, nullptr},
-    {1892, 4, 1, {0}, "DALI_Options", Block_Field::DALI_Options},
-    {1896, 4, 1, {6000}, nullptr},
-    {1900, 4, 1, {100}, nullptr},
-    {1904, 4, 2, {0}, nullptr},
-    {1912, 1, 128, {0}, nullptr},
-    {2040, 4, 1, {0}, nullptr},
-    {2044, 4, 1, {0}, "Checksum", Block_Field::Checksum},
-};
-// clang-format on
-
-}  // namespace
-
 uint32_t Par_Field::Default_Of(int element) const {
   return Defaults.size() == 1 ? Defaults[0] : Defaults.at(static_cast<size_t>(element));
 }
 
-const std::vector<Par_Field>& Par_Block_Fields() { return Fields; }
+// Made on first use: a command that never reads an image does not pay for it at start.
+const std::vector<Par_Field>& Par_Block_Fields() {
+// clang-format off
+  static const std::vector<Par_Field> fields = {
+      {0, 4, 1, {125000}, "DNetS_Baud_Rate", Block_Field::DNetS_Baud_Rate},
+      {4, 4, 1, {125000}, nullptr},
+      {8, 4, 1, {0}, nullptr},
+      {12, 4, 1, {9600}, nullptr},
+      {16, 2, 1, {8}, nullptr},
+      {18, 2, 1, {0}, nullptr},
+      {20, 4, 2, {0}, nullptr},
+      {28, 4, 1, {0}, "DNetS_ID_Dev", Block_Field::DNetS_ID_Dev, {10}},
+      {32, 4, 2, {0}, nullptr},
+      {40, 1, 4, {192, 168, 2, 205}, "MTCPs_IP", Block_Field::MTCPs_IP, {192, 168, 0, 5}},
+      {44, 1, 4, {255, 255, 255, 0}, "MTCPs_SUB", Block_Field::MTCPs_SUB, {255, 255, 255, 0}},
+      {48, 1, 4, {255, 255, 255, 255}, "MTCPs_GAT", Block_Field::MTCPs_GAT, {192, 168, 0, 1}},
+      {52, 2, 1, {10000}, nullptr},
+      {54, 2, 1, {10001}, nullptr},
+      {56, 2, 1, {10001}, "DALI_Console_Port", Block_Field::DALI_Console_Port, {10001}},
+      {58, 2, 1, {0}, nullptr},
+      {60, 1, 4, {0}, nullptr},
+      {64, 4, 4, {0}, nullptr},
+      {80, 1, 24, {0}, nullptr},
+      {104, 2, 2, {0}, nullptr},
+      {108, 4, 2, {0}, nullptr},
+      {116, 4, 1, {0}, "DNetS_NB_In", Block_Field::DNetS_NB_In},
+      {120, 4, 1, {0}, "DNetS_NB_Out", Block_Field::DNetS_NB_Out},
+      {124, 4, 1, {0}, nullptr},
+      {128, 1, 4, {0}, nullptr},
+      {132, 4, 31, {0}, nullptr},
+      {256, 1, 4, {0}, nullptr},
+      {260, 4, 2, {0}, nullptr},
+      {268, 2, 2, {0}, nullptr},
+      {272, 4, 29, {0}, nullptr},
+      {388, 1, 12, {0}, nullptr},
+      {400, 4, 1, {0}, nullptr},
+      {404, 4, 1, {38400}, nullptr},
+      {408, 4, 4, {0}, nullptr},
+      {424, 1, 7, {0}, nullptr},
+      {431, 1, 1, {1}, nullptr},
+      {432, 1, 4, {0}, nullptr},
+      {436, 1, 8, {8}, nullptr},
+      {444, 4, 4, {0}, nullptr},
+      {460, 2, 1, {3671}, nullptr},
+      {462, 2, 3, {0}, nullptr},
+      {468, 2, 1, {50000}, nullptr},
+      {470, 2, 1, {50001}, nullptr},
+      {472, 2, 1, {50002}, nullptr},
+      {474, 2, 2, {0}, nullptr},
+      {478, 2, 1, {512}, nullptr},
+      {480, 4, 3, {0}, nullptr},
+      {492, 1, 32, {0}, nullptr},
+      {524, 4, 2, {0}, nullptr},
+      {532, 1, 512, {0}, nullptr},
+      {1044, 4, 10, {0}, nullptr},
+      {1084, 1, 12, {0}, nullptr},
+      {1096, 4, 12, {0}, nullptr},
+      {1144, 2, 2, {0}, nullptr},
+      {1148, 1, 96, {0}, nullptr},
+      {1244, 4, 3, {0}, nullptr},
+      {1256, 2, 1, {0}, nullptr},
+      {1258, 1, 2, {0}, nullptr},
+      {1260, 4, 3, {0}, nullptr},
+      {1272, 1, 4, {0}, nullptr},
+      {1276, 4, 4, {0}, nullptr},
+      {1292, 1, 41, {0}, nullptr},
+    // 1333: one padding byte
+      {1334, 2, 1, {0}, nullptr},
+      {1336, 1, 1, {0}, nullptr},
+    // 1337 to 1339: padding
+      {1340, 4, 20, {0}, nullptr},
+      {1420, 1, 4, {0}, nullptr},
+      {1424, 4, 1, {0}, nullptr},
+      {1428, 2, 4, {0}, nullptr},
+      {1436, 4, 5, {0}, nullptr},
+      {1456, 1, 52, {0}, nullptr},
+      {1508, 4, 6, {0}, nullptr},
+      {1532, 4, 1, {0}, "DALI_Table_Address", Block_Field::DALI_Table_Address},
+      {1536, 4, 68, {0}, nullptr},
+      {1808, 1, 36, {0}, nullptr},
+      {1844, 4, 3, {0}, nullptr},
+      {1856, 1, 32, {0}, nullptr},
+      {1888, 4, 1, {0}, nullptr},
+      {1892, 4, 1, {0}, "DALI_Options", Block_Field::DALI_Options},
+      {1896, 4, 1, {6000}, nullptr},
+      {1900, 4, 1, {100}, nullptr},
+      {1904, 4, 2, {0}, nullptr},
+      {1912, 1, 128, {0}, nullptr},
+      {2040, 4, 1, {0}, nullptr},
+      {2044, 4, 1, {0}, "Checksum", Block_Field::Checksum},
+  };
+// clang-format on
+  return fields;
+}
 
 uint32_t Par_Field::If_Missing_Of(int element) const {
   return If_Missing.size() == 1 ? If_Missing[0] : If_Missing.at(static_cast<size_t>(element));
@@ -123,7 +121,7 @@ const Par_Field& Par_Block_Field(Block_Field handle) {
   // Built once: the row of each handle. Every handle has exactly one row.
   static const std::array<const Par_Field*, static_cast<size_t>(Block_Field::Count)> rows = [] {
     std::array<const Par_Field*, static_cast<size_t>(Block_Field::Count)> r{};
-    for (const Par_Field& f : Fields)
+    for (const Par_Field& f : Par_Block_Fields())
       if (f.Handle != Block_Field::Count) r[static_cast<size_t>(f.Handle)] = &f;
     return r;
   }();
@@ -174,7 +172,7 @@ Image_Report Describe_Image(const std::vector<uint8_t>& bytes) {
                 r.Checksum_Ok ? "valid" : "WRONG");
   r.Lines.emplace_back(line);
 
-  for (const Par_Field& f : Fields) {
+  for (const Par_Field& f : Par_Block_Fields()) {
     if (!f.Name) continue;
     std::string value;
     if (f.Width == 1 && f.Count == 4) {

@@ -42,9 +42,14 @@ Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file) { return Read_Par_G
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts& if_missing) {
   pugi::xml_document doc;
   Read_Of<Par_Gen_Texts> read{if_missing, Xml_Load_File(doc, To_Path(file))};
-  const pugi::xml_node root = Xml_Root(doc);
-  for (int i = 0; i < Pg::Count; ++i) read.Value[i] = Xml_Child_Text_Or(root, Elements[i].Name, read.Value[i]);
+  read.Value = Par_Gen_From(Xml_Root(doc), if_missing);
   return read;
+}
+
+Par_Gen_Texts Par_Gen_From(pugi::xml_node root, const Par_Gen_Texts& if_missing) {
+  Par_Gen_Texts values = if_missing;
+  for (int i = 0; i < Pg::Count; ++i) values[i] = Xml_Child_Text_Or(root, Elements[i].Name, values[i]);
+  return values;
 }
 
 std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
@@ -55,8 +60,8 @@ std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
   return Xml_Serialize(doc);
 }
 
-Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values) {
-  return Atomic_Write(To_Path(file), Par_Gen_Xml(values));
+Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync) {
+  return Atomic_Write(To_Path(file), Par_Gen_Xml(values), sync);
 }
 
 bool Flag_On(const std::string& text) { return text == "1"; }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/text/Result.h"
+#include "core/common/Atomic_File.h"
 #include "core/common/Xml_File.h"
 
 // The communication parameter set, one text per element of ParGen.xml, in file order.
@@ -38,10 +39,12 @@ Par_Gen_Texts Par_Gen_Window_Defaults();
 // a malformed one too, with the parser's message in the result.
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file);
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts& if_missing);
+// The same values from a file read already (Root its root element, or none).
+Par_Gen_Texts Par_Gen_From(pugi::xml_node root, const Par_Gen_Texts& if_missing);
 
 // The file's bytes: root Par_Gen with the nineteen elements, then the version comment.
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);
-Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values);
+Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync = Folder_Sync::Now);
 
 // The bit-rate list of the editor, by position.
 constexpr const char* Baud_Rate_Items[3] = {"125K", "250K", "500K"};

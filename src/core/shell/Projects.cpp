@@ -101,6 +101,10 @@ Result<> Create(Comon_State& st, const std::string& name, bool listed) {
     std::filesystem::remove_all(To_Path(dir), ignored);
     return failed;
   }
+  // The new folder's name made durable, so a configuration said to be made is
+  // there after a power cut (its files flush the folder itself). A plan flushes
+  // PROJECTS once for all the rows it makes.
+  if (!listed) Sync_Folder(To_Path(st.Dir_Projects));
   st.Name_Project = name;
   st.Dir_Project = dir;
   Set_Files(st);

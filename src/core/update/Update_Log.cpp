@@ -14,7 +14,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -111,18 +110,6 @@ Result<> Append(const std::string& dir_project, const std::string& text, bool en
 }
 
 }  // namespace
-
-std::string Current_User_Name() {
-#ifdef _WIN32
-  wchar_t name[256] = L"";
-  DWORD size = 256;
-  if (!GetUserNameW(name, &size)) return {};
-  return Path_Text(Std_Path(name));
-#else
-  const passwd* pw = ::getpwuid(::getuid());
-  return pw && pw->pw_name ? pw->pw_name : std::to_string(::getuid());
-#endif
-}
 
 std::string Computer_Name() {
 #ifdef _WIN32

@@ -46,8 +46,7 @@ struct Update_Attempt {
 // The local time now with its offset from UTC (2026-12-19T10:42:07+01:00), and that offset alone (+01:00).
 std::string Local_Time_With_Offset();
 std::string Utc_Offset_Now();
-// The name of the user this program runs as, and of the computer.
-std::string Current_User_Name();
+// The name of the computer (the user's: Current_User_Name in Paths.h).
 std::string Computer_Name();
 
 // Appends the whole line of an attempt that ended before the tool, with its

@@ -6,7 +6,6 @@
 
 #include "Cli_Fixture.h"
 #include "core/common/Paths.h"
-#include "core/update/Update_Log.h"
 
 namespace {
 

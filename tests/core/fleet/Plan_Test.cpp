@@ -165,4 +165,36 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
             "The address 10.0.0.0 leaves the converter unreachable: it is the network address of its subnet.");
 }
 
+// An apply's files do not depend on how many rows run side by side: one worker
+// and many more than rows write the same bytes.
+TEST(Apply_Plan, TheFilesDoNotDependOnTheWorkers) {
+  std::string plan = "Name,IP,Node,DALI\n";
+  for (int n = 0; n < 40; ++n)
+    plan += "Row " + std::to_string(n) + ",10.0." + std::to_string(n / 200) + "." + std::to_string(n % 200 + 1) + "," +
+            std::to_string(n % 64) + ",0-" + std::to_string(n % 56) + "\n";
+  const Result<Plan> parsed = Parse_Plan(plan);
+  ASSERT_TRUE(parsed.Ok()) << Text_Of(parsed);
+  std::vector<std::string> files[2];
+  const unsigned workers[2] = {1, 64};
+  for (int k = 0; k < 2; ++k) {
+    Temp_Dir dir;
+    Comon_State st;
+    (void)Run_Startup(st, dir.Path());
+    const Result<std::vector<Plan_Target>> checked = Check_Plan(parsed.Value(), st);
+    ASSERT_TRUE(checked.Ok()) << Text_Of(checked);
+    for (const Row_Outcome& row : Apply_Plan(checked.Value(), st, {}, {}, workers[k])) {
+      EXPECT_TRUE(row.Ran);
+      EXPECT_TRUE(row.Error.Ok()) << Text_Of(row.Error);
+    }
+    for (int n = 0; n < 40; ++n) {
+      const std::string folder = Join_Path(st.Dir_Projects, "Row " + std::to_string(n));
+      for (const char* file : {"ParGen.xml", "DALI_Access.xml", "bin/bank.bin"})
+        files[k].push_back(Read_File(Join_Path(folder, file)));
+    }
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_GE(Default_Plan_Workers(), 4u);
+  EXPECT_LE(Default_Plan_Workers(), 16u);
+}
+
 }  // namespace
