@@ -85,7 +85,7 @@ struct Line_View {
   bool Sets = false;
   int Entry = -1;
   std::string_view Text;
-  Message Ignored_Why;
+  int Ignored_Why = -1;  // the entry that says why it sets nothing; -1 for lines that are no entry at all
   bool Lost_Digit = false;
 };
 
@@ -106,7 +106,7 @@ Line_View Read_Line(std::string_view raw, int num_lang_str) {
   const std::string_view line = Trim_View(raw);
   if (line.substr(0, 3) != "STR") return r;
   auto ignored = [&r](int why) {
-    r.Ignored_Why = Message(why);
+    r.Ignored_Why = why;
     return r;
   };
   const size_t eq = line.find('=');
@@ -144,7 +144,7 @@ Language_Line Parse_Language_Line(std::string_view raw, int num_lang_str) {
   r.Sets = v.Sets;
   r.Entry = v.Entry;
   r.Text.assign(v.Text);
-  r.Ignored_Why = v.Ignored_Why;
+  if (v.Ignored_Why >= 0) r.Ignored_Why = Message(v.Ignored_Why);
   r.Lost_Digit = v.Lost_Digit;
   return r;
 }

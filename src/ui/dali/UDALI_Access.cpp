@@ -139,6 +139,21 @@ void TFDALI_Access::Set_Enabled(int device, bool on) {
   ACG_DALI_Device->item(device, 1)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
+void TFDALI_Access::Set_Ticks(const DALI_Selection& selection) {
+  Ensure_Built();
+  {
+    // Each box with its "Y" or "N" at once; the figures are counted once, after all.
+    const QSignalBlocker ticks(ACG_DALI_Device);
+    for (int r = 0; r < DALI_Devices; ++r) {
+      const bool on = selection[static_cast<size_t>(r)];
+      QTableWidgetItem* box = ACG_DALI_Device->item(r, 1);
+      box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+      box->setText(on ? QStringLiteral("Y") : QStringLiteral("N"));
+    }
+  }
+  Write_Byte_Used();
+}
+
 void TFDALI_Access::Cell_Changed(QTableWidgetItem* item) {
   if (item->column() != 1) return;
   // The cell reads "Y" or "N" with its box.
@@ -196,18 +211,16 @@ void TFDALI_Access::Write_Byte_Used() {
 
 void TFDALI_Access::FormShow() {
   SD_DALI_Maps_Folder = Q_From_Path(Comon.Dir_Project);
-  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
   Read_Stamp = Stamp_File(Comon.File_DALI_Access);
   const auto [selection, read] = Read_DALI_Selection(Comon.File_DALI_Access);
   if (read.Failed()) {
-    Write_Byte_Used();  // the figure follows the grid, which now shows no device
+    Set_Ticks(DALI_Selection{});  // the grid shows no device, and its figures say so
     Show_Error(this, Text_Of(read));
     return;
   }
-  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, selection[static_cast<size_t>(r)]);
+  Set_Ticks(selection);
   if (ACG_DALI_Device->currentRow() < 0) ACG_DALI_Device->setCurrentCell(0, 1);
   ACG_DALI_Device->setFocus();
-  Write_Byte_Used();
   Btn_DALI_Maps->show();
 }
 
@@ -217,12 +230,12 @@ void TFDALI_Access::showEvent(QShowEvent* event) {
 }
 
 void TFDALI_Access::Btn_SelectAllClick() {
-  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, true);
+  DALI_Selection all;
+  all.fill(true);
+  Set_Ticks(all);
 }
 
-void TFDALI_Access::Btn_ClearAllClick() {
-  for (int r = 0; r < DALI_Devices; ++r) Set_Enabled(r, false);
-}
+void TFDALI_Access::Btn_ClearAllClick() { Set_Ticks(DALI_Selection{}); }
 
 bool TFDALI_Access::Controllo_dati() {
   if (Count_Selected(Grid_Selection()) <= Max_Selected_Devices) return true;

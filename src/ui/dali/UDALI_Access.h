@@ -27,6 +27,7 @@ class TFDALI_Access : public Lazy_Dialog {
   // Text of the check-box cell of a device ("Y" or "N").
   QString Enable_Text(int device) const;
   void Set_Enabled(int device, bool on);
+  void Set_Ticks(const DALI_Selection& selection);  // every box, then the figures once
 
   QString SD_DALI_Maps_Folder;  // where the export's file dialog starts
 
