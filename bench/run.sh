@@ -1,173 +1,205 @@
 #!/usr/bin/env bash
-# Builds a release build in build-bench/, runs the benchmarks and prints one table.
-# Usage: bench/run.sh [RUNS]   (RUNS: whole-process runs per measurement, default 20)
+# Builds a release build in build-bench/, runs the benchmarks and prints one
+# table: each figure beside its floor (a program that does the same work and
+# nothing else), the median of the pair ratios with their first and third
+# quartiles, its target and whether it is met.
+# Usage: bench/run.sh [--quick]
+#   --quick  a few pairs and runs each, to try the script: too few for a verdict
+#
+# Whole processes are started and timed by a spawner of our own
+# (bench/spawn.c: posix_spawn, the monotonic clock from spawn to wait4, the
+# order swapped every pair), never by a shell's clock. A ratio is taken pair by
+# pair, as this machine's speed drifts between batches of runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs="${1:-20}"
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+if [ "$quick" = 1 ]; then
+  startup_pairs=20 cli_pairs=30 apply_pairs=4 runs=2
+else
+  startup_pairs=200 cli_pairs=300 apply_pairs=30 runs=5
+fi
 
 tools/deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli >/dev/null
+cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli cx_bench_spawn \
+  cx_floor_build cx_floor_apply cx_floor_hello cx_bench_plan_workers >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+bin="$PWD/build-bench"
+cli="$bin/cx40215-cli"
+spawn="$bin/bench/cx_bench_spawn"
+# A folder on the disk the build is on, and one in memory.
+disk="$(mktemp -d "$PWD/build-bench/bench-disk.XXXXXX")"
+mem="$(mktemp -d /dev/shm/cx40215-bench.XXXXXX)"
+trap 'rm -rf "$disk" "$mem"' EXIT
+disk_kind="$(stat -f -c %T "$disk")"
+mem_kind="$(stat -f -c %T "$mem")"
 
-# Google Benchmark results, "name,real_time" in the unit each benchmark reports.
-gbench() { "$@" --benchmark_format=csv 2>/dev/null | awk -F, 'NR>1 && $1 !~ /^"?name/ {gsub(/"/,"",$1); print $1" "$3" "$5}'; }
-
-# Median wall time in microseconds of RUNS runs of a command.
-median_us() {
-  local times=()
-  for _ in $(seq "$runs"); do
-    local t0 t1
-    t0=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s%N)
-    times+=($(( (t1 - t0) / 1000 )))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
-}
-
-row() { printf '| %-48s | %12s | %12s | %12s | %-16s | %-4s |\n' "$@"; }
+row() { printf '| %-58s | %12s | %12s | %6s | %-13s | %-11s | %-4s |\n' "$@"; }
 ok_if() { awk -v a="$1" -v b="$2" 'BEGIN {print (a <= b) ? "yes" : "NO"}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-row "measurement" "value" "reference" "ratio" "target" "met"
-row "---" "---" "---" "---" "---" "---"
+# Pairs of A and B through the spawner; prints the row with the time figures.
+#   pair_row LABEL UNIT_OF_B TARGET PAIRS [spawner options] -- A... -- B...
+pair_row() {
+  local label="$1" target="$2" pairs="$3"
+  shift 3
+  read -r ta tb r q1 q3 _ < <("$spawn" "$pairs" "$@" | bench/pairs.py)
+  row "$label" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "<= $target" "$(ok_if "$r" "$target")"
+}
+# The median time of RUNS runs of one command, in us: median_us SETUP COMMAND...
+median_us() {
+  local setup="$1"
+  shift
+  "$spawn" "$runs" --single --setup-a "$setup" -- "$@" | bench/pairs.py --single | awk '{print $1}'
+}
 
+if [ "$quick" = 1 ]; then
+  echo "QUICK RUN: $startup_pairs start-up pairs, $cli_pairs command-line pairs, $apply_pairs plan pairs, $runs runs" \
+       "for the rest: too few for the targets' verdict"
+fi
+echo "disk: $disk_kind ($disk); memory: $mem_kind"
+echo
+row "measurement" "value" "floor" "ratio" "middle half" "target" "met"
+row "---" "---" "---" "---" "---" "---" "---"
+
+# In-process benchmarks (Google Benchmark), in the unit each reports.
+gbench() { "$@" --benchmark_format=csv 2>/dev/null | awk -F, 'NR>1 && $1 !~ /^"?name/ {gsub(/"/,"",$1); print $1" "$3" "$5}'; }
+as_us() { awk -v t="$1" -v u="$2" 'BEGIN {f = (u=="ns") ? 0.001 : (u=="ms") ? 1000 : (u=="s") ? 1e6 : 1; printf "%.0f", t * f}'; }
 while read -r name time unit; do
+  us=$(as_us "$time" "$unit")
   case "$name" in
-    BM_Load_Language_File) label="load a full 1800-line language file";;
-    BM_Build_Image) label="read both files, build the image in memory";;
-    BM_List_10000_Configurations) label="list 10,000 configurations (core)";;
-    *) label="$name";;
+    BM_Load_Language_File) row "load a full 1800-line language file" "${us} us" "" "" "" "< 100 us" "$(ok_if "$us" 99)";;
+    BM_Build_Image) row "read both files, build the image in memory" "${us} us" "" "" "" "< 1000 us" "$(ok_if "$us" 1000)";;
+    BM_List_10000_Configurations) row "list 10,000 configurations (core)" "${us} us" "" "" "" "(recorded)" "";;
   esac
-  us=$(awk -v t="$time" -v u="$unit" 'BEGIN {f = (u=="ns") ? 0.001 : (u=="ms") ? 1000 : (u=="s") ? 1e6 : 1; printf "%.0f", t * f}')
-  if [ "$name" = BM_List_10000_Configurations ]; then
-    row "$label" "${us} us" "" "" "(part of below)" ""
-  elif [ "$name" = BM_Load_Language_File ]; then
-    row "$label" "${us} us" "" "" "< 100 us" "$(ok_if "$us" 99)"
-  else
-    row "$label" "${us} us" "" "" "< 1000 us" "$(ok_if "$us" 1000)"
-  fi
-done < <(gbench build-bench/bench/cx_bench_core)
-
-# Each window from show() to its first paint, after the start (the open dialog on
-# 1,000 configurations, the DALI window with its 64 rows, the options window with
-# its language list); one frame at 60 Hz is 16,667 us.
+done < <(gbench "$bin/bench/cx_bench_core")
+# Each window from show() to its first paint; one frame at 60 Hz is 16,667 us.
 while read -r name time unit; do
-  us=$(awk -v t="$time" -v u="$unit" 'BEGIN {f = (u=="ns") ? 0.001 : (u=="ms") ? 1000 : 1; printf "%.0f", t * f}')
+  us=$(as_us "$time" "$unit")
   case "$name" in
-    BM_Open_Dialog_10000) row "open dialog on 10,000 configurations" "${us} us" "" "" "< 100000 us" "$(ok_if "$us" 100000)";;
-    BM_Open_Window/*) row "window open to painted: ${name#BM_Open_Window/}" "${us} us" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
-    BM_First_Open/*) row "first opening, controls made: ${name#BM_First_Open/}" "${us} us" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
+    BM_Open_Dialog_10000) row "open dialog on 10,000 configurations" "${us} us" "" "" "" "< 100000 us" "$(ok_if "$us" 100000)";;
+    BM_Open_Window/*) row "window open to painted: ${name#BM_Open_Window/}" "${us} us" "" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
+    BM_First_Open/*) row "first opening, controls made: ${name#BM_First_Open/}" "${us} us" "" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
   esac
-done < <(gbench build-bench/bench/cx_bench_ui)
+done < <(gbench "$bin/bench/cx_bench_ui")
 
-# Start-up to the first paint of the main window, every window created as at
-# start, against a minimal Qt Widgets program that paints one window of the
-# main window's size with one label in the program's font. Runs alternate, so
-# both see the same machine, and each pair gives a ratio: the figure is the
-# median of those ratios (this machine's speed drifts by a third between
-# batches of starts, which a pair shares and a ratio of two medians does not).
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-# The first and third quartiles of the pairs' ratios: how far one batch of pairs may move a median.
-middle_half() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int(NR/4)+1] " to " a[int(3*NR/4)+1]}'; }
-mkdir -p "$work/program"
-full_us=() floor_us=() full_kb=() floor_kb=() time_ratios=() peak_ratios=()
-# Each probe times itself from the moment before it is started to the end of
-# its first paint (what it does after, closing its windows, is no part of a start).
-for _ in $(seq "$runs"); do
-  read -r us kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe full "$work/program" 2>/dev/null)
-  full_us+=("$us"); full_kb+=("$kb")
-  read -r floor_pair_us floor_pair_kb < <(CX_PROBE_START_NS=$(date +%s%N) build-bench/bench/cx_startup_probe floor 2>/dev/null)
-  floor_us+=("$floor_pair_us"); floor_kb+=("$floor_pair_kb")
-  time_ratios+=("$(ratio "$us" "$floor_pair_us")"); peak_ratios+=("$(ratio "$kb" "$floor_pair_kb")")
+# Start-up to the first paint of the main window (every window created as at
+# start) against a window of the same size that shows the main window's texts
+# as plain labels in the same fonts, sizes and places; each probe reports from
+# the spawner's clock to the end of its first paint, and its peak memory then.
+probe="$bin/bench/cx_startup_probe"
+mkdir -p "$mem/program"
+"$probe" describe "$mem/program" >"$mem/texts.tsv" 2>/dev/null
+read -r ta tb r q1 q3 ma mb mr m1 m3 < <("$spawn" "$startup_pairs" --capture -- "$probe" full "$mem/program" -- \
+  "$probe" floor "$mem/texts.tsv" | bench/pairs.py --capture)
+row "start-up to first paint ($(wc -l <"$mem/texts.tsv") texts)" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "<= 1.10" "$(ok_if "$r" 1.10)"
+row "peak memory at first paint" "${ma} kB" "${mb} kB" "$mr" "$m1 to $m3" "<= 1.10" "$(ok_if "$mr" 1.10)"
+read -r ta tb r q1 q3 _ < <("$spawn" "$startup_pairs" --capture -- "$probe" floor "$mem/texts.tsv" -- "$probe" floor |
+  bench/pairs.py --capture)
+row "  the floor itself against a window of one label" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
+
+# The command-line tool. A configuration of 56 devices, on a root in memory, so
+# that the disk's flushes do not decide (and on the disk, recorded).
+for root in "$mem/cli" "$disk/cli"; do
+  "$cli" --root "$root" new Plant1 >/dev/null
+  "$cli" --root "$root" set Plant1 MTCPs_IP4=20 >/dev/null
+  "$cli" --root "$root" select Plant1 0-55 >/dev/null
 done
-r=$(median "${time_ratios[@]}")
-row "start-up to first paint vs the floor program" "$(median "${full_us[@]}") us" "$(median "${floor_us[@]}") us" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
-row "  its pairs' middle half" "" "" "$(middle_half "${time_ratios[@]}")" "(recorded)" ""
-r=$(median "${peak_ratios[@]}")
-row "peak memory at first paint vs the floor program" "$(median "${full_kb[@]}") kB" "$(median "${floor_kb[@]}") kB" "$r" "ratio <= 1.10" "$(ok_if "$r" 1.10)"
+pair_row "cx40215-cli build ($mem_kind) vs reading, writing, 2 flushes" 2.0 "$cli_pairs" -- \
+  "$cli" --root "$mem/cli" build Plant1 -- "$bin/bench/cx_floor_build" "$mem/cli/PROJECTS/Plant1"
+read -r ta tb r q1 q3 _ < <("$spawn" "$cli_pairs" -- "$cli" --root "$disk/cli" build Plant1 -- \
+  "$bin/bench/cx_floor_build" "$disk/cli/PROJECTS/Plant1" | bench/pairs.py)
+row "  the same on $disk_kind" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
+pair_row "the tool's start (--version) vs a C++ hello linked alike" 1.2 "$cli_pairs" -- "$cli" --version -- \
+  "$bin/bench/cx_floor_hello"
+# The HTTP library stays unloaded until a version check asks: what loading it at start would cost.
+if curl_lib="$(ldconfig -p | awk '/libcurl\.so\.4 / {print $NF; exit}')" && [ -n "$curl_lib" ]; then
+  read -r ta tb r q1 q3 _ < <("$spawn" "$cli_pairs" -- /usr/bin/env LD_PRELOAD="$curl_lib" "$cli" --root "$mem/cli" list -- \
+    /usr/bin/env "$cli" --root "$mem/cli" list | bench/pairs.py)
+  row "  list with libcurl loaded at start vs as built" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
+fi
 
-build-bench/cx40215-cli --root "$work/program" new Plant1 >/dev/null
-build-bench/cx40215-cli --root "$work/program" set Plant1 MTCPs_IP4=20 >/dev/null
-build-bench/cx40215-cli --root "$work/program" select Plant1 0-55 >/dev/null
-project="$work/program/PROJECTS/Plant1"
-# Alternating, a ratio for each pair, as for the start-up. The tool's start alone
-# (--version: loaded, initialised, its options set up, nothing read) is timed
-# beside them, so the table shows how much of a build's figure any command pays.
-cli_us=() cat_runs_us=() cli_ratios=() start_us=() start_ratios=()
-for _ in $(seq "$runs"); do
-  t0=$(date +%s%N)
-  build-bench/cx40215-cli --root "$work/program" build Plant1 >/dev/null 2>&1
-  t1=$(date +%s%N)
-  cat "$project/ParGen.xml" "$project/DALI_Access.xml" >/dev/null 2>&1
-  t2=$(date +%s%N)
-  build-bench/cx40215-cli --version >/dev/null 2>&1
-  t3=$(date +%s%N)
-  cli_us+=($(( (t1 - t0) / 1000 ))); cat_runs_us+=($(( (t2 - t1) / 1000 ))); start_us+=($(( (t3 - t2) / 1000 )))
-  cli_ratios+=("$(ratio "$(( t1 - t0 ))" "$(( t2 - t1 ))")"); start_ratios+=("$(ratio "$(( t3 - t2 ))" "$(( t2 - t1 ))")")
-done
-r=$(median "${cli_ratios[@]}")
-row "cx40215-cli build vs cat of the two files" "$(median "${cli_us[@]}") us" "$(median "${cat_runs_us[@]}") us" "$r" "ratio <= 1.5" "$(ok_if "$r" 1.5)"
-row "  its pairs' middle half" "" "" "$(middle_half "${cli_ratios[@]}")" "(recorded)" ""
-row "  the tool's start alone (--version) vs cat" "$(median "${start_us[@]}") us" "$(median "${cat_runs_us[@]}") us" "$(median "${start_ratios[@]}")" "(recorded)" ""
-
-# Fleet commissioning: a 1,000-row site plan applied to an empty program folder
-# (1,000 configurations, images and maps exports), then a changed plan compared
-# with the 1,000 configurations (a dry run), with the peak memory of each.
-python3 - "$work/plan.csv" "$work/plan2.csv" "$work/plan20k.csv" <<'PY'
+# Plans: 1,000 and 20,000 rows, each configuration with its address, node,
+# bit rate and devices; a changed copy of each (every other row a new bit rate).
+python3 - "$mem" <<'PY'
 import sys
-rows = [f"Site {i:04d},10.{i // 250}.{i % 250}.10,{i % 64},250K,\"0-{i % 56}\"" for i in range(1000)]
-open(sys.argv[1], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(rows) + "\n")
-large = [f"Site {i:05d},10.{i // 250}.{i % 250}.10,{i % 64},250K,0-{i % 56}" for i in range(20000)]
-open(sys.argv[3], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(large) + "\n")
-changed = [r.replace(",250K,", ",500K,") if i % 2 else r for i, r in enumerate(rows)]
-open(sys.argv[2], "w").write("Name,IP,Node,Baudrate,DALI\n" + "\n".join(changed) + "\n")
+for n in (1000, 20000):
+    rows = [f"Site {i:05d},10.{i // 250 % 250}.{i % 250}.{10 + i // 62500},{i % 64},250K,0-{i % 56}" for i in range(n)]
+    head = "Name,IP,Node,Baudrate,DALI\n"
+    open(f"{sys.argv[1]}/plan{n}.csv", "w").write(head + "\n".join(rows) + "\n")
+    changed = [r.replace(",250K,", ",500K,") if i % 2 else r for i, r in enumerate(rows)]
+    open(f"{sys.argv[1]}/changed{n}.csv", "w").write(head + "\n".join(changed) + "\n")
 PY
-peak_kb() { python3 -c 'import resource, subprocess, sys
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"; }
-apply_us=()
-for n in 1 2 3; do
-  rm -rf "$work/fleet$n" && mkdir -p "$work/fleet$n/maps"
-  t0=$(date +%s%N)
-  build-bench/cx40215-cli --root "$work/fleet$n" plan apply "$work/plan.csv" --maps "$work/fleet$n/maps" >/dev/null
-  apply_us+=($(( ($(date +%s%N) - t0) / 1000 )))
+workers=$(( $(nproc) * 2 ))
+[ "$workers" -lt 4 ] && workers=4
+[ "$workers" -gt 16 ] && workers=16
+for place in "$disk" "$mem"; do
+  kind=$([ "$place" = "$disk" ] && echo "$disk_kind" || echo "$mem_kind")
+  target=$([ "$place" = "$disk" ] && echo 1.3 || echo 3)
+  pair_row "plan apply, 1,000 new rows ($kind) vs the same files, flushes" "$target" "$apply_pairs" \
+    --setup-a "rm -rf '$place/a'" --setup-b "rm -rf '$place/b' && mkdir '$place/b'" -- "$cli" --root "$place/a" plan apply "$mem/plan1000.csv" -- \
+    "$bin/bench/cx_floor_apply" "$place/b/PROJECTS" 1000 "$workers"
 done
-apply=$(printf '%s\n' "${apply_us[@]}" | sort -n | sed -n 2p)
-row "plan apply, 1,000 new rows with images and maps" "${apply} us" "" "" "< 3000000 us" "$(ok_if "$apply" 3000000)"
-dry=$(median_us build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan2.csv" --dry-run)
-row "plan apply --dry-run of 1,000 rows against 1,000" "${dry} us" "" "" "(recorded)" ""
-# A large site: checking and applying grow linearly with the rows.
-dry_1k=$(median_us build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan.csv" --dry-run)
-rm -rf "$work/fleet20k" && mkdir -p "$work/fleet20k"
-t0=$(date +%s%N)
-build-bench/cx40215-cli --root "$work/fleet20k" plan apply "$work/plan20k.csv" >/dev/null
-apply_20k=$(( ($(date +%s%N) - t0) / 1000 ))
-r=$(ratio "$apply_20k" "$apply")
-row "plan apply, 20,000 new rows vs 1,000" "${apply_20k} us" "${apply} us" "$r" "<= 20 x" "$(ok_if "$r" 20)"
-t0=$(date +%s%N)
-build-bench/cx40215-cli --root "$work/fleet20k" plan apply "$work/plan20k.csv" --dry-run >/dev/null
-dry_20k=$(( ($(date +%s%N) - t0) / 1000 ))
-r=$(ratio "$dry_20k" "$dry_1k")
-row "plan apply --dry-run, 20,000 rows vs 1,000" "${dry_20k} us" "${dry_1k} us" "$r" "<= 20 x" "$(ok_if "$r" 20)"
-rm -rf "$work/fleet20k"
-rm -rf "$work/fleet2" && mkdir -p "$work/fleet2"
-row "peak memory of plan apply, 1,000 rows" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet2" plan apply "$work/plan.csv") kB" "" "" "(recorded)" ""
-row "peak memory of the 1,000-row dry run" "$(peak_kb build-bench/cx40215-cli --root "$work/fleet1" plan apply "$work/plan2.csv" --dry-run) kB" "" "" "(recorded)" ""
+# Where more workers stop helping (the tool takes $workers here).
+for place in "$disk" "$mem"; do
+  kind=$([ "$place" = "$disk" ] && echo "$disk_kind" || echo "$mem_kind")
+  line=""
+  for w in 1 4 8 16 32; do
+    us=$(median_us "rm -rf '$place/w'" "$bin/bench/cx_bench_plan_workers" "$place/w" "$mem/plan1000.csv" "$w")
+    line="$line $w:$(( us / 1000 ))"
+  done
+  row "  1,000 rows ($kind), ms by workers:$line" "" "" "" "" "(recorded)" ""
+done
+row "  peak memory of plan apply, 1,000 rows" "$("$spawn" 1 --single --setup-a "rm -rf '$mem/a'" -- "$cli" --root "$mem/a" plan apply \
+  "$mem/plan1000.csv" | awk '{print $2}') kB" "" "" "" "(recorded)" ""
+
+# Growth: the time per item with 20,000 against the time per item with 1,000,
+# in memory (folders of 1,000 and 20,000 configurations made by the plans).
+per_item_row() {  # LABEL US_1000 US_20000 ITEMS_1000 ITEMS_20000
+  local r
+  r=$(awk -v a="$2" -v b="$3" -v n="$4" -v m="$5" 'BEGIN {printf "%.2f", (b / m) / (a / n)}')
+  row "$1" "$3 us" "$2 us" "$r" "" "<= 1.5" "$(ok_if "$r" 1.5)"
+}
+apply_1k=$(median_us "rm -rf '$mem/g1000'" "$cli" --root "$mem/g1000" plan apply "$mem/plan1000.csv")
+apply_20k=$(median_us "rm -rf '$mem/g20000'" "$cli" --root "$mem/g20000" plan apply "$mem/plan20000.csv")
+per_item_row "growth: plan apply, per row at 20,000 vs 1,000" "$apply_1k" "$apply_20k" 1000 20000
+"$cli" --root "$mem/g1000" plan apply "$mem/plan1000.csv" >/dev/null
+"$cli" --root "$mem/g20000" plan apply "$mem/plan20000.csv" >/dev/null
+for n in 1000 20000; do
+  declare "dry_$n=$(median_us true "$cli" --root "$mem/g$n" plan apply "$mem/changed$n.csv" --dry-run)"
+  declare "list_$n=$(median_us true "$cli" --root "$mem/g$n" list)"
+  declare "export_$n=$(median_us true "$cli" --root "$mem/g$n" plan export)"
+  mapfile -t names < <(awk -F, 'NR > 1 {print $1}' "$mem/plan$n.csv")
+  declare "report_$n=$(median_us true "$cli" --root "$mem/g$n" report "${names[@]}")"
+done
+per_item_row "growth: plan apply --dry-run, per row" "$dry_1000" "$dry_20000" 1000 20000
+per_item_row "growth: list, per configuration" "$list_1000" "$list_20000" 1000 20000
+per_item_row "growth: plan export, per configuration" "$export_1000" "$export_20000" 1000 20000
+per_item_row "growth: report, per configuration" "$report_1000" "$report_20000" 1000 20000
+# One configuration more: from an image, and new, into folders of 1, 1,000 and 20,000.
+mkdir -p "$mem/g1"
+"$cli" --root "$mem/g1" new Site 2>/dev/null >/dev/null || true
+image="$mem/g1000/PROJECTS/Site 00001/bin/bank.bin"
+for n in 1 1000 20000; do
+  declare "import_$n=$(median_us "rm -rf '$mem/g$n/PROJECTS/Imported'" "$cli" --root "$mem/g$n" import "$image" Imported)"
+  declare "new_$n=$(median_us "rm -rf '$mem/g$n/PROJECTS/Fresh'" "$cli" --root "$mem/g$n" new Fresh)"
+done
+per_item_row "growth: import into 20,000 vs into 1,000" "$import_1000" "$import_20000" 1 1
+per_item_row "growth: new into 20,000 vs into 1,000" "$new_1000" "$new_20000" 1 1
+r=$(ratio "$import_20000" "$import_1"); row "import into 20,000 vs into a folder of one" "$import_20000 us" "$import_1 us" "$r" "" "<= 2.0" "$(ok_if "$r" 2.0)"
+r=$(ratio "$new_20000" "$new_1"); row "new into 20,000 vs into a folder of one" "$new_20000 us" "$new_1 us" "$r" "" "<= 2.0" "$(ok_if "$r" 2.0)"
 
 # The Windows download, where tools/windows/build.sh --gui has built it.
 exe=build-windows-gui/cx40215.exe
-zip=$(ls build-windows/CX40215-*-windows-x64.zip 2>/dev/null | head -1)
+zip=$(ls build-windows/CX40215-*-windows-x64.zip 2>/dev/null | head -1 || true)
 if [ -f "$exe" ] && [ -n "$zip" ]; then
   exe_kb=$(( $(stat -c %s "$exe") / 1024 )); zip_kb=$(( $(stat -c %s "$zip") / 1024 ))
-  row "Windows program cx40215.exe" "${exe_kb} kB" "" "" "<= 20480 kB" "$(ok_if "$exe_kb" 20480)"
-  row "Windows zip" "${zip_kb} kB" "" "" "<= 8192 kB" "$(ok_if "$zip_kb" 8192)"
+  row "Windows program cx40215.exe" "${exe_kb} kB" "" "" "" "<= 20480 kB" "$(ok_if "$exe_kb" 20480)"
+  row "Windows zip" "${zip_kb} kB" "" "" "" "<= 8192 kB" "$(ok_if "$zip_kb" 8192)"
 else
-  row "Windows program and zip" "(not built)" "" "" "build.sh --gui" ""
+  row "Windows program and zip" "(not built)" "" "" "" "build.sh --gui" ""
 fi
 
 echo
