@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/common/File_Read.h"
+#include "core/common/Local_Time.h"
 #include "core/common/Paths.h"
 #include "core/text/Entries.h"
 
@@ -31,18 +32,13 @@ constexpr std::string_view Was_Prefix = "was ";
 // "user alice, process 4711, since 10:42:07": what a waiting writer is told;
 // once released, "was user alice, process 4711, until 2026-12-19 10:43:10".
 std::string Holder_Text(bool released = false) {
-  char when[32] = "";
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
 #ifdef _WIN32
-  localtime_s(&local, &now);
   const unsigned long pid = GetCurrentProcessId();
 #else
-  localtime_r(&now, &local);
   const unsigned long pid = static_cast<unsigned long>(::getpid());
 #endif
   const std::string& user = Current_User_Name();
-  std::strftime(when, sizeof when, released ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S", &local);
+  const std::string when = Local_Time_Text(std::time(nullptr), released ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S");
   return (released ? std::string(Was_Prefix) : std::string()) + "user " + user + ", process " +
          std::to_string(pid) + (released ? ", until " : ", since ") + when;
 }

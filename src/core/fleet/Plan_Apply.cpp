@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/common/Atomic_File.h"
+#include "core/common/Local_Time.h"
 #include "core/common/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Maps.h"
@@ -133,15 +134,7 @@ Result<std::string> Remove_Configuration(const Comon_State& st, const std::strin
   using Moved = Result<std::string>;
   const std::string removed = Removed_Folder(st);
   if (Result<> made = Create_Folders(removed); !made.Ok()) return Moved::Failure_Of(made);
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char when[32];
-  std::strftime(when, sizeof when, "%Y-%m-%d %H%M%S", &local);
+  const std::string when = Local_Time_Text(std::time(nullptr), "%Y-%m-%d %H%M%S");
   std::string target = Join_Path(removed, name + " " + when);
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(To_Path(target), ec); ++n)

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "core/common/File_Read.h"
+#include "core/common/Local_Time.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Stated_Par_Gen.h"
 #include "core/text/Entries.h"
@@ -62,16 +63,7 @@ std::string Address_Picture(const DALI_Selection& selection) {
 }  // namespace
 
 std::string Local_Time(std::chrono::system_clock::time_point t) {
-  const std::time_t tt = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &tt);
-#else
-  localtime_r(&tt, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-  return text;
+  return Local_Time_Text(std::chrono::system_clock::to_time_t(t), "%Y-%m-%d %H:%M");
 }
 
 Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const std::vector<std::string>& names,
@@ -116,16 +108,9 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const
 
 std::string Local_Time_Zone() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char name[64] = "";
-  std::strftime(name, sizeof name, "%Z", &local);
-  const std::string zone = "UTC" + Utc_Offset_Now();
-  return name[0] && std::string(name) != "UTC" ? zone + " (" + name + ")" : zone;
+  const std::string name = Local_Time_Text(now, "%Z");
+  const std::string zone = "UTC" + Utc_Offset_Text(now);
+  return !name.empty() && name != "UTC" ? zone + " (" + name + ")" : zone;
 }
 
 namespace {

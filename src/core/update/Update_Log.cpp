@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "core/common/File_Read.h"
+#include "core/common/Local_Time.h"
 #include "core/common/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "core/shell/Identity.h"
@@ -124,46 +125,9 @@ std::string Computer_Name() {
 #endif
 }
 
-namespace {
-
-// The local time now and its offset from UTC in seconds.
-long Local_Now(std::tm& local) {
-  const std::time_t now = std::time(nullptr);
-#ifdef _WIN32
-  localtime_s(&local, &now);
-  std::tm utc{};
-  gmtime_s(&utc, &now);
-  // The offset from the two readings of one moment.
-  utc.tm_isdst = local.tm_isdst;
-  std::tm local_copy = local;
-  const long offset = static_cast<long>(std::difftime(std::mktime(&local_copy), std::mktime(&utc)));
-#else
-  localtime_r(&now, &local);
-  const long offset = local.tm_gmtoff;
-#endif
-  return offset;
-}
-
-std::string Offset_Text(long offset) {
-  const long minutes = (offset < 0 ? -offset : offset) / 60;
-  char zone[40];
-  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
-  return zone;
-}
-
-}  // namespace
-
 std::string Local_Time_With_Offset() {
-  std::tm local{};
-  const long offset = Local_Now(local);
-  char text[40];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-  return text + Offset_Text(offset);
-}
-
-std::string Utc_Offset_Now() {
-  std::tm local{};
-  return Offset_Text(Local_Now(local));
+  const std::time_t now = std::time(nullptr);
+  return Local_Time_Text(now, "%Y-%m-%dT%H:%M:%S") + Utc_Offset_Text(now);
 }
 
 std::string Update_Log_Path(const std::string& dir_project) { return Join_Path(dir_project, Update_Log_Name); }

@@ -43,9 +43,8 @@ struct Update_Attempt {
   static Update_Attempt Now(int option, bool read_back, const std::string& address);
 };
 
-// The local time now with its offset from UTC (2026-12-19T10:42:07+01:00), and that offset alone (+01:00).
+// The local time now with its offset from UTC (2026-12-19T10:42:07+01:00).
 std::string Local_Time_With_Offset();
-std::string Utc_Offset_Now();
 // The name of the computer (the user's: Current_User_Name in Paths.h).
 std::string Computer_Name();
 
