@@ -56,10 +56,12 @@ class Update_Command : public Configuration_Command {
     request.Configuration = c.St.Name_Project;
     request.Tool_Limit_Ms = Limit_S_ * 1000;
 
-    std::cout << "testing " << Request_Address(request) << " with ICMP echo requests..." << std::endl;
     Icmp_Echo_Client echo;
     Device_Update_Environment env;
     env.Ping = Console_Ping_Environment(echo);
+    env.Echo_Starting = [&request] {
+      std::cout << "testing " << Request_Address(request) << " with ICMP echo requests..." << std::endl;
+    };
     env.Run_Tool = [&c](const Program_File& tool, int limit_ms) {
       std::cout << "device answered\nparameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\nstarting "
                 << tool.Path() << std::endl;

@@ -98,6 +98,7 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   if (!out.Checked.Ok()) return refused(Update_Outcome::Refused, out.Checked.Why());
 
   out.Reached = Update_Step::Echo_Test;
+  if (env.Echo_Starting) env.Echo_Starting();
   const Result<Ping_Outcome> ping = Send_Ping(address, env.Ping);
   if (!ping.Ok()) {
     // What is wrong with the address; for a valid one that still could not be

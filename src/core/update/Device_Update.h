@@ -28,6 +28,8 @@ struct Device_Update_Request {
 
 struct Device_Update_Environment {
   Ping_Environment Ping;
+  // Called as the echo test begins, once the checks before it have passed.
+  std::function<void()> Echo_Starting;
   // Starts the tool and waits for it: the window behind its progress notice,
   // the command-line tool printing the seconds.
   std::function<Tool_Run(const Program_File& tool, int limit_ms)> Run_Tool;

@@ -10,14 +10,18 @@
 namespace {
 
 #ifndef _WIN32
-// A refused address is refused before anything is written.
-TEST_F(Cli, UpdateChecksTheAddressBeforeBuilding) {
+// Refused before the steps it would need: an address before anything is written,
+// a missing firmware image before the echo test (which it does not claim to run).
+TEST_F(Cli, UpdateRefusesBeforeTheStepsItWouldNeed) {
   ASSERT_EQ(Run("new P"), 0);
   for (const char* ip : {"300.1.1.1", "10.0.0", "a.b.c.d"}) {
     EXPECT_EQ(Run(std::string("update P --ip ") + ip), 1) << ip;
     EXPECT_FALSE(File_Exists(Join_Path(Join_Path(Join_Path(Root.File("PROJECTS"), "P"), "bin"), "bank.bin"))) << ip;
     EXPECT_EQ(Stdout, "") << ip;
   }
+  EXPECT_EQ(Run("update P --ip 127.0.0.1 --option 0"), 1);
+  EXPECT_NE(Stderr.find("Img40215.sim"), std::string::npos) << Stderr;
+  EXPECT_EQ(Stdout.find("testing"), std::string::npos) << Stdout;
 }
 #endif
 
