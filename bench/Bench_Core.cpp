@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/dali/DALI_Access.h"
 #include "core/image/Image_Builder.h"
 #include "core/lang/Lang.h"
 #include "core/params/Par_Gen.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 
 namespace {
 

@@ -9,19 +9,20 @@
 #include <QEvent>
 #include <QWidget>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/dali/DALI_Access.h"
 #include "ui/options/UAbout.h"
 #include "ui/options/USoftOptions.h"
 #include "ui/params/UParGen.h"
 #include "ui/dali/UDALI_Access.h"
-#include "core/shell/Projects.h"
-#include "core/shell/UComon.h"
+#include "core/program/Projects.h"
+#include "core/program/Comon_State.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/shell/UWindows.h"
 #include "ui/update/UBoot.h"
+#include "ui/shell/UComon.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/common/File_Read.h"
+#include "core/system/File_Read.h"
 #include "core/fleet/Plan.h"
-#include "core/shell/Startup.h"
-#include "core/shell/UComon.h"
+#include "core/program/Startup.h"
+#include "core/program/Comon_State.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

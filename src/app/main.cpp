@@ -5,9 +5,9 @@
 #include <QScreen>
 
 #include "ui/common/Font_Warm_Up.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/Data_Folder.h"
+#include "core/program/Data_Folder.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/shell/UWindows.h"
 

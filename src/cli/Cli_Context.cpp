@@ -11,16 +11,16 @@
 #endif
 
 #include "cli/Exit_Status.h"
-#include "core/common/Atomic_File.h"
-#include "core/common/File_Read.h"
-#include "core/common/Paths.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/File_Read.h"
+#include "core/system/Paths.h"
 #include "core/text/Str_Util.h"
 #include "core/image/Image_Builder.h"
 #include "core/lang/Message_Text.h"
 #include "core/params/Controllo_Dati.h"
-#include "core/shell/Data_Folder.h"
-#include "core/shell/Settings.h"
-#include "core/shell/Startup.h"
+#include "core/program/Data_Folder.h"
+#include "core/program/Settings.h"
+#include "core/program/Startup.h"
 
 Cli_Context::~Cli_Context() {
   if (Folder_Open_) Use_Message_Catalogue(nullptr);

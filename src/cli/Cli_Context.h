@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/common/File_Lock.h"
+#include "core/system/File_Lock.h"
 #include "core/text/Result.h"
 #include "core/fleet/Copy.h"
 #include "core/dali/DALI_Access.h"
@@ -14,8 +14,8 @@
 #include "core/params/Controllo_Dati.h"
 #include "core/params/Par_Gen.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/Projects.h"
-#include "core/shell/UComon.h"
+#include "core/program/Projects.h"
+#include "core/program/Comon_State.h"
 
 // What every command runs in: the options given before it and, for a command
 // that works in the program folder, that folder as the configurator sees it

@@ -10,12 +10,12 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/Data_Folder.h"
-#include "core/shell/Identity.h"
-#include "core/shell/Projects.h"
-#include "core/shell/Startup.h"
+#include "core/program/Data_Folder.h"
+#include "core/program/Identity.h"
+#include "core/program/Projects.h"
+#include "core/program/Startup.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #endif
 
 #include "cli/Command_Line.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 
 int main(int argc, char** argv) {
 #ifdef _WIN32

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/common/Icmp_Socket.h"
+#include "core/system/Icmp_Socket.h"
 #include "core/text/IPv4.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "cli/Command_Line.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Fuzz_Files.h"
-#include "core/common/Xml_File.h"
-#include "core/shell/Settings.h"
+#include "core/system/Xml_File.h"
+#include "core/program/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = Fuzz_File("Tessel.xml", data, size);

@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 
 Temp_Dir::Temp_Dir() {
   std::random_device rd;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/Paths.h"
-#include "core/shell/Projects.h"
+#include "core/system/Paths.h"
+#include "core/program/Projects.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
 

@@ -12,14 +12,14 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/Atomic_File.h"
-#include "core/common/Paths.h"
-#include "core/common/Xml_File.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/Paths.h"
+#include "core/system/Xml_File.h"
 #include "core/dali/DALI_Access.h"
 #include "core/dali/DALI_Maps.h"
 #include "core/image/Image_Builder.h"
 #include "core/params/Par_Gen.h"
-#include "core/shell/Settings.h"
+#include "core/program/Settings.h"
 #include "support/Temp_Dir.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/lang/Message_Text.h"

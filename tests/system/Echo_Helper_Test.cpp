@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/Icmp_Echo.h"
-#include "core/common/Paths.h"
+#include "core/system/Icmp_Echo.h"
+#include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "support/Net_Namespace.h"
 #include "support/Temp_Dir.h"

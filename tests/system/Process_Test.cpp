@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/Icmp_Echo.h"
-#include "core/common/Paths.h"
+#include "core/system/Icmp_Echo.h"
+#include "core/system/Paths.h"
 #include "core/options/Version_Check.h"
 #include "support/Http_Test_Server.h"
 #include "support/Net_Namespace.h"

@@ -4,9 +4,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/shell/UWindows.h"
+#include "ui/shell/UComon.h"
 
 void Ui_Fixture::Start() {
   Comon = Comon_State{};

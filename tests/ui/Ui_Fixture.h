@@ -11,7 +11,7 @@
 
 #include "Fake_Messages.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 #include "support/Temp_Dir.h"
 
 class QWidget;

@@ -11,12 +11,12 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/lang/Lang.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/params/UParGen.h"
-#include "core/shell/Projects.h"
-#include "core/shell/UComon.h"
+#include "core/program/Projects.h"
+#include "core/program/Comon_State.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTesselleFirmWare.h"
@@ -24,6 +24,7 @@
 #include "ui/update/UBoot.h"
 #include "ui/options/UAbout.h"
 #include "ui/options/USoftOptions.h"
+#include "ui/shell/UComon.h"
 
 #include <QTabWidget>
 

@@ -5,7 +5,7 @@
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/options/Version_Check.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 
 namespace {
 

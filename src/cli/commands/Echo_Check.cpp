@@ -4,7 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "core/common/Icmp_Echo.h"
+#include "core/system/Icmp_Echo.h"
 #include "core/lang/Message_Text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Maps.h"
 

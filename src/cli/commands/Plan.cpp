@@ -5,7 +5,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/fleet/Plan.h"
 #include "core/image/Image_Builder.h"
 #include "core/text/IPv4.h"

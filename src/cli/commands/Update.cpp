@@ -6,7 +6,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
-#include "core/common/Icmp_Echo.h"
+#include "core/system/Icmp_Echo.h"
 #include "core/image/Image_Builder.h"
 #include "core/text/IPv4.h"
 #include "core/update/Device_Update.h"

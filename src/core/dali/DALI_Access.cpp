@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/common/Atomic_File.h"
-#include "core/shell/Identity.h"
+#include "core/system/Atomic_File.h"
+#include "core/program/Identity.h"
 
 std::string DALI_Element_Name(int n) { return "DALI_ID_DEVICE_" + std::to_string(n); }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/text/Result.h"
-#include "core/common/Atomic_File.h"
-#include "core/common/Xml_File.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/Xml_File.h"
 #include "core/text/Entries.h"
 
 constexpr int DALI_Devices = 64;

@@ -1,6 +1,6 @@
 #include "core/dali/DALI_Maps.h"
 
-#include "core/common/Atomic_File.h"
+#include "core/system/Atomic_File.h"
 #include "core/text/Str_Util.h"
 #include "core/text/Text_Codec.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/common/Atomic_File.h"
-#include "core/common/File_Read.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/File_Read.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Stated_Par_Gen.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 
 Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Changes& changes) {
   const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);

@@ -7,7 +7,7 @@
 #include "core/text/Result.h"
 #include "core/params/Controllo_Dati.h"
 #include "core/params/Par_Gen.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 
 // Changes to a parameter set: a field and its text as the file keeps it.
 using Par_Gen_Changes = std::vector<std::pair<int, std::string>>;

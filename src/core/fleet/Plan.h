@@ -8,7 +8,7 @@
 #include "core/dali/DALI_Access.h"
 #include "core/params/Controllo_Dati.h"
 #include "core/params/Par_Gen.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 #include "core/text/Result.h"
 
 // A site plan: one row per converter, as a spreadsheet writes it (Sheet.h: its

@@ -7,14 +7,14 @@
 #include <mutex>
 #include <thread>
 
-#include "core/common/Atomic_File.h"
-#include "core/common/Local_Time.h"
-#include "core/common/Paths.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/Local_Time.h"
+#include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Maps.h"
 #include "core/fleet/Plan.h"
 #include "core/image/Image_Builder.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 #include "core/text/Entries.h"
 
 namespace {

@@ -2,14 +2,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/common/Atomic_File.h"
-#include "core/common/Paths.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/Paths.h"
 #include "core/fleet/Plan.h"
 #include "core/fleet/Sheet.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Stated_Par_Gen.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 #include "core/text/Entries.h"
 #include "core/text/IPv4.h"
 #include "core/text/Str_Util.h"

@@ -5,13 +5,13 @@
 #include <ctime>
 #include <filesystem>
 
-#include "core/common/File_Read.h"
-#include "core/common/Local_Time.h"
+#include "core/system/File_Read.h"
+#include "core/system/Local_Time.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Stated_Par_Gen.h"
 #include "core/text/Entries.h"
-#include "core/shell/Identity.h"
-#include "core/shell/Projects.h"
+#include "core/program/Identity.h"
+#include "core/program/Projects.h"
 #include "core/lang/Message_Text.h"
 #include "core/text/Sha256.h"
 

@@ -9,7 +9,7 @@
 #include "core/dali/DALI_Access.h"
 #include "core/text/Result.h"
 #include "core/params/Par_Gen.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 #include "core/update/Update_Log.h"
 
 // One configuration as the hand-over report shows it.

@@ -1,8 +1,8 @@
 #include "core/image/Configuration_Addresses.h"
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/image/Image_Builder.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 #include "core/text/IPv4.h"
 
 std::optional<uint32_t> Image_Address(const std::string& file_par_gen) {

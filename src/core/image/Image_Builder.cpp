@@ -1,8 +1,8 @@
 #include "core/image/Image_Builder.h"
 
-#include "core/common/Atomic_File.h"
+#include "core/system/Atomic_File.h"
 #include "core/text/Str_Util.h"
-#include "core/common/Xml_File.h"
+#include "core/system/Xml_File.h"
 #include "core/dali/DALI_Access.h"
 #include "core/params/Controllo_Dati.h"
 #include "core/params/Par_Gen.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/text/Result.h"
-#include "core/common/Xml_File.h"
+#include "core/system/Xml_File.h"
 #include "core/image/Par_Block.h"
 
 // Builds the configuration image from a configuration's two files.

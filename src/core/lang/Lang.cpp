@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/common/File_Read.h"
+#include "core/system/File_Read.h"
 #include "core/text/Str_Util.h"
 #include "core/text/Text_Codec.h"
 

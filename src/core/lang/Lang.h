@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/common/File_Read.h"
-#include "core/common/Paths.h"
+#include "core/system/File_Read.h"
+#include "core/system/Paths.h"
 #include "core/text/Result.h"
 
 constexpr int Default_Num_Lang_Str = 1800;

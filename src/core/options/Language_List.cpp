@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/common/File_Read.h"
-#include "core/common/Paths.h"
+#include "core/system/File_Read.h"
+#include "core/system/Paths.h"
 #include "core/text/Str_Util.h"
 
 #ifdef _WIN32

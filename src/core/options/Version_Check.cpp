@@ -1,8 +1,8 @@
 #include "core/options/Version_Check.h"
 
-#include "core/common/Http_Get.h"
+#include "core/system/Http_Get.h"
 #include "core/text/Str_Util.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 
 int Conv_Version(const std::string& ver_str) {
   const size_t blank = ver_str.find(' ');

@@ -3,7 +3,7 @@
 #include "core/text/IPv4.h"
 #include "core/text/Str_Util.h"
 #include "core/text/Entries.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 
 namespace {
 

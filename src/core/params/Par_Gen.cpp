@@ -1,10 +1,10 @@
 #include "core/params/Par_Gen.h"
 
-#include "core/common/Atomic_File.h"
+#include "core/system/Atomic_File.h"
 #include "core/text/IPv4.h"
 #include "core/text/Str_Util.h"
 #include "core/dali/DALI_Access.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "core/text/Result.h"
-#include "core/common/Atomic_File.h"
-#include "core/common/Xml_File.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/Xml_File.h"
 
 // The communication parameter set, one text per element of ParGen.xml, in file order.
 namespace Pg {

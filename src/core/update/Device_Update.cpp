@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "core/common/File_Read.h"
-#include "core/common/Icmp_Echo.h"
-#include "core/common/Private_Folder.h"
+#include "core/system/File_Read.h"
+#include "core/system/Icmp_Echo.h"
+#include "core/system/Private_Folder.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Par_Block.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 #include "core/text/IPv4.h"
 #include "core/text/Sha256.h"
 #include "core/update/Update_Log.h"

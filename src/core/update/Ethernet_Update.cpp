@@ -8,14 +8,14 @@
 #include <unistd.h>
 #endif
 
-#include "core/common/Atomic_File.h"
-#include "core/common/File_Read.h"
+#include "core/system/Atomic_File.h"
+#include "core/system/File_Read.h"
 #include "core/text/IPv4.h"
-#include "core/common/Paths.h"
-#include "core/common/Private_Folder.h"
-#include "core/common/Xml_File.h"
+#include "core/system/Paths.h"
+#include "core/system/Private_Folder.h"
+#include "core/system/Xml_File.h"
 #include "core/image/Image_Builder.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 
 const char* const Update_Protection_Code = "0x215";
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/common/Process.h"
+#include "core/system/Process.h"
 #include "core/text/Result.h"
 
 // The protection code this device model hands to the update tool.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "core/common/Icmp_Echo.h"
+#include "core/system/Icmp_Echo.h"
 #include "core/text/Result.h"
 
 // What the reachability test needs from its surroundings; tests replace all three.

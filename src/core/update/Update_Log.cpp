@@ -4,11 +4,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/common/File_Read.h"
-#include "core/common/Local_Time.h"
-#include "core/common/Paths.h"
+#include "core/system/File_Read.h"
+#include "core/system/Local_Time.h"
+#include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 #include "core/text/Csv.h"
 
 #ifdef _WIN32

@@ -7,7 +7,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/lang/Lang.h"
 #include "core/text/Entries.h"
 #include "core/lang/Message_Text.h"

@@ -19,11 +19,12 @@
 #include "ui/common/Program_Icons.h"
 #include "core/dali/DALI_Maps.h"
 #include "core/text/Entries.h"
-#include "core/shell/Projects.h"
-#include "ui/shell/Stale_File.h"
-#include "core/shell/UComon.h"
+#include "core/program/Projects.h"
+#include "ui/common/Stale_File.h"
+#include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
 #include "core/lang/Message_Text.h"
+#include "ui/shell/UComon.h"
 
 TFDALI_Access* FDALI_Access = nullptr;
 
@@ -248,7 +249,7 @@ void TFDALI_Access::Btn_OKClick() {
   if (!Controllo_dati()) return;
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
-  if (Ask_If_Changed(this, Read_Stamp, Comon.File_DALI_Access) == Stale_Choice::Reload) {
+  if (Ask_If_Changed(this, Comon, Read_Stamp, Comon.File_DALI_Access) == Stale_Choice::Reload) {
     FormShow();
     return;
   }

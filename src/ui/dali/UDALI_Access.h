@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/common/File_Read.h"
+#include "core/system/File_Read.h"
 #include "ui/common/Lazy_Dialog.h"
 #include "core/dali/DALI_Access.h"
 

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/common/Picture_Button.h"
 #include "ui/common/Message_Box.h"
 #include "ui/common/Window_Look.h"
@@ -14,8 +14,9 @@
 #include "core/lang/Message_Text.h"
 #include "core/options/Version_Check.h"
 #include "core/text/Entries.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
+#include "ui/shell/UComon.h"
 
 TFAbout* FAbout = nullptr;
 

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QShowEvent>
@@ -20,8 +21,8 @@
 
 #include "ui/common/Picture_Button.h"
 #include "ui/common/Message_Box.h"
-#include "core/common/File_Read.h"
-#include "core/common/Paths.h"
+#include "core/system/File_Read.h"
+#include "core/system/Paths.h"
 #include "ui/common/Window_Look.h"
 #include "ui/common/Widgets.h"
 #include "ui/common/Program_Icons.h"
@@ -30,9 +31,9 @@
 #include "core/lang/Message_Text.h"
 #include "core/options/Language_List.h"
 #include "ui/options/Version_Checker.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
-#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UComon.h"
 
 TFSoftOptions* FSoftOptions = nullptr;
 
@@ -296,7 +297,8 @@ void TFSoftOptions::LangClick(int slot) {
   const Result<> loaded = Set_Language(Comon.SL_Lang, Comon.Language_Dirs(), Comon.Language);
   Comon.Language = former;
   if (!loaded.Ok()) Show_Error(this, Text_Of(loaded));
-  if (FTesselleFirmWare) FTesselleFirmWare->Change_Language();
+  // The main window makes every window take its texts again, this one included.
+  if (isSignalConnected(QMetaMethod::fromSignal(&TFSoftOptions::Language_Loaded))) emit Language_Loaded();
   else Set_Lang();
   Update_Lang_Page(Show_Page);
 }
@@ -351,7 +353,7 @@ void TFSoftOptions::Btn_OKClick() {
   Comon.Language = Language_In_Use;
   Comon.En_Internet = CB_En_Con->isChecked();
   Comon.En_Update = CB_Update->isChecked();
-  if (FTesselleFirmWare) FTesselleFirmWare->Apply_Timer_Rule();
+  emit Internet_Options_Changed();
   Comon.En_Jump_Field = CB_Soft_Set_Jump_Table->isChecked();
   Comon.En_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
   accept();

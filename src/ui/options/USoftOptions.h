@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "ui/common/Lazy_Dialog.h"
-#include "core/options/Version_Check.h"
-
 #include "core/options/Language_List.h"
 #include "core/options/Version_Check.h"
 
@@ -38,6 +36,12 @@ class TFSoftOptions : public Lazy_Dialog {
   std::vector<Language_Entry> SL_Languages;
   std::string Language_In_Use;
 
+
+ signals:
+  // A language was chosen and loaded into the catalogue: every window takes its texts again.
+  void Language_Loaded();
+  // OK changed the internet options: the version check's timer follows them.
+  void Internet_Options_Changed();
 
  protected:
   void Build() override;

@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 
 Version_Checker* FVersion_Checker = nullptr;
 

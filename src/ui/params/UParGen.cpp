@@ -20,11 +20,12 @@
 #include "core/text/Entries.h"
 #include "core/params/Controllo_Dati.h"
 #include "core/image/Configuration_Addresses.h"
-#include "core/shell/Projects.h"
-#include "ui/shell/Stale_File.h"
-#include "core/shell/UComon.h"
+#include "core/program/Projects.h"
+#include "ui/common/Stale_File.h"
+#include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
 #include "core/lang/Message_Text.h"
+#include "ui/shell/UComon.h"
 
 TFParGen* FParGen = nullptr;
 
@@ -365,7 +366,7 @@ void TFParGen::Btn_OKClick() {
   }
   Configuration_Lock lock;
   if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
-  if (Ask_If_Changed(this, Read_Stamp, Comon.File_ParGen) == Stale_Choice::Reload) {
+  if (Ask_If_Changed(this, Comon, Read_Stamp, Comon.File_ParGen) == Stale_Choice::Reload) {
     FormShow();
     return;
   }

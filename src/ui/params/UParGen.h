@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/common/File_Read.h"
+#include "core/system/File_Read.h"
 #include "ui/common/Lazy_Dialog.h"
 #include "core/params/Controllo_Dati.h"
 #include "core/params/Par_Gen.h"

@@ -8,9 +8,10 @@
 #include "ui/common/Message_Box.h"
 #include "ui/common/Window_Look.h"
 #include "ui/common/Widgets.h"
-#include "core/shell/Projects.h"
-#include "core/shell/UComon.h"
+#include "core/program/Projects.h"
+#include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
+#include "ui/shell/UComon.h"
 
 TFNew_Project* FNew_Project = nullptr;
 

@@ -21,10 +21,10 @@
 #include "core/lang/Message_Text.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/params/UParGen.h"
-#include "core/shell/Projects.h"
-#include "core/shell/Settings.h"
-#include "core/shell/Startup.h"
-#include "core/shell/UComon.h"
+#include "core/program/Projects.h"
+#include "core/program/Settings.h"
+#include "core/program/Startup.h"
+#include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
@@ -35,6 +35,7 @@
 #include "ui/options/USoftOptions.h"
 #include "core/options/Version_Check.h"
 #include "ui/options/Version_Checker.h"
+#include "ui/shell/UComon.h"
 
 TFTesselleFirmWare* FTesselleFirmWare = nullptr;
 

@@ -11,11 +11,12 @@
 #include "ui/options/USoftOptions.h"
 #include "ui/options/Version_Checker.h"
 #include "ui/shell/UNew_Project.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 #include "ui/shell/UOpenConf.h"
 #include "ui/common/Ui_Text.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
+#include "ui/shell/UComon.h"
 
 void Create_Windows(const std::string& dir_exe) {
   // Messages built below the windows speak the chosen language too.
@@ -32,6 +33,9 @@ void Create_Windows(const std::string& dir_exe) {
   QObject::connect(FVersion_Checker, &Version_Checker::Answered, FTesselleFirmWare,
                    &TFTesselleFirmWare::On_Version_Answer);
   QObject::connect(FVersion_Checker, &Version_Checker::Answered, FSoftOptions, &TFSoftOptions::Show_Version_Answer);
+  QObject::connect(FSoftOptions, &TFSoftOptions::Language_Loaded, FTesselleFirmWare, &TFTesselleFirmWare::Change_Language);
+  QObject::connect(FSoftOptions, &TFSoftOptions::Internet_Options_Changed, FTesselleFirmWare,
+                   &TFTesselleFirmWare::Apply_Timer_Rule);
   FParGen = new TFParGen(FTesselleFirmWare);
   FDALI_Access = new TFDALI_Access(FTesselleFirmWare);
   FBoot = new TFBoot(FTesselleFirmWare);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/Process.h"
+#include "core/system/Process.h"
 #include "core/update/Ethernet_Update.h"
 
 class QWidget;

@@ -19,12 +19,13 @@
 #include "ui/common/Nested_Event_Loop.h"
 #include "ui/common/Program_Icons.h"
 #include "core/lang/Message_Text.h"
-#include "core/shell/UComon.h"
+#include "core/program/Comon_State.h"
 #include "ui/update/Tool_Progress.h"
 #include "ui/common/Ui_Text.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Send_Ping.h"
+#include "ui/shell/UComon.h"
 
 TFBoot* FBoot = nullptr;
 

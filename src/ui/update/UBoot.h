@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "ui/common/Lazy_Dialog.h"
-#include "core/common/Icmp_Echo.h"
+#include "core/system/Icmp_Echo.h"
 
 class QCheckBox;
 class QComboBox;

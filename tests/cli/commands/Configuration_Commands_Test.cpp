@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Cli_Fixture.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Cli_Fixture.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 
 namespace {
 

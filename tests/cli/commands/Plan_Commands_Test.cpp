@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Cli_Fixture.h"
-#include "core/common/Paths.h"
-#include "core/shell/Projects.h"
+#include "core/system/Paths.h"
+#include "core/program/Projects.h"
 #include "core/text/Str_Util.h"
 
 namespace {

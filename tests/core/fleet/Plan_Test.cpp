@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/shell/Projects.h"
-#include "core/shell/Startup.h"
+#include "core/program/Projects.h"
+#include "core/program/Startup.h"
 #include "support/Temp_Dir.h"
 #include "core/lang/Message_Text.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "support/Temp_Dir.h"
 

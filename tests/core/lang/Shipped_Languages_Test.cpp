@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/common/File_Read.h"
-#include "core/common/Paths.h"
+#include "core/system/File_Read.h"
+#include "core/system/Paths.h"
 #include "core/image/Image_Import.h"
 #include "core/lang/Lang.h"
 #include "core/lang/Message_Text.h"

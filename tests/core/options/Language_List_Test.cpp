@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "support/Temp_Dir.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/image/Image_Builder.h"
 #include "core/lang/Message_Text.h"
 #include "core/params/Par_Gen.h"
-#include "core/shell/Identity.h"
+#include "core/program/Identity.h"
 #include "support/Temp_Dir.h"
 #include "core/text/IPv4.h"
 #include "core/text/Sha256.h"

@@ -17,16 +17,17 @@
 #include <QTableWidget>
 
 #include "Ui_Fixture.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/options/UAbout.h"
 #include "ui/options/USoftOptions.h"
 #include "ui/params/UParGen.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
+#include "ui/shell/UComon.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/options/UAbout.h"
 #include "ui/options/USoftOptions.h"
@@ -23,6 +23,7 @@
 #include "support/Http_Test_Server.h"
 #include "support/Wait_Until.h"
 #include "ui/update/UBoot.h"
+#include "ui/shell/UComon.h"
 
 namespace {
 

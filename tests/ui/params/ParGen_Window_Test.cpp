@@ -8,10 +8,11 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/params/UParGen.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 #include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UComon.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "Ui_Fixture.h"
 #include "ui/options/Version_Checker.h"
-#include "core/shell/Settings.h"
+#include "core/program/Settings.h"
 #include "support/Http_Test_Server.h"
 #include "support/Wait_Until.h"
 #include "ui/common/Picture_Button.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/options/USoftOptions.h"
 #include "ui/params/UParGen.h"
@@ -22,6 +22,7 @@
 #include "ui/shell/UOpenConf.h"
 #include "ui/update/UBoot.h"
 #include "ui/shell/UTesselleFirmWare.h"
+#include "ui/shell/UComon.h"
 
 namespace {
 

@@ -9,12 +9,13 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "core/common/Paths.h"
-#include "core/shell/Projects.h"
+#include "core/system/Paths.h"
+#include "core/program/Projects.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "support/Wait_Until.h"
+#include "ui/shell/UComon.h"
 
 namespace {
 

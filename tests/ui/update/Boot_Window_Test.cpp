@@ -8,14 +8,15 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
-#include "core/common/Paths.h"
+#include "core/system/Paths.h"
 #include "core/image/Image_Builder.h"
 #include "core/params/Par_Gen.h"
-#include "core/shell/Projects.h"
+#include "core/program/Projects.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "ui/update/UBoot.h"
+#include "ui/shell/UComon.h"
 
 namespace {
 

@@ -1,0 +1,214 @@
+#include "core/program/Projects.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/system/Atomic_File.h"
+#include "core/system/Paths.h"
+#include "core/text/Str_Util.h"
+#include "core/program/Startup.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#endif
+
+namespace {
+
+constexpr const char* Lock_File_Name = ".cx40215.lock";
+
+bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string& name) {
+#ifdef _WIN32
+  (void)name;
+  const DWORD attrs = GetFileAttributesW(entry.path().c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+#else
+  (void)entry;
+  return !name.empty() && name[0] == '.';
+#endif
+}
+
+}  // namespace
+
+Message New_Name_Rule_Broken(std::string_view name) {
+  if (Message broken = Segment_Rule_Broken(name); !broken.Empty()) return broken;
+  if (std::string_view("=+-@").find(name[0]) != std::string_view::npos) return Message(Msg_Name_Formula);
+  return {};
+}
+
+bool Is_New_Configuration_Name(std::string_view name) { return New_Name_Rule_Broken(name).Empty(); }
+
+Message Name_Refusal(std::string_view name) {
+  return Message::Joined("%1\n%2", {Message(Msg_Name_Not_Valid), New_Name_Rule_Broken(name)});
+}
+
+namespace {
+
+Result<> Refused(int entry) { return Result<>::Failure(Message(entry), Failure_Kind::Refused); }
+
+Result<> Not_Made(const std::string& folder, const std::error_code& ec) {
+  const int code = ec ? ec.value() : EEXIST;
+  return Result<>::Failure(Message(Msg_Cannot_Write, {folder, ec ? ec.message() : std::string(std::strerror(EEXIST))}),
+                           Failure_Kind::Failed, code);
+}
+
+// Whether PROJECTS holds a folder whose name differs from Name in letter case
+// only. One pass over the folder's names, nothing made of them: a new
+// configuration costs the same in a folder of one and of twenty thousand.
+bool Name_Taken_Ignoring_Case(const std::string& dir_projects, const std::string& name) {
+#ifdef _WIN32
+  // Windows' own folders ignore case: the folder's existence says it already.
+  (void)dir_projects;
+  (void)name;
+  return false;
+#else
+  DIR* dir = ::opendir(dir_projects.c_str());
+  if (!dir) return false;
+  bool taken = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    if (Same_Name_Ignoring_Case(entry->d_name, name)) {
+      taken = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return taken;
+#endif
+}
+
+Result<> Create(Comon_State& st, const std::string& name, bool listed) {
+  if (name.empty()) return Refused(Msg_Name_Empty);
+  if (!Is_New_Configuration_Name(name)) return Result<>::Failure(Name_Refusal(name), Failure_Kind::Refused);
+  const std::string dir = Join_Path(st.Dir_Projects, name);
+  std::error_code ec;
+  if (std::filesystem::exists(To_Path(dir), ec)) return Refused(Msg_Name_Exists);
+  // Configurations move between Linux and Windows, whose folders ignore case.
+  if (!listed && Name_Taken_Ignoring_Case(st.Dir_Projects, name)) return Refused(Msg_Name_Exists);
+  if (!std::filesystem::create_directory(To_Path(dir), ec)) {
+    if (!ec) return Refused(Msg_Name_Exists);  // made by someone else just now
+    return Not_Made(dir, ec);
+  }
+  // The image is written into bin: a configuration without it would fail at every build.
+  const std::string bin = Join_Path(dir, "bin");
+  if (!std::filesystem::create_directory(To_Path(bin), ec) || ec) {
+    Result<> failed = Not_Made(bin, ec);
+    std::error_code ignored;
+    std::filesystem::remove_all(To_Path(dir), ignored);
+    return failed;
+  }
+  // The new folder's name made durable, so a configuration said to be made is
+  // there after a power cut (its files flush the folder itself). A plan flushes
+  // PROJECTS once for all the rows it makes.
+  if (!listed) Sync_Folder(To_Path(st.Dir_Projects));
+  st.Name_Project = name;
+  st.Dir_Project = dir;
+  Set_Files(st);
+  return Result<>::Success();
+}
+
+}  // namespace
+
+Result<> Create_Project(Comon_State& st, const std::string& name) { return Create(st, name, false); }
+
+Result<> Create_Listed_Project(Comon_State& st, const std::string& name) { return Create(st, name, true); }
+
+Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock, int wait_ms) {
+  if (Result<> r = lock.Folder.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), false, wait_ms); !r.Ok()) return r;
+  return lock.Own.Acquire(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name), true, wait_ms);
+}
+
+Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms) {
+  const std::string file = Join_Path(st.Dir_Projects, Lock_File_Name);
+  Result<> locked = lock.Acquire(file, true, wait_ms);
+  // The folder's holders share it and say nothing there; the one at work on a
+  // configuration says who it is in that configuration's own lock.
+  const Message& why = locked.Why();
+  if (locked.Ok() || why.Entry() != Msg_Being_Written || why.Args().size() != 2 || why.Args()[1].Entry() != Msg_Unnamed_Holder)
+    return locked;
+  if (const Result<std::vector<std::string>> names = List_Configurations(st.Dir_Projects); names.Ok())
+    for (const std::string& name : names.Value())
+      if (const std::string who = File_Lock::Current_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
+          !who.empty())
+        return Result<>::Failure(Message(Msg_Being_Written, {file, Message(Msg_Holder_Configuration, {who, name})}));
+  return locked;
+}
+
+Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to) {
+  const std::string source = Join_Path(st.Dir_Projects, from), target = Join_Path(st.Dir_Projects, to);
+  std::error_code ec;
+  // Never over a folder that is there (rename would replace an empty one).
+  if (std::filesystem::exists(To_Path(target), ec) && !Same_Name_Ignoring_Case(from, to))
+    return Result<>::Failure(Message(Msg_Name_Exists), Failure_Kind::Refused);
+  std::filesystem::rename(To_Path(source), To_Path(target), ec);
+  if (ec)
+    return Result<>::Failure(Message(Msg_Cannot_Write_Folder, {st.Dir_Projects, ec.message()}), Failure_Kind::Failed,
+                             ec.value());
+  Sync_Folder(To_Path(st.Dir_Projects));
+  return Result<>::Success();
+}
+
+std::string Last_Writer(const Comon_State& st, const std::string& name) {
+  const std::string own = File_Lock::Last_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
+  const std::string folder = File_Lock::Last_Holder(Join_Path(st.Dir_Projects, Lock_File_Name));
+  // The words end in the moment the lock was released, in a form that sorts as time does.
+  auto until = [](const std::string& words) {
+    const size_t at = words.rfind(", until ");
+    return at == std::string::npos ? std::string() : words.substr(at);
+  };
+  return until(folder) > until(own) ? folder : own;
+}
+
+Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(To_Path(dir_projects), ec);
+  if (ec)
+    return Result<std::vector<std::string>>::Failure(Message(Msg_Cannot_Read, {dir_projects, ec.message()}),
+                                                     Failure_Kind::Read_Error, ec.value());
+  for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (!it->is_directory(type_ec)) continue;
+    std::string name = Path_Text(it->path().filename());
+    if (!Is_Existing_Segment(name) || Is_Hidden(*it, name)) continue;
+    keyed.emplace_back(Lower_Ascii(name), std::move(name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> names;
+  names.reserve(keyed.size());
+  for (auto& k : keyed) names.push_back(std::move(k.second));
+  return names;
+}
+
+int Search_Open_Conf(const std::vector<std::string>& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (Same_Text_Ascii_Ci(names[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Active_Configuration_Name(const Comon_State& st) {
+  if (st.Dir_Project.empty()) return {};
+  const std::string prefix = Join_Path(st.Dir_Projects, "");
+  if (st.Dir_Project.compare(0, prefix.size(), prefix) == 0) return st.Dir_Project.substr(prefix.size());
+  return {};
+}
+
+Message No_Configuration(const Comon_State& st, const std::string& name) {
+  return Message::Joined("%1\n%2", {Message(Msg_Project_Not_Valid), Message(Msg_No_Such_Configuration, {name, st.Dir_Projects})});
+}
+
+bool Configuration_Exists(const Comon_State& st, const std::string& name) {
+  return Is_Existing_Segment(name) && Folder_Exists(Join_Path(st.Dir_Projects, name));
+}
+
+void Open_Configuration(Comon_State& st, const std::string& name) {
+  st.Name_Project = name;
+  st.Dir_Project = name.empty() ? std::string() : Join_Path(st.Dir_Projects, name);
+  Set_Files(st);
+}

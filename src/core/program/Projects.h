@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/system/File_Lock.h"
+#include "core/text/Entries.h"
+#include "core/program/Comon_State.h"
+
+// A name a new configuration may take: a safe path segment (Is_Safe_Segment)
+// that a spreadsheet would not take for a formula (no leading =, +, - or @).
+bool Is_New_Configuration_Name(std::string_view name);
+// Which rule of a new configuration's name Name breaks, in words; empty when none.
+Message New_Name_Rule_Broken(std::string_view name);
+// Entry 105 and, on a second line, the rule the name breaks.
+Message Name_Refusal(std::string_view name);
+
+// Creates PROJECTS/Name with its bin folder and makes it the active
+// configuration. A name is Refused with its catalogue entry: 107 empty name,
+// 105 a name that cannot be a folder name, 106 an existing folder or one whose
+// name differs only in case. A folder that cannot be made, the configuration's
+// or its bin, is a failure naming it and the system's reason (1707, with the
+// system's code), and nothing of it is left behind. On failure the state is unchanged.
+Result<> Create_Project(Comon_State& st, const std::string& name);
+// The same, without listing PROJECTS for a name that differs only in case: for
+// a caller that checked its names against one listing and holds the program
+// folder's lock (a plan being applied, where a listing per row would make the
+// whole quadratic).
+Result<> Create_Listed_Project(Comon_State& st, const std::string& name);
+
+// Names of the configuration folders in PROJECTS, without hidden entries,
+// ordered as a Windows folder listing orders them (letters without case).
+// A folder that cannot be read is a Read_Error naming it and saying why.
+Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects);
+
+// Position of the name equal to Name; when there is none, of the first name
+// equal to it when a to z are compared without regard to case; else -1.
+// (Linux can hold "Plant1" beside "plant1": the exact one must win.)
+int Search_Open_Conf(const std::vector<std::string>& names, const std::string& name);
+
+// The active configuration's folder name, taken from Dir_Project ("" when none).
+std::string Active_Configuration_Name(const Comon_State& st);
+
+// True when Name is a configuration: a valid existing name whose folder exists.
+bool Configuration_Exists(const Comon_State& st, const std::string& name);
+
+// Entry 18 and, on a second line, that PROJECTS holds no configuration Name:
+// what a command says of a configuration that is not there.
+Message No_Configuration(const Comon_State& st, const std::string& name);
+
+// How long a writer waits for another one to finish before it says who holds the lock.
+constexpr int Lock_Wait_Ms = 10000;
+
+// Held while a configuration's files and image are written: the program
+// folder's lock shared (a plan being applied holds it alone) and the
+// configuration's own (".cx40215.lock" in PROJECTS and in its folder).
+struct Configuration_Lock {
+  File_Lock Folder;
+  File_Lock Own;
+};
+Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock,
+                          int wait_ms = Lock_Wait_Ms);
+// The program folder's lock alone, for a writer of many configurations.
+Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms = Lock_Wait_Ms);
+
+// Renames the configuration From to To (its files, image and update record go
+// with its folder), the rename made durable; To must be a name Create_Project
+// would take. The caller holds the program folder's lock.
+Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to);
+
+// Who last wrote Name's files, as the last exclusive holder of its lock or of
+// the program folder's says, whichever is later ("user alice, process 4711,
+// until 2026-12-19 10:43:10"); "" when neither says.
+std::string Last_Writer(const Comon_State& st, const std::string& name);
+
+// Makes Name the active configuration ("" leaves none active) and sets the file paths.
+void Open_Configuration(Comon_State& st, const std::string& name);

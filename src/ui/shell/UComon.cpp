@@ -1,0 +1,3 @@
+#include "ui/shell/UComon.h"
+
+Comon_State Comon;

@@ -1,0 +1,2 @@
+// The shared widgets know no window.
+#include "ui/params/UParGen.h"
