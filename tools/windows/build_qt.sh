@@ -26,9 +26,9 @@ tree="$src/qt6-base-$qt_version"
 options=(-static -release -optimize-size -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests
          -qt-zlib -qt-pcre -qt-libpng -no-freetype -qt-harfbuzz
          -no-opengl -no-dbus -no-icu -no-feature-tabletevent -no-feature-sql -no-feature-network
-         -no-feature-testlib -no-feature-printsupport -no-feature-concurrent -no-feature-xml
+         -no-feature-testlib -no-feature-concurrent -no-feature-xml
          -no-feature-jpeg -no-feature-gif -no-feature-ico -no-feature-imageformat_ppm -no-feature-imageformat_xbm
-         -no-feature-movie -no-feature-pdf -no-feature-textodfwriter -no-feature-textmarkdownreader
+         -no-feature-movie -no-feature-textodfwriter -no-feature-textmarkdownreader
          -no-feature-textmarkdownwriter -no-feature-vulkan -no-feature-sessionmanager -no-feature-systemtrayicon
          -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
          -no-feature-datetimeedit -no-feature-wizard -no-feature-lcdnumber -no-feature-dial
