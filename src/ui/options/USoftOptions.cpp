@@ -48,6 +48,11 @@ QCheckBox* Check_Box(QWidget* parent, const char* name, int x, int y) {
   return c;
 }
 
+// "Page 2 / 3": entries 305 and 306 around the numbers.
+QString Page_Text(int page, int pages) {
+  return Lang_Q(305) + QString::number(page) + Lang_Q(306) + QString::number(pages);
+}
+
 }  // namespace
 
 namespace {
@@ -178,7 +183,7 @@ void TFSoftOptions::Set_Lang() {
   PC_Options->setTabText(1, Lang_Q(303));
   PC_Options->setTabText(2, Lang_Q(319));
   Set_Label_Text(L_Sel_Lang, Lang_Q(304));
-  Set_Label_Text(L_Page_Lang, Lang_Q(305) + "1" + Lang_Q(306) + "1");
+  Set_Label_Text(L_Page_Lang, Page_Text(1, 1));
   Btn_Prev->setText(Lang_Q(307));
   Btn_Next->setText(Lang_Q(308));
   CB_En_Con->setText(Lang_Q(309));
@@ -244,7 +249,7 @@ void TFSoftOptions::Update_Lang_Page(int num_page) {
   const int count = static_cast<int>(SL_Languages.size());
   const int pages = Language_Pages(count);
   Set_Label_Text(L_Sel_Lang, Lang_Q(304) + Q(Language_In_Use));
-  Set_Label_Text(L_Page_Lang, Lang_Q(305) + QString::number(num_page) + Lang_Q(306) + QString::number(pages));
+  Set_Label_Text(L_Page_Lang, Page_Text(num_page, pages));
   L_Page_Lang->move((PC_Options->width() - 4 - L_Page_Lang->width()) / 2, L_Page_Lang->y());
   Btn_Prev->setVisible(num_page != 1);
   Btn_Next->setVisible(num_page != pages);
