@@ -4,6 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "core/params/New_Configuration.h"
 
 namespace {
 
@@ -18,10 +19,8 @@ class New_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
   int Run(Cli_Context& c) override {
-    if (const int refused = Create_Or_Refuse(c, Name_); refused != Exit_Done) return refused;
-    if (const int busy = c.Lock(Name_); busy != Exit_Done) return busy;
-    const Result<> saved = Write_Par_Gen(c.St.File_ParGen, Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0));
-    if (!saved.Ok()) return Failure_Exit(saved);
+    const Result<> created = Create_New_Configuration(c.St, Name_, c.Lock_Wait);
+    if (!created.Ok()) return Failure_Exit(created);
     std::cout << c.St.Dir_Project << "\n";
     return Exit_Done;
   }

@@ -8,7 +8,7 @@
 #include "ui/common/Message_Box.h"
 #include "ui/common/Window_Look.h"
 #include "ui/common/Widgets.h"
-#include "core/program/Projects.h"
+#include "core/params/New_Configuration.h"
 #include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
 #include "ui/shell/UComon.h"
@@ -63,7 +63,7 @@ void TFNew_Project::showEvent(QShowEvent* event) {
 }
 
 void TFNew_Project::Btn_OKClick() {
-  if (Shown_If_Failed(this, Create_Project(Comon, E_New_Proj->text().toStdString()))) {
+  if (Shown_If_Failed(this, Create_New_Configuration(Comon, E_New_Proj->text().toStdString(), 0))) {
     E_New_Proj->setFocus(Qt::OtherFocusReason);  // the name to mend, selected
     E_New_Proj->selectAll();
     return;

@@ -203,8 +203,8 @@ TEST_F(Cli, ValuesAreCheckedBeforeWritingAndEscapedWhenShown) {
 }
 #endif
 
-// A configuration made by the window's New has no ParGen.xml until its
-// parameters are saved: what the commands say of it is what its image gets.
+// A configuration folder without ParGen.xml (made by hand, or by an older
+// program): what the commands say of it is what its image gets.
 TEST_F(Cli, WhatIsSaidOfAConfigurationIsWhatItsImageGets) {
   std::filesystem::create_directories(To_Path(Project("G", "bin")));
   ASSERT_EQ(Run("show G"), 0);

@@ -10,6 +10,7 @@
 
 #include "Ui_Fixture.h"
 #include "ui/options/Version_Checker.h"
+#include "core/image/Image_Import.h"
 #include "core/program/Settings.h"
 #include "support/Http_Test_Server.h"
 #include "support/Wait_Until.h"
@@ -89,6 +90,28 @@ TEST_F(Main_Window, NewConfigurationIsActiveAndRememberedAcrossRuns) {
   EXPECT_TRUE(Folder_Exists(Join_Path(Projects("Plant1"), "bin")));
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf"), "Opened Configuration of the Converter : ");
   EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Plant1");
+
+  // Taken straight to Step 4, it builds what Step 2 shows; OK in Step 2 with
+  // nothing touched changes nothing of the image.
+  const std::string image_file = Join_Path(Projects("Plant1"), Join_Path("bin", "bank.bin"));
+  auto built = [&image_file] {
+    std::filesystem::remove(To_Path(image_file));
+    Answer_Modal(FBoot, [] { FBoot->reject(); }, [] { Click(FTesselleFirmWare, "Btn_CreateBin"); });
+    return Read_File(image_file);
+  };
+  const std::string first = built();
+  const Result<Image_Configuration> image = Configuration_From_Image(std::vector<uint8_t>(first.begin(), first.end()));
+  ASSERT_TRUE(image.Ok()) << Text_Of(image);
+  EXPECT_EQ(Dotted_Address(image.Value().Values, Pg::MTCPs_IP1), "192.168.0.10");
+  Answer_Modal(
+      FParGen,
+      [] {
+        EXPECT_EQ(FParGen->findChild<QLineEdit*>("E_IP4")->text(), "10");
+        Click(FParGen, "Btn_OK");
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Prm_Gen"); });
+  EXPECT_TRUE(built() == first) << "OK in Step 2 changed the image";
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
 
   FTesselleFirmWare->close();
   TearDown();
