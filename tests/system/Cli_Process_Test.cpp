@@ -229,7 +229,7 @@ TEST_F(Cli_Process, ARelativeRootIsHandedOnAsAnAbsolutePath) {
   std::system((in_out + "update P --ip 127.0.0.1 >/dev/null 2>&1 </dev/null").c_str());
   const std::string params = Read_File(Join_Path(Join_Path(Out.Path(), "p1"), "Ethernet_Update.xml"));
   ASSERT_FALSE(params.empty()) << "the echo test passed, so the parameter file must be there";
-  EXPECT_NE(params.find("<Ope_FileName>" + Join_Path(Out.Path(), "p1") + "/MASTER/Img40215.sim</Ope_FileName>"),
+  EXPECT_NE(params.find("<Ope_FileName>" + Join_Path(Join_Path(Out.Path(), "p1"), "HANDOVER") + "/"),
             std::string::npos) << params;
 }
 #endif

@@ -138,7 +138,7 @@ std::vector<Writer> Writers(const std::string& dir) {
   static Image_Builder builder;
   if (!builder.Build_Bin(Join_Path(dir, "none.xml"), Join_Path(dir, "none.xml")).Ok()) ADD_FAILURE() << "no image to save";
   Update_Parameters p;
-  p.Dir_Project = dir;
+  p.Image_File = Bank_Bin_Path(dir);
   DALI_Selection s{};
   s[1] = true;
   return {

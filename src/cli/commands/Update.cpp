@@ -25,7 +25,7 @@ class Update_Command : public Configuration_Command {
     app.add_option("--option", Option_, "0 firmware + configuration, 1 firmware, 2 configuration")
         ->check(CLI::Range(0, 2));
     app.add_flag("--no-read-back", No_Read_Back_, "Do not read the device back after writing");
-    app.add_option("--limit", Limit_S_, "Seconds to wait for the update tool (default 150)")->check(CLI::Range(1, 3600));
+    app.add_option("--limit", Limit_S_, "Seconds to wait for the update tool (default 150)")->check(CLI::Range(1, Update_Tool_Limit_Max_Ms / 1000));
     app.add_flag("--force", Force_,
                  "Update even where the address is the one another configuration of this folder gives its converter");
   }

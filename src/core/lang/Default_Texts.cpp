@@ -212,6 +212,7 @@ const Default_Text Default_Texts[] = {
     {835, "Start the update of Device"},
     {836, "Device Not Found!"},
     {837, "Error!!! Check the Ip Address"},
+    {880, "The update tool is not started: the images it is given go into the folder \"%1\", which another user could change (%2). Let only this user write there (chmod go-w), or name a folder of this user's own in XDG_RUNTIME_DIR."},
     {1252, " DeviceNet Slave "},
     {1253, "ID Device"},
     {1254, "Baudrate"},

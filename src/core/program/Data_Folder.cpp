@@ -15,6 +15,19 @@
 
 const char* const Installed_Marker = "cx40215.installed";
 
+#ifndef _WIN32
+namespace {
+
+// $HOME, else the password database's; "" when neither names an absolute folder.
+std::string Home_Folder() {
+  if (const char* env = std::getenv("HOME"); env && env[0] == '/') return env;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+  return {};
+}
+
+}  // namespace
+#endif
+
 Result<std::string> User_Data_Folder() {
 #ifdef _WIN32
   // The known folder, not %LOCALAPPDATA%: the environment may be changed or missing.
@@ -32,14 +45,22 @@ Result<std::string> User_Data_Folder() {
   // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return Join_Path(xdg, "cx40215");
-  std::string home;
-  if (const char* env = std::getenv("HOME"); env && env[0] == '/') home = env;
-  if (home.empty())
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
+  const std::string home = Home_Folder();
   if (home.empty()) return Result<std::string>::Failure(Message(Msg_No_Home_Folder));
   return Join_Path(Join_Path(Join_Path(home, ".local"), "share"), "cx40215");
 #endif
 }
+
+#ifndef _WIN32
+Result<std::string> User_Runtime_Folder() {
+  // Relative values are ignored, as the base directory rules say.
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && run[0] == '/') return Join_Path(run, "cx40215");
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') return Join_Path(cache, "cx40215");
+  const std::string home = Home_Folder();
+  if (home.empty()) return Result<std::string>::Failure(Message(Msg_No_Home_Folder));
+  return Join_Path(Join_Path(home, ".cache"), "cx40215");
+}
+#endif
 
 Data_Location Locate_Data(const std::string& dir_program) {
   Data_Location out;

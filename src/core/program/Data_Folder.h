@@ -26,3 +26,10 @@ Data_Location Locate_Data(const std::string& dir_program);
 // The user's data folder for this program: ${XDG_DATA_HOME:-$HOME/.local/share}/cx40215
 // on Linux, the known folder LocalAppData + \CX40215 on Windows; or why it cannot be named.
 Result<std::string> User_Data_Folder();
+
+#ifndef _WIN32
+// This user's own folder for the short-lived files of this program:
+// $XDG_RUNTIME_DIR/cx40215 (the session's folder, which only its user may
+// enter), else ${XDG_CACHE_HOME:-$HOME/.cache}/cx40215; or why it cannot be named.
+Result<std::string> User_Runtime_Folder();
+#endif

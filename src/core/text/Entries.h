@@ -22,6 +22,7 @@ constexpr int Msg_Too_Many_Devices = 757;
 constexpr int Msg_Update_Option_First = 815;   // + the option 0..2
 constexpr int Msg_Device_Not_Found = 836;
 constexpr int Msg_Check_Address = 837;
+constexpr int Msg_Hand_Over_Not_Private = 880;  // %1: the folder, %2: why
 constexpr int Msg_DeviceNet_ID_Range = 1261;
 
 // The program's own words that no single window owns: message box titles,

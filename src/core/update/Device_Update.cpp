@@ -11,6 +11,7 @@
 #include "core/program/Identity.h"
 #include "core/text/IPv4.h"
 #include "core/text/Sha256.h"
+#include "core/update/Hand_Over.h"
 #include "core/update/Update_Log.h"
 
 namespace {
@@ -48,6 +49,36 @@ Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Up
   return Result<>::Success();
 }
 
+// Copies of the images into a folder of this user's alone, and the tool's
+// parameter file naming them. Image: bank.bin's bytes as they were hashed.
+Result<> Hand_Over(const Device_Update_Request& request, const std::string& image, Device_Update_Outcome& out) {
+  Update_Parameters p;
+  for (int i = 0; i < 4; ++i) p.IP_Parts[i] = request.IP_Parts[i];
+  p.Option = request.Option;
+  p.Read_Back = request.Read_Back;
+  const Result<std::string> folder = Hand_Over_Folder(request.Dir_Exe);
+  if (!folder.Ok()) return Result<>::Failure_Of(folder);
+  if (request.Option != Update_Configuration) {
+    const std::string file = Firmware_Image_Path(request.Dir_Master);
+    const Result<std::string> firmware = Read_Bounded_File(To_Path(file), Firmware_File_Limit);
+    if (firmware.Is_Missing())
+      return Result<>::Failure(Message(Msg_Firmware_Unusable, {file, Message(Msg_File_Does_Not_Exist), request.Dir_Master}),
+                               Failure_Kind::Refused);
+    if (!firmware.Ok()) return Result<>::Failure_Of(firmware);
+    const Result<Handed_Copy> copy = Hand_Over_Copy(folder.Value(), firmware.Value(), ".sim");
+    if (!copy.Ok()) return Result<>::Failure_Of(copy);
+    out.Firmware_Handed = copy.Value();
+    p.Firmware_File = copy.Value().Path;
+  }
+  if (request.Option != Update_Firmware) {
+    const Result<Handed_Copy> copy = Hand_Over_Copy(folder.Value(), image, ".bin");
+    if (!copy.Ok()) return Result<>::Failure_Of(copy);
+    out.Image_Handed = copy.Value();
+    p.Image_File = copy.Value().Path;
+  }
+  return Compile_XML_Parameter(p, request.Dir_Exe);
+}
+
 }  // namespace
 
 std::string Request_Address(const Device_Update_Request& request) {
@@ -74,18 +105,26 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   Device_Update_Outcome out;
   const std::string address = Request_Address(request);
   Update_Attempt attempt = Update_Attempt::Now(request.Option, request.Read_Back, address);
-  // The image the tool is handed, as it lies on disk now.
+  // The image the tool is handed, read once: the record names these bytes,
+  // and the tool gets a copy of them, whatever happens to bank.bin meanwhile.
+  std::string image;
+  Result<> image_read = Result<>::Success();
   if (request.Option != Update_Firmware) {
-    if (const Result<std::string> image = Read_Bounded_File(To_Path(Bank_Bin_Path(request.Dir_Project)), Image_File_Limit);
-        image.Ok()) {
-      const std::string& bytes = image.Value();
-      if (bytes.size() >= static_cast<size_t>(Par_Block_Size)) {
+    const std::string file = Bank_Bin_Path(request.Dir_Project);
+    Result<std::string> read = Read_Bounded_File(To_Path(file), Image_File_Limit);
+    if (read.Ok()) {
+      image = std::move(read.Value());
+      if (image.size() >= static_cast<size_t>(Par_Block_Size)) {
         uint32_t sum = 0;
         for (int i = 0; i < 4; ++i)
-          sum |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[static_cast<size_t>(Par_Block_Size - 4 + i)])) << (8 * i);
+          sum |= static_cast<uint32_t>(static_cast<uint8_t>(image[static_cast<size_t>(Par_Block_Size - 4 + i)])) << (8 * i);
         out.Image_Checksum = attempt.Checksum = Hex_Checksum(sum);
       }
-      attempt.Sha256 = Sha256_Hex(bytes);
+      attempt.Sha256 = Sha256_Hex(image);
+    } else {
+      image_read = read.Is_Missing() ? Result<>::Failure(Message(Msg_Cannot_Read, {file, Message(Msg_File_Does_Not_Exist)}),
+                                                         Failure_Kind::Read_Error)
+                                     : Result<>::Failure_Of(read);
     }
   }
   // An attempt that ends before the tool: on record with its reason.
@@ -94,7 +133,7 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
     return out;
   };
 
-  out.Checked = Check_Before_Echo(request, env);
+  out.Checked = image_read.Ok() ? Check_Before_Echo(request, env) : image_read;
   if (!out.Checked.Ok()) return refused(Update_Outcome::Refused, out.Checked.Why());
 
   out.Reached = Update_Step::Echo_Test;
@@ -116,19 +155,23 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   }
 
   out.Reached = Update_Step::Parameter_File;
-  Update_Parameters p;
-  for (int i = 0; i < 4; ++i) p.IP_Parts[i] = request.IP_Parts[i];
-  p.Option = request.Option;
-  p.Read_Back = request.Read_Back;
-  p.Dir_Master = request.Dir_Master;
-  p.Dir_Project = request.Dir_Project;
-  out.Written = Compile_XML_Parameter(p, request.Dir_Exe);
-  if (!out.Written->Ok()) return refused(Update_Outcome::Not_Started, out.Written->Why());
+  // The copies go once the tool has ended; one still running keeps them.
+  auto release = [&out] {
+    if (out.Tool && out.Tool->End == Wait_End::Limit_Reached) return;
+    for (const std::optional<Handed_Copy>* copy : {&out.Image_Handed, &out.Firmware_Handed})
+      if (*copy) Remove_Hand_Over_Copy(**copy);
+  };
+  out.Written = Hand_Over(request, image, out);
+  if (!out.Written->Ok()) {
+    release();
+    return refused(Update_Outcome::Not_Started, out.Written->Why());
+  }
 
   out.Reached = Update_Step::Update_Tool;
   const Result<Program_File> tool = Place_Update_Tool(request.Dir_Exe, request.Dir_Program);
   if (!tool.Ok()) {
     out.Tool = Tool_Run{Result<>::Failure_Of(tool), Wait_End::Ended, -1};
+    release();
     return refused(Update_Outcome::Not_Started, tool.Why());
   }
   // On record, on disk, before the tool may change the device.
@@ -136,9 +179,11 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   out.Recorded = Record_Update_Start(request.Dir_Project, attempt);
   if (!out.Recorded.Ok()) {
     out.Tool = Tool_Run{Result<>::Failure_Of(out.Recorded), Wait_End::Ended, -1};
+    release();
     return out;
   }
   out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms);
+  release();
   const Tool_Run& run = *out.Tool;
   std::string outcome = Update_Outcome::Finished;
   Message reason;

@@ -7,6 +7,7 @@
 
 #include "core/text/Result.h"
 #include "core/update/Ethernet_Update.h"
+#include "core/update/Hand_Over.h"
 #include "core/update/Send_Ping.h"
 
 // Updating a device, as the update window and the command-line tool do it:
@@ -60,6 +61,10 @@ struct Device_Update_Outcome {
   Result<> Recorded = Result<>::Success();
   // The image the tool was handed ("0x1234ABCD"; "" for firmware alone).
   std::string Image_Checksum;
+  // The copies the tool was handed once the echo test passed (Hand_Over.h):
+  // the configuration image's holds the bytes the record's SHA-256 is of, the
+  // firmware's the bytes of Img40215.sim as they were read then.
+  std::optional<Handed_Copy> Image_Handed, Firmware_Handed;
 
   bool Echo_Passed() const { return Reached != Update_Step::Checks && Reached != Update_Step::Echo_Test; }
   // The tool ran and ended with status 0.
@@ -81,5 +86,7 @@ int Update_Option_Entry(int option);
 
 // The firmware image that update options 0 and 1 load.
 std::string Firmware_Image_Path(const std::string& dir_master);
+// The largest firmware image that is handed over.
+constexpr size_t Firmware_File_Limit = 16u << 20;
 
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env);

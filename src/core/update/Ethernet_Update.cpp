@@ -14,7 +14,6 @@
 #include "core/system/Paths.h"
 #include "core/system/Private_Folder.h"
 #include "core/system/Xml_File.h"
-#include "core/image/Image_Builder.h"
 #include "core/program/Identity.h"
 
 const char* const Update_Protection_Code = "0x215";
@@ -31,8 +30,7 @@ void Add_Operation(pugi::xml_node operations, const Update_Parameters& p, bool f
   Xml_Add_Text(op, "Ope_Port", std::to_string(Device_Boot_Port));
   Xml_Add_Text(op, "Ope_Port_Sec", std::to_string(Device_Boot_Port_Sec));
   Xml_Add_Text(op, "Ope_Erase_Memory", "0");
-  Xml_Add_Text(op, "Ope_FileName",
-               firmware ? Join_Path(p.Dir_Master, "Img40215.sim") : Bank_Bin_Path(p.Dir_Project));
+  Xml_Add_Text(op, "Ope_FileName", firmware ? p.Firmware_File : p.Image_File);
   Xml_Add_Text(op, "Ope_Start_Address", firmware ? "0x8000" : "0x68000");
   Xml_Add_Text(op, "Ope_Memory_Type", "0");
   Xml_Add_Text(op, "Ope_Bank_Type", firmware ? "1" : "2");

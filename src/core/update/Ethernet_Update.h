@@ -9,6 +9,8 @@
 // The protection code this device model hands to the update tool.
 extern const char* const Update_Protection_Code;
 constexpr int Update_Tool_Limit_Ms = 150000;
+// The longest wait for the tool that can be asked for.
+constexpr int Update_Tool_Limit_Max_Ms = 3600000;
 // The converter's boot loader's two ports (its application's is in shell/Identity.h).
 constexpr int Device_Boot_Port = 2008;
 constexpr int Device_Boot_Port_Sec = 2007;
@@ -19,8 +21,8 @@ struct Update_Parameters {
   std::string IP_Parts[4];  // the address fields as typed
   int Option = Update_Firmware_And_Configuration;
   bool Read_Back = true;
-  std::string Dir_Master;
-  std::string Dir_Project;
+  std::string Firmware_File;  // the firmware image the tool loads (options 0 and 1)
+  std::string Image_File;     // the configuration image it loads (options 0 and 2)
 };
 
 // The update tool's parameter file.

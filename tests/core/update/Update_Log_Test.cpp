@@ -1,10 +1,14 @@
 #include "core/update/Update_Log.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "core/system/Paths.h"
+#include "core/system/Private_Folder.h"
 #include "core/image/Image_Builder.h"
 #include "core/lang/Message_Text.h"
 #include "core/params/Par_Gen.h"
@@ -26,6 +30,7 @@ struct Update_Record : ::testing::Test {
   Tool_Run Ran{Result<>::Success(), Wait_End::Ended, 0};
   int Asked = 0;
   bool Answer = false;
+  std::function<void()> While_Tool_Runs;  // what happens while the stand-in tool runs
 
   struct Answering : Echo_Client {
     int* Calls;
@@ -66,7 +71,10 @@ struct Update_Record : ::testing::Test {
     uint64_t now = 0;
     env.Ping.Now_Ms = [&now] { return now; };
     env.Ping.Pause = [&now](int ms) { now += static_cast<uint64_t>(ms); };
-    env.Run_Tool = [this](const Program_File&, int) { return Ran; };
+    env.Run_Tool = [this](const Program_File&, int) {
+      if (While_Tool_Runs) While_Tool_Runs();
+      return Ran;
+    };
     env.Update_Other_Converter = [this](const Message& other) {
       ++Asked;
       EXPECT_EQ(Text_Of(other), "The address 10.0.0.2 is the one that the configuration \"B\" gives its converter: the "
@@ -161,6 +169,105 @@ TEST_F(Update_Record, TheRecordIsNeverFollowed) {
   EXPECT_FALSE(out.Tool->Started.Ok());  // no record, no update
   EXPECT_NE(Text_Of(out.Recorded).find("it is a symbolic link"), std::string::npos) << Text_Of(out.Recorded);
   EXPECT_EQ(Read_File(victim), "a file of its own");
+}
+#endif
+
+// The files the tool's parameter file names, in their order.
+std::vector<std::string> Named_Files(const std::string& params) {
+  std::vector<std::string> files;
+  const std::string open = "<Ope_FileName>", close = "</Ope_FileName>";
+  for (size_t at = params.find(open); at != std::string::npos; at = params.find(open, at + 1)) {
+    const size_t from = at + open.size();
+    files.push_back(params.substr(from, params.find(close, from) - from));
+  }
+  return files;
+}
+
+// Another user renames another valid image over bank.bin, and another firmware
+// over Img40215.sim, right after the record was written: the tool reads copies,
+// in a folder only this user can write, whose bytes are those the record names.
+// They go when the tool has ended, and stay while it still runs.
+TEST_F(Update_Record, TheToolGetsTheImageTheRecordNames) {
+  const std::string image = Read_File(Bank_Bin_Path(Dir("A")));
+  const std::string firmware = Read_File(Firmware_Image_Path(Master));
+  std::vector<std::string> handed;
+  std::string handed_image, handed_firmware;
+  While_Tool_Runs = [&] {
+    const std::string swap = Join_Path(Join_Path(Dir("A"), "bin"), "swap.bin");
+    Write_File(swap, Read_File(Bank_Bin_Path(Dir("B"))));
+    std::filesystem::rename(To_Path(swap), To_Path(Bank_Bin_Path(Dir("A"))));
+    Write_File(Firmware_Image_Path(Master), "other firmware");
+    EXPECT_EQ(Record().back().Sha256, Sha256_Hex(image));  // on record before the tool began
+    handed = Named_Files(Read_File(Ethernet_Update_File(Root.Path())));
+    ASSERT_EQ(handed.size(), 2u);
+    handed_firmware = Read_File(handed[0]);
+    handed_image = Read_File(handed[1]);
+#ifndef _WIN32
+    EXPECT_TRUE(Check_Private_Folder(Path_Text(To_Path(handed[1]).parent_path())).Ok());
+    for (const std::string& file : handed)
+      EXPECT_EQ(std::filesystem::status(To_Path(file)).permissions(),
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+          << file;
+#endif
+  };
+  const Device_Update_Outcome out = Update("10.0.0.1");
+  ASSERT_TRUE(out.Finished());
+  EXPECT_EQ(Sha256_Hex(handed_image), Record().back().Sha256);
+  EXPECT_EQ(handed_image, image);
+  EXPECT_EQ(handed_firmware, firmware);
+  ASSERT_TRUE(out.Firmware_Handed && out.Image_Handed);
+  EXPECT_EQ(out.Firmware_Handed->Sha256, Sha256_Hex(firmware));
+  EXPECT_EQ(out.Firmware_Handed->Size, firmware.size());
+  for (const std::string& file : handed) EXPECT_FALSE(File_Exists(file)) << file;  // gone once the tool ended
+
+  // A tool still running at the limit keeps its copies; the next hand-over
+  // removes only copies older than the longest wait.
+  While_Tool_Runs = nullptr;
+  Ran.End = Wait_End::Limit_Reached;
+  const Device_Update_Outcome overran = Update("10.0.0.1");
+  ASSERT_TRUE(overran.Image_Handed && overran.Firmware_Handed);
+  EXPECT_TRUE(File_Exists(overran.Image_Handed->Path));
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  std::filesystem::last_write_time(To_Path(overran.Firmware_Handed->Path), old);
+  Write_File(Firmware_Image_Path(Master), "newer firmware");
+  Ran.End = Wait_End::Ended;
+  ASSERT_TRUE(Update("10.0.0.1", Update_Firmware).Finished());
+  EXPECT_FALSE(File_Exists(overran.Firmware_Handed->Path));
+  EXPECT_TRUE(File_Exists(overran.Image_Handed->Path));  // its tool may still read it
+}
+
+#ifndef _WIN32
+// A portable copy in a site folder that others may write hands the tool its
+// copies from this user's runtime folder; one that is not private is refused.
+TEST_F(Update_Record, APortableCopyInASharedFolderHandsOverFromTheUsersOwnFolder) {
+  Temp_Dir run;
+  struct Runtime_Folder {
+    std::string Was;
+    bool Had = false;
+    explicit Runtime_Folder(const std::string& dir) {
+      if (const char* was = std::getenv("XDG_RUNTIME_DIR")) Was = was, Had = true;
+      ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    ~Runtime_Folder() { Had ? ::setenv("XDG_RUNTIME_DIR", Was.c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR"); }
+  } runtime_folder(run.Path());
+  std::filesystem::permissions(To_Path(Root.Path()), std::filesystem::perms::group_write, std::filesystem::perm_options::add);
+  std::string named;
+  While_Tool_Runs = [&] { named = Named_Files(Read_File(Ethernet_Update_File(Root.Path())))[0]; };
+  EXPECT_TRUE(Update("10.0.0.1", Update_Configuration).Finished());
+  EXPECT_EQ(Path_Text(To_Path(named).parent_path()), Join_Path(run.Path(), "cx40215"));
+  EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "HANDOVER")));
+
+  std::filesystem::permissions(To_Path(Join_Path(run.Path(), "cx40215")), std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
+  While_Tool_Runs = [] { ADD_FAILURE() << "the tool ran"; };
+  const Device_Update_Outcome refused = Update("10.0.0.1", Update_Configuration);
+  ASSERT_TRUE(refused.Written.has_value());
+  EXPECT_EQ(Text_Of(*refused.Written).rfind("The update tool is not started: the images it is given go into the folder \"" +
+                                                Join_Path(run.Path(), "cx40215") + "\", which another user could change",
+                                            0),
+            0u)
+      << Text_Of(*refused.Written);
+  EXPECT_EQ(Record().back().Outcome, "not started");
 }
 #endif
 

@@ -4,8 +4,10 @@
 
 #include "core/system/Icmp_Echo.h"
 #include "core/system/Paths.h"
+#include "core/image/Image_Builder.h"
 #include "core/lang/Message_Text.h"
 #include "support/Temp_Dir.h"
+#include "core/text/Sha256.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Send_Ping.h"
@@ -88,8 +90,8 @@ Update_Parameters Parameters(int option, bool read_back) {
   p.IP_Parts[3] = "205";
   p.Option = option;
   p.Read_Back = read_back;
-  p.Dir_Master = Join_Path("X", "MASTER");
-  p.Dir_Project = Join_Path(Join_Path("X", "PROJECTS"), "P");
+  p.Firmware_File = Join_Path(Join_Path("X", "MASTER"), "Img40215.sim");
+  p.Image_File = Join_Path(Join_Path(Join_Path(Join_Path("X", "PROJECTS"), "P"), "bin"), "bank.bin");
   return p;
 }
 
@@ -194,7 +196,8 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     }
     request.Dir_Master = "M";
     request.Dir_Project = Join_Path(dir.Path(), "P");
-    ASSERT_TRUE(Create_Folders(request.Dir_Project).Ok());
+    ASSERT_TRUE(Create_Folders(Join_Path(request.Dir_Project, "bin")).Ok());
+    Write_File(Bank_Bin_Path(request.Dir_Project), "an image");
     request.Tool_Limit_Ms = 1234;
     std::string tool_run;
     Device_Update_Environment env;
@@ -216,8 +219,7 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       for (int i = 0; i < 4; ++i) p.IP_Parts[i] = typed[i];
       p.Option = Update_Configuration;
       p.Read_Back = false;
-      p.Dir_Master = "M";
-      p.Dir_Project = request.Dir_Project;
+      p.Image_File = Join_Path(Join_Path(dir.Path(), "HANDOVER"), Sha256_Hex("an image") + ".bin");
       EXPECT_EQ(Read_File(Ethernet_Update_File(dir.Path())), Ethernet_Update_Xml(p));
       ASSERT_TRUE(out.Tool.has_value()) << c.Name;
       EXPECT_TRUE(out.Tool->Started.Ok());

@@ -12,6 +12,7 @@
 #include "core/image/Image_Builder.h"
 #include "core/params/Par_Gen.h"
 #include "core/program/Projects.h"
+#include "core/text/Sha256.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
@@ -40,6 +41,8 @@ struct Boot_Window : Ui_Fixture {
     Start();
     ASSERT_TRUE(Create_Project(Comon, "P").Ok());
     Write_File(Firmware_Image_Path(Comon.Dir_Master), "the device's firmware");
+    // The image the update action builds before it opens the window.
+    ASSERT_TRUE(Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Ok());
     FBoot->Echo = &Device;
     FBoot->Now_Ms = [this] { return Device.Now; };
   }
@@ -116,8 +119,9 @@ TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
   p.IP_Parts[3] = "1";
   p.Option = 2;
   p.Read_Back = false;
-  p.Dir_Master = Comon.Dir_Master;
-  p.Dir_Project = Comon.Dir_Project;
+  // A copy of the image under its hash in the program folder's HANDOVER.
+  p.Image_File =
+      Join_Path(Join_Path(Comon.Dir_Exe, "HANDOVER"), Sha256_Hex(Read_File(Bank_Bin_Path(Comon.Dir_Project))) + ".bin");
   EXPECT_EQ(Read_File(Ethernet_Update_File(Comon.Dir_Exe)), Ethernet_Update_Xml(p));
   EXPECT_EQ(Read_File(Join_Path(Comon.Dir_Exe, "started.log")), "started\n");
   EXPECT_TRUE(FBoot->isVisible());
@@ -137,7 +141,7 @@ TEST_F(Boot_Window, SaysHowTheToolEnded) {
   } cases[] = {
       {"exit 7", "The update tool ended with status 7: the device may not have been updated."},
       {"exec sleep 5", "The update tool is still running after 1 s and was left running: the update may not have finished."},
-      {"exit 0", "Update finished: 127.0.0.1, configuration \"P\", image checksum -, Firmware + Configuration."},
+      {"exit 0", "Update finished: 127.0.0.1, configuration \"P\", image checksum 0x000012D9, Firmware + Configuration."},
   };
   FBoot->show();
   Set_Address("127", "0", "0", "1");
