@@ -4,14 +4,14 @@ Fake_Messages::Fake_Messages() { Set_Message_Service(this); }
 
 Fake_Messages::~Fake_Messages() { Set_Message_Service(nullptr); }
 
-Msg_Answer Fake_Messages::Show(QWidget*, Msg_Kind kind, const QString& text, Msg_Buttons buttons) {
-  Shown.push_back({kind, text});
+Msg_Answer Fake_Messages::Show(QWidget*, Msg_Kind kind, const QString& text, Msg_Buttons, Msg_Answer default_answer) {
+  Shown.push_back({kind, text, default_answer});
   if (!Answers.empty()) {
     const Msg_Answer a = Answers.front();
     Answers.pop_front();
     return a;
   }
-  return buttons == Msg_Buttons::Ok ? Msg_Answer::Ok : Msg_Answer::No;
+  return default_answer;
 }
 
 QString Fake_Messages::Save_File_Name(QWidget*, const QString& folder, const QString& filter) {

@@ -5,19 +5,21 @@
 
 #include "ui/common/Message_Box.h"
 
-// Records every message box instead of showing it and answers from a script
-// (Ok for plain boxes, No for questions once the script is used up).
+// Records every message box instead of showing it and answers from a script;
+// once the script is used up, a box gets the answer Enter would give it.
 class Fake_Messages : public Message_Service {
  public:
   struct Shown_Message {
     Msg_Kind Kind;
     QString Text;
+    Msg_Answer Default = Msg_Answer::Ok;  // what Enter would answer
   };
 
   Fake_Messages();
   ~Fake_Messages() override;
 
-  Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override;
+  Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons,
+                  Msg_Answer default_answer) override;
   QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override;
   void Open_Url(const QString& url) override { Opened_Urls.push_back(url); }
   std::vector<QString> Opened_Urls;

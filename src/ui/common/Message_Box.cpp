@@ -14,7 +14,8 @@ QString Title(int entry) { return QString::fromStdString(Message_Text(entry)); }
 
 class Qt_Message_Service : public Message_Service {
  public:
-  Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) override {
+  Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons,
+                  Msg_Answer default_answer) override {
     QMessageBox box(parent);
     box.setPalette(Program_Palette());
     box.setTextFormat(Qt::PlainText);
@@ -31,6 +32,13 @@ class Qt_Message_Service : public Message_Service {
       case Msg_Buttons::Yes_No_Cancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    }
+    // Without a default of its own, the box would make Yes the answer of Enter.
+    switch (default_answer) {
+      case Msg_Answer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+      case Msg_Answer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+      case Msg_Answer::No: box.setDefaultButton(QMessageBox::No); break;
+      case Msg_Answer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
     }
     switch (box.exec()) {
       case QMessageBox::Yes: return Msg_Answer::Yes;
@@ -67,17 +75,17 @@ bool Shown_If_Failed(QWidget* parent, const Outcome& result) {
 }
 
 void Show_Error(QWidget* parent, const std::string& text) {
-  Messages().Show(parent, Msg_Kind::Error, QString::fromStdString(text), Msg_Buttons::Ok);
+  Messages().Show(parent, Msg_Kind::Error, QString::fromStdString(text), Msg_Buttons::Ok, Msg_Answer::Ok);
 }
 
 void Show_Warning(QWidget* parent, const std::string& text) {
-  Messages().Show(parent, Msg_Kind::Warning, QString::fromStdString(text), Msg_Buttons::Ok);
+  Messages().Show(parent, Msg_Kind::Warning, QString::fromStdString(text), Msg_Buttons::Ok, Msg_Answer::Ok);
 }
 
 void Show_Information(QWidget* parent, const std::string& text) {
-  Messages().Show(parent, Msg_Kind::Information, QString::fromStdString(text), Msg_Buttons::Ok);
+  Messages().Show(parent, Msg_Kind::Information, QString::fromStdString(text), Msg_Buttons::Ok, Msg_Answer::Ok);
 }
 
-Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons) {
-  return Messages().Show(parent, Msg_Kind::Confirmation, QString::fromStdString(text), buttons);
+Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons, Msg_Answer default_answer) {
+  return Messages().Show(parent, Msg_Kind::Confirmation, QString::fromStdString(text), buttons, default_answer);
 }

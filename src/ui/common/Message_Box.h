@@ -17,7 +17,9 @@ enum class Msg_Answer { Ok, Yes, No, Cancel };
 class Message_Service {
  public:
   virtual ~Message_Service() = default;
-  virtual Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons) = 0;
+  // Default is the answer Enter gives (Ok for a box with one button).
+  virtual Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons,
+                          Msg_Answer default_answer) = 0;
   // The file name chosen in a save dialog starting in Folder, or "" when cancelled.
   // Filter is in the "Description|*.ext" form; the service does not ask about overwriting.
   virtual QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) = 0;
@@ -35,4 +37,6 @@ void Show_Error(QWidget* parent, const std::string& text);
 bool Shown_If_Failed(QWidget* parent, const Outcome& result);
 void Show_Warning(QWidget* parent, const std::string& text);
 void Show_Information(QWidget* parent, const std::string& text);
-Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons);
+// A question; Enter gives Default, which each caller names: the answer that
+// changes nothing where another one could lose or misdirect data.
+Msg_Answer Ask_Question(QWidget* parent, const std::string& text, Msg_Buttons buttons, Msg_Answer default_answer);

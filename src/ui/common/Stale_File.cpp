@@ -10,6 +10,7 @@ Stale_Choice Ask_If_Changed(QWidget* window, const Comon_State& st, const File_S
   const std::string who = Last_Writer(st, st.Name_Project);
   const Message by = who.empty() ? Message(Msg_Written_Elsewhere) : Message(Msg_Last_Written_By, {who});
   const std::string question = Text_Of(Message(Msg_Changed_Since_Opened, {file, st.Name_Project, by}));
-  return Ask_Question(window, question, Msg_Buttons::Yes_No) == Msg_Answer::Yes ? Stale_Choice::Write
-                                                                                : Stale_Choice::Reload;
+  // Enter keeps what the other writer wrote.
+  return Ask_Question(window, question, Msg_Buttons::Yes_No, Msg_Answer::No) == Msg_Answer::Yes ? Stale_Choice::Write
+                                                                                                : Stale_Choice::Reload;
 }

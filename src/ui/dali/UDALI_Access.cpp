@@ -267,7 +267,7 @@ void TFDALI_Access::Btn_DALI_MapsClick() {
   if (chosen.isEmpty()) return;
   const std::string file = DALI_Maps_File_Name(Path_From_Q(chosen));
   if (File_Exists(file) &&
-      Ask_Question(this, Message_Text(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel) != Msg_Answer::Yes)
+      Ask_Question(this, Message_Text(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel, Msg_Answer::No) != Msg_Answer::Yes)
     return;
   const Result<> saved = Write_DALI_Maps(file, Grid_Selection(), Message_Text(Msg_Maps_Header));
   if (!saved.Ok()) Show_Error(this, Text_Of(saved));

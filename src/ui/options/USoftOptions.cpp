@@ -294,7 +294,7 @@ void TFSoftOptions::LangClick(int slot) {
   const std::string chosen = SL_Languages[index].Name;
   const std::string question = Message_Text(Msg_Change_Language_From) + Language_In_Use + Message_Text(Msg_Change_Language_To) +
                                chosen + Message_Text(Msg_Change_Language_End);
-  if (Ask_Question(this, question, Msg_Buttons::Yes_No) != Msg_Answer::Yes) return;
+  if (Ask_Question(this, question, Msg_Buttons::Yes_No, Msg_Answer::No) != Msg_Answer::Yes) return;
   Language_In_Use = chosen;
   // The texts change now; the setting itself only on OK.
   const std::string former = Comon.Language;

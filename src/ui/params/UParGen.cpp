@@ -359,7 +359,7 @@ void TFParGen::Btn_OKClick() {
       !warnings.empty()) {
     std::string text;
     for (const Parameter_Warning& w : warnings) text += Text_Of(w.Text) + "\n";
-    if (Ask_Question(this, text + "\n" + Message_Text(Msg_Save_Anyway), Msg_Buttons::Yes_No) != Msg_Answer::Yes) {
+    if (Ask_Question(this, text + "\n" + Message_Text(Msg_Save_Anyway), Msg_Buttons::Yes_No, Msg_Answer::No) != Msg_Answer::Yes) {
       Focus_Field(warnings.front().Field);
       return;
     }
@@ -380,7 +380,7 @@ void TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
-  if (Is_Change && Ask_Question(this, Message_Text(Msg_Exit_Without_Saving), Msg_Buttons::Yes_No) != Msg_Answer::Yes)
+  if (Is_Change && Ask_Question(this, Message_Text(Msg_Exit_Without_Saving), Msg_Buttons::Yes_No, Msg_Answer::No) != Msg_Answer::Yes)
     return;
   reject();
 }

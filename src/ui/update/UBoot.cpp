@@ -168,8 +168,8 @@ void TFBoot::Btn_UpdateClick() {
     return Run_Tool_Behind_Notice(this, tool, limit_ms);
   };
   env.Update_Other_Converter = [this](const Message& other) {
-    return Ask_Question(this, Text_Of(other) + "\n\n" + Message_Text(Msg_Update_Anyway), Msg_Buttons::Yes_No) ==
-           Msg_Answer::Yes;
+    const std::string question = Text_Of(other) + "\n\n" + Message_Text(Msg_Update_Anyway);
+    return Ask_Question(this, question, Msg_Buttons::Yes_No, Msg_Answer::No) == Msg_Answer::Yes;
   };
   Testing = true;
   Lock_Inputs(true);

@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "Ui_Fixture.h"
 #include "core/system/Paths.h"
@@ -14,6 +16,7 @@
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
 #include "core/program/Projects.h"
+#include "ui/common/Message_Box.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
 #include "ui/shell/UComon.h"
@@ -148,6 +151,49 @@ TEST_F(Keyboard, EveryWindowOpensInItsFirstField) {
       window->hide();
     }
   }
+}
+
+// Enter, and the keypad's Enter, in a question give the answer its asker made
+// the default, on the real box: for a question that can lose or misdirect data
+// that is the one that changes nothing.
+TEST_F(Keyboard, EnterInAQuestionGivesItsDefault) {
+  Start();
+  Set_Message_Service(nullptr);  // the boxes themselves
+  struct Case {
+    Msg_Buttons Buttons;
+    Msg_Answer Default;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+  };
+  const Case cases[] = {
+      {Msg_Buttons::Yes_No, Msg_Answer::No, Qt::Key_Return, Qt::NoModifier},
+      {Msg_Buttons::Yes_No, Msg_Answer::No, Qt::Key_Enter, Qt::KeypadModifier},
+      {Msg_Buttons::Yes_No_Cancel, Msg_Answer::No, Qt::Key_Return, Qt::NoModifier},
+      {Msg_Buttons::Yes_No, Msg_Answer::Yes, Qt::Key_Return, Qt::NoModifier},
+  };
+  for (const Case& c : cases) {
+    bool pressed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || pressed) return;
+      pressed = true;
+      QTest::keyClick(box, c.Key, c.Modifiers);
+    });
+    // A box that Enter does not close is closed by the clock, and the answer is then Cancel.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    guard.start(5000);
+    poll.start();
+    EXPECT_EQ(Ask_Question(FTesselleFirmWare, "Write over it?", c.Buttons, c.Default), c.Default)
+        << static_cast<int>(c.Default) << " " << c.Key;
+    EXPECT_TRUE(pressed);
+  }
+  Set_Message_Service(&Messages_Seen);
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ TEST_F(DALI_Window, MapsExportTheGridAsItStands) {
   EXPECT_EQ(Read_File(chosen + ".csv"), "old");
   ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
   EXPECT_EQ(Messages_Seen.Shown[0].Text, "The File is already present. Overwrite the file?");
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
   Messages_Seen.File_Names = {QString::fromStdString(chosen + ".csv")};
   Messages_Seen.Answers = {Msg_Answer::Yes};
   Click(FDALI_Access, "Btn_DALI_Maps");

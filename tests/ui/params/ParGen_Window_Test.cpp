@@ -230,8 +230,9 @@ TEST_F(ParGen_Window, AsksBeforeWritingOverAFileChangedSinceItOpened) {
     ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, plan).Ok());
   }
   const std::string planned = Saved();
-  Click(FParGen, "Btn_OK");  // the script's answer: No
+  Click(FParGen, "Btn_OK");  // Enter's answer, No: nothing written over the other writer
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
   const std::string asked = Messages_Seen.Shown[0].Text.toStdString();
   EXPECT_EQ(asked.rfind("The file \"" + Comon.File_ParGen + "\" of the configuration \"P\" was changed after this window "
                         "opened (last written by user ",
@@ -274,6 +275,7 @@ TEST_F(ParGen_Window, AsksBeforeSavingAnAddressThatLeavesTheConverterUnreachable
   Click(FParGen, "Btn_OK");
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Confirmation);
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);  // Enter saves nothing
   EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
             "The address 192.168.0.255 leaves the converter unreachable: it is the broadcast address of its subnet.\n"
             "The address 192.168.0.255 is also the address of \"Q\".\n\nSave anyway?");
@@ -317,6 +319,7 @@ TEST_F(ParGen_Window, CancelAsksOnlyAfterAChange) {
   Click(FParGen, "Btn_Cancel");
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_EQ(Messages_Seen.Shown[0].Text, "Do you want to exit without saving changes?");
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
   EXPECT_TRUE(FParGen->isVisible());
   Messages_Seen.Answers = {Msg_Answer::Yes};
   Click(FParGen, "Btn_Cancel");

@@ -265,9 +265,10 @@ TEST_F(Boot_Window, AnotherConfigurationsConverterIsAskedAbout) {
   Tool("exit 0");
   FBoot->show();
   Set_Address("127", "0", "0", "1");
-  Click(FBoot, "Btn_Update");  // No
+  Click(FBoot, "Btn_Update");  // Enter's answer, No
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Confirmation);
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
   EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
             "The address 127.0.0.1 is the one that the configuration \"Q\" gives its converter: the device there may be "
             "another converter than that of \"P\".\n\nUpdate it anyway?");
