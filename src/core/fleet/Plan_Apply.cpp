@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -81,6 +82,11 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
   std::vector<Row_Outcome> done(targets.size());
   std::atomic<size_t> next{0}, finished{0};
   std::atomic<bool> stop{false};
+  // The reporter sleeps until it is due or told that the work is over, so the
+  // apply never waits for it after its last row.
+  std::mutex report_lock;
+  std::condition_variable report_wake;
+  bool work_over = false;
   auto work = [&] {
     Comon_State st = state;
     for (size_t i = next++; i < targets.size() && !stop; i = next++) {
@@ -108,13 +114,21 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
   if (progress) {
     // A thread of its own reports, a few times a second; the workers only count.
     std::thread reporter([&] {
-      while (finished < targets.size() && !stop) {
+      std::unique_lock<std::mutex> hold(report_lock);
+      while (!work_over) {
+        hold.unlock();
         progress(finished, targets.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        hold.lock();
+        report_wake.wait_for(hold, std::chrono::milliseconds(100), [&] { return work_over; });
       }
     });
     guarded();
     for (std::thread& th : threads) th.join();
+    {
+      const std::lock_guard<std::mutex> hold(report_lock);
+      work_over = true;
+    }
+    report_wake.notify_one();
     reporter.join();
     progress(finished, targets.size());
   } else {
