@@ -120,6 +120,8 @@ void Say_Warnings(const std::vector<Parameter_Warning>& warnings);
 Json_Value Json_Warnings(const std::vector<Parameter_Warning>& warnings);
 
 // ELEMENT=TEXT assignments in the form the file keeps; Exit_Done, or the exit
-// status of the first that names no element one may set (already said). Their
-// values are checked with the rest of the configuration's.
+// status of the first that names no element one may set (already said, with the
+// element it probably meant). Their values are checked with the rest of the configuration's.
 int Parse_Changes(const std::vector<std::string>& assignments, Par_Gen_Changes& changes);
+// The elements an assignment may name, for a command's --help.
+std::string Settable_Elements_Help();

@@ -17,6 +17,7 @@ class Copy_Command : public Command {
     app.add_option("SRC", Src_, "Configuration to copy")->required();
     app.add_option("DST", Dst_, "Name of the new configuration")->required();
     app.add_option("ELEMENT=TEXT", Assignments_, "Values to change, as set takes them");
+    app.footer(Settable_Elements_Help());
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 

@@ -35,6 +35,8 @@ class Maps_Command : public Configuration_Command {
     const Result<> saved = Write_DALI_Maps(file, selection, Message_Text(Msg_Maps_Header));
     if (!saved.Ok()) return Failure_Exit(saved);
     std::cout << file << "\n";
+    // The file's numbers are not the short addresses select and show say.
+    std::cerr << Text_Of(Message(Msg_Note_Line, {Message(Msg_Maps_Numbering)})) << "\n";
     return Exit_Done;
   }
 

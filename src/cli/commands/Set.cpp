@@ -15,6 +15,7 @@ class Set_Command : public Configuration_Command {
   void Add_Options(CLI::App& app) override {
     Add_Name(app);
     app.add_option("ELEMENT=TEXT", Assignments_, "Values to change, e.g. MTCPs_IP4=20 DNETS_BAUDRATE=250K")->required();
+    app.footer(Settable_Elements_Help());
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 

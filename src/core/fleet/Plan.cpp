@@ -14,8 +14,13 @@ const char* const Column_Names[Plan_Columns] = {"Name",     "IP",           "Mas
 
 Result<Plan> Refused(Message why) { return Result<Plan>::Failure(std::move(why), Failure_Kind::Refused); }
 
-// A row's cells as plan export writes them (Name aside).
-void Sheet_Cells(const Par_Gen_Texts& v, const DALI_Selection& selection, std::string (&cells)[Sheet_Columns]) {
+}  // namespace
+
+const char* Plan_Column_Name(Plan_Column column) { return Column_Names[static_cast<int>(column)]; }
+
+Sheet_Row Sheet_Row_Of(const std::string& name, const Par_Gen_Texts& v, const DALI_Selection& selection) {
+  Sheet_Row cells;
+  cells[static_cast<int>(Plan_Column::Name)] = name;
   cells[static_cast<int>(Plan_Column::IP)] = Dotted_Address(v, Pg::MTCPs_IP1);
   cells[static_cast<int>(Plan_Column::Mask)] = Dotted_Address(v, Pg::MTCPs_SUB1);
   cells[static_cast<int>(Plan_Column::Gateway)] = Flag_On(v[Pg::MTCPs_EN_GAT]) ? Dotted_Address(v, Pg::MTCPs_GAT1) : "";
@@ -25,11 +30,8 @@ void Sheet_Cells(const Par_Gen_Texts& v, const DALI_Selection& selection, std::s
   cells[static_cast<int>(Plan_Column::DALI2)] = v[Pg::DALI_ENABLE_DALI_2];
   // "3,10" would be a decimal number in many locales.
   cells[static_cast<int>(Plan_Column::DALI)] = Format_Selection(selection, ' ');
+  return cells;
 }
-
-}  // namespace
-
-const char* Plan_Column_Name(Plan_Column column) { return Column_Names[static_cast<int>(column)]; }
 
 Plan_Column Plan_Column_Of_Field(int field) {
   if (field >= Pg::MTCPs_IP1 && field <= Pg::MTCPs_IP4) return Plan_Column::IP;
@@ -105,9 +107,7 @@ std::string Plan_Header() {
 }
 
 std::string Plan_Line(const std::string& name, const Par_Gen_Texts& v, const DALI_Selection& selection) {
-  std::string cells[Sheet_Columns];
-  Sheet_Cells(v, selection, cells);
-  cells[static_cast<int>(Plan_Column::Name)] = name;
+  const Sheet_Row cells = Sheet_Row_Of(name, v, selection);
   std::string line;
   for (int k = 0; k < Sheet_Columns; ++k) line += (k ? "," : "") + Csv_Field(cells[k]);
   return line + "\r\n";
@@ -123,9 +123,7 @@ bool Is_Plan_File_Name(const std::string& file) {
 
 std::vector<Sheet_Change> Sheet_Changes(const Par_Gen_Texts& a, const DALI_Selection& selection_a,
                                         const Par_Gen_Texts& b, const DALI_Selection& selection_b) {
-  std::string before[Sheet_Columns], after[Sheet_Columns];
-  Sheet_Cells(a, selection_a, before);
-  Sheet_Cells(b, selection_b, after);
+  const Sheet_Row before = Sheet_Row_Of("", a, selection_a), after = Sheet_Row_Of("", b, selection_b);
   std::vector<Sheet_Change> out;
   for (int k = 1; k < Sheet_Columns; ++k)
     if (before[k] != after[k]) out.push_back({static_cast<Plan_Column>(k), before[k], after[k]});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,11 @@ unsigned Default_Plan_Workers();
 Result<std::string> Remove_Configuration(const Comon_State& st, const std::string& name);
 // The folder that removed configurations are kept in.
 std::string Removed_Folder(const Comon_State& st);
+
+// A configuration's cells as plan export writes them, by column (Name first):
+// its values in the sheet's terms (the bit rate as "250K", the devices as "0-3 10").
+using Sheet_Row = std::array<std::string, Sheet_Columns>;
+Sheet_Row Sheet_Row_Of(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection);
 
 // Row text of a configuration, and the whole plan text, in the same format (comma separated, CR LF).
 std::string Plan_Header();

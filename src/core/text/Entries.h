@@ -25,6 +25,13 @@ constexpr int Msg_Check_Address = 837;
 constexpr int Msg_Hand_Over_Not_Private = 880;  // %1: the folder, %2: why
 constexpr int Msg_DeviceNet_ID_Range = 1261;
 
+// The command line's words for its parameter changes, and the maps file's numbering.
+constexpr int Msg_Element_Unknown = 1012;       // %1: the assignment
+constexpr int Msg_Element_Did_You_Mean = 1013;  // %1: the assignment, %2: the element meant
+constexpr int Msg_Element_Not_Settable = 1014;  // %1: the element
+constexpr int Msg_Maps_Numbering = 1015;
+constexpr int Msg_Maps_Written = 1016;          // %1: the file
+
 // The program's own words that no single window owns: message box titles,
 // progress notices and the file and process errors that the lower layers put
 // together. Translators find them listed in docs/development.md.

@@ -270,5 +270,10 @@ void TFDALI_Access::Btn_DALI_MapsClick() {
       Ask_Question(this, Message_Text(Msg_Maps_Overwrite), Msg_Buttons::Yes_No_Cancel, Msg_Answer::No) != Msg_Answer::Yes)
     return;
   const Result<> saved = Write_DALI_Maps(file, Grid_Selection(), Message_Text(Msg_Maps_Header));
-  if (!saved.Ok()) Show_Error(this, Text_Of(saved));
+  if (!saved.Ok()) {
+    Show_Error(this, Text_Of(saved));
+    return;
+  }
+  // The file's first column is the grid's row, not the short address the grid shows.
+  Show_Information(this, Text_Of(Message::Joined("%1\n%2", {Message(Msg_Maps_Written, {file}), Message(Msg_Maps_Numbering)})));
 }

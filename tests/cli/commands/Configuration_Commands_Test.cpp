@@ -60,11 +60,76 @@ TEST_F(Cli, CommissioningRoundTrip) {
   EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Tessel.xml")));  // read, never written
 }
 
+// show --sheet says a configuration as a site sheet's row does (the bit rate
+// by its name, the devices parted by blanks, an empty cell for no gateway);
+// show's ELEMENT=VALUE lines stay what scripts read.
+TEST_F(Cli, ShowInTheSheetsTerms) {
+  ASSERT_EQ(Run("new \"Hall 1\""), 0);
+  ASSERT_EQ(Run("set \"Hall 1\" DNETS_BAUDRATE=250K MTCPs_EN_GAT=1"), 0) << Stderr;
+  ASSERT_EQ(Run("select \"Hall 1\" 0-3,10"), 0);
+  ASSERT_EQ(Run("show --sheet \"Hall 1\""), 0) << Stderr;
+  EXPECT_EQ(Stdout, "Name: Hall 1\nIP: 192.168.0.10\nMask: 255.255.255.0\nGateway: 192.168.0.1\nNode: 10\n"
+                    "Baudrate: 250K\nConsole_Port: 10001\nDALI2: 0\nDALI: 0-3 10\n");
+  ASSERT_EQ(Run("--json show \"Hall 1\" --sheet"), 0);
+  EXPECT_EQ(Stdout, "{\"name\":\"Hall 1\",\"has_par_gen\":true,\"sheet\":{\"Name\":\"Hall 1\",\"IP\":\"192.168.0.10\","
+                    "\"Mask\":\"255.255.255.0\",\"Gateway\":\"192.168.0.1\",\"Node\":\"10\",\"Baudrate\":\"250K\","
+                    "\"Console_Port\":\"10001\",\"DALI2\":\"0\",\"DALI\":\"0-3 10\"}}\n");
+  ASSERT_EQ(Run("show \"Hall 1\""), 0);
+  EXPECT_NE(Stdout.find("\nDNETS_BAUDRATE=1\n"), std::string::npos) << Stdout;
+
+  ASSERT_EQ(Run("set \"Hall 1\" MTCPs_EN_GAT=0"), 0);
+  ASSERT_EQ(Run("select \"Hall 1\" none"), 0);
+  ASSERT_EQ(Run("show --sheet \"Hall 1\""), 0);
+  EXPECT_NE(Stdout.find("\nGateway:\nNode: 10\n"), std::string::npos) << Stdout;
+  EXPECT_EQ(Stdout.substr(Stdout.size() - 7), "\nDALI:\n");
+}
+
+// set --help lists the elements set and copy take; a name it does not know
+// is refused (a usage error, nothing written) with the one it probably meant.
+TEST_F(Cli, SetNamesTheElementsItTakes) {
+  ASSERT_EQ(Run("set --help"), 0);
+  for (const char* listed : {"  IP            MTCPs_IP1 MTCPs_IP2 MTCPs_IP3 MTCPs_IP4\n",
+                             "  Baudrate      DNETS_BAUDRATE (125K, 250K or 500K)\n", "  DALI2         DALI_ENABLE_DALI_2\n",
+                             "DNETS_NB_IN and DNETS_NB_OUT follow from the device and the DALI selection."})
+    EXPECT_NE(Stdout.find(listed), std::string::npos) << listed << "\n" << Stdout;
+
+  ASSERT_EQ(Run("new P"), 0);
+  const std::string before = Read_File(Project("P", "ParGen.xml"));
+  const struct {
+    const char* Typed;
+    const char* Meant;  // "" for none
+  } cases[] = {
+      {"DNETS_BAUD=250K", "DNETS_BAUDRATE"},  // cut short
+      {"dnets_id_dev=7", "DNETS_ID_DEV"},     // letter case
+      {"MTCPs_SUB5=0", "MTCPs_SUB1"},         // a letter off
+      {"Baudrate=250K", "DNETS_BAUDRATE"},    // the sheet's column
+      {"Node=7", "DNETS_ID_DEV"},
+      {"IP4=7", "MTCPs_IP4"},                 // part of one name
+      {"DNETS_NB_OTU=8", "DNETS_NB_OUT"},     // one that cannot be set: said next
+      {"IP=10.0.0.7", ""},                    // four elements: none is meant
+      {"Colour=red", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(std::string("set P MTCPs_IP4=20 ") + c.Typed), 2) << c.Typed;
+    const std::string expected = *c.Meant ? std::string("did you mean ") + c.Meant + "?\n" : "(set --help lists them)\n";
+    EXPECT_EQ(Stderr, std::string("Unknown element in \"") + c.Typed + "\": " +
+                          (*c.Meant ? "" : "expected ELEMENT=TEXT with an element of ParGen.xml ") + expected);
+  }
+  EXPECT_EQ(Read_File(Project("P", "ParGen.xml")), before);
+  EXPECT_EQ(Run("copy P Q Node=7"), 2);
+  EXPECT_EQ(Stderr, "Unknown element in \"Node=7\": did you mean DNETS_ID_DEV?\n");
+  EXPECT_FALSE(Folder_Exists(Project("Q")));
+}
+
 TEST_F(Cli, MapsKeepsAnExistingFileUnlessForced) {
   ASSERT_EQ(Run("new P"), 0);
   ASSERT_EQ(Run("select P 0,2,9"), 0);
   const std::string file = Out.File("map");
   ASSERT_EQ(Run("maps P \"" + file + "\""), 0) << Stderr;
+  // The file's numbers are not the short addresses: said where it is written.
+  EXPECT_EQ(Stdout, file + ".csv\n");
+  EXPECT_EQ(Stderr, "note: The file numbers the devices 1 to 64, each its short address plus one: device 0 is written "
+                    "as 1, device 63 as 64.\n");
   const std::string csv = Read_File(file + ".csv");
   EXPECT_NE(csv.find("\r\n10; 16; 17; 18; 19; 20; 21; 22, 23;\r\n"), std::string::npos) << csv;
   Write_File(file + ".csv", "keep");

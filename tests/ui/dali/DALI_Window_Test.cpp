@@ -175,7 +175,14 @@ TEST_F(DALI_Window, MapsExportTheGridAsItStands) {
       "Max. Settable Value; Group;\r\n1; 0; 1; 2; 3; 4; 5; 6, 7;\r\n3; 8; 9; 10; 11; 12; 13; 14, 15;\r\n"
       "10; 16; 17; 18; 19; 20; 21; 22, 23;\r\n";
   EXPECT_EQ(Read_File(chosen + ".csv"), expected);
-  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  // The file's first column is the grid's row, not the short address the grid shows: said.
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, QString::fromStdString("The DALI maps are written to " + chosen +
+                                                                 ".csv.\nThe file numbers the devices 1 to 64, each its "
+                                                                 "short address plus one: device 0 is written as 1, "
+                                                                 "device 63 as 64."));
+  Messages_Seen.Shown.clear();
 
   // An existing file: No and Cancel keep it, Yes replaces it.
   Write_File(chosen + ".csv", "old");
@@ -192,6 +199,8 @@ TEST_F(DALI_Window, MapsExportTheGridAsItStands) {
   Messages_Seen.Answers = {Msg_Answer::Yes};
   Click(FDALI_Access, "Btn_DALI_Maps");
   EXPECT_EQ(Read_File(chosen + ".csv"), expected);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 4u);
+  EXPECT_EQ(Messages_Seen.Shown[3].Kind, Msg_Kind::Information);
 
   // Cancelled dialog: nothing happens.
   Messages_Seen.Shown.clear();
