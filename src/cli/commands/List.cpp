@@ -12,14 +12,20 @@ class List_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
   int Run(Cli_Context& c) override {
-    const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects);
+    std::vector<Refused_Configuration> refused;
+    const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects, &refused);
     if (!listed.Ok()) return Failure_Exit(listed);
     const std::vector<std::string>& names = listed.Value();
     if (c.Json) {
-      Print_Json({{"configurations", names}});
+      Json_Value doc = {{"configurations", names}};
+      for (const Refused_Configuration& r : refused) doc["refused"].push_back({{"name", r.Name}, {"reason", Text_Of(r.Why)}});
+      Print_Json(doc);
       return Exit_Done;
     }
     for (const std::string& name : names) std::cout << Printable(name) << "\n";
+    // Never among the names a script reads: a warning, naming the folder and why.
+    for (const Refused_Configuration& r : refused)
+      std::cerr << Printable(Text_Of(Message(Msg_Warning_Line, {r.Why}))) << "\n";
     return Exit_Done;
   }
 };

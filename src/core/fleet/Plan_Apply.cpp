@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/system/Atomic_File.h"
+#include "core/system/Checked_Folder.h"
 #include "core/system/Local_Time.h"
 #include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
@@ -146,18 +147,17 @@ std::string Removed_Folder(const Comon_State& st) { return Join_Path(st.Dir_Proj
 
 Result<std::string> Remove_Configuration(const Comon_State& st, const std::string& name) {
   using Moved = Result<std::string>;
+  // Made and used without following it: a .removed that another user made a
+  // link would take the configuration wherever it leads.
   const std::string removed = Removed_Folder(st);
-  if (Result<> made = Create_Folders(removed); !made.Ok()) return Moved::Failure_Of(made);
+  if (Result<> made = Make_Checked_Folder(To_Path(removed)); !made.Ok()) return Moved::Failure_Of(made);
   const std::string when = Local_Time_Text(std::time(nullptr), "%Y-%m-%d %H%M%S");
-  std::string target = Join_Path(removed, name + " " + when);
-  std::error_code ec;
-  for (int n = 2; std::filesystem::exists(To_Path(target), ec); ++n)
-    target = Join_Path(removed, name + " " + when + " (" + std::to_string(n) + ")");
-  std::filesystem::rename(To_Path(Join_Path(st.Dir_Projects, name)), To_Path(target), ec);
-  if (ec)
-    return Moved::Failure(Message(Msg_Cannot_Write_Folder, {st.Dir_Projects, ec.message()}), Failure_Kind::Failed,
-                          ec.value());
-  Sync_Folder(To_Path(removed));
-  Sync_Folder(To_Path(st.Dir_Projects));
-  return target;
+  std::string kept = name + " " + when;
+  for (int n = 2;; ++n) {
+    const Result<> moved = Move_Folder(To_Path(st.Dir_Projects), name, To_Path(removed), kept);
+    if (moved.Ok()) break;
+    if (moved.Why().Entry() != Msg_Name_Exists || n > 1000) return Moved::Failure_Of(moved);
+    kept = name + " " + when + " (" + std::to_string(n) + ")";
+  }
+  return Join_Path(removed, kept);
 }

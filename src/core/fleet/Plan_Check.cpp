@@ -68,11 +68,17 @@ Message New_Name_Refusal(const std::string& name, const std::unordered_map<std::
 // plan of many thousand rows is checked in linear time.
 class Plan_Checker {
  public:
-  Plan_Checker(const Plan& plan, const Comon_State& st, std::vector<std::string> existing)
+  Plan_Checker(const Plan& plan, const Comon_State& st, std::vector<std::string> existing,
+               const std::vector<Refused_Configuration>& refused)
       : Plan_(plan), St_(st), Existing_(std::move(existing)), Exact_(Existing_.begin(), Existing_.end()) {
     for (const std::string& e : Existing_) {
       By_Key_.emplace(Name_Case_Key(e), e);
       for (double v : Numbers_Read_From(e)) Number_Names_.emplace(v, e);
+    }
+    // A refused name is neither a configuration nor free for a new one.
+    for (const Refused_Configuration& r : refused) {
+      By_Key_.emplace(Name_Case_Key(r.Name), r.Name);
+      Refused_.emplace(Name_Case_Key(r.Name), r.Why);
     }
   }
 
@@ -112,6 +118,8 @@ class Plan_Checker {
   // rename moves an existing configuration to a free name.
   Message Check_Names(const Plan_Row& row, Plan_Target& t) {
     const std::u32string key = Name_Case_Key(t.Name);
+    if (const auto refused = Refused_.find(key); refused != Refused_.end())
+      return Where(row.Number, Plan_Column::Name, refused->second);
     if (!t.Exists) {
       if (const Message refused = New_Name_Refusal(t.Name, By_Key_); !refused.Empty())
         return Where(row.Number, Plan_Column::Name, refused);
@@ -127,6 +135,7 @@ class Plan_Checker {
     auto refuse = [&row](Message why) { return Where(row.Number, Plan_Column::Rename_To, std::move(why)); };
     if (!t.Exists) return refuse(Message(Msg_Plan_Rename_Missing, {t.Name}));
     const std::u32string new_key = Name_Case_Key(t.Rename_To);
+    if (const auto refused = Refused_.find(new_key); refused != Refused_.end()) return refuse(refused->second);
     // Its own name in other letters is no other configuration's.
     if (new_key == key) return Is_New_Configuration_Name(t.Rename_To) ? Message() : refuse(Name_Refusal(t.Rename_To));
     if (const Message refused = New_Name_Refusal(t.Rename_To, By_Key_); !refused.Empty()) return refuse(refused);
@@ -209,6 +218,7 @@ class Plan_Checker {
   const std::vector<std::string> Existing_;
   const std::unordered_set<std::string> Exact_;
   std::unordered_map<std::u32string, std::string> By_Key_;  // case-free key -> an existing name
+  std::unordered_map<std::u32string, Message> Refused_;     // case-free key -> why that name is refused
   std::unordered_map<double, std::string> Number_Names_;     // what a spreadsheet reads a name as -> the name
   std::unordered_map<std::u32string, size_t> In_Plan_;      // case-free key -> its target
   std::unordered_map<uint32_t, Plan_Address> Address_Of_;
@@ -217,9 +227,10 @@ class Plan_Checker {
 }  // namespace
 
 Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress) {
-  const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects);
+  std::vector<Refused_Configuration> not_used;
+  const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects, &not_used);
   if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) return Checked::Failure_Of(listed);
-  Plan_Checker checker(plan, st, listed.Value_Or({}));
+  Plan_Checker checker(plan, st, listed.Value_Or({}), not_used);
   checker.Targets.reserve(plan.Rows.size());
   size_t done = 0;
   for (const Plan_Row& row : plan.Rows) {

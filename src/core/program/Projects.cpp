@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/system/Atomic_File.h"
+#include "core/system/Checked_Folder.h"
 #include "core/system/Paths.h"
 #include "core/text/Str_Util.h"
 #include "core/program/Startup.h"
@@ -118,6 +119,8 @@ Result<> Create_Project(Comon_State& st, const std::string& name) { return Creat
 Result<> Create_Listed_Project(Comon_State& st, const std::string& name) { return Create(st, name, true); }
 
 Result<> Lock_Configuration(const Comon_State& st, const std::string& name, Configuration_Lock& lock, int wait_ms) {
+  if (Message refused = Configuration_Refusal(st, name); !refused.Empty())
+    return Result<>::Failure(std::move(refused), Failure_Kind::Refused);
   if (Result<> r = lock.Folder.Acquire(Join_Path(st.Dir_Projects, Lock_File_Name), false, wait_ms); !r.Ok()) return r;
   return lock.Own.Acquire(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name), true, wait_ms);
 }
@@ -139,17 +142,8 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
 }
 
 Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to) {
-  const std::string source = Join_Path(st.Dir_Projects, from), target = Join_Path(st.Dir_Projects, to);
-  std::error_code ec;
-  // Never over a folder that is there (rename would replace an empty one).
-  if (std::filesystem::exists(To_Path(target), ec) && !Same_Name_Ignoring_Case(from, to))
-    return Result<>::Failure(Message(Msg_Name_Exists), Failure_Kind::Refused);
-  std::filesystem::rename(To_Path(source), To_Path(target), ec);
-  if (ec)
-    return Result<>::Failure(Message(Msg_Cannot_Write_Folder, {st.Dir_Projects, ec.message()}), Failure_Kind::Failed,
-                             ec.value());
-  Sync_Folder(To_Path(st.Dir_Projects));
-  return Result<>::Success();
+  // Never over anything that is there (rename would replace an empty folder), a link that leads nowhere included.
+  return Move_Folder(To_Path(st.Dir_Projects), from, To_Path(st.Dir_Projects), to);
 }
 
 std::string Last_Writer(const Comon_State& st, const std::string& name) {
@@ -163,8 +157,9 @@ std::string Last_Writer(const Comon_State& st, const std::string& name) {
   return until(folder) > until(own) ? folder : own;
 }
 
-Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects) {
-  std::vector<std::pair<std::string, std::string>> keyed;
+Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects,
+                                                     std::vector<Refused_Configuration>* refused) {
+  std::vector<std::pair<std::string, std::string>> keyed, refused_keyed;
   std::error_code ec;
   std::filesystem::directory_iterator it(To_Path(dir_projects), ec);
   if (ec)
@@ -172,16 +167,44 @@ Result<std::vector<std::string>> List_Configurations(const std::string& dir_proj
                                                      Failure_Kind::Read_Error, ec.value());
   for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
-    if (!it->is_directory(type_ec)) continue;
+    // A link is no configuration, whatever it leads to: it is refused, never followed.
+    const bool link = it->is_symlink(type_ec);
+    if (!link && !it->is_directory(type_ec)) continue;
     std::string name = Path_Text(it->path().filename());
     if (!Is_Existing_Segment(name) || Is_Hidden(*it, name)) continue;
-    keyed.emplace_back(Lower_Ascii(name), std::move(name));
+    std::error_code bin_ec;
+    if (link || std::filesystem::is_symlink(it->path() / "bin", bin_ec))
+      refused_keyed.emplace_back(Lower_Ascii(name), std::move(name));
+    else
+      keyed.emplace_back(Lower_Ascii(name), std::move(name));
   }
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> names;
   names.reserve(keyed.size());
   for (auto& k : keyed) names.push_back(std::move(k.second));
+  if (refused) {
+    std::sort(refused_keyed.begin(), refused_keyed.end());
+    refused->clear();
+    for (auto& k : refused_keyed) {
+      const std::string dir = Join_Path(dir_projects, k.second);
+      std::error_code link_ec;
+      const std::string folder = std::filesystem::is_symlink(To_Path(dir), link_ec) ? dir : Join_Path(dir, "bin");
+      refused->push_back({std::move(k.second), Message(Msg_Folder_Refused, {folder, Message(Msg_Is_Symlink)})});
+    }
+  }
   return names;
+}
+
+Message Configuration_Refusal(const Comon_State& st, const std::string& name) {
+  if (!Is_Existing_Segment(name)) return {};
+  // What is used later is opened walking from PROJECTS without following a
+  // name (Checked_Folder.h): a configuration refused here is refused there too.
+  const std::string dir = Join_Path(st.Dir_Projects, name);
+  for (const std::string& folder : {dir, Join_Path(dir, "bin")}) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(To_Path(folder), ec)) return Message(Msg_Folder_Refused, {folder, Message(Msg_Is_Symlink)});
+  }
+  return {};
 }
 
 int Search_Open_Conf(const std::vector<std::string>& names, const std::string& name) {
@@ -200,11 +223,14 @@ std::string Active_Configuration_Name(const Comon_State& st) {
 }
 
 Message No_Configuration(const Comon_State& st, const std::string& name) {
+  if (Message refused = Configuration_Refusal(st, name); !refused.Empty())
+    return Message::Joined("%1\n%2", {Message(Msg_Project_Not_Valid), std::move(refused)});
   return Message::Joined("%1\n%2", {Message(Msg_Project_Not_Valid), Message(Msg_No_Such_Configuration, {name, st.Dir_Projects})});
 }
 
 bool Configuration_Exists(const Comon_State& st, const std::string& name) {
-  return Is_Existing_Segment(name) && Folder_Exists(Join_Path(st.Dir_Projects, name));
+  return Is_Existing_Segment(name) && Folder_Exists(Join_Path(st.Dir_Projects, name)) &&
+         Configuration_Refusal(st, name).Empty();
 }
 
 void Open_Configuration(Comon_State& st, const std::string& name) {

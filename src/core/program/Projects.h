@@ -29,10 +29,24 @@ Result<> Create_Project(Comon_State& st, const std::string& name);
 // whole quadratic).
 Result<> Create_Listed_Project(Comon_State& st, const std::string& name);
 
+// A name in PROJECTS that would be a configuration but is refused: a link (to
+// anything, or to nothing), or a folder whose bin folder is a link. Another
+// user may have put it there to make this user's commands write elsewhere.
+struct Refused_Configuration {
+  std::string Name;
+  Message Why;  // Msg_Folder_Refused, naming the folder and why
+};
+
 // Names of the configuration folders in PROJECTS, without hidden entries,
-// ordered as a Windows folder listing orders them (letters without case).
-// A folder that cannot be read is a Read_Error naming it and saying why.
-Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects);
+// ordered as a Windows folder listing orders them (letters without case);
+// the refused ones (in the same order) into Refused where given, never among
+// the names. A folder that cannot be read is a Read_Error naming it and saying why.
+Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects,
+                                                     std::vector<Refused_Configuration>* refused = nullptr);
+
+// Why the configuration Name is refused (as in List_Configurations: its folder
+// or its bin folder a link, reached only through one); empty when it is not.
+Message Configuration_Refusal(const Comon_State& st, const std::string& name);
 
 // Position of the name equal to Name; when there is none, of the first name
 // equal to it when a to z are compared without regard to case; else -1.
@@ -42,11 +56,13 @@ int Search_Open_Conf(const std::vector<std::string>& names, const std::string& n
 // The active configuration's folder name, taken from Dir_Project ("" when none).
 std::string Active_Configuration_Name(const Comon_State& st);
 
-// True when Name is a configuration: a valid existing name whose folder exists.
+// True when Name is a configuration: a valid existing name whose folder exists
+// and is not refused (Configuration_Refusal).
 bool Configuration_Exists(const Comon_State& st, const std::string& name);
 
 // Entry 18 and, on a second line, that PROJECTS holds no configuration Name:
-// what a command says of a configuration that is not there.
+// what a command says of a configuration that is not there (of a refused one,
+// why it is refused).
 Message No_Configuration(const Comon_State& st, const std::string& name);
 
 // How long a writer waits for another one to finish before it says who holds the lock.
@@ -54,7 +70,8 @@ constexpr int Lock_Wait_Ms = 10000;
 
 // Held while a configuration's files and image are written: the program
 // folder's lock shared (a plan being applied holds it alone) and the
-// configuration's own (".cx40215.lock" in PROJECTS and in its folder).
+// configuration's own (".cx40215.lock" in PROJECTS and in its folder). A
+// configuration that Configuration_Refusal refuses is Refused with its reason.
 struct Configuration_Lock {
   File_Lock Folder;
   File_Lock Own;

@@ -1,5 +1,6 @@
 #include "core/program/Startup.h"
 
+#include "core/system/Checked_Folder.h"
 #include "core/system/Paths.h"
 #include "core/program/Data_Folder.h"
 #include "core/program/Projects.h"
@@ -16,6 +17,8 @@ void Set_Folder_Paths(Comon_State& st, const std::string& dir_exe, const std::st
   st.Dir_Master = Join_Path(st.Dir_Exe, "MASTER");
   st.Dir_Projects = Join_Path(st.Dir_Exe, "PROJECTS");
   st.Dir_Language = Join_Path(st.Dir_Exe, "LANGUAGE");
+  // Other users of a team may write in it: nothing below it is followed.
+  Guard_Folder(st.Dir_Projects);
 }
 
 std::vector<Folder_Problem> Init_Folders(Comon_State& st, const std::string& dir_exe, const std::string& dir_program) {

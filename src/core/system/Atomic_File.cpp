@@ -8,11 +8,13 @@
 #include <set>
 #include <string>
 
+#include "core/system/Checked_Folder.h"
 #include "core/system/File_Read.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -106,6 +108,7 @@ void Sync_Folder(const Std_Path&) {}
 
 Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync) {
   // MOVEFILE_WRITE_THROUGH makes the rename durable by itself.
+  if (const Message refused = Folder_Refusal(Folder_Of(file)); !refused.Empty()) return Write_Failure(file, refused);
   if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
   Remove_Stale_Temps(file);
   Std_Path tmp;
@@ -149,32 +152,39 @@ namespace {
 // it lived in: a temporary file of ours that can be locked is stale. Leftovers
 // come from writers that died before this process began, so each folder is
 // cleaned once per process (a plan writes a thousand files into one folder).
-void Remove_Stale_Temps(const Std_Path& file) {
-  const Std_Path dir = Folder_Of(file);
+void Remove_Stale_Temps(int dfd, const Std_Path& file) {
   {
     static std::mutex lock;
     static std::set<std::string> cleaned;
     std::lock_guard<std::mutex> guard(lock);
-    if (!cleaned.insert(Path_Text(dir.lexically_normal())).second) return;
+    if (!cleaned.insert(Path_Text(Folder_Of(file).lexically_normal())).second) return;
   }
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!Is_Temp_Name(Path_Text(it->path().filename()))) continue;
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  const int listed = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* dir = ::fdopendir(listed);
+  if (!dir) {
+    ::close(listed);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!Is_Temp_Name(entry->d_name)) continue;
+    const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) continue;
     struct stat held{}, named{};
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-        ::lstat(it->path().c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev)
-      ::unlink(it->path().c_str());
+        ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
+      ::unlinkat(dfd, entry->d_name, 0);
     ::close(fd);
   }
+  ::closedir(dir);
 }
 
-// Creates and locks a temporary file beside File; -1 with errno set on failure.
-int Create_Locked_Temp(const Std_Path& file, Std_Path& tmp) {
+// Creates and locks a temporary file in the folder Dfd; -1 with errno set on failure.
+int Create_Locked_Temp(int dfd, const Std_Path& file, std::string& tmp) {
   for (int i = 0; i < Name_Tries; ++i) {
-    tmp = Temp_Name(file);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    tmp = Path_Text(Temp_Name(file).filename());
+    const int fd = ::openat(dfd, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return -1;
@@ -182,8 +192,9 @@ int Create_Locked_Temp(const Std_Path& file, Std_Path& tmp) {
     // Another writer's clean-up may have taken it for stale in the moment before
     // the lock: then the name no longer leads to our file, and we start over.
     struct stat held{}, named{};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(tmp.c_str(), &named) == 0 &&
-        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::fstatat(dfd, tmp.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
       return fd;
     ::close(fd);
   }
@@ -191,31 +202,40 @@ int Create_Locked_Temp(const Std_Path& file, Std_Path& tmp) {
   return -1;
 }
 
-}  // namespace
+// What File's name holds in its folder, not followed: false when nothing.
+bool Named_Now(int dfd, const Std_Path& file, struct stat& st) {
+  return ::fstatat(dfd, file.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
-Result<> Check_Replaceable(const Std_Path& file) {
-  // A target the user made read-only stays as it is, as editors leave it.
+// A target the user made read-only stays as it is, as editors leave it; a link
+// is replaced itself, whatever it points to.
+Result<> Check_Replaceable_In(int dfd, const Std_Path& file) {
   struct stat old{};
-  const bool replacing = ::stat(file.c_str(), &old) == 0;
-  if (replacing && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0))
-    return (old.st_mode & 0222) == 0 ? Write_Failure(file, Message(Msg_File_Read_Only)) : Write_Failure(file, errno);
+  if (!Named_Now(dfd, file, old) || !S_ISREG(old.st_mode)) return Result<>::Success();
+  if ((old.st_mode & 0222) == 0) return Write_Failure(file, Message(Msg_File_Read_Only));
+  if (::faccessat(dfd, file.filename().c_str(), W_OK, 0) != 0) return Write_Failure(file, errno);
   return Result<>::Success();
 }
 
-namespace {
-
-// Mode: the new file's permissions, or -1 to take the replaced file's (and its owner where we may).
-Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode, Folder_Sync sync) {
+// Mode: the new file's permissions, or -1 to take the replaced file's (and its
+// owner where we may). A link in the target's place is replaced by a new file
+// with the mode a new file gets, never the mode of what the link points to.
+Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode, Folder_Sync sync, bool check) {
+  Result<Folder_Fd> folder = Open_Folder(Folder_Of(file));
+  if (!folder.Ok()) return Write_Failure(file, folder.Why(), folder.System_Code());
+  const int dfd = folder.Value().Get();
+  if (check)
+    if (Result<> refused = Check_Replaceable_In(dfd, file); !refused.Ok()) return refused;
   struct stat old{};
-  const bool replacing = ::stat(file.c_str(), &old) == 0;
+  const bool replacing = Named_Now(dfd, file, old);
 
-  Remove_Stale_Temps(file);
-  Std_Path tmp;
-  const int fd = Create_Locked_Temp(file, tmp);
+  Remove_Stale_Temps(dfd, file);
+  std::string tmp;
+  const int fd = Create_Locked_Temp(dfd, file, tmp);
   if (fd < 0) return Write_Failure(file, errno);
 
   auto fail = [&](int err) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(dfd, tmp.c_str(), 0);
     ::close(fd);
     return Write_Failure(file, err);
   };
@@ -240,33 +260,35 @@ Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode,
     }
   }
   if (::fsync(fd) != 0) return fail(errno);
-  // Renamed while still locked, so no clean-up can take it in between.
-  if (::rename(tmp.c_str(), file.c_str()) != 0) return fail(errno);
+  // Renamed while still locked, so no clean-up can take it in between; within
+  // the folder checked, whatever its path leads to by now.
+  if (::renameat(dfd, tmp.c_str(), dfd, file.filename().c_str()) != 0) return fail(errno);
   if (::close(fd) != 0) {
     // The data reached the disk with fsync; a late close error changes nothing.
   }
-  // Make the rename itself durable; a folder that cannot be opened is no failure of the save.
-  if (sync == Folder_Sync::Now) Sync_Folder(Folder_Of(file));
+  // Make the rename itself durable; a folder that cannot be flushed is no failure of the save.
+  if (sync == Folder_Sync::Now) ::fsync(dfd);
   return Result<>::Success();
 }
 
 }  // namespace
 
+Result<> Check_Replaceable(const Std_Path& file) {
+  Result<Folder_Fd> folder = Open_Folder(Folder_Of(file));
+  if (!folder.Ok()) return folder.Is_Missing() ? Result<>::Success() : Write_Failure(file, folder.Why(), folder.System_Code());
+  return Check_Replaceable_In(folder.Value().Get(), file);
+}
+
 Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync sync) {
-  if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
-  return Write_And_Rename(file, data, -1, sync);
+  return Write_And_Rename(file, data, -1, sync, true);
 }
 
 Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode) {
-  return Write_And_Rename(file, data, static_cast<int>(mode & 07777), Folder_Sync::Now);
+  return Write_And_Rename(file, data, static_cast<int>(mode & 07777), Folder_Sync::Now, false);
 }
 
 void Sync_Folder(const Std_Path& folder) {
-  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (Result<Folder_Fd> open = Open_Folder(folder); open.Ok()) ::fsync(open.Value().Get());
 }
 
 #endif

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "core/system/Checked_Folder.h"
 #include "core/system/File_Read.h"
 #include "core/system/Local_Time.h"
 #include "core/system/Paths.h"
@@ -140,6 +141,8 @@ std::string File_Lock::Last_Holder(const std::string& file) {
 
 Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
   Release();
+  if (const Message refused = Folder_Refusal(To_Path(file).parent_path()); !refused.Empty())
+    return Result<>::Failure(Message(Msg_Cannot_Write, {file, refused}));
   const std::wstring path = To_Path(file).wstring();
   // Never through a reparse point.
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -200,16 +203,35 @@ namespace {
 
 bool Same_File(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// A lock file, as another user may read it but never write it, whatever the umask.
+constexpr mode_t Lock_File_Mode = 0644;
+
+// The lock file's folder, opened as checked (Checked_Folder.h), and the file's name in it.
+struct Lock_Place {
+  Folder_Fd Folder;
+  std::string Name;
+};
+Result<> Find_Place(const std::string& file, Lock_Place& place) {
+  const Std_Path path = To_Path(file);
+  Result<Folder_Fd> folder = Open_Folder(path.has_parent_path() ? path.parent_path() : Std_Path("."));
+  if (!folder.Ok()) return Result<>::Failure(Message(Msg_Cannot_Write, {file, folder.Why()}), Failure_Kind::Failed, folder.System_Code());
+  place.Folder = std::move(folder.Value());
+  place.Name = path.filename().string();
+  return Result<>::Success();
+}
+
 // Opens the lock file without following it or waiting on it; Created tells
 // whether this call made it. -1 with Why set when it is no lock file of ours,
 // -1 with errno ENOENT when it went away meanwhile.
-int Open_Lock_File(const std::string& file, bool& created, Message& why) {
+int Open_Lock_File(const Lock_Place& at, bool& created, Message& why) {
   created = true;
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int dfd = at.Folder.Get();
+  int fd = ::openat(dfd, at.Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    Lock_File_Mode);
   if (fd < 0 && errno == EEXIST) {
     created = false;
     // Another user's lock file may be read-only for this one: a lock needs no write right.
-    fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::openat(dfd, at.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   }
   if (fd < 0) {
     const int err = errno;
@@ -222,6 +244,7 @@ int Open_Lock_File(const std::string& file, bool& created, Message& why) {
   if (::fstat(fd, &st) != 0) why = System_Reason(errno);
   else if (!S_ISREG(st.st_mode)) why = Not_Regular_Why(st.st_mode);
   else if (st.st_nlink != 1) why = Message(Msg_Has_Links, {std::to_string(st.st_nlink)});
+  else if (created) (void)::fchmod(fd, Lock_File_Mode);
   if (!why.Empty()) {
     ::close(fd);
     return -1;
@@ -229,29 +252,38 @@ int Open_Lock_File(const std::string& file, bool& created, Message& why) {
   return fd;
 }
 
-// Whether File still names the file that Fd holds.
-bool Still_Named(int fd, const std::string& file) {
+// Whether the lock file's name still leads to the file that Fd holds.
+bool Still_Named(int fd, const Lock_Place& at) {
   struct stat held{}, named{};
-  return ::fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && Same_File(held, named);
+  return ::fstat(fd, &held) == 0 && ::fstatat(at.Folder.Get(), at.Name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         Same_File(held, named);
 }
 
 // A file of this process's own, holding Words and locked exclusively, put in
-// File's place by rename; -1 when the folder does not let us (a sticky folder
-// and another user's file, say), and the lock held stays as it is.
-int Replace_With_Own(const std::string& file, const std::string& words) {
+// the lock file's place by rename; -1 when the folder does not let us (a sticky
+// folder and another user's file, say), and the lock held stays as it is.
+int Replace_With_Own(const Lock_Place& at, const std::string& words) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-  const std::string temp = file + suffix;
-  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  const std::string temp = at.Name + suffix;
+  const int dfd = at.Folder.Get();
+  const int fd = ::openat(dfd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, Lock_File_Mode);
   if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::pwrite(fd, words.data(), words.size(), 0) < 0 ||
-      ::rename(temp.c_str(), file.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  if (::fchmod(fd, Lock_File_Mode) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::pwrite(fd, words.data(), words.size(), 0) < 0 || ::renameat(dfd, temp.c_str(), dfd, at.Name.c_str()) != 0) {
+    ::unlinkat(dfd, temp.c_str(), 0);
     ::close(fd);
     return -1;
   }
   return fd;
+}
+
+// The lock file opened to be read, never followed; -1 when it cannot be.
+int Open_To_Read(const std::string& file) {
+  Lock_Place at;
+  if (!Find_Place(file, at).Ok()) return -1;
+  return ::openat(at.Folder.Get(), at.Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -272,7 +304,7 @@ void File_Lock::Release() {
 }
 
 std::string File_Lock::Current_Holder(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = Open_To_Read(file);
   if (fd < 0) return {};
   std::string said;
   struct stat st{};
@@ -286,7 +318,7 @@ std::string File_Lock::Current_Holder(const std::string& file) {
 }
 
 std::string File_Lock::Last_Holder(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = Open_To_Read(file);
   if (fd < 0) return {};
   char text[Holder_Text_Limit] = "";
   struct stat st{};
@@ -298,10 +330,12 @@ std::string File_Lock::Last_Holder(const std::string& file) {
 Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms) {
   Release();
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  Lock_Place at;
+  if (Result<> found = Find_Place(file, at); !found.Ok()) return found;
   for (int tries = 0;; ++tries) {
     bool created = false;
     Message why;
-    const int fd = Open_Lock_File(file, created, why);
+    const int fd = Open_Lock_File(at, created, why);
     if (fd < 0) {
       if (!why.Empty()) return Refused(file, why);
       if (tries < Replaced_Tries) continue;  // gone meanwhile: made again on the next try
@@ -324,7 +358,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
     }
     // A holder before us may have put a file of its own in the name's place:
     // then this lock guards nothing, and we start over on the file named now.
-    if (!Still_Named(fd, file)) {
+    if (!Still_Named(fd, at)) {
       ::close(fd);
       if (tries < Replaced_Tries || std::chrono::steady_clock::now() < until) continue;
       return Result<>::Failure(Message(Msg_Being_Written, {file, Message(Msg_Unnamed_Holder)}));
@@ -338,7 +372,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
       if (::pwrite(fd, who.data(), who.size(), 0) < 0) {
         // Who holds it is a courtesy to the next writer; the lock itself is held.
       }
-    } else if (const int own = Replace_With_Own(file, who); own >= 0) {
+    } else if (const int own = Replace_With_Own(at, who); own >= 0) {
       // Waiters on the old file find it replaced once it is closed, and turn to ours.
       ::close(fd);
       Fd_ = own;

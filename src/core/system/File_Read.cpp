@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "core/system/Checked_Folder.h"
 #include "core/text/Sha256.h"
 
 #ifndef _WIN32
@@ -46,6 +47,7 @@ Message Not_A_Regular_File(const Std_Path& path, bool* exists) {
 
 Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
   std::string out;
+  if (const Message refused = Folder_Refusal(file.parent_path()); !refused.Empty()) return Failure(file, refused);
   bool exists = false;
   const Message why = Not_A_Regular_File(file, &exists);
   if (!exists) return Result<std::string>::File_Missing();
@@ -93,21 +95,30 @@ Message Not_A_Regular_File(const Std_Path& path, bool* exists) {
 }
 
 Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit) {
+  // Opened within its folder as checked: below a guarded folder no name on the
+  // way, nor the file's own, is followed.
+  Result<Folder_Fd> folder = Open_Folder(file.has_parent_path() ? file.parent_path() : Std_Path("."));
+  if (folder.Is_Missing()) return Result<std::string>::File_Missing();
+  if (!folder.Ok()) return Failure(file, folder.Why(), folder.System_Code());
+  const int dfd = folder.Value().Get();
+  const Std_Path name = file.filename();
+  const int no_follow = No_Follow_Flag(file);
   struct stat st{};
-  if (::stat(file.c_str(), &st) != 0) {
+  if (::fstatat(dfd, name.c_str(), &st, no_follow ? AT_SYMLINK_NOFOLLOW : 0) != 0) {
     const int err = errno;
     if (err == ENOENT) return Result<std::string>::File_Missing();
     return Failure(file, System_Reason(err), err);
   }
+  if (S_ISLNK(st.st_mode)) return Failure(file, Message(Msg_Is_Symlink));
   if (!S_ISREG(st.st_mode)) return Failure(file, Not_Regular_Why(st.st_mode));
   if (static_cast<unsigned long long>(st.st_size) > limit) return Failure(file, Too_Large(static_cast<unsigned long long>(st.st_size), limit));
 
   // Non-blocking, so that a FIFO put there since the check cannot hold us.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const int fd = ::openat(dfd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | no_follow);
   if (fd < 0) {
     const int err = errno;
     if (err == ENOENT) return Result<std::string>::File_Missing();
-    return Failure(file, System_Reason(err), err);
+    return Failure(file, err == ELOOP ? Message(Msg_Is_Symlink) : System_Reason(err), err);
   }
   struct Closer {
     int Fd;

@@ -22,6 +22,10 @@ constexpr int Msg_Too_Many_Devices = 757;
 constexpr int Msg_Update_Option_First = 815;   // + the option 0..2
 constexpr int Msg_Device_Not_Found = 836;
 constexpr int Msg_Check_Address = 837;
+// Folders and files that another user may have planted in a shared folder.
+constexpr int Msg_Folder_Refused = 838;        // %1: the folder, %2: why
+constexpr int Msg_Not_A_Folder = 839;
+constexpr int Msg_Refused_In_List = 840;      // %1: the name, %2: why (838)
 constexpr int Msg_Hand_Over_Not_Private = 880;  // %1: the folder, %2: why
 constexpr int Msg_DeviceNet_ID_Range = 1261;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/system/Checked_Folder.h"
 #include "core/system/File_Read.h"
 #include "core/system/Local_Time.h"
 #include "core/system/Paths.h"
@@ -25,6 +26,9 @@ constexpr const char* Bom = "\xEF\xBB\xBF";
 constexpr const char* Header =
     "Time,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,Reason\r\n";
 constexpr int Columns = 12;
+#ifndef _WIN32
+constexpr mode_t Log_File_Mode = 0644;
+#endif
 
 Result<> Log_Failure(const std::string& file, const Message& reason) {
   return Result<>::Failure(Message(Msg_Cannot_Write, {file, reason}));
@@ -80,8 +84,24 @@ Result<> Append(const std::string& dir_project, const std::string& text, bool en
   CloseHandle(h);
   return ok ? Result<>::Success() : Log_Failure(file, why);
 #else
-  const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return Log_Failure(file, errno == ELOOP ? Message(Msg_Is_Symlink) : System_Reason(errno));
+  // Within the configuration's folder as checked, so a folder swapped meanwhile changes nothing.
+  Result<Folder_Fd> folder = Open_Folder(To_Path(dir_project));
+  if (!folder.Ok()) return Log_Failure(file, folder.Why());
+  const int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  bool created = true;
+  int fd = ::openat(folder.Value().Get(), Update_Log_Name, flags | O_CREAT | O_EXCL, Log_File_Mode);
+  if (fd < 0 && errno == EEXIST) {
+    created = false;
+    fd = ::openat(folder.Value().Get(), Update_Log_Name, flags);
+  }
+  if (fd < 0) {
+    const int err = errno;
+    struct stat named{};
+    if (err == EACCES && ::fstatat(folder.Value().Get(), Update_Log_Name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_uid != ::geteuid())
+      return Log_Failure(file, Message(Msg_Owned_By_Other, {std::to_string(named.st_uid)}));
+    return Log_Failure(file, err == ELOOP ? Message(Msg_Is_Symlink) : System_Reason(err));
+  }
   struct Closer {
     int Fd;
     ~Closer() { ::close(Fd); }
@@ -90,6 +110,13 @@ Result<> Append(const std::string& dir_project, const std::string& text, bool en
   if (::fstat(fd, &st) != 0) return Log_Failure(file, System_Reason(errno));
   if (!S_ISREG(st.st_mode)) return Log_Failure(file, Not_Regular_Why(st.st_mode));
   if (st.st_nlink != 1) return Log_Failure(file, Message(Msg_Has_Links, {std::to_string(st.st_nlink)}));
+  // Each line speaks for the user who wrote it: only the record's owner adds to it,
+  // and nobody else can write it, whatever the umask.
+  if (created) {
+    if (::fchmod(fd, Log_File_Mode) != 0) return Log_Failure(file, System_Reason(errno));
+  } else if (st.st_uid != ::geteuid()) {
+    return Log_Failure(file, Message(Msg_Owned_By_Other, {std::to_string(st.st_uid)}));
+  }
   std::string out;
   if (st.st_size == 0) {
     out = std::string(Bom) + Header;

@@ -86,7 +86,7 @@ void TFOpenConf::Set_Lang() {
 }
 
 void TFOpenConf::Load_Existing_Configuration() {
-  const Result<std::vector<std::string>> listed = List_Configurations(Comon.Dir_Projects);
+  const Result<std::vector<std::string>> listed = List_Configurations(Comon.Dir_Projects, &Refused);
   Listing_Error = Text_Of(listed);
   SL = listed.Value_Or({});
 }
@@ -101,6 +101,12 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   ListBox1->clear();
   // Shown with a replacement character where a name is not UTF-8; opened by its own bytes.
   for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(name));
+  // Shown so that nobody wonders where they went, and never chosen.
+  for (const Refused_Configuration& r : Refused) {
+    auto* item = new QListWidgetItem(
+        QString::fromStdString(Text_Of(Message(Msg_Refused_In_List, {Message::Verbatim(r.Name), r.Why}))), ListBox1);
+    item->setFlags(Qt::NoItemFlags);
+  }
   Name_Conf.clear();
   // An empty list would say "no configurations"; a PROJECTS that cannot be read says why, once the dialog is up.
   if (!Listing_Error.empty())

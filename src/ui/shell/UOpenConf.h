@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/common/Lazy_Dialog.h"
+#include "core/program/Projects.h"
 
 class QLabel;
 class QListWidget;
@@ -20,6 +21,8 @@ class TFOpenConf : public Lazy_Dialog {
   int Search_Open_Conf(const std::string& name) const;
 
   std::vector<std::string> SL;
+  // Names in PROJECTS that are refused (a link): listed after SL, never opened.
+  std::vector<Refused_Configuration> Refused;
   std::string Listing_Error;  // PROJECTS could not be read: the message naming it
   std::string Name_Conf;  // the name OK opens
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+
+#include "core/system/Paths.h"
+#include "core/text/Result.h"
+
+// A folder that other users may write in (a team's PROJECTS) is guarded: every
+// folder below it is reached one name at a time from the guarded folder's own
+// descriptor, and none of those names is followed (a symbolic link, on Windows
+// any reparse point, is refused), so no path below it can lead outside it, and
+// a folder swapped for a link between a check and its use changes nothing:
+// the files are opened, made and renamed relative to the descriptor checked.
+// The guarded folder itself is the user's choice and is taken as it is.
+void Guard_Folder(const std::string& root);
+
+// Whether Path lies below a guarded folder (itself not included): then its
+// own last name is never followed either.
+bool Is_Guarded(const Std_Path& path);
+
+#ifndef _WIN32
+// A folder held open for the *at calls; closed with the object.
+class Folder_Fd {
+ public:
+  explicit Folder_Fd(int fd = -1) : Fd_(fd) {}
+  ~Folder_Fd();
+  Folder_Fd(Folder_Fd&& other) noexcept : Fd_(other.Fd_) { other.Fd_ = -1; }
+  Folder_Fd& operator=(Folder_Fd&& other) noexcept;
+  Folder_Fd(const Folder_Fd&) = delete;
+  Folder_Fd& operator=(const Folder_Fd&) = delete;
+  int Get() const { return Fd_; }
+
+ private:
+  int Fd_;
+};
+
+// Folder open as a descriptor: below a guarded folder walked without following
+// a name, elsewhere opened as the system finds it. A failure names the folder
+// that was refused or could not be opened, and why ("it is a symbolic link");
+// a folder that is not there is Is_Missing (the system's code ENOENT).
+Result<Folder_Fd> Open_Folder(const Std_Path& folder);
+
+// The flag a file's own name is opened with in Folder: O_NOFOLLOW below a
+// guarded folder, none elsewhere.
+int No_Follow_Flag(const Std_Path& file);
+#endif
+
+// Why the folder Path (a configuration's, its bin) is no folder of its own
+// below a guarded one: a link or reparse point, a file, or a real path that
+// leads elsewhere. Empty when it is one, or is not there.
+Message Folder_Refusal(const Std_Path& path);
+
+// Makes the folder Folder (its parent must be there) unless it is there as a
+// folder; never follows it: a link in its place is refused, named (838).
+Result<> Make_Checked_Folder(const Std_Path& folder);
+
+// Renames the folder From (a name in From_Folder) to To (a name in To_Folder),
+// each folder opened as checked, and makes it durable. Neither name is
+// followed: a From that is a link is refused (838), a To that is there in any
+// form (a link that leads nowhere too) is Refused with Msg_Name_Exists, or 838
+// for a link. Other failures name From_Folder and the system's reason.
+Result<> Move_Folder(const Std_Path& from_folder, const std::string& from, const Std_Path& to_folder,
+                     const std::string& to);
