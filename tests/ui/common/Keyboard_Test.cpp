@@ -58,20 +58,23 @@ void Tab_To(const char* name, int limit = 40) {
 }
 
 struct Keyboard : Ui_Fixture {
-  // Starts a step of the main window with the keyboard and answers its window with Keys.
-  static void Step(const char* button, QWidget* window, const std::function<void()>& keys) {
-    Answer_Modal(window, keys, [button] {
+  // Starts a step of the main window with the keyboard (Enter, or the number
+  // pad's Enter) and answers its window with Keys.
+  static void Step(const char* button, QWidget* window, const std::function<void()>& keys, bool keypad = false) {
+    Answer_Modal(window, keys, [button, keypad] {
       FTesselleFirmWare->activateWindow();
       auto* b = FTesselleFirmWare->findChild<QWidget*>(button);
       b->setFocus();
-      QTest::keyClick(b, Qt::Key_Return);
+      if (keypad) QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+      else QTest::keyClick(b, Qt::Key_Return);
     });
   }
 };
 
 // Every workflow with key presses only: a new configuration, its parameters,
 // its DALI devices with the maps export, opening another one, a language
-// change in the options, and the About box.
+// change in the options, and the About box. The number pad's Enter does what
+// Enter does, on step buttons and OK buttons alike.
 TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   std::filesystem::create_directories(To_Path(Dir.File("LANGUAGE")));
   std::filesystem::copy_file(To_Path(Join_Path(CX_SHIPPED_LANGUAGES, "Italiano.lng")),
@@ -90,15 +93,15 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   Step("Btn_Prm_Gen", FParGen, [] {
     // The first field has the focus, its text selected: typing replaces it, Enter is OK.
     QTest::keyClicks(Focused(), "7");
-    Press(Qt::Key_Enter);  // the keypad's Enter too
-  });
+    Press(Qt::Key_Enter, Qt::KeypadModifier);
+  }, true);
   EXPECT_NE(Read_File(Comon.File_ParGen).find("<DNETS_ID_DEV>7</DNETS_ID_DEV>"), std::string::npos);
 
   Messages_Seen.File_Names = {QString::fromStdString(Dir.File("hall1-map.csv"))};
   Step("Btn_DALI_Access", FDALI_Access, [] {
     Press(Qt::Key_Space);  // device 0: the grid has the focus on opening
     Tab_To("Btn_DALI_Maps", 5);
-    Press(Qt::Key_Return);
+    Press(Qt::Key_Enter, Qt::KeypadModifier);
     Tab_To("Btn_OK", 5);
     Press(Qt::Key_Return);
   });
@@ -108,8 +111,9 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
   Step("Btn_New", FNew_Project, [] {
     QTest::keyClicks(Focused(), "Hall 2");
     Tab_To("Btn_OK");
-    Press(Qt::Key_Return);
-  });
+    Press(Qt::Key_Enter, Qt::KeypadModifier);
+  }, true);
+  ASSERT_EQ(Comon.Name_Project, "Hall 2");
   Step("Btn_Open", FOpenConf, [] {
     Tab_To("ListBox1");
     Press(Qt::Key_Home);
@@ -122,11 +126,11 @@ TEST_F(Keyboard, EveryWorkflowWithKeyPressesOnly) {
     Tab_To("L_L1");  // the languages of the LANGUAGE folder: Italiano
     Press(Qt::Key_Space);
     Tab_To("Btn_OK");
-    Press(Qt::Key_Return);
+    Press(Qt::Key_Enter, Qt::KeypadModifier);
   });
   EXPECT_EQ(Comon.Language, "Italiano");
 
-  Step("Btn_Info", FAbout, [] { Press(Qt::Key_Return); });
+  Step("Btn_Info", FAbout, [] { Press(Qt::Key_Enter, Qt::KeypadModifier); }, true);
 }
 
 // Every editor opens with the focus in its first field, the second time too,
