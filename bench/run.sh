@@ -15,9 +15,9 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 if [ "$quick" = 1 ]; then
-  startup_pairs=20 cli_pairs=30 apply_pairs=4 runs=2
+  startup_pairs=20 cli_pairs=30 apply_pairs=4 growth_pairs=2 runs=2
 else
-  startup_pairs=200 cli_pairs=300 apply_pairs=30 runs=5
+  startup_pairs=200 cli_pairs=300 apply_pairs=30 growth_pairs=10 runs=5
 fi
 
 tools/deps.sh test
@@ -156,40 +156,55 @@ row "  peak memory of plan apply, 1,000 rows" "$("$spawn" 1 --single --setup-a "
   "$mem/plan1000.csv" | awk '{print $2}') kB" "" "" "" "(recorded)" ""
 
 # Growth: the time per item with 20,000 against the time per item with 1,000,
-# in memory (folders of 1,000 and 20,000 configurations made by the plans).
-per_item_row() {  # LABEL US_1000 US_20000 ITEMS_1000 ITEMS_20000
-  local r
-  r=$(awk -v a="$2" -v b="$3" -v n="$4" -v m="$5" 'BEGIN {printf "%.2f", (b / m) / (a / n)}')
-  row "$1" "$3 us" "$2 us" "$r" "" "<= 1.5" "$(ok_if "$r" 1.5)"
+# in memory (folders of 1,000 and 20,000 configurations made by the plans):
+# alternating pairs of the large run (A) and the small one (B), each pair's
+# ratio scaled by the items' ratio.
+#   growth_row LABEL ITEMS_A ITEMS_B TARGET [spawner options] -- A... -- B...
+growth_row() {
+  local label="$1" na="$2" nb="$3" target="$4" scale r
+  shift 4
+  read -r ta tb r q1 q3 _ < <("$spawn" "$growth_pairs" "$@" | bench/pairs.py)
+  scale=$(awk -v a="$na" -v b="$nb" 'BEGIN {print b / a}')
+  r=$(awk -v r="$r" -v s="$scale" 'BEGIN {printf "%.2f", r * s}')
+  q1=$(awk -v r="$q1" -v s="$scale" 'BEGIN {printf "%.2f", r * s}')
+  q3=$(awk -v r="$q3" -v s="$scale" 'BEGIN {printf "%.2f", r * s}')
+  row "$label" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "<= $target" "$(ok_if "$r" "$target")"
 }
-apply_1k=$(median_us "rm -rf '$mem/g1000'" "$cli" --root "$mem/g1000" plan apply "$mem/plan1000.csv")
-apply_20k=$(median_us "rm -rf '$mem/g20000'" "$cli" --root "$mem/g20000" plan apply "$mem/plan20000.csv")
-per_item_row "growth: plan apply, per row at 20,000 vs 1,000" "$apply_1k" "$apply_20k" 1000 20000
+growth_row "growth: plan apply, per row at 20,000 vs 1,000" 20000 1000 1.5 \
+  --setup-a "rm -rf '$mem/g20000'" --setup-b "rm -rf '$mem/g1000'" -- \
+  "$cli" --root "$mem/g20000" plan apply "$mem/plan20000.csv" -- "$cli" --root "$mem/g1000" plan apply "$mem/plan1000.csv"
 "$cli" --root "$mem/g1000" plan apply "$mem/plan1000.csv" >/dev/null
 "$cli" --root "$mem/g20000" plan apply "$mem/plan20000.csv" >/dev/null
-for n in 1000 20000; do
-  declare "dry_$n=$(median_us true "$cli" --root "$mem/g$n" plan apply "$mem/changed$n.csv" --dry-run)"
-  declare "list_$n=$(median_us true "$cli" --root "$mem/g$n" list)"
-  declare "export_$n=$(median_us true "$cli" --root "$mem/g$n" plan export)"
-  mapfile -t names < <(awk -F, 'NR > 1 {print $1}' "$mem/plan$n.csv")
-  declare "report_$n=$(median_us true "$cli" --root "$mem/g$n" report "${names[@]}")"
-done
-per_item_row "growth: plan apply --dry-run, per row" "$dry_1000" "$dry_20000" 1000 20000
-per_item_row "growth: list, per configuration" "$list_1000" "$list_20000" 1000 20000
-per_item_row "growth: plan export, per configuration" "$export_1000" "$export_20000" 1000 20000
-per_item_row "growth: report, per configuration" "$report_1000" "$report_20000" 1000 20000
+growth_row "growth: plan apply --dry-run, per row" 20000 1000 1.5 -- \
+  "$cli" --root "$mem/g20000" plan apply "$mem/changed20000.csv" --dry-run -- \
+  "$cli" --root "$mem/g1000" plan apply "$mem/changed1000.csv" --dry-run
+growth_row "growth: list, per configuration" 20000 1000 1.5 -- \
+  "$cli" --root "$mem/g20000" list -- "$cli" --root "$mem/g1000" list
+growth_row "growth: plan export, per configuration" 20000 1000 1.5 -- \
+  "$cli" --root "$mem/g20000" plan export -- "$cli" --root "$mem/g1000" plan export
+mapfile -t names_1000 < <(awk -F, 'NR > 1 {print $1}' "$mem/plan1000.csv")
+mapfile -t names_20000 < <(awk -F, 'NR > 1 {print $1}' "$mem/plan20000.csv")
+growth_row "growth: report, per configuration" 20000 1000 1.5 -- \
+  "$cli" --root "$mem/g20000" report "${names_20000[@]}" -- "$cli" --root "$mem/g1000" report "${names_1000[@]}"
 # One configuration more: from an image, and new, into folders of 1, 1,000 and 20,000.
 mkdir -p "$mem/g1"
 "$cli" --root "$mem/g1" new Site 2>/dev/null >/dev/null || true
 image="$mem/g1000/PROJECTS/Site 00001/bin/bank.bin"
-for n in 1 1000 20000; do
-  declare "import_$n=$(median_us "rm -rf '$mem/g$n/PROJECTS/Imported'" "$cli" --root "$mem/g$n" import "$image" Imported)"
-  declare "new_$n=$(median_us "rm -rf '$mem/g$n/PROJECTS/Fresh'" "$cli" --root "$mem/g$n" new Fresh)"
+for what in import new; do
+  for small in 1000 1; do
+    if [ "$what" = import ]; then
+      a=("$cli" --root "$mem/g20000" import "$image" Imported); b=("$cli" --root "$mem/g$small" import "$image" Imported)
+      gone=Imported
+    else
+      a=("$cli" --root "$mem/g20000" new Fresh); b=("$cli" --root "$mem/g$small" new Fresh)
+      gone=Fresh
+    fi
+    if [ "$small" = 1000 ]; then label="growth: $what into 20,000 vs into 1,000" target=1.5
+    else label="$what into 20,000 vs into a folder of one" target=2.0; fi
+    growth_row "$label" 1 1 "$target" \
+      --setup-a "rm -rf '$mem/g20000/PROJECTS/$gone'" --setup-b "rm -rf '$mem/g$small/PROJECTS/$gone'" -- "${a[@]}" -- "${b[@]}"
+  done
 done
-per_item_row "growth: import into 20,000 vs into 1,000" "$import_1000" "$import_20000" 1 1
-per_item_row "growth: new into 20,000 vs into 1,000" "$new_1000" "$new_20000" 1 1
-r=$(ratio "$import_20000" "$import_1"); row "import into 20,000 vs into a folder of one" "$import_20000 us" "$import_1 us" "$r" "" "<= 2.0" "$(ok_if "$r" 2.0)"
-r=$(ratio "$new_20000" "$new_1"); row "new into 20,000 vs into a folder of one" "$new_20000 us" "$new_1 us" "$r" "" "<= 2.0" "$(ok_if "$r" 2.0)"
 
 # The Windows download, where tools/windows/build.sh --gui has built it.
 exe=build-windows-gui/cx40215.exe
