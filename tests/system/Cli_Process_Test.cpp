@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/system/Paths.h"
+#include "core/update/Ethernet_Update.h"
 #include "core/program/Projects.h"
 #include "support/Temp_Dir.h"
 #include "support/Wait_Until.h"
@@ -226,6 +227,7 @@ TEST_F(Cli_Process, ARelativeRootIsHandedOnAsAnAbsolutePath) {
   std::filesystem::create_directory(To_Path(Out.File("p1")));
   ASSERT_EQ(std::system((in_out + "new P >/dev/null 2>&1").c_str()), 0);
   Write_File(Join_Path(Join_Path(Out.File("p1"), "MASTER"), "Img40215.sim"), "the device's firmware");
+  Write_File(Update_Tool_Path(Out.File("p1")), "#!/bin/sh\n");
   std::system((in_out + "update P --ip 127.0.0.1 >/dev/null 2>&1 </dev/null").c_str());
   const std::string params = Read_File(Join_Path(Join_Path(Out.Path(), "p1"), "Ethernet_Update.xml"));
   ASSERT_FALSE(params.empty()) << "the echo test passed, so the parameter file must be there";

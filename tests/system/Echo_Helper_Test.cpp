@@ -6,6 +6,7 @@
 
 #include "core/system/Icmp_Echo.h"
 #include "core/system/Paths.h"
+#include "core/update/Ethernet_Update.h"
 #include "core/lang/Message_Text.h"
 #include "support/Net_Namespace.h"
 #include "support/Temp_Dir.h"
@@ -118,6 +119,7 @@ TEST(Echo_Helper, OrdinaryUserReachesTheDeviceThroughTheHelper) {
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(r.Out, Message_Text(Msg_Echo_Way_Helper, {helper}) + "\n");
   ASSERT_EQ(Run_Command(tool + "new P", out).Status, 0);
+  Write_File(Update_Tool_Path(root.Path()), "#!/bin/sh\n");
   r = Run_Command(tool + "update P --ip 127.0.0.1 --option 2", out);
   EXPECT_NE(r.Out.find("device answered\n"), std::string::npos) << r.Out;
 

@@ -41,6 +41,7 @@ TEST(Icmp_Echo, SilentDeviceInANamespaceIsNotFound) {
   Temp_Dir out;
   const std::string cli = std::string("\"") + CX_CLI_PATH + "\" --root \"" + root.Path() + "\"";
   ASSERT_EQ(std::system((cli + " new P >/dev/null").c_str()), 0);
+  Write_File(Update_Tool_Path(root.Path()), "#!/bin/sh\n");
   const int status =
       std::system((ns.Exec() + cli + " update P --ip 127.0.0.1 --option 2 >/dev/null 2>\"" + out.File("err") + "\"").c_str());
   ASSERT_TRUE(WIFEXITED(status));

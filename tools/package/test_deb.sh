@@ -135,6 +135,8 @@ mkdir -p "$work/bare"
 cp /usr/libexec/cx40215/cx40215-cli "$work/bare/"
 hint_given() {
   as_user timeout 30 "$work/bare/cx40215-cli" --root "$home/bare" new X >/dev/null 2>&1 || return 1
+  # A tool to hand over to, so that the update comes as far as the echo test.
+  as_user sh -c 'printf "#!/bin/sh\n" > "$1/Ethernet_Update"' sh "$home/bare" || return 1
   ! as_user timeout 60 "$work/bare/cx40215-cli" --root "$home/bare" update X --ip 127.0.0.1 --option 2 > "$work/bare.log" 2>&1 &&
     grep -qF "setcap cap_net_raw+p \"$work/bare/cx40215-echo\"" "$work/bare.log" &&
     grep -qF 'net.ipv4.ping_group_range' "$work/bare.log"

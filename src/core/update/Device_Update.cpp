@@ -32,6 +32,7 @@ Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Up
     if (const Message why = Why_Unreadable(firmware); !why.Empty())
       return Result<>::Failure(Message(Msg_Firmware_Unusable, {firmware, why, request.Dir_Master}), Failure_Kind::Refused);
   }
+  if (Result<> tool = Check_Update_Tool_Present(request.Dir_Exe, request.Dir_Program); !tool.Ok()) return tool;
   // The address of another configuration's converter: maybe not the converter meant.
   const auto target = Parse_IPv4(Request_Address(request));
   if (target && *target != *Parse_IPv4(Default_IP_Address) && !request.Dir_Projects.empty()) {

@@ -160,6 +160,20 @@ Result<Program_File> Place_Update_Tool(const std::string& dir_exe, const std::st
 #endif
 }
 
+Result<> Check_Update_Tool_Present(const std::string& dir_exe, const std::string& dir_program) {
+  const auto there = [](const std::string& file) {
+    bool exists = false;
+    (void)Not_A_Regular_File(To_Path(file), &exists);
+    return exists;
+  };
+  const std::string here = Update_Tool_Path(dir_exe);
+  const bool installed = !dir_program.empty() && dir_program != dir_exe;
+  if (there(here) || (installed && there(Update_Tool_Path(dir_program)))) return Result<>::Success();
+  return Result<>::Failure(installed ? Message(Msg_No_Update_Tool_Installed, {here, dir_exe, dir_program})
+                                     : Message(Msg_No_Update_Tool, {here, dir_exe}),
+                           Failure_Kind::Failed);
+}
+
 Tool_Run Run_Update_Tool(const Program_File& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {
   Child_Process process;
   Result<> started = process.Start(tool);

@@ -41,6 +41,10 @@ std::string Update_Tool_Path(const std::string& dir_exe);
 // and renamed into place; what is returned is that very file, held open, checked
 // to be this user's alone. Or why there is none.
 Result<Program_File> Place_Update_Tool(const std::string& dir_exe, const std::string& dir_program);
+// Before the echo test: a failure naming the tool, where it comes from and
+// where it goes, when there is nothing in any place Place_Update_Tool takes it
+// from; success when something is there (what it is, is judged on placing it).
+Result<> Check_Update_Tool_Present(const std::string& dir_exe, const std::string& dir_program);
 // The largest update tool that is copied.
 constexpr size_t Update_Tool_File_Limit = 256u << 20;
 

@@ -22,6 +22,14 @@ TEST_F(Cli, UpdateRefusesBeforeTheStepsItWouldNeed) {
   EXPECT_EQ(Run("update P --ip 127.0.0.1 --option 0"), 1);
   EXPECT_NE(Stderr.find("Img40215.sim"), std::string::npos) << Stderr;
   EXPECT_EQ(Stdout.find("testing"), std::string::npos) << Stdout;
+  // No update tool: where it comes from and where it goes, before the echo test.
+  EXPECT_EQ(Run("update P --ip 127.0.0.1 --option 2"), 3);
+  EXPECT_EQ(Stderr, "The update tool \"" + Join_Path(Root.Path(), "Ethernet_Update") +
+                        "\" is not there. It does not come with this program: the converter's maker supplies it with "
+                        "the converter (on the download page or the installation media). Put it into the folder \"" +
+                        Root.Path() + "\"; the README's section \"The update tool and the firmware image\" says more.\n");
+  EXPECT_EQ(Stdout.find("testing"), std::string::npos) << Stdout;
+  EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Ethernet_Update.xml")));
 }
 #endif
 
@@ -64,9 +72,6 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
 
   EXPECT_EQ(Run("update P --ip 300.1.1.1"), 1);
   EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\nByte 1 of the address, \"300\", is no number from 0 to 255.\n");
-  std::filesystem::remove(To_Path(tool));
-  EXPECT_EQ(Run("update P --ip 127.0.0.1"), 3);
-  EXPECT_NE(Stderr.find(tool), std::string::npos) << Stderr;
 }
 #endif
 

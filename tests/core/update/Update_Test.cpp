@@ -157,26 +157,34 @@ TEST(Ethernet_Update_File, WrittenTwiceHoldsOneRoot) {
 // The whole hand-over as the window and the command-line tool run it: where it
 // stops, what it says, and what it leaves behind.
 TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
+  enum Setting { Usual, No_Parameter_File, No_Tool, Installed_In_A_Shared_Folder };
   struct Case {
     const char* Name;
     int Answers;
     bool Echo_Fails;
     const char* Part4;
-    bool Folder_Missing;
+    Setting Set;
     Update_Step Reached;
     bool Refused, Silent;
-    const char* Said;  // in what the refusal says
+    const char* Said;  // in what the refusal says; for a refusal before the echo test, how it starts
     bool Tool_Ran;
-    bool Installed_In_A_Shared_Folder = false;  // an installed copy whose data folder others may write
   };
+  const std::string no_tool = "The update tool \"%1\" is not there. It does not come with this program: the converter's "
+                              "maker supplies it with the converter (on the download page or the installation media). Put "
+                              "it into the folder \"%2\"; the README's section \"The update tool and the firmware "
+                              "image\" says more.";
   const Case cases[] = {
-      {"device answers", 1000, false, "7", false, Update_Step::Update_Tool, false, false, "", true},
-      {"silent device", 0, false, "7", false, Update_Step::Echo_Test, true, true, "Device Not Found!", false},
-      {"no socket", 0, true, "7", false, Update_Step::Echo_Test, true, false, "\nno socket", false},
-      {"bad address", 1000, false, "700", false, Update_Step::Echo_Test, true, false, "Byte 4 of the address", false},  // the byte at fault
-      {"no folder for the file", 1000, false, "7", true, Update_Step::Parameter_File, false, false, "", false},
+      {"device answers", 1000, false, "7", Usual, Update_Step::Update_Tool, false, false, "", true},
+      {"silent device", 0, false, "7", Usual, Update_Step::Echo_Test, true, true, "Device Not Found!", false},
+      {"no socket", 0, true, "7", Usual, Update_Step::Echo_Test, true, false, "\nno socket", false},
+      {"bad address", 1000, false, "700", Usual, Update_Step::Echo_Test, true, false, "Byte 4 of the address", false},  // the byte at fault
+      {"no parameter file", 1000, false, "7", No_Parameter_File, Update_Step::Parameter_File, false, false, "", false},
+      // Nothing to start: said before the device is tested, with where the tool comes from and goes.
+      {"no update tool", 1000, false, "7", No_Tool, Update_Step::Checks, false, false, no_tool.c_str(), false},
 #ifndef _WIN32
-      {"shared data folder", 1000, false, "7", false, Update_Step::Checks, false, false, "", false, true},
+      {"shared data folder", 1000, false, "7", Installed_In_A_Shared_Folder, Update_Step::Checks, false, false,
+       "The update tool is not started: another user could change the folder \"%2\" (other users may write in it).",
+       false},
 #endif
   };
   for (const Case& c : cases) {
@@ -189,8 +197,10 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     for (int i = 0; i < 4; ++i) request.IP_Parts[i] = parts[i];
     request.Option = Update_Configuration;
     request.Read_Back = false;
-    request.Dir_Exe = c.Folder_Missing ? Join_Path(dir.Path(), "missing") : dir.Path();
-    if (c.Installed_In_A_Shared_Folder) {
+    request.Dir_Exe = dir.Path();
+    if (c.Set != No_Tool) Write_File(Update_Tool_Path(dir.Path()), "#!/bin/sh\n");
+    if (c.Set == No_Parameter_File) std::filesystem::create_directory(To_Path(Ethernet_Update_File(dir.Path())));
+    if (c.Set == Installed_In_A_Shared_Folder) {
       request.Dir_Program = Join_Path(dir.Path(), "program");
       std::filesystem::permissions(To_Path(dir.Path()), std::filesystem::perms::all);
     }
@@ -210,7 +220,9 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     EXPECT_EQ(out.Reached, c.Reached) << c.Name;
     EXPECT_EQ(out.Echo.Failed(), c.Refused) << c.Name;
     EXPECT_EQ(out.Device_Silent, c.Silent) << c.Name;
-    EXPECT_NE(Text_Of(out.Echo).find(c.Said), std::string::npos) << c.Name << ": " << Text_Of(out.Echo);
+    if (c.Reached != Update_Step::Checks) {
+      EXPECT_NE(Text_Of(out.Echo).find(c.Said), std::string::npos) << c.Name << ": " << Text_Of(out.Echo);
+    }
     EXPECT_EQ(!tool_run.empty(), c.Tool_Ran) << c.Name;
     if (c.Tool_Ran) {
       EXPECT_EQ(tool_run, Update_Tool_Path(dir.Path()) + " 1234");
@@ -224,11 +236,8 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
       ASSERT_TRUE(out.Tool.has_value()) << c.Name;
       EXPECT_TRUE(out.Tool->Started.Ok());
     } else if (c.Reached == Update_Step::Checks) {
-      EXPECT_EQ(Text_Of(out.Checked).rfind("The update tool is not started: another user could change the folder \"" +
-                                               dir.Path() + "\" (other users may write in it).",
-                                           0),
-                0u)
-          << Text_Of(out.Checked);
+      const std::string said = Fill_Placeholders(c.Said, {Update_Tool_Path(dir.Path()), dir.Path()});
+      EXPECT_EQ(Text_Of(out.Checked).rfind(said, 0), 0u) << c.Name << ": " << Text_Of(out.Checked);
       EXPECT_EQ(echo.Calls, 0) << c.Name;  // refused before the echo test
       EXPECT_FALSE(File_Exists(Ethernet_Update_File(dir.Path()))) << c.Name;
     } else if (c.Reached == Update_Step::Echo_Test) {

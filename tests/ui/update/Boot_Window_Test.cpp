@@ -199,6 +199,7 @@ TEST_F(Boot_Window, UpdateWithKeyPressesOnly) {
 }
 
 TEST_F(Boot_Window, FailuresStoreNothing) {
+  Tool("exit 0");
   FBoot->show();
   Device.Answers = false;
   Set_Address("127", "0", "0", "9");
@@ -280,12 +281,20 @@ TEST_F(Boot_Window, AnotherConfigurationsConverterIsAskedAbout) {
   EXPECT_EQ(Device.Calls, 2);
 }
 
-TEST_F(Boot_Window, MissingToolIsReportedByItsPath) {
+// No update tool: said before the echo test, with where the tool comes from and where it goes.
+TEST_F(Boot_Window, MissingToolIsRefusedBeforeTheEchoTest) {
   FBoot->show();
   Set_Address("127", "0", "0", "1");
   Click(FBoot, "Btn_Update");
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains(QString::fromStdString(Update_Tool_Path(Comon.Dir_Exe))));
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+            "The update tool \"" + Update_Tool_Path(Comon.Dir_Exe) +
+                "\" is not there. It does not come with this program: the converter's maker supplies it with the "
+                "converter (on the download page or the installation media). Put it into the folder \"" +
+                Comon.Dir_Exe + "\"; the README's section \"The update tool and the firmware image\" says more.");
+  EXPECT_EQ(Device.Calls, 0);
+  EXPECT_FALSE(File_Exists(Ethernet_Update_File(Comon.Dir_Exe)));
   EXPECT_TRUE(FBoot->isVisible());
 }
 
