@@ -112,13 +112,18 @@ void Set_Dialog_Frame(QWidget* dialog, const char* name) {
 }
 
 void Mark_Label_Focus(QLabel* label, bool focused) {
+  // The text's own colour (black, or a link's blue) comes back on focus-out. It
+  // is kept while the label is marked: a second focus-in (the window activated
+  // again) must not take the highlighted colour for the label's own.
+  const char* own = "cx_text_colour";
+  const bool marked = label->property(own).isValid();
+  if (focused == marked) return;
   QPalette pal = label->palette();
   const QPalette program = Program_Palette();
   pal.setColor(QPalette::Window, focused ? program.color(QPalette::Highlight) : Window_Background());
-  // The text's own colour (black, or a link's blue) comes back on focus-out.
-  if (focused) label->setProperty("cx_text_colour", pal.color(QPalette::WindowText));
-  pal.setColor(QPalette::WindowText, focused ? program.color(QPalette::HighlightedText)
-                                             : label->property("cx_text_colour").value<QColor>());
+  if (focused) label->setProperty(own, pal.color(QPalette::WindowText));
+  pal.setColor(QPalette::WindowText, focused ? program.color(QPalette::HighlightedText) : label->property(own).value<QColor>());
+  if (!focused) label->setProperty(own, QVariant());
   label->setPalette(pal);
   label->setAutoFillBackground(focused);
 }

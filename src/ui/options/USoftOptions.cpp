@@ -332,14 +332,8 @@ bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::FocusIn:
       case QEvent::FocusOut:
-        if (watched == L_L[k]) {
-          Mark_Label_Focus(L_L[k], event->type() == QEvent::FocusIn);
-          // The item a screen reader follows, now that it takes the focus.
-          if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
-            QAccessibleEvent focus(L_L[k], QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-          }
-        }
+        // The toolkit tells a screen reader of the focus itself, once a move.
+        if (watched == L_L[k]) Mark_Label_Focus(L_L[k], event->type() == QEvent::FocusIn);
         break;
       default:
         break;

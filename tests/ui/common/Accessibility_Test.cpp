@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -133,10 +135,11 @@ TEST_F(Accessibility, LanguageEntriesAreHeardWhereTheFocusIs) {
   QAccessible::installUpdateHandler(before);
   QAccessible::setActive(false);
   ASSERT_EQ(QApplication::focusWidget(), entry);
-  // Where the platform reports to a screen reader (not the offscreen one of these tests), the move is reported.
+  // Where the platform reports to a screen reader (not the offscreen one of these tests), the move is reported, once.
   if (reported) {
     ASSERT_FALSE(Focused_Objects.empty());
     EXPECT_EQ(Focused_Objects.back(), entry);
+    EXPECT_EQ(std::count(Focused_Objects.begin(), Focused_Objects.end(), entry), 1);
   }
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
   ASSERT_NE(a, nullptr);
@@ -145,6 +148,31 @@ TEST_F(Accessibility, LanguageEntriesAreHeardWhereTheFocusIs) {
   EXPECT_TRUE(a->state().focusable);
   EXPECT_TRUE(a->state().focused);
   EXPECT_TRUE(a->state().selected);  // the language in use
+  FSoftOptions->hide();
+}
+
+// A language marks its focus as a selection is marked, and gets its own colour
+// back when the focus leaves, also after a second focus-in without a focus-out
+// between (the window activated again): never white on the light background.
+TEST_F(Accessibility, ALanguageKeepsItsColourOnceTheFocusLeaves) {
+  Start_In("Italiano");
+  FSoftOptions->show();
+  FSoftOptions->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(FSoftOptions));
+  auto* entry = FSoftOptions->findChild<QLabel*>("L_L1");
+  auto* ok = FSoftOptions->findChild<QWidget*>("Btn_OK");
+  ok->setFocus(Qt::TabFocusReason);  // the window opens with the focus on the first language
+  const QColor own = entry->palette().color(QPalette::WindowText);
+  entry->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(entry->hasFocus());
+  EXPECT_NE(entry->palette().color(QPalette::WindowText), own);  // marked
+  QFocusEvent again(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(entry, &again);
+  ok->setFocus(Qt::TabFocusReason);
+  ASSERT_FALSE(entry->hasFocus());
+  EXPECT_EQ(entry->palette().color(QPalette::WindowText), own);
+  EXPECT_FALSE(entry->autoFillBackground());
+  EXPECT_GE(Contrast(entry->palette().color(QPalette::WindowText), entry->palette().color(QPalette::Window)), 4.5);
   FSoftOptions->hide();
 }
 
