@@ -83,6 +83,8 @@ class Plan_Apply_Command : public Command {
     }
     const int status = Print_Applied(targets, done);
     if (status != Exit_Done) return status;
+    // The maps files' numbers are not the short addresses the sheet's DALI column gives.
+    if (!Maps_Dir_.empty()) std::cerr << Text_Of(Message(Msg_Note_Line, {Message(Msg_Maps_Numbering)})) << "\n";
     // Only once every row went through: what the sheet does not name goes out of the listing.
     for (const std::string& name : missing) {
       const Result<std::string> moved = Remove_Configuration(c.St, name);

@@ -221,7 +221,7 @@ const Default_Text Default_Texts[] = {
     {1012, "Unknown element in \"%1\": expected ELEMENT=TEXT with an element of ParGen.xml (set --help lists them)"},
     {1013, "Unknown element in \"%1\": did you mean %2?"},
     {1014, "%1 cannot be set: it follows from the device and the DALI selection"},
-    {1015, "The file numbers the devices 1 to 64, each its short address plus one: device 0 is written as 1, device 63 as 64."},
+    {1015, "A DALI maps file numbers the devices 1 to 64, each its short address plus one: device 0 is written as 1, device 63 as 64."},
     {1016, "The DALI maps are written to %1."},
     {1252, " DeviceNet Slave "},
     {1253, "ID Device"},

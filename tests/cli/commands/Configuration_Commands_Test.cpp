@@ -128,7 +128,7 @@ TEST_F(Cli, MapsKeepsAnExistingFileUnlessForced) {
   ASSERT_EQ(Run("maps P \"" + file + "\""), 0) << Stderr;
   // The file's numbers are not the short addresses: said where it is written.
   EXPECT_EQ(Stdout, file + ".csv\n");
-  EXPECT_EQ(Stderr, "note: The file numbers the devices 1 to 64, each its short address plus one: device 0 is written "
+  EXPECT_EQ(Stderr, "note: A DALI maps file numbers the devices 1 to 64, each its short address plus one: device 0 is written "
                     "as 1, device 63 as 64.\n");
   const std::string csv = Read_File(file + ".csv");
   EXPECT_NE(csv.find("\r\n10; 16; 17; 18; 19; 20; 21; 22, 23;\r\n"), std::string::npos) << csv;

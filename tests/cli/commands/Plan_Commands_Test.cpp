@@ -28,6 +28,7 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
   EXPECT_NE(Stdout.find("Hall 1                   created   10.0.0.11       5    5       40"), std::string::npos) << Stdout;
   EXPECT_EQ(Read_File(Project("Hall 1", Join_Path("bin", "bank.bin"))).size(), 2214u);
   EXPECT_TRUE(File_Exists(Join_Path(Out.File("maps"), "Hall; 2.csv")));
+  EXPECT_NE(Stderr.find("note: A DALI maps file numbers the devices 1 to 64"), std::string::npos) << Stderr;
   ASSERT_EQ(Run("show \"Hall; 2\""), 0);
   EXPECT_NE(Stdout.find("MTCPs_EN_GAT=1\nMTCPs_GAT1=10\n"), std::string::npos) << Stdout;
 
@@ -136,7 +137,9 @@ TEST_F(Cli, SiteSheetOverMonths) {
   const std::string sheet = Out.File("site.csv");
   Write_File(sheet, "Name;Node;Kommentar\r\nHalle 2;5;by the door\r\nHalle 10;6;\r\nGr\xC3\xB6\xC3\x9F" "e;7;\r\n");
   ASSERT_EQ(Run("plan apply \"" + sheet + "\" --maps \"" + Out.File(Join_Path("new", "maps")) + "\""), 0) << Stderr;
-  EXPECT_EQ(Stderr, "note: the column \"Kommentar\" is none of the plan's and is left as it is\n");
+  EXPECT_EQ(Stderr, "note: the column \"Kommentar\" is none of the plan's and is left as it is\nnote: A DALI maps file "
+                    "numbers the devices 1 to 64, each its short address plus one: device 0 is written as 1, device 63 "
+                    "as 64.\n");
   EXPECT_TRUE(File_Exists(Join_Path(Out.File(Join_Path("new", "maps")), "Halle 2.csv")));
   // The table keeps its columns where a name holds letters of more than one byte.
   const size_t umlaut = Stdout.find("Gr\xC3\xB6\xC3\x9F" "e"), plain = Stdout.find("Halle 2 ");

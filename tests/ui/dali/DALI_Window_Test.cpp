@@ -178,10 +178,10 @@ TEST_F(DALI_Window, MapsExportTheGridAsItStands) {
   // The file's first column is the grid's row, not the short address the grid shows: said.
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);
-  EXPECT_EQ(Messages_Seen.Shown[0].Text, QString::fromStdString("The DALI maps are written to " + chosen +
-                                                                 ".csv.\nThe file numbers the devices 1 to 64, each its "
-                                                                 "short address plus one: device 0 is written as 1, "
-                                                                 "device 63 as 64."));
+  EXPECT_EQ(Messages_Seen.Shown[0].Text,
+            QString::fromStdString("The DALI maps are written to " + chosen +
+                                   ".csv.\nA DALI maps file numbers the devices 1 to 64, each its short address plus one: "
+                                   "device 0 is written as 1, device 63 as 64."));
   Messages_Seen.Shown.clear();
 
   // An existing file: No and Cancel keep it, Yes replaces it.
