@@ -19,7 +19,7 @@
 #include "core/fleet/Plan.h"
 #include "core/image/Image_Builder.h"
 #include "core/lang/Message_Text.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/program/Data_Folder.h"
 #include "core/program/Settings.h"
 #include "core/program/Startup.h"
@@ -210,7 +210,7 @@ void Print_Json(const Json_Value& doc) {
 namespace {
 
 // The DeviceNet sizes follow from the device and the DALI selection.
-bool Settable(int field) { return field != Pg::DNETS_NB_IN && field != Pg::DNETS_NB_OUT; }
+bool Settable(int field) { return Parameter_Of(field).Settable; }
 
 // The element a mistyped name most probably means, or -1: the one element of a
 // sheet column named so ("Baudrate", "Node"), the one element that holds the

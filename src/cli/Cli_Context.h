@@ -11,7 +11,7 @@
 #include "core/dali/DALI_Access.h"
 #include "core/image/Image_Import.h"
 #include "core/image/Stated_Par_Gen.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/params/Par_Gen.h"
 #include "core/lang/Message_Text.h"
 #include "core/program/Projects.h"

@@ -74,8 +74,8 @@ class Diff_Command : public Command {
     for (const Configuration_Difference& d : differences) {
       const int field = Find_Par_Gen_Field(d.Name);
       const bool device = d.Name.rfind("DALI_ID_DEVICE_", 0) == 0 && d.Name.find('_', 15) == std::string::npos;
-      if ((device || field == Pg::DNETS_NB_OUT) && said(Plan_Column::DALI)) continue;
-      if (field >= 0 && field != Pg::DNETS_NB_OUT && said(Plan_Column_Of_Field(field))) continue;
+      if (device && said(Plan_Column::DALI)) continue;
+      if (field >= 0 && Plan_Column_Of_Field(field) != Plan_Column::Count && said(Plan_Column_Of_Field(field))) continue;
       std::cout << d.Name << ": " << Printable(d.A) << " -> " << Printable(d.B) << "\n";
     }
     return status;

@@ -7,6 +7,7 @@
 #include "cli/commands/Commands.h"
 #include "core/system/Paths.h"
 #include "core/fleet/Plan.h"
+#include "core/params/Parameter_Groups.h"
 #include "core/image/Image_Builder.h"
 #include "core/text/IPv4.h"
 #include "core/text/Str_Util.h"
@@ -160,7 +161,8 @@ class Plan_Apply_Command : public Command {
       const int devices = Count_Selected(t.Selection_After);
       char tail[96];
       std::snprintf(tail, sizeof tail, "%-9s %-15s %-4s %-7d %-4d 0x%08X", status,
-                    Dotted_Address(t.After, Pg::MTCPs_IP1).c_str(), t.After[Pg::DNETS_ID_DEV].c_str(), devices,
+                    Group_Cell(Group_Of_Column(Sheet_Column::IP), t.After).c_str(),
+                    Group_Cell(Group_Of_Column(Sheet_Column::Node), t.After).c_str(), devices,
                     DALI_Output_Size(devices), done[i].Checksum);
       std::cout << Padded(Printable(t.Final_Name()), width) << " " << tail << "\n";
     }

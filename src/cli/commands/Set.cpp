@@ -5,7 +5,7 @@
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/image/Configuration_Addresses.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 
 namespace {
 

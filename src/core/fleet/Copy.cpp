@@ -16,7 +16,7 @@ Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Cha
     return Result<Par_Gen_Texts>::Failure_Of(stated.Status);
   // What is not changed stays as the file has it; the sizes follow from the rest.
   Par_Gen_Texts values = stated.Has_File ? stated.Stored : stated.Values;
-  values[Pg::DNETS_NB_OUT] = stated.Values[Pg::DNETS_NB_OUT];
+  Set_Output_Size(values, Count_Selected(stated.Selection));
   values = Par_Gen_As_Written(values);
   for (const auto& [field, text] : changes) values[field] = text;
   if (const Result<> checked = Check_Parameters(values); !checked.Ok()) {

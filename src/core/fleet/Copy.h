@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/text/Result.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/params/Par_Gen.h"
 #include "core/program/Comon_State.h"
 

@@ -3,45 +3,47 @@
 #include <algorithm>
 
 #include "core/fleet/Sheet.h"
+#include "core/params/Parameter_Groups.h"
 #include "core/text/Csv.h"
 #include "core/text/Entries.h"
 #include "core/text/Str_Util.h"
 
 namespace {
 
-const char* const Column_Names[Plan_Columns] = {"Name",     "IP",           "Mask",  "Gateway", "Node",
-                                                "Baudrate", "Console_Port", "DALI2", "DALI",    "Rename_To"};
-
 Result<Plan> Refused(Message why) { return Result<Plan>::Failure(std::move(why), Failure_Kind::Refused); }
 
 }  // namespace
 
-const char* Plan_Column_Name(Plan_Column column) { return Column_Names[static_cast<int>(column)]; }
-
 Sheet_Row Sheet_Row_Of(const std::string& name, const Par_Gen_Texts& v, const DALI_Selection& selection) {
   Sheet_Row cells;
   cells[static_cast<int>(Plan_Column::Name)] = name;
-  cells[static_cast<int>(Plan_Column::IP)] = Dotted_Address(v, Pg::MTCPs_IP1);
-  cells[static_cast<int>(Plan_Column::Mask)] = Dotted_Address(v, Pg::MTCPs_SUB1);
-  cells[static_cast<int>(Plan_Column::Gateway)] = Flag_On(v[Pg::MTCPs_EN_GAT]) ? Dotted_Address(v, Pg::MTCPs_GAT1) : "";
-  cells[static_cast<int>(Plan_Column::Node)] = v[Pg::DNETS_ID_DEV];
-  cells[static_cast<int>(Plan_Column::Baudrate)] = Baud_Rate_Name(v[Pg::DNETS_BAUDRATE]);
-  cells[static_cast<int>(Plan_Column::Console_Port)] = v[Pg::DALI_CONSOLE_PORT];
-  cells[static_cast<int>(Plan_Column::DALI2)] = v[Pg::DALI_ENABLE_DALI_2];
+  for (const Parameter_Group& g : Parameter_Groups())
+    if (g.Column != Sheet_Column::None) cells[static_cast<int>(Plan_Column_Of(g.Column))] = Group_Cell(g, v);
   // "3,10" would be a decimal number in many locales.
   cells[static_cast<int>(Plan_Column::DALI)] = Format_Selection(selection, ' ');
   return cells;
 }
 
+const char* Plan_Column_Name(Plan_Column column) {
+  switch (column) {
+    case Plan_Column::Name: return "Name";
+    case Plan_Column::DALI: return "DALI";
+    case Plan_Column::Rename_To: return "Rename_To";
+    case Plan_Column::Count: return "";
+    default: return Sheet_Column_Name(static_cast<Sheet_Column>(static_cast<int>(column)));
+  }
+}
+
+std::string Plan_Column_List() {
+  std::string list;
+  for (int k = 0; k < Plan_Columns; ++k) list += (k ? ", " : "") + std::string(Plan_Column_Name(static_cast<Plan_Column>(k)));
+  return list;
+}
+
 Plan_Column Plan_Column_Of_Field(int field) {
-  if (field >= Pg::MTCPs_IP1 && field <= Pg::MTCPs_IP4) return Plan_Column::IP;
-  if (field >= Pg::MTCPs_SUB1 && field <= Pg::MTCPs_SUB4) return Plan_Column::Mask;
-  if (field >= Pg::MTCPs_EN_GAT && field <= Pg::MTCPs_GAT4) return Plan_Column::Gateway;
-  if (field == Pg::DNETS_BAUDRATE) return Plan_Column::Baudrate;
-  if (field == Pg::DALI_CONSOLE_PORT) return Plan_Column::Console_Port;
-  if (field == Pg::DALI_ENABLE_DALI_2) return Plan_Column::DALI2;
-  if (field == Pg::DNETS_NB_OUT) return Plan_Column::DALI;
-  return Plan_Column::Node;
+  const Parameter& p = Parameter_Of(field);
+  if (p.Column != Sheet_Column::None) return Plan_Column_Of(p.Column);
+  return p.Image.Rule == Image_Rule::Output_Size ? Plan_Column::DALI : Plan_Column::Count;
 }
 
 Result<Plan> Parse_Plan(std::string_view bytes) {
@@ -55,17 +57,18 @@ Result<Plan> Parse_Plan(std::string_view bytes) {
   size_t pos = 0;
   std::vector<std::string> fields;
   if (!Next_Csv_Record(text, pos, sep, fields)) return Refused(Message(Msg_Plan_Empty));
-  const std::vector<std::string> known(Column_Names, Column_Names + Plan_Columns);
+  std::vector<std::string> known;
+  for (int k = 0; k < Plan_Columns; ++k) known.emplace_back(Plan_Column_Name(static_cast<Plan_Column>(k)));
   std::vector<int> column_of(fields.size(), -1);
   std::vector<bool> ignored(fields.size(), false);
   for (size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].empty()) continue;  // a column without a header: it must hold nothing
     for (int k = 0; k < Plan_Columns; ++k)
-      if (Same_Text_Ascii_Ci(fields[i], Column_Names[k])) column_of[i] = k;
+      if (Same_Text_Ascii_Ci(fields[i], known[static_cast<size_t>(k)])) column_of[i] = k;
     if (column_of[i] < 0) {
       // A typo is refused, saying what was meant; a column of the site's own ("Notes") is left alone.
       if (const std::string meant = Probably_Meant(fields[i], known); !meant.empty())
-        return Refused(Message(Msg_Plan_Unknown_Near, {fields[i], meant}));
+        return Refused(Message(Msg_Plan_Unknown_Near, {fields[i], meant, Plan_Column_List()}));
       ignored[i] = true;
       plan.Ignored_Columns.push_back(fields[i]);
       continue;
@@ -102,7 +105,7 @@ Result<Plan> Parse_Plan(std::string_view bytes) {
 
 std::string Plan_Header() {
   std::string h;
-  for (int k = 0; k < Sheet_Columns; ++k) h += (k ? "," : "") + std::string(Column_Names[k]);
+  for (int k = 0; k < Sheet_Columns; ++k) h += (k ? "," : "") + std::string(Plan_Column_Name(static_cast<Plan_Column>(k)));
   return h + "\r\n";
 }
 

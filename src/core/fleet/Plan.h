@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/dali/DALI_Access.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/params/Par_Gen.h"
 #include "core/program/Comon_State.h"
 #include "core/text/Result.h"
@@ -17,12 +17,21 @@
 // any order and letter case; Name is required. Rename_To, where given, is the
 // configuration's new name. A column the plan does not know is ignored with a
 // note, unless it is a near miss of one it knows (then the plan is refused).
+// The columns are Name, the parameters' columns (Sheet_Column, named and
+// ordered by Parameter_Table), the DALI selection and Rename_To.
 enum class Plan_Column { Name, IP, Mask, Gateway, Node, Baudrate, Console_Port, DALI2, DALI, Rename_To, Count };
 constexpr int Plan_Columns = static_cast<int>(Plan_Column::Count);
+constexpr Plan_Column Plan_Column_Of(Sheet_Column c) { return static_cast<Plan_Column>(static_cast<int>(c)); }
+static_assert(Plan_Column_Of(Sheet_Column::IP) == Plan_Column::IP && Plan_Column_Of(Sheet_Column::Count) == Plan_Column::DALI &&
+                  Plan_Column_Of(Sheet_Column::DALI2) == Plan_Column::DALI2,
+              "the parameters' columns between Name and DALI, in Sheet_Column's order");
 // The columns plan export writes: all but Rename_To.
 constexpr int Sheet_Columns = static_cast<int>(Plan_Column::Rename_To);
 const char* Plan_Column_Name(Plan_Column column);
-// The column that holds a field of ParGen.xml (Node for a field the sheet has no column of).
+// Every column's name in the sheet's order, parted by ", " (as a refusal lists them).
+std::string Plan_Column_List();
+// The column that shows a field of ParGen.xml: its sheet column; the output size
+// follows the DALI column; Count for the input size, which no column shows.
 Plan_Column Plan_Column_Of_Field(int field);
 
 struct Plan_Row {

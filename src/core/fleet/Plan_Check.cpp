@@ -9,6 +9,7 @@
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Stated_Par_Gen.h"
+#include "core/params/Parameter_Groups.h"
 #include "core/program/Projects.h"
 #include "core/text/Entries.h"
 #include "core/text/IPv4.h"
@@ -20,14 +21,6 @@ using Checked = Result<std::vector<Plan_Target>>;
 
 Message Where(int row, Plan_Column column, Message what) {
   return Message(Msg_Row_Column, {std::to_string(row), Plan_Column_Name(column), std::move(what)});
-}
-
-// Parts of a dotted address into four fields from First; false when it has not four parts.
-bool Put_Address(const std::string& text, Par_Gen_Texts& v, int first) {
-  std::string parts[4];
-  if (!Split_Dotted(text, parts)) return false;
-  for (int i = 0; i < 4; ++i) v[first + i] = parts[i];
-  return true;
 }
 
 struct Plan_Address {
@@ -165,21 +158,11 @@ class Plan_Checker {
   Message Put_Cells(const Plan_Row& row, Plan_Target& t) const {
     auto refuse = [&row](Plan_Column c, Message why) { return Where(row.Number, c, std::move(why)); };
     Par_Gen_Texts& v = t.After;
-    if (Has(Plan_Column::IP) && !Put_Address(Cell(row, Plan_Column::IP), v, Pg::MTCPs_IP1))
-      return refuse(Plan_Column::IP, Message(Msg_Plan_Not_Address));
-    if (Has(Plan_Column::Mask) && !Put_Address(Cell(row, Plan_Column::Mask), v, Pg::MTCPs_SUB1))
-      return refuse(Plan_Column::Mask, Message(Msg_Plan_Not_Mask));
-    if (Has(Plan_Column::Gateway)) {
-      const std::string& gateway = Cell(row, Plan_Column::Gateway);
-      if (!gateway.empty() && !Put_Address(gateway, v, Pg::MTCPs_GAT1))
-        return refuse(Plan_Column::Gateway, Message(Msg_Plan_Not_Gateway));
-      v[Pg::MTCPs_EN_GAT] = gateway.empty() ? "0" : "1";
+    for (const Parameter_Group& g : Parameter_Groups()) {
+      const Plan_Column column = Plan_Column_Of(g.Column);
+      if (g.Column == Sheet_Column::None || !Has(column)) continue;
+      if (Message refused = Put_Group_Cell(g, Cell(row, column), v); !refused.Empty()) return refuse(column, refused);
     }
-    if (Has(Plan_Column::Node)) v[Pg::DNETS_ID_DEV] = Cell(row, Plan_Column::Node);
-    if (Has(Plan_Column::Baudrate))
-      v[Pg::DNETS_BAUDRATE] = Stored_Value(Pg::DNETS_BAUDRATE, Cell(row, Plan_Column::Baudrate));
-    if (Has(Plan_Column::Console_Port)) v[Pg::DALI_CONSOLE_PORT] = Cell(row, Plan_Column::Console_Port);
-    if (Has(Plan_Column::DALI2)) v[Pg::DALI_ENABLE_DALI_2] = Cell(row, Plan_Column::DALI2);
     if (Has(Plan_Column::DALI)) {
       const std::string& list = Cell(row, Plan_Column::DALI);
       // What a spreadsheet visibly changed is refused rather than guessed at.
@@ -192,9 +175,13 @@ class Plan_Checker {
         return refuse(Plan_Column::DALI, Message(Msg_Too_Many_Devices));
       t.Changes_Selection = t.Selection_After != t.Selection_Before || !t.Exists;
     }
-    v[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(Count_Selected(t.Selection_After)));
-    if (const Result<> checked = Check_Parameters(v); !checked.Ok())
-      return refuse(Plan_Column_Of_Field(Refused_Field(checked)), checked.Why());
+    Set_Output_Size(v, Count_Selected(t.Selection_After));
+    if (const Result<> checked = Check_Parameters(v); !checked.Ok()) {
+      // A refusal names the column of its field (the row's Name where the sheet has none for it).
+      const int field = Refused_Field(checked);
+      const Plan_Column column = field < 0 ? Plan_Column::Count : Plan_Column_Of_Field(field);
+      return refuse(column == Plan_Column::Count ? Plan_Column::Name : column, checked.Why());
+    }
     t.Warnings = Address_Warnings(v);
     return {};
   }

@@ -9,6 +9,7 @@
 #include "core/system/Local_Time.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Stated_Par_Gen.h"
+#include "core/params/Parameter_Groups.h"
 #include "core/text/Entries.h"
 #include "core/program/Identity.h"
 #include "core/program/Projects.h"
@@ -219,15 +220,14 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
     h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(e.Name) + "</h1>\n" + who;
     h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
     if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
-    h += "<table>\n" + Row(T(Msg_Report_IP), Dotted_Address(v, Pg::MTCPs_IP1)) +
-         Row(T(Msg_Report_Mask), Dotted_Address(v, Pg::MTCPs_SUB1)) +
-         Row(T(Msg_Report_Gateway), Flag_On(v[Pg::MTCPs_EN_GAT]) ? Dotted_Address(v, Pg::MTCPs_GAT1) : T(Msg_Report_None)) +
-         Row(T(Msg_Report_Node), v[Pg::DNETS_ID_DEV]) +
-         Row(T(Msg_Report_Baud), Baud_Rate_Name(v[Pg::DNETS_BAUDRATE])) +
-         Row(T(Msg_Report_In), v[Pg::DNETS_NB_IN]) + Row(T(Msg_Report_Out), std::to_string(DALI_Output_Size(devices))) +
-         Row(T(Msg_Report_Port), v[Pg::DALI_CONSOLE_PORT]) +
-         Row(T(Msg_Report_DALI2), T(Flag_On(v[Pg::DALI_ENABLE_DALI_2]) ? Msg_Report_On : Msg_Report_Off)) +
-         "</table>\n</div><div>\n" + Image_And_Update(e) + "</div></div>\n";
+    h += "<table>\n";
+    for (const Parameter_Group& g : Parameter_Groups()) {
+      const bool flag_alone = !g.Is_Address() && Parameter_Of(g.First).Shape == Par_Shape::Flag;
+      h += Row(T(g.Record_Label), g.Is_Off(v)  ? T(Msg_Report_None)
+                                  : flag_alone ? T(Flag_On(v[g.First]) ? Msg_Report_On : Msg_Report_Off)
+                                               : Group_Cell(g, v));
+    }
+    h += "</table>\n</div><div>\n" + Image_And_Update(e) + "</div></div>\n";
     h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
     // The maps table, four devices a row, so 56 of them still fit the page.
     constexpr int Per_Row = 4;

@@ -37,22 +37,13 @@ std::vector<Configuration_Difference> Compare_Configurations(const Image_Configu
       if (out[i].Name.rfind(element_prefix, 0) == 0) return true;
     return false;
   };
-  // A field the values above already name as different.
-  auto shown = [&](const Par_Field* f) {
-    if (!f) return false;
-    switch (f->Handle) {
-      case Block_Field::Checksum: return true;  // follows from the rest
-      case Block_Field::DNetS_Baud_Rate: return value_differs("DNETS_BAUDRATE");
-      case Block_Field::DNetS_ID_Dev: return value_differs("DNETS_ID_DEV");
-      case Block_Field::MTCPs_IP: return value_differs("MTCPs_IP");
-      case Block_Field::MTCPs_SUB: return value_differs("MTCPs_SUB");
-      case Block_Field::MTCPs_GAT: return value_differs("MTCPs_GAT") || value_differs("MTCPs_EN_GAT");
-      case Block_Field::DALI_Console_Port: return value_differs("DALI_CONSOLE_PORT");
-      case Block_Field::DNetS_NB_In: return value_differs("DNETS_NB_IN");
-      case Block_Field::DNetS_NB_Out: return value_differs("DNETS_NB_OUT");
-      case Block_Field::DALI_Options: return value_differs("DALI_ENABLE_DALI_2");
-      default: return false;  // reserved fields, the table's address
-    }
+  // A field the values above already name as different: the field of a parameter
+  // that differs (Parameter_Table's Image), and the checksum, which follows from the rest.
+  std::vector<const Par_Field*> differing;
+  for (size_t i = 0; i < named; ++i)
+    if (const int field = Find_Par_Gen_Field(out[i].Name); field >= 0) differing.push_back(Image_Field_Of(field));
+  auto shown = [&differing](const Par_Field* f) {
+    return f && (f->Handle == Block_Field::Checksum || std::find(differing.begin(), differing.end(), f) != differing.end());
   };
   for (int at = 0; at < Image_Size;) {
     const Par_Field* f = at < Par_Block_Size ? Par_Block_Field_At(at) : nullptr;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 
 
 // The address a configuration's converter gets from its ParGen.xml, as its

@@ -4,7 +4,7 @@
 #include "core/text/Str_Util.h"
 #include "core/system/Xml_File.h"
 #include "core/dali/DALI_Access.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/params/Par_Gen.h"
 
 namespace {
@@ -56,36 +56,38 @@ Result<> Image_Builder::Load_Par_Gen(const pugi::xml_document& doc, const Result
   Block.Set_Field(Block_Field::DALI_Table_Address, DALI_Table_Address_Value);
   if (!r.Ok()) return From_Load(r);
   const pugi::xml_node root = Xml_Root(doc);
-  auto integer = [&root](const char* name, int32_t def) {
-    const auto text = Xml_Child_Text(root, name);
-    return text ? Str_To_Int_Def(*text, def) : def;
-  };
-  // A value from its element, or the field's own value for a missing element.
-  auto from_element = [&](Block_Field field, const std::string& element, int i = 0) {
-    return static_cast<uint32_t>(integer(element.c_str(), static_cast<int32_t>(Par_Block_Field(field).If_Missing_Of(i))));
-  };
-  auto octets = [&](Block_Field field, const char* element_base) {
-    for (int i = 0; i < 4; ++i) Block.Set_Field(field, from_element(field, element_base + std::to_string(i + 1), i) & 0xFF, i);
-  };
-  octets(Block_Field::MTCPs_IP, "MTCPs_IP");
-  octets(Block_Field::MTCPs_SUB, "MTCPs_SUB");
-  octets(Block_Field::MTCPs_GAT, "MTCPs_GAT");
-  // The image's own rule for the gateway: only a missing element or "0" turns it
-  // off. An image for the device is checked first (Check_For_Image), which takes
-  // "0" and "1" alone, so for such an image this reads as Flag_On does.
-  const auto en_gat = Xml_Child_Text(root, "MTCPs_EN_GAT");
-  if (!en_gat || *en_gat == "0")
-    for (int i = 0; i < 4; ++i) Block.Set_Field(Block_Field::MTCPs_GAT, No_Gateway_Octet, i);
-  Block.Set_Field(Block_Field::DNetS_NB_In, DNet_NB_In);
-  Block.Set_Field(Block_Field::DNetS_ID_Dev, from_element(Block_Field::DNetS_ID_Dev, "DNETS_ID_DEV"));
-  // The element holds the bit-rate list's position; one that selects none is the last one.
-  const auto baud_text = Xml_Child_Text(root, "DNETS_BAUDRATE");
-  const int baud = baud_text ? Baud_Rate_Index(*baud_text) : Baud_Rate_Index_If_Missing;
-  Block.Set_Field(Block_Field::DNetS_Baud_Rate, Baud_Rates[baud < 0 ? 2 : baud]);
-  Block.Set_Field(Block_Field::DALI_Console_Port, from_element(Block_Field::DALI_Console_Port, "DALI_CONSOLE_PORT") & 0xFFFF);
-  Block.Set_Field(Block_Field::DALI_Options, 0);
-  if (const auto dali_2 = Xml_Child_Text(root, "DALI_ENABLE_DALI_2"); dali_2 && Flag_On(*dali_2))
-    Block.Set_Field(Block_Field::DALI_Options, DALI_Option_DALI_2);
+  // Each parameter into its field by its row's rule (Parameter_Table's Image).
+  const Par_Field* gateway_off = nullptr;
+  for (const Parameter& p : Parameter_Table) {
+    const Par_Field& f = *Image_Field_Of(p.Field);
+    const int at = f.Offset + p.Image.Element * f.Width;
+    const auto text = Xml_Child_Text(root, p.Name);
+    switch (p.Image.Rule) {
+      case Image_Rule::Integer:
+        Block.Put(at, f.Width, static_cast<uint32_t>(text ? Str_To_Int_Def(*text, p.Image.If_Missing) : p.Image.If_Missing));
+        break;
+      case Image_Rule::Gateway:
+        if (!text || *text == "0") gateway_off = &f;
+        break;
+      case Image_Rule::Bit_Rate: {
+        const int position = text ? List_Position(*text, p.Item_Count) : p.Image.If_Missing;
+        Block.Put(at, f.Width, Baud_Rates[position < 0 ? p.Item_Count - 1 : position]);
+        break;
+      }
+      case Image_Rule::Option_Bit: {
+        const uint32_t others = Block.Get(at, f.Width) & ~p.Image.Bit;
+        Block.Put(at, f.Width, text && Flag_On(*text) ? others | p.Image.Bit : others);
+        break;
+      }
+      case Image_Rule::Input_Size:
+        Block.Put(at, f.Width, DNet_NB_In);
+        break;
+      case Image_Rule::Output_Size:  // from DALI_Access.xml (Load_DALI_Access)
+        break;
+    }
+  }
+  if (gateway_off)
+    for (int i = 0; i < gateway_off->Count; ++i) Block.Put(gateway_off->Offset + i * gateway_off->Width, gateway_off->Width, No_Gateway_Octet);
   return Result<>::Success();
 }
 

@@ -5,16 +5,8 @@
 #include <cstdio>
 
 #include "core/image/Image_Builder.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/image/Par_Block.h"
-
-namespace {
-
-std::string Octet_Text(const Par_Block& block, Block_Field field, int i) {
-  return std::to_string(block.Field(field, i));
-}
-
-}  // namespace
 
 Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>& bytes) {
   Image_Configuration c;
@@ -27,35 +19,54 @@ Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>&
 
   Par_Block block;
   std::copy(bytes.begin(), bytes.begin() + Par_Block_Size, block.Bytes.begin());
-  for (int i = 0; i < 4; ++i) {
-    c.Values[Pg::MTCPs_IP1 + i] = Octet_Text(block, Block_Field::MTCPs_IP, i);
-    c.Values[Pg::MTCPs_SUB1 + i] = Octet_Text(block, Block_Field::MTCPs_SUB, i);
+  // Each parameter from its field by its row's rule (Parameter_Table's Image). A
+  // gateway that is off leaves its octets the editor's defaults.
+  std::vector<const Par_Field*> off;
+  for (const Parameter& p : Parameter_Table) {
+    const Par_Field& f = *Image_Field_Of(p.Field);
+    if (p.Image.Rule != Image_Rule::Gateway) continue;
+    bool is_off = true;
+    for (int i = 0; i < f.Count; ++i) is_off = is_off && block.Get(f.Offset + i * f.Width, f.Width) == No_Gateway_Octet;
+    c.Values[p.Field] = Flag_Text(!is_off);
+    if (is_off) {
+      off.push_back(&f);
+      c.Notes.push_back(Message(Msg_Note_Gateway_Off));
+    }
   }
-  bool gateway_off = true;
-  for (int i = 0; i < 4; ++i) gateway_off = gateway_off && block.Field(Block_Field::MTCPs_GAT, i) == No_Gateway_Octet;
-  c.Values[Pg::MTCPs_EN_GAT] = gateway_off ? "0" : "1";
-  if (gateway_off) {
-    c.Notes.push_back(Message(Msg_Note_Gateway_Off));
-  } else {
-    for (int i = 0; i < 4; ++i) c.Values[Pg::MTCPs_GAT1 + i] = Octet_Text(block, Block_Field::MTCPs_GAT, i);
+  for (const Parameter& p : Parameter_Table) {
+    const Par_Field& f = *Image_Field_Of(p.Field);
+    const uint32_t value = block.Get(f.Offset + p.Image.Element * f.Width, f.Width);
+    switch (p.Image.Rule) {
+      case Image_Rule::Integer:
+        if (std::find(off.begin(), off.end(), &f) != off.end()) break;
+        // A field of four bytes is signed, as the text it came from.
+        c.Values[p.Field] = f.Width == 4 ? std::to_string(static_cast<int32_t>(value)) : std::to_string(value);
+        break;
+      case Image_Rule::Bit_Rate: {
+        int position = -1;
+        for (int k = 0; k < p.Item_Count; ++k)
+          if (Baud_Rates[k] == value) position = k;
+        if (position < 0) {
+          c.Notes.push_back(Message(Msg_Note_Bit_Rate, {std::to_string(value)}));
+          position = p.Item_Count - 1;
+        }
+        c.Values[p.Field] = std::to_string(position);
+        break;
+      }
+      case Image_Rule::Option_Bit:
+        c.Values[p.Field] = Flag_Text((value & p.Image.Bit) != 0);
+        break;
+      case Image_Rule::Input_Size:
+        c.Values[p.Field] = std::to_string(value);
+        c.Has_Par_Gen = value != 0;
+        if (!c.Has_Par_Gen) c.Notes.push_back(Message(Msg_Note_Image_Without_Par_Gen));
+        break;
+      case Image_Rule::Gateway:      // above
+      case Image_Rule::Output_Size:  // from the selection, below
+        break;
+    }
   }
-  c.Values[Pg::DNETS_ID_DEV] = std::to_string(static_cast<int32_t>(block.Field(Block_Field::DNetS_ID_Dev)));
-  const uint32_t rate = block.Field(Block_Field::DNetS_Baud_Rate);
-  int rate_index = -1;
-  for (int k = 0; k < 3; ++k)
-    if (Baud_Rates[k] == rate) rate_index = k;
-  if (rate_index < 0) {
-    c.Notes.push_back(Message(Msg_Note_Bit_Rate, {std::to_string(rate)}));
-    rate_index = 2;
-  }
-  c.Values[Pg::DNETS_BAUDRATE] = std::to_string(rate_index);
-  c.Values[Pg::DNETS_NB_IN] = std::to_string(block.Field(Block_Field::DNetS_NB_In));
-  c.Has_Par_Gen = block.Field(Block_Field::DNetS_NB_In) != 0;
-  if (!c.Has_Par_Gen)
-    c.Notes.push_back(Message(Msg_Note_Image_Without_Par_Gen));
-  c.Values[Pg::DALI_CONSOLE_PORT] = std::to_string(block.Field(Block_Field::DALI_Console_Port));
   const uint32_t options = block.Field(Block_Field::DALI_Options);
-  c.Values[Pg::DALI_ENABLE_DALI_2] = (options & DALI_Option_DALI_2) ? "1" : "0";
   if ((options & ~DALI_Option_DALI_2) != 0) c.Notes.push_back(Message(Msg_Note_DALI_Options));
   // What the builder always writes the same way once there is a ParGen.xml.
   const uint32_t input = block.Field(Block_Field::DNetS_NB_In);
@@ -102,7 +113,7 @@ Result<Image_Configuration> Configuration_From_Image(const std::vector<uint8_t>&
     if (word(n) != 0) c.Notes.push_back(Message(Msg_Note_Table_Word, {std::to_string(n)}));
   if (bytes[table] | bytes[table + 1] | bytes[table + 2] | bytes[table + 3])
     c.Notes.push_back(Message(Msg_Note_Table_Head));
-  c.Values[Pg::DNETS_NB_OUT] = std::to_string(DALI_Output_Size(selected));
+  Set_Output_Size(c.Values, selected);
   c.Image = bytes;
   if (block.Field(Block_Field::DNetS_NB_Out) != static_cast<uint32_t>(DALI_Output_Size(selected)))
     c.Notes.push_back(Message(Msg_Note_Output_Size,

@@ -19,14 +19,14 @@ const std::vector<Par_Field>& Par_Block_Fields() {
       {16, 2, 1, {8}, nullptr},
       {18, 2, 1, {0}, nullptr},
       {20, 4, 2, {0}, nullptr},
-      {28, 4, 1, {0}, "DNetS_ID_Dev", Block_Field::DNetS_ID_Dev, {10}},
+      {28, 4, 1, {0}, "DNetS_ID_Dev", Block_Field::DNetS_ID_Dev},
       {32, 4, 2, {0}, nullptr},
-      {40, 1, 4, {192, 168, 2, 205}, "MTCPs_IP", Block_Field::MTCPs_IP, {192, 168, 0, 5}},
-      {44, 1, 4, {255, 255, 255, 0}, "MTCPs_SUB", Block_Field::MTCPs_SUB, {255, 255, 255, 0}},
-      {48, 1, 4, {255, 255, 255, 255}, "MTCPs_GAT", Block_Field::MTCPs_GAT, {192, 168, 0, 1}},
+      {40, 1, 4, {192, 168, 2, 205}, "MTCPs_IP", Block_Field::MTCPs_IP},
+      {44, 1, 4, {255, 255, 255, 0}, "MTCPs_SUB", Block_Field::MTCPs_SUB},
+      {48, 1, 4, {255, 255, 255, 255}, "MTCPs_GAT", Block_Field::MTCPs_GAT},
       {52, 2, 1, {10000}, nullptr},
       {54, 2, 1, {10001}, nullptr},
-      {56, 2, 1, {10001}, "DALI_Console_Port", Block_Field::DALI_Console_Port, {10001}},
+      {56, 2, 1, {10001}, "DALI_Console_Port", Block_Field::DALI_Console_Port},
       {58, 2, 1, {0}, nullptr},
       {60, 1, 4, {0}, nullptr},
       {64, 4, 4, {0}, nullptr},
@@ -103,8 +103,19 @@ const std::vector<Par_Field>& Par_Block_Fields() {
   return fields;
 }
 
-uint32_t Par_Field::If_Missing_Of(int element) const {
-  return If_Missing.size() == 1 ? If_Missing[0] : If_Missing.at(static_cast<size_t>(element));
+const Par_Field* Par_Block_Field_Named(std::string_view name) {
+  for (const Par_Field& f : Par_Block_Fields())
+    if (f.Name && name == f.Name) return &f;
+  return nullptr;
+}
+
+const Par_Field* Image_Field_Of(int parameter) {
+  static const std::array<const Par_Field*, Pg::Count> fields = [] {
+    std::array<const Par_Field*, Pg::Count> r{};
+    for (const Parameter& p : Parameter_Table) r[static_cast<size_t>(p.Field)] = Par_Block_Field_Named(p.Image.Field);
+    return r;
+  }();
+  return fields[static_cast<size_t>(parameter)];
 }
 
 const Par_Field* Par_Block_Field_At(int at) {

@@ -4,18 +4,20 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/params/Parameter_Table.h"
 
 constexpr int Par_Block_Size = 2048;
 constexpr int DALI_Words = 81;
 constexpr int DALI_Table_Size = 4 + 2 * DALI_Words;
 constexpr int Image_Size = Par_Block_Size + DALI_Table_Size;  // 2214
 constexpr uint32_t DALI_Table_Address_Value = 0x00068800;
-constexpr uint32_t DALI_Option_DALI_2 = 0x00020000;
-// The DeviceNet bit rates by the editor's list position, and the position taken
-// for a missing element.
+constexpr uint32_t DALI_Option_DALI_2 = Parameter_Table[Pg::DALI_ENABLE_DALI_2].Image.Bit;
+// The DeviceNet bit rates by the editor's list position.
 constexpr uint32_t Baud_Rates[3] = {125000, 250000, 500000};
-constexpr int32_t Baud_Rate_Index_If_Missing = 2;
+static_assert(std::size(Baud_Rates) == std::size(Baud_Rate_Items), "a rate for each item of the list");
 // The gateway's octets when no gateway is used.
 constexpr uint32_t No_Gateway_Octet = 255;
 
@@ -29,8 +31,8 @@ enum class Block_Field {
 
 // One row of the block's layout: Count unsigned little-endian values of
 // Width bytes from Offset. Defaults holds one value for all of them, or one
-// each; If_Missing, for fields read from ParGen.xml, the value the builder
-// takes when the element is missing or is no integer (one, or one each).
+// each: the device's own, kept where the image has no ParGen.xml. What the
+// builder takes for a missing element is the parameter's (Parameter_Table).
 struct Par_Field {
   int Offset;
   int Width;
@@ -38,10 +40,8 @@ struct Par_Field {
   std::vector<uint32_t> Defaults;
   const char* Name;  // nullptr for the reserved fields the configuration does not set
   Block_Field Handle = Block_Field::Count;
-  std::vector<uint32_t> If_Missing = {};
 
   uint32_t Default_Of(int element) const;
-  uint32_t If_Missing_Of(int element) const;
   int Size() const { return Width * Count; }
 };
 
@@ -51,6 +51,11 @@ const std::vector<Par_Field>& Par_Block_Fields();
 const Par_Field& Par_Block_Field(Block_Field handle);
 // The field that holds byte At of the block, or nullptr for a padding byte.
 const Par_Field* Par_Block_Field_At(int at);
+// The field of that name, or nullptr.
+const Par_Field* Par_Block_Field_Named(std::string_view name);
+// The field a parameter goes to (its row's Image.Field), or nullptr where the
+// row names none of the layout (Parameter_Table's test stops that).
+const Par_Field* Image_Field_Of(int parameter);
 
 // The parameter block, byte for byte as the converter reads it.
 struct Par_Block {

@@ -3,7 +3,7 @@
 #include "core/image/Image_Builder.h"
 #include "core/image/Image_Import.h"
 #include "core/image/Par_Block.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 
 Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::string& file_dali_access) {
   Result<Image_Configuration> as_built = Configuration_As_Built(file_par_gen, file_dali_access);
@@ -13,7 +13,9 @@ Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::s
   if (par_gen.Failed()) return {built.Values, false, std::move(par_gen)};
   const DALI_Selection selection = Selection_Of(built.Devices);
   Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(selection));
-  values[Pg::DNETS_NB_IN] = built.Values[Pg::DNETS_NB_IN];  // the builder's own, whatever the file says
+  // The input size is the builder's own, whatever the file says.
+  for (const Parameter& p : Parameter_Table)
+    if (p.Image.Rule == Image_Rule::Input_Size) values[p.Field] = built.Values[p.Field];
   Result<> status = Result<>::Success();
   if (!par_gen.Is_Missing())
     if (const Result<> checked = Check_Parameters(read); !checked.Ok()) status = Refused_In_File(file_par_gen, checked);
@@ -21,6 +23,7 @@ Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::s
 }
 
 Par_Gen_Texts Par_Gen_As_Written(Par_Gen_Texts values) {
-  values[Pg::DNETS_NB_IN] = std::to_string(DNet_NB_In);
+  for (const Parameter& p : Parameter_Table)
+    if (p.Image.Rule == Image_Rule::Input_Size) values[p.Field] = std::to_string(DNet_NB_In);
   return values;
 }

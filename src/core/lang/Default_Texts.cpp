@@ -341,7 +341,7 @@ const Default_Text Default_Texts[] = {
     {1671, "the plan is neither UTF-8 nor Windows-1252 (it holds the control character U+%1, as a file in another code page such as \"CSV (MS-DOS)\" does): save the sheet again as \"CSV UTF-8\", or as \"CSV\" (Windows-1252)"},
     {1672, "it is a spreadsheet's own file (%1), not text: open it in the spreadsheet and save it as CSV (\"CSV UTF-8\" in Excel, \"Text CSV\" in LibreOffice)"},
     {1673, "the plan is empty: it needs a header row"},
-    {1674, "there is no column \"%1\": %2 was probably meant (the columns are Name, IP, Mask, Gateway, Node, Baudrate, Console_Port, DALI2, DALI, Rename_To)"},
+    {1674, "there is no column \"%1\": %2 was probably meant (the columns are %3)"},
     {1675, "the column \"%1\" is none of the plan's and is left as it is"},
     {1676, "the column %1 is there twice"},
     {1677, "the plan has no Name column"},

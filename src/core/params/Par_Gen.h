@@ -4,23 +4,25 @@
 #include <string>
 #include <string_view>
 
+#include "core/params/Parameter_Table.h"
+#include "core/text/Str_Util.h"
 #include "core/text/Result.h"
 #include "core/system/Atomic_File.h"
 #include "core/system/Xml_File.h"
 
-// The communication parameter set, one text per element of ParGen.xml, in file order.
-namespace Pg {
-enum Field : int {
-  MTCPs_IP1, MTCPs_IP2, MTCPs_IP3, MTCPs_IP4,
-  MTCPs_SUB1, MTCPs_SUB2, MTCPs_SUB3, MTCPs_SUB4,
-  MTCPs_EN_GAT,
-  MTCPs_GAT1, MTCPs_GAT2, MTCPs_GAT3, MTCPs_GAT4,
-  DNETS_ID_DEV, DNETS_BAUDRATE, DNETS_NB_IN, DNETS_NB_OUT,
-  DALI_CONSOLE_PORT, DALI_ENABLE_DALI_2,
-  Count
-};
-}  // namespace Pg
-
+// The four views of the parameter set, and which to take when:
+// - Par_Gen_Texts from Read_Par_Gen: ParGen.xml as it is, each element's text
+//   (the editor's default for a missing one). For what a file holds, and for
+//   what a change of some values keeps of the others.
+// - Par_Gen_As_Edited: as the editor shows it and its OK stores it (flags "1" or
+//   "0", the bit rate as a position, the output size from the DALI selection).
+//   For the window, and for comparing what a person would see.
+// - Stated_Par_Gen (core/image/Stated_Par_Gen.h): what a command says about a
+//   configuration, so that it is what the device gets (the image's values where
+//   the file has no element). For show, report, diff, the plans.
+// - Par_Gen_As_Written (core/image/Stated_Par_Gen.h): values about to be written
+//   back into ParGen.xml (the input size the image will then hold). For set,
+//   copy and a plan's rows.
 struct Par_Gen_Texts {
   std::array<std::string, Pg::Count> Text;
   std::string& operator[](int field) { return Text[static_cast<size_t>(field)]; }
@@ -46,19 +48,19 @@ Par_Gen_Texts Par_Gen_From(pugi::xml_node root, const Par_Gen_Texts& if_missing)
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);
 Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync = Folder_Sync::Now);
 
-// The bit-rate list of the editor, by position.
-constexpr const char* Baud_Rate_Items[3] = {"125K", "250K", "500K"};
 // How the editor, the checks, show, set, the plans, the report and the image
-// builder alike read a stored value:
-// a flag (MTCPs_EN_GAT, DALI_ENABLE_DALI_2) is on for "1", off for any other text;
-bool Flag_On(const std::string& text);
-// the bit rate selects a list position, 0 to 2, or -1 for none;
+// builder alike read a stored value: a flag (Flag_On, core/text) is on for "1"
+// alone; the bit rate is the list position that its exact number selects, 0 to
+// 2, or -1 for none (List_Position);
 int Baud_Rate_Index(const std::string& text);
 // and it is named as the list names it ("250K"), or as it stands where it selects none.
 std::string Baud_Rate_Name(const std::string& text);
 
 // "A.B.C.D" of the four fields from First (MTCPs_IP1, MTCPs_SUB1 or MTCPs_GAT1).
 std::string Dotted_Address(const Par_Gen_Texts& values, int first);
+
+// The fields that follow from the DALI selection (the output size), for Selected devices.
+void Set_Output_Size(Par_Gen_Texts& values, int selected_dali_devices);
 
 // The values as the editor shows them and its OK stores them: flags "1" or "0",
 // the bit rate as the list position it selects, the output size from the DALI selection.

@@ -2,6 +2,7 @@
 
 #include "core/system/Atomic_File.h"
 #include "core/system/Xml_File.h"
+#include "core/text/Str_Util.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ Result<> Read_Settings(Comon_State& st, const std::string& file) {
   st.Keep_Settings_Backup = read.Failed();
   const pugi::xml_node root = Xml_Root(doc);
   for (const Text_Setting& s : Text_Settings) st.*s.Value = Group_Value(root, s.Group, s.Name, s.If_Missing);
-  for (const Flag_Setting& s : Flag_Settings) st.*s.Value = Group_Value(root, s.Group, s.Name, "0") == "1";
+  for (const Flag_Setting& s : Flag_Settings) st.*s.Value = Flag_On(Group_Value(root, s.Group, s.Name, "0"));
   return read;
 }
 
@@ -66,7 +67,7 @@ std::string Settings_Xml(const Comon_State& st) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("Conf_Settings");
   for (const Text_Setting& s : Text_Settings) Xml_Add_Text(Group_Of(root, s.Group), s.Name, st.*s.Value);
-  for (const Flag_Setting& s : Flag_Settings) Xml_Add_Text(Group_Of(root, s.Group), s.Name, st.*s.Value ? "1" : "0");
+  for (const Flag_Setting& s : Flag_Settings) Xml_Add_Text(Group_Of(root, s.Group), s.Name, Flag_Text(st.*s.Value));
   return Xml_Serialize(doc);
 }
 

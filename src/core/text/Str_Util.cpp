@@ -24,6 +24,16 @@ std::string Lower_Ascii(std::string_view text) {
   return out;
 }
 
+int List_Position(std::string_view text, int count) {
+  if (text.empty() || text.size() > 9 || (text.size() > 1 && text[0] == '0')) return -1;
+  int position = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    position = position * 10 + (c - '0');
+  }
+  return position < count ? position : -1;
+}
+
 int32_t Str_To_Int_Def(std::string_view text, int32_t def) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;

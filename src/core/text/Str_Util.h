@@ -10,6 +10,16 @@
 // (empty text, trailing blanks, stray characters, out of range) gives Def.
 int32_t Str_To_Int_Def(std::string_view text, int32_t def);
 
+// The one reading of what a settings or parameter file stores for a choice,
+// exact to the character (no blank, sign or other notation): a flag is "1" on
+// and "0" off, and a position in a list of Count is "0" to Count - 1 in
+// decimal. A flag reads as on only for "1"; any text not stored so is no flag
+// (Is_Stored_Flag) and selects no position (-1).
+inline bool Flag_On(std::string_view text) { return text == "1"; }
+inline bool Is_Stored_Flag(std::string_view text) { return text == "0" || text == "1"; }
+inline const char* Flag_Text(bool on) { return on ? "1" : "0"; }
+int List_Position(std::string_view text, int count);
+
 // Removes every character with a code up to 32 from both ends.
 std::string Trim(std::string_view text);
 // The same, as a view into Text (inline: the language files trim every line).

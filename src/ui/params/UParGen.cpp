@@ -18,7 +18,7 @@
 #include "ui/common/Program_Icons.h"
 #include "core/dali/DALI_Access.h"
 #include "core/text/Entries.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/program/Projects.h"
 #include "ui/common/Stale_File.h"
@@ -64,6 +64,7 @@ void TFParGen::Build() {
   Make_Ethernet_Box();
   Make_Box_Buttons();
   Make_Buttons();
+  Map_Field_Controls();
   Collapse_Expand_Creation();
   Move_GroupBoxs();
   Set_Lang();
@@ -123,6 +124,24 @@ void TFParGen::Make_Ethernet_Box() {
   for (int row_top : {46, 101, 157})
     for (int dot_left : {77, 143, 209}) Set_Label_Text(Make_Label(GB_Modbus_TCP_Slave, "L_Dot", dot_left, row_top, true, false), QStringLiteral("."));
   for (QLineEdit* e : Address_Chain) e->installEventFilter(this);
+}
+
+void TFParGen::Map_Field_Controls() {
+  // One control a field, of the kind its shape takes (a tick box for a flag, a
+  // list for a choice, an entry field otherwise): the window fills and reads them by their kind.
+  auto put = [this](int field, QWidget* control) { Field_Controls[static_cast<size_t>(field)] = control; };
+  for (int i = 0; i < 4; ++i) {
+    put(Pg::MTCPs_IP1 + i, E_IP[static_cast<size_t>(i)]);
+    put(Pg::MTCPs_SUB1 + i, E_SM[static_cast<size_t>(i)]);
+    put(Pg::MTCPs_GAT1 + i, E_GAT[static_cast<size_t>(i)]);
+  }
+  put(Pg::MTCPs_EN_GAT, CB_ModTCPs_EN_GAT);
+  put(Pg::DNETS_ID_DEV, E_ID_DNET_Slave);
+  put(Pg::DNETS_BAUDRATE, CB_Baud_DNET_Slave);
+  put(Pg::DNETS_NB_IN, E_NB_IN_DNET_Slave);
+  put(Pg::DNETS_NB_OUT, E_NB_OUT_DNET_Slave);
+  put(Pg::DALI_CONSOLE_PORT, E_DALI_Console_Port);
+  put(Pg::DALI_ENABLE_DALI_2, CB_DALI_En_DALI2);
 }
 
 void TFParGen::Make_Box_Buttons() {
@@ -273,18 +292,15 @@ void TFParGen::Set_Box_Expanded(int box, bool expanded) {
 }
 
 void TFParGen::Fill_Fields(const Par_Gen_Texts& v) {
-  for (int i = 0; i < 4; ++i) {
-    E_IP[i]->setText(Q(v[Pg::MTCPs_IP1 + i]));
-    E_SM[i]->setText(Q(v[Pg::MTCPs_SUB1 + i]));
-    E_GAT[i]->setText(Q(v[Pg::MTCPs_GAT1 + i]));
+  for (const Parameter& p : Parameter_Table) {
+    QWidget* w = Field_Controls[static_cast<size_t>(p.Field)];
+    if (auto* tick = qobject_cast<QCheckBox*>(w))
+      tick->setChecked(Flag_On(v[p.Field]));
+    else if (auto* list = qobject_cast<QComboBox*>(w))
+      list->setCurrentIndex(List_Position(v[p.Field], list->count()));
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+      edit->setText(Q(v[p.Field]));
   }
-  CB_ModTCPs_EN_GAT->setChecked(Flag_On(v[Pg::MTCPs_EN_GAT]));
-  E_ID_DNET_Slave->setText(Q(v[Pg::DNETS_ID_DEV]));
-  CB_Baud_DNET_Slave->setCurrentIndex(Baud_Rate_Index(v[Pg::DNETS_BAUDRATE]));
-  E_NB_IN_DNET_Slave->setText(Q(v[Pg::DNETS_NB_IN]));
-  E_NB_OUT_DNET_Slave->setText(Q(v[Pg::DNETS_NB_OUT]));
-  E_DALI_Console_Port->setText(Q(v[Pg::DALI_CONSOLE_PORT]));
-  CB_DALI_En_DALI2->setChecked(Flag_On(v[Pg::DALI_ENABLE_DALI_2]));
 }
 
 void TFParGen::FormShow() {
@@ -301,47 +317,37 @@ void TFParGen::FormShow() {
 void TFParGen::Load_DALI_Config(const Edited_Par_Gen& edited) {
   Ensure_Built();
   if (edited.DALI_Access.Failed()) Show_Error(this, Text_Of(edited.DALI_Access));
-  E_NB_OUT_DNET_Slave->setText(Q(edited.Values[Pg::DNETS_NB_OUT]));
+  for (const Parameter& p : Parameter_Table)
+    if (auto* edit = qobject_cast<QLineEdit*>(Field_Controls[static_cast<size_t>(p.Field)]);
+        edit && p.Image.Rule == Image_Rule::Output_Size)
+      edit->setText(Q(edited.Values[p.Field]));
 }
 
 Par_Gen_Texts TFParGen::Field_Texts() const {
   Ensure_Built();
   Par_Gen_Texts t;
-  auto text = [](const QLineEdit* e) { return e->text().toStdString(); };
-  for (int i = 0; i < 4; ++i) {
-    t[Pg::MTCPs_IP1 + i] = text(E_IP[i]);
-    t[Pg::MTCPs_SUB1 + i] = text(E_SM[i]);
-    t[Pg::MTCPs_GAT1 + i] = text(E_GAT[i]);
+  for (const Parameter& p : Parameter_Table) {
+    const QWidget* w = Field_Controls[static_cast<size_t>(p.Field)];
+    if (const auto* tick = qobject_cast<const QCheckBox*>(w))
+      t[p.Field] = Flag_Text(tick->isChecked());
+    else if (const auto* list = qobject_cast<const QComboBox*>(w))
+      t[p.Field] = std::to_string(list->currentIndex());
+    else if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+      t[p.Field] = edit->text().toStdString();
   }
-  t[Pg::MTCPs_EN_GAT] = CB_ModTCPs_EN_GAT->isChecked() ? "1" : "0";
-  t[Pg::DNETS_ID_DEV] = text(E_ID_DNET_Slave);
-  t[Pg::DNETS_BAUDRATE] = std::to_string(CB_Baud_DNET_Slave->currentIndex());
-  t[Pg::DNETS_NB_IN] = text(E_NB_IN_DNET_Slave);
-  t[Pg::DNETS_NB_OUT] = text(E_NB_OUT_DNET_Slave);
-  t[Pg::DALI_CONSOLE_PORT] = text(E_DALI_Console_Port);
-  t[Pg::DALI_ENABLE_DALI_2] = CB_DALI_En_DALI2->isChecked() ? "1" : "0";
   return t;
 }
 
 Result<> TFParGen::Controllo_Dati() const { return Check_Parameters(Field_Texts()); }
 
-QWidget* TFParGen::Field_Widget(int field) const {
-  if (field >= Pg::MTCPs_IP1 && field <= Pg::MTCPs_IP4) return E_IP[static_cast<size_t>(field - Pg::MTCPs_IP1)];
-  if (field >= Pg::MTCPs_SUB1 && field <= Pg::MTCPs_SUB4) return E_SM[static_cast<size_t>(field - Pg::MTCPs_SUB1)];
-  if (field == Pg::MTCPs_EN_GAT) return CB_ModTCPs_EN_GAT;
-  if (field >= Pg::MTCPs_GAT1 && field <= Pg::MTCPs_GAT4) return E_GAT[static_cast<size_t>(field - Pg::MTCPs_GAT1)];
-  if (field == Pg::DNETS_BAUDRATE) return CB_Baud_DNET_Slave;
-  if (field == Pg::DALI_CONSOLE_PORT) return E_DALI_Console_Port;
-  if (field == Pg::DALI_ENABLE_DALI_2) return CB_DALI_En_DALI2;
-  return E_ID_DNET_Slave;
-}
+QWidget* TFParGen::Field_Widget(int field) const { return Field_Controls[static_cast<size_t>(field)]; }
 
 void TFParGen::Focus_Field(int field) {
   QWidget* w = Field_Widget(field);
   // A field of a collapsed box is shown first.
-  const int box = field <= Pg::MTCPs_GAT4 ? Box_Ethernet : field <= Pg::DNETS_NB_OUT ? Box_DNet : Box_DALI;
   const bool expanded[3] = {GB_DNET_Slave_Visible, GB_DALI_Visible, GB_Modbus_TCP_Slave_Visible};
-  if (!expanded[box]) Set_Box_Expanded(box, true);
+  for (int box = 0; box < 3; ++box)
+    if (Boxes[box]->isAncestorOf(w) && !expanded[box]) Set_Box_Expanded(box, true);
   w->setFocus(Qt::OtherFocusReason);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
 }

@@ -4,7 +4,7 @@
 
 #include "core/system/File_Read.h"
 #include "ui/common/Lazy_Dialog.h"
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "core/params/Par_Gen.h"
 
 class QCheckBox;
@@ -24,10 +24,15 @@ class TFParGen : public Lazy_Dialog {
   void Set_Lang();
   void Move_GroupBoxs();
   void Load_DALI_Config(const Edited_Par_Gen& edited);
-  // The catalogue entry of the first field that fails its check, or 0.
+  // The window's check: every field as Check_Parameters checks it; Refused with
+  // the first that fails.
   Result<> Controllo_Dati() const;
   // The fields as they would be saved.
   Par_Gen_Texts Field_Texts() const;
+  // The control that shows a field of ParGen.xml, of the kind its shape takes (a
+  // tick box for a flag, a list for a choice, an entry field otherwise); nullptr
+  // before the window is built.
+  QWidget* Field_Widget(int field) const;
 
   bool GB_DNET_Slave_Visible = true;
   bool GB_DALI_Visible = true;
@@ -53,8 +58,6 @@ class TFParGen : public Lazy_Dialog {
   void Set_Box_Expanded(int box, bool expanded);
   void On_Change();
   void Fill_Fields(const Par_Gen_Texts& values);
-  // The control that shows a field of ParGen.xml.
-  QWidget* Field_Widget(int field) const;
   // Focus on the field at fault, its text selected.
   void Focus_Field(int field);
 
@@ -67,6 +70,7 @@ class TFParGen : public Lazy_Dialog {
   void Make_Ethernet_Box();
   void Make_Box_Buttons();
   void Make_Buttons();
+  void Map_Field_Controls();
 
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;
@@ -103,6 +107,9 @@ class TFParGen : public Lazy_Dialog {
 
   Picture_Button* Btn_OK = nullptr;
   Picture_Button* Btn_Cancel = nullptr;
+
+  // The control of each field of ParGen.xml, by field.
+  std::array<QWidget*, Pg::Count> Field_Controls{};
 
   File_Stamp Read_Stamp;  // what ParGen.xml held when the window read it
 };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Cli_Fixture.h"
+#include "core/lang/Message_Text.h"
+#include "core/params/Parameter_Groups.h"
 #include "core/system/Paths.h"
 
 #ifndef _WIN32
@@ -461,6 +463,34 @@ TEST_F(Cli, LangCheckExplainsEveryLine) {
   Write_File(file, "STR15 = Nuova\n");
   EXPECT_EQ(Run("lang-check \"" + file + "\"", false), 0);
   EXPECT_NE(Stdout.find("clean"), std::string::npos) << Stdout;
+}
+
+}  // namespace
+
+namespace {
+
+// Every field a person may set goes through set, show, --json and the record by
+// its element's name; a field a command misses fails here by that name.
+TEST_F(Cli, EveryParameterThroughSetShowJsonAndTheRecord) {
+  ASSERT_EQ(Run("new A"), 0);
+  for (const Parameter& p : Parameter_Table) {
+    SCOPED_TRACE(p.Name);
+    const std::string value = p.Shape == Par_Shape::Flag ? "1" : p.Shape == Par_Shape::Choice ? "0" : std::to_string(p.Check.Low + 3);
+    if (!p.Settable) {
+      EXPECT_EQ(Run("set A " + std::string(p.Name) + "=" + value), 2);
+      continue;
+    }
+    const std::string gateway = p.Check.Only_When_On >= 0 ? " " + std::string(Par_Gen_Name(p.Check.Only_When_On)) + "=1" : "";
+    ASSERT_EQ(Run("set A " + std::string(p.Name) + "=" + value + gateway), 0) << Stderr;
+    ASSERT_EQ(Run("show A"), 0);
+    EXPECT_NE(("\n" + Stdout).find("\n" + std::string(p.Name) + "=" + value + "\n"), std::string::npos) << Stdout;
+    ASSERT_EQ(Run("--json show A"), 0);
+    EXPECT_NE(Stdout.find("\"" + std::string(p.Name) + "\":\"" + value + "\""), std::string::npos) << Stdout;
+  }
+  ASSERT_EQ(Run("report A -o \"" + Out.File("r.html") + "\""), 0) << Stderr;
+  const std::string record = Read_File(Out.File("r.html"));
+  for (const Parameter_Group& g : Parameter_Groups())
+    EXPECT_NE(record.find("<tr><th>" + Message_Text(g.Record_Label) + "</th>"), std::string::npos) << Par_Gen_Name(g.First);
 }
 
 }  // namespace

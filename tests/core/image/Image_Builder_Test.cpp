@@ -228,8 +228,7 @@ TEST(Describe_Image, ReportsSizeChecksumAndWords) {
   EXPECT_FALSE(Describe_Image({}).Size_Ok);
 }
 
-// Every handle names exactly one row of the layout, and the rows the builder
-// fills from ParGen.xml carry the values it takes for a missing element.
+// Every handle names exactly one row of the layout.
 TEST(Par_Block_Layout, EveryHandleHasItsRow) {
   for (int h = 0; h < static_cast<int>(Block_Field::Count); ++h) {
     const Block_Field handle = static_cast<Block_Field>(h);
@@ -238,11 +237,6 @@ TEST(Par_Block_Layout, EveryHandleHasItsRow) {
     EXPECT_EQ(rows, 1) << h;
     EXPECT_EQ(Par_Block_Field(handle).Handle, handle);
     EXPECT_NE(Par_Block_Field(handle).Name, nullptr);
-  }
-  for (Block_Field read : {Block_Field::MTCPs_IP, Block_Field::MTCPs_SUB, Block_Field::MTCPs_GAT, Block_Field::DNetS_ID_Dev,
-                           Block_Field::DALI_Console_Port}) {
-    const Par_Field& f = Par_Block_Field(read);
-    EXPECT_TRUE(f.If_Missing.size() == 1 || f.If_Missing.size() == static_cast<size_t>(f.Count)) << f.Name;
   }
 }
 

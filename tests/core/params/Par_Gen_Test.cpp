@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
 #include "support/Temp_Dir.h"
 #include "core/text/IPv4.h"
 #include "core/lang/Message_Text.h"
@@ -65,8 +65,28 @@ TEST(Par_Gen_File, AsEditedNormalisesFlagsBitRateAndOutputSize) {
   EXPECT_EQ(e[Pg::DALI_ENABLE_DALI_2], "1");
   EXPECT_EQ(e[Pg::DNETS_BAUDRATE], "-1");
   EXPECT_EQ(e[Pg::DNETS_NB_OUT], "40");
-  EXPECT_EQ(Baud_Rate_Index(""), 2);
-  EXPECT_EQ(Baud_Rate_Index("0"), 0);
+}
+
+// One strict rule for what a stored choice and flag are: the reading selects a
+// position exactly where the check lets the text pass.
+TEST(Stored_Values, ReadingAndCheckAgreeOnEveryText) {
+  const struct {
+    const char* Text;
+    int Position;
+  } rates[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"", -1}, {" 1", -1}, {"1 ", -1}, {"$1", -1}, {"01", -1},
+               {"+1", -1}, {"3", -1}, {"-1", -1}, {"abc", -1}, {"0x1", -1}, {"99999999999", -1}};
+  for (const auto& r : rates) {
+    EXPECT_EQ(Baud_Rate_Index(r.Text), r.Position) << '"' << r.Text << '"';
+    Par_Gen_Texts t = Par_Gen_Window_Defaults();
+    t[Pg::DNETS_BAUDRATE] = r.Text;
+    EXPECT_EQ(Check_Parameters(t).Ok(), r.Position >= 0) << '"' << r.Text << '"';
+  }
+  for (const char* text : {"1", "0", " 1", "true", "", "01"}) {
+    Par_Gen_Texts t = Par_Gen_Window_Defaults();
+    t[Pg::DALI_ENABLE_DALI_2] = text;
+    EXPECT_EQ(Check_Parameters(t).Ok(), Is_Stored_Flag(text)) << '"' << text << '"';
+    EXPECT_EQ(Par_Gen_As_Edited(t, 0)[Pg::DALI_ENABLE_DALI_2], std::string(text) == "1" ? "1" : "0");
+  }
 }
 
 struct Check_Case {
@@ -76,7 +96,7 @@ struct Check_Case {
   int Expected;
 };
 
-TEST(Controllo_Dati, StepsBoundariesAndOrder) {
+TEST(Check_Ranges, StepsBoundariesAndOrder) {
   const Check_Case cases[] = {
       {Pg::MTCPs_IP1, "", false, 469},       {Pg::MTCPs_IP2, "256", false, 470},
       {Pg::MTCPs_IP3, "-1", false, 471},     {Pg::MTCPs_IP4, "10 ", false, 472},
@@ -96,7 +116,8 @@ TEST(Controllo_Dati, StepsBoundariesAndOrder) {
   for (const Check_Case& c : cases) {
     Par_Gen_Texts t = Par_Gen_Window_Defaults();
     t[c.Field] = c.Text;
-    const Result<> checked = Controllo_Dati(t, c.Gateway);
+    t[Pg::MTCPs_EN_GAT] = Flag_Text(c.Gateway);
+    const Result<> checked = Check_Ranges(t);
     EXPECT_EQ(checked.Why().Entry(), c.Expected) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
     EXPECT_EQ(checked.Kind(), c.Expected ? Failure_Kind::Refused : Failure_Kind::None);
   }
@@ -104,9 +125,9 @@ TEST(Controllo_Dati, StepsBoundariesAndOrder) {
   Par_Gen_Texts t = Par_Gen_Window_Defaults();
   t[Pg::MTCPs_SUB2] = "999";
   t[Pg::DALI_CONSOLE_PORT] = "10000";
-  EXPECT_EQ(Controllo_Dati(t, false).Why().Entry(), 474);
+  EXPECT_EQ(Check_Ranges(t).Why().Entry(), 474);
   t[Pg::MTCPs_SUB2] = "255";
-  EXPECT_EQ(Controllo_Dati(t, false).Why().Entry(), 466);
+  EXPECT_EQ(Check_Ranges(t).Why().Entry(), 466);
 }
 
 // One check for every source of values: what typed text can get wrong first,

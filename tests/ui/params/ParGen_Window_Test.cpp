@@ -170,6 +170,46 @@ TEST_F(ParGen_Window, OkShowsOnlyTheFirstFailureAndWritesNothing) {
   EXPECT_NE(Saved().find("<DALI_CONSOLE_PORT>10002</DALI_CONSOLE_PORT>"), std::string::npos);
 }
 
+// Every field of ParGen.xml has its control, of the kind its shape takes: the
+// window shows what the file holds and saves it back; a refused value puts the
+// focus on its own control, in a collapsed box too.
+TEST_F(ParGen_Window, EveryFieldHasItsControlFilledReadAndFocused) {
+  Par_Gen_Texts file = Par_Gen_Window_Defaults();
+  for (const Parameter& p : Parameter_Table)
+    if (p.Shape == Par_Shape::Octet || (p.Shape == Par_Shape::Number && p.Settable)) file[p.Field] = std::to_string(p.Field + 1);
+  file[Pg::MTCPs_EN_GAT] = file[Pg::DALI_ENABLE_DALI_2] = "1";
+  file[Pg::DNETS_BAUDRATE] = "1";
+  ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, file).Ok());
+  Open();
+  for (const char* b : {"Btn_DNET_Slave_Collapse", "Btn_DALI_Collapse", "Btn_Modbus_TCP_Slave_Collapse"}) Click(FParGen, b);
+  const Par_Gen_Texts shown = FParGen->Field_Texts();
+  for (const Parameter& p : Parameter_Table) {
+    SCOPED_TRACE(p.Name);
+    QWidget* w = FParGen->Field_Widget(p.Field);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(qobject_cast<QCheckBox*>(w) != nullptr, p.Shape == Par_Shape::Flag);
+    EXPECT_EQ(qobject_cast<QComboBox*>(w) != nullptr, p.Shape == Par_Shape::Choice);
+    if (p.Image.Rule != Image_Rule::Output_Size) {
+      EXPECT_EQ(shown[p.Field], file[p.Field]);
+    }
+    if (!p.Settable) continue;
+    Par_Gen_Texts bad = file;
+    bad[p.Field] = p.Shape == Par_Shape::Flag ? "2" : p.Shape == Par_Shape::Choice ? "9" : "-7";
+    if (p.Shape == Par_Shape::Flag) continue;  // a tick box holds nothing else
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(QString::fromStdString(bad[p.Field]));
+    if (auto* list = qobject_cast<QComboBox*>(w)) list->setCurrentIndex(-1);
+    Click(FParGen, "Btn_OK");
+    EXPECT_EQ(QApplication::focusWidget(), w);
+    EXPECT_TRUE(w->isVisible());
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(QString::fromStdString(file[p.Field]));
+    if (auto* list = qobject_cast<QComboBox*>(w)) list->setCurrentIndex(1);
+  }
+  Messages_Seen.Answers.push_back(Msg_Answer::Yes);  // saved, though 1.2.3.4 and its mask leave it unreachable
+  Click(FParGen, "Btn_OK");
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_EQ(Read_Par_Gen(Comon.File_ParGen).Value.Text, Par_Gen_As_Edited(file, 0).Text);
+}
+
 // A bit rate the list does not hold shows none; OK asks for one (the builder
 // would take the last), and what was read is otherwise saved as it was.
 TEST_F(ParGen_Window, SavesWhatWasReadButAsksForAnUnselectedBitRate) {

@@ -6,16 +6,16 @@
 #include "core/params/Par_Gen.h"
 #include "core/text/Result.h"
 
-// Checks the editor's fields in their fixed order: Refused with the catalogue
-// entry of the first that fails. The gateway bytes are checked only when the
-// gateway is enabled.
-Result<> Controllo_Dati(const Par_Gen_Texts& fields, bool gateway_enabled);
+// The ranges of the editor's fields (Parameter_Table's Check), in the editor's
+// order of steps: Refused with the catalogue entry of the first that fails. A
+// range that depends on a flag (the gateway bytes) is checked only when Fields
+// hold that flag on.
+Result<> Check_Ranges(const Par_Gen_Texts& fields);
 
 // The one check of a parameter set, wherever its values come from: the editor,
 // the command-line tool's set and copy, a plan's row, a file about to become an
 // image. A text the file cannot store, a flag other than 0 or 1, a bit rate
-// other than a position of its list, then Controllo_Dati's checks with the
-// gateway bytes counted when the flag is 1. The first thing wrong is Refused:
+// other than a position of its list, then Check_Ranges. The first thing wrong is Refused:
 // the entry of its message, with the element's name as its first argument
 // (which fills the entry's %1, where it has one).
 Result<> Check_Parameters(const Par_Gen_Texts& values);
@@ -25,8 +25,11 @@ int Refused_Field(const Outcome& refused);
 Result<> Refused_In_File(const std::string& file, const Outcome& refused);
 
 // A value as a person types it (ELEMENT=TEXT, a plan's cell) in the form the
-// file keeps: the bit rate may be given by its name, in any case.
+// file keeps: a choice (the bit rate) may be given by its item's name, in any case.
 std::string Stored_Value(int field, const std::string& typed);
+// A value as a person reads it (a sheet's cell, the record): a choice by its
+// item's name, or as it stands where it selects none; anything else as stored.
+std::string Shown_Value(int field, const std::string& stored);
 
 // What the checks let pass but leaves the converter unreachable: an address
 // that no host may take (0.0.0.0, 255.255.255.255, its subnet's network or

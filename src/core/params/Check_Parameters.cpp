@@ -1,4 +1,6 @@
-#include "core/params/Controllo_Dati.h"
+#include "core/params/Check_Parameters.h"
+
+#include <algorithm>
 
 #include "core/text/IPv4.h"
 #include "core/text/Str_Util.h"
@@ -7,34 +9,30 @@
 
 namespace {
 
-bool In_Range(const std::string& text, int low, int high) {
+// The fields with a range, in the editor's order of steps.
+const std::vector<const Parameter*>& Ranges_In_Steps() {
+  static const std::vector<const Parameter*> ranges = [] {
+    std::vector<const Parameter*> r;
+    for (const Parameter& p : Parameter_Table)
+      if (p.Check.Has_Range) r.push_back(&p);
+    std::stable_sort(r.begin(), r.end(), [](const Parameter* a, const Parameter* b) { return a->Check.Step < b->Check.Step; });
+    return r;
+  }();
+  return ranges;
+}
+
+bool In_Range(const std::string& text, const Parameter::Range_Check& c) {
   const int32_t v = Str_To_Int_Def(text, -1);
-  return v >= low && v <= high;
+  return v >= c.Low && v <= c.High && v != c.Except;
 }
 
-// The field a Controllo_Dati entry is about.
-int Field_Of_Entry(int entry) {
-  if (entry >= Msg_IP_Byte_Range && entry < Msg_IP_Byte_Range + 4) return Pg::MTCPs_IP1 + (entry - Msg_IP_Byte_Range);
-  if (entry >= Msg_Mask_Byte_Range && entry < Msg_Mask_Byte_Range + 4) return Pg::MTCPs_SUB1 + (entry - Msg_Mask_Byte_Range);
-  if (entry >= Msg_Gateway_Byte_Range && entry < Msg_Gateway_Byte_Range + 4)
-    return Pg::MTCPs_GAT1 + (entry - Msg_Gateway_Byte_Range);
-  if (entry == Msg_Console_Port_Range) return Pg::DALI_CONSOLE_PORT;
-  return Pg::DNETS_ID_DEV;
-}
-
-// The entry of the first field that fails, or 0.
-int First_Failing(const Par_Gen_Texts& f, bool gateway_enabled) {
-  for (int i = 0; i < 4; ++i)
-    if (!In_Range(f[Pg::MTCPs_IP1 + i], 0, 255)) return Msg_IP_Byte_Range + i;
-  for (int i = 0; i < 4; ++i)
-    if (!In_Range(f[Pg::MTCPs_SUB1 + i], 0, 255)) return Msg_Mask_Byte_Range + i;
-  if (gateway_enabled)
-    for (int i = 0; i < 4; ++i)
-      if (!In_Range(f[Pg::MTCPs_GAT1 + i], 0, 255)) return Msg_Gateway_Byte_Range + i;
-  const std::string& port = f[Pg::DALI_CONSOLE_PORT];
-  if (!In_Range(port, 0, 65535) || Str_To_Int_Def(port, -1) == Device_Application_Port) return Msg_Console_Port_Range;
-  if (!In_Range(f[Pg::DNETS_ID_DEV], 0, 63)) return Msg_DeviceNet_ID_Range;
-  return 0;
+// The first field whose range fails, or nullptr.
+const Parameter* First_Failing(const Par_Gen_Texts& f) {
+  for (const Parameter* p : Ranges_In_Steps()) {
+    if (p->Check.Only_When_On >= 0 && !Flag_On(f[p->Check.Only_When_On])) continue;
+    if (!In_Range(f[p->Field], p->Check)) return p;
+  }
+  return nullptr;
 }
 
 Result<> Refused(int entry, int field) {
@@ -43,21 +41,21 @@ Result<> Refused(int entry, int field) {
 
 }  // namespace
 
-Result<> Controllo_Dati(const Par_Gen_Texts& f, bool gateway_enabled) {
-  const int entry = First_Failing(f, gateway_enabled);
-  return entry == 0 ? Result<>::Success() : Result<>::Failure(Message(entry), Failure_Kind::Refused);
+Result<> Check_Ranges(const Par_Gen_Texts& f) {
+  const Parameter* failing = First_Failing(f);
+  return failing ? Result<>::Failure(Message(failing->Check.Range_Entry), Failure_Kind::Refused) : Result<>::Success();
 }
 
 Result<> Check_Parameters(const Par_Gen_Texts& v) {
   // Only what an XML file can hold: the next reading must find the same value.
   for (int i = 0; i < Pg::Count; ++i)
     if (!Is_Xml_Storable(v[i])) return Refused(Msg_Value_Not_Storable, i);
-  for (const int flag : {Pg::MTCPs_EN_GAT, Pg::DALI_ENABLE_DALI_2})
-    if (v[flag] != "0" && v[flag] != "1") return Refused(Msg_Flag_Takes_0_Or_1, flag);
-  const std::string& baud = v[Pg::DNETS_BAUDRATE];
-  if (baud != "0" && baud != "1" && baud != "2") return Refused(Msg_Baud_Rate_Names, Pg::DNETS_BAUDRATE);
-  if (const int entry = First_Failing(v, Flag_On(v[Pg::MTCPs_EN_GAT])); entry != 0)
-    return Refused(entry, Field_Of_Entry(entry));
+  for (const Parameter& p : Parameter_Table)
+    if (p.Shape == Par_Shape::Flag && !Is_Stored_Flag(v[p.Field])) return Refused(Msg_Flag_Takes_0_Or_1, p.Field);
+  for (const Parameter& p : Parameter_Table)
+    if (p.Shape == Par_Shape::Choice && List_Position(v[p.Field], p.Item_Count) < 0) return Refused(Msg_Baud_Rate_Names, p.Field);
+  if (const Parameter* failing = First_Failing(v))
+    return Refused(failing->Check.Range_Entry, failing->Field);
   return Result<>::Success();
 }
 
@@ -73,10 +71,18 @@ Result<> Refused_In_File(const std::string& file, const Outcome& refused) {
 }
 
 std::string Stored_Value(int field, const std::string& typed) {
-  if (field == Pg::DNETS_BAUDRATE)
-    for (int k = 0; k < 3; ++k)
-      if (Upper_Ascii(Trim(typed)) == Baud_Rate_Items[k]) return std::to_string(k);
+  const Parameter& p = Parameter_Of(field);
+  if (p.Shape == Par_Shape::Choice)
+    for (int k = 0; k < p.Item_Count; ++k)
+      if (Upper_Ascii(Trim(typed)) == p.Items[k]) return std::to_string(k);
   return typed;
+}
+
+std::string Shown_Value(int field, const std::string& stored) {
+  const Parameter& p = Parameter_Of(field);
+  if (p.Shape != Par_Shape::Choice) return stored;
+  const int position = List_Position(stored, p.Item_Count);
+  return position >= 0 ? p.Items[position] : stored;
 }
 
 uint32_t Address_Of(const Par_Gen_Texts& v, int first) {
