@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/system/File_Read.h"
-#include "core/fleet/Plan.h"
+#include "core/fleet/Plan_Apply.h"
 #include "core/program/Startup.h"
 #include "core/program/Comon_State.h"
 

@@ -6,7 +6,7 @@
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/system/Paths.h"
-#include "core/fleet/Plan.h"
+#include "core/fleet/Plan_Apply.h"
 #include "core/params/Parameter_Groups.h"
 #include "core/image/Image_Builder.h"
 #include "core/text/IPv4.h"

@@ -14,7 +14,7 @@
 #include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Maps.h"
-#include "core/fleet/Plan.h"
+#include "core/fleet/Plan_Apply.h"
 #include "core/image/Image_Builder.h"
 #include "core/program/Projects.h"
 #include "core/text/Entries.h"

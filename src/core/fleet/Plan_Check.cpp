@@ -4,7 +4,7 @@
 
 #include "core/system/Atomic_File.h"
 #include "core/system/Paths.h"
-#include "core/fleet/Plan.h"
+#include "core/fleet/Plan_Check.h"
 #include "core/fleet/Sheet.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"

@@ -1,4 +1,4 @@
-#include "core/fleet/Plan.h"
+#include "core/fleet/Plan_Apply.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "core/system/Atomic_File.h"
 #include "core/system/File_Lock.h"
 #include "core/system/File_Read.h"
-#include "core/fleet/Plan.h"
+#include "core/fleet/Plan_Apply.h"
 #include "core/lang/Message_Text.h"
 #include "core/program/Projects.h"
 #include "core/program/Startup.h"

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/fleet/Plan_Check.h"
+#include "core/program/Comon_State.h"
+#include "core/text/Result.h"
+
+// What became of one row when the plan was applied.
+struct Row_Outcome {
+  bool Ran = false;    // false: not taken, the apply stopped before it
+  Result<> Error = Result<>::Success();  // its failure
+  uint32_t Checksum = 0;
+  bool Wrote = false;  // it changed a file (an unchanged row writes nothing)
+};
+
+// Applies checked rows: each configuration created (or renamed) or opened, its
+// files written where they change, its image built and, where it is not what
+// bank.bin holds, written, and with Maps_Dir its maps exported where they
+// change. Rows are independent (a folder each), so a few run side by side; no
+// new row is taken after the first failure. The caller holds the program
+// folder's lock. What escapes a row (an exception) reaches the caller once
+// every worker has ended.
+std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st,
+                                    const std::string& maps_dir, const Progress& progress = {}, unsigned workers = 0);
+// How many rows an apply runs side by side unless told (Workers 0): a few a
+// core, as a row mostly waits for the disk, within bounds.
+unsigned Default_Plan_Workers();
+
+// Moves the configuration Name out of the listing, never deleting it: into
+// PROJECTS/.removed/"Name YYYY-MM-DD HHMMSS". The folder it went to, or why not.
+Result<std::string> Remove_Configuration(const Comon_State& st, const std::string& name);
+// The folder that removed configurations are kept in.
+std::string Removed_Folder(const Comon_State& st);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/fleet/Plan.h"
+#include "core/program/Comon_State.h"
+#include "core/params/Check_Parameters.h"
+#include "core/text/Result.h"
+
+// What one row asks of its configuration, checked as the editor and the DALI
+// window check (their messages, after "row N, column C: ").
+struct Plan_Target {
+  std::string Name;
+  std::string Rename_To;          // its new name, or ""
+  int Row = 0;                    // its row's number
+  bool Exists = false;            // a configuration of that name is there already
+  Par_Gen_Texts Before;           // as the editor shows it now (defaults for a new one)
+  Par_Gen_Texts After;            // with the row's values
+  DALI_Selection Selection_Before{};
+  DALI_Selection Selection_After{};
+  bool Changes_Selection = false;
+  bool Has_Par_Gen = false;       // ParGen.xml is there: a row writes it where not
+  std::vector<Parameter_Warning> Warnings;  // what its values would leave unreachable (it applies all the same)
+
+  bool Changes_Parameters() const { return !Has_Par_Gen || Before.Text != After.Text; }
+  bool Changes_Anything() const { return !Exists || !Rename_To.empty() || Changes_Parameters() || Changes_Selection; }
+  // The configuration's name once the row is applied.
+  const std::string& Final_Name() const { return Rename_To.empty() ? Name : Rename_To; }
+};
+
+// How far a long job has come: Done of Total items.
+using Progress = std::function<void(size_t done, size_t total)>;
+
+// Every row checked against the configurations in St's PROJECTS; the whole plan
+// is refused at the first fault (a bad value, the same name twice, an address
+// the row introduces that another configuration has).
+Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress = {});
+
+// The configurations of St's PROJECTS that no row names (by Name): what
+// --remove-missing removes.
+Result<std::vector<std::string>> Not_In_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st);
+
+// What can be known before anything is written: every folder the plan writes in
+// (PROJECTS, or the nearest folder above it that exists; each configuration's
+// folder and bin; Maps_Dir when given) takes a new file, and no file it
+// replaces is read-only. The first problem, naming its row where it has one.
+Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir);
