@@ -56,9 +56,10 @@ check "lang-check identical" same "$work/linux.lang" "$work/windows.lang"
 build_fake_update_tool "$work/windows/Ethernet_Update.exe"
 if windows update "$name" --ip 127.0.0.1 --option 2 > "$work/update.out" 2> "$work/update.err"; then
   check "update tool started" test -f "$work/windows/started.log"
-  check "parameter file names the image with backslashes" \
-    grep -q "<Ope_FileName>$(windows_path "$work/windows/PROJECTS/$name/bin/bank.bin" | sed 's/\\/\\\\/g')</Ope_FileName>" \
-    "$work/windows/Ethernet_Update.xml"
+  # The tool is given a copy of the image named by its SHA-256, in a folder of this user's.
+  sha="$(sha256sum "$work/windows/PROJECTS/$name/bin/bank.bin" | cut -d' ' -f1)"
+  check "parameter file names the image's copy with backslashes" \
+    grep -qE "<Ope_FileName>[A-Za-z]:\\\\([^<]*\\\\)?$sha\.bin</Ope_FileName>" "$work/windows/Ethernet_Update.xml"
 elif grep -q "ICMP" "$work/update.err"; then
   echo "  skipped: update (no ICMP under Wine here: $(head -c 200 "$work/update.err"))"
 else

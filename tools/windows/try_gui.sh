@@ -48,9 +48,10 @@ check "the main window appears with its caption" eval 'main="$(find_window "$mai
 if [ -n "$main" ]; then
   check "New Configuration and the parameters window" new_and_parameters "$main" 1
   update_device "$main" "the update tool is started after the echo on 127.0.0.1" wait_for_file "$win_dir/started.log"
-  check "the parameter file names the image with backslashes" \
-    grep -qF "<Ope_FileName>Z:$(printf '%s' "$win_dir/PROJECTS/$name/bin/bank.bin" | tr '/' '\\')</Ope_FileName>" \
-    "$win_dir/Ethernet_Update.xml"
+  # The tool is given a copy of the image named by its SHA-256, in a folder of this user's.
+  sha="$(sha256sum "$win_dir/PROJECTS/$name/bin/bank.bin" | cut -d' ' -f1)"
+  check "the parameter file names the image's copy with backslashes" \
+    grep -qE "<Ope_FileName>[A-Za-z]:\\\\([^<]*\\\\)?$sha\.bin</Ope_FileName>" "$win_dir/Ethernet_Update.xml"
   click "$main" 657 33                           # Close
 fi
 check "Close ends the program" ended "$win_pid"
