@@ -218,6 +218,8 @@ const Default_Text Default_Texts[] = {
     {880, "The update tool is not started: the images it is given go into the folder \"%1\", which another user could change (%2). Let only this user write there (chmod go-w), or name a folder of this user's own in XDG_RUNTIME_DIR."},
     {881, "The update tool \"%1\" is not there. It does not come with this program: the converter's maker supplies it with the converter (on the download page or the installation media). Put it into the folder \"%2\"; the README's section \"The update tool and the firmware image\" says more."},
     {882, "The update tool \"%1\" is not there. It does not come with this program: the converter's maker supplies it with the converter (on the download page or the installation media). Put it into the data folder \"%2\", or let an administrator put it beside the program in \"%3\"; the README's section \"The update tool and the firmware image\" says more."},
+    {920, "Collapse %1"},
+    {921, "Expand %1"},
     {1012, "Unknown element in \"%1\": expected ELEMENT=TEXT with an element of ParGen.xml (set --help lists them)"},
     {1013, "Unknown element in \"%1\": did you mean %2?"},
     {1014, "%1 cannot be set: it follows from the device and the DALI selection"},

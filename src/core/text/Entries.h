@@ -27,7 +27,10 @@ constexpr int Msg_Folder_Refused = 838;        // %1: the folder, %2: why
 constexpr int Msg_Not_A_Folder = 839;
 constexpr int Msg_Refused_In_List = 840;      // %1: the name, %2: why (838)
 constexpr int Msg_Hand_Over_Not_Private = 880;  // %1: the folder, %2: why
-constexpr int Msg_No_Update_Tool = 881;         // %1: the tool, %2: its folder
+constexpr int Msg_No_Update_Tool = 881;
+// A section's disclosure arrow in the parameters window. %1: the section.
+constexpr int Msg_Collapse_Section = 920;
+constexpr int Msg_Expand_Section = 921;         // %1: the tool, %2: its folder
 constexpr int Msg_No_Update_Tool_Installed = 882;  // %1: the data folder's tool, %2: its folder, %3: the program's
 constexpr int Msg_DeviceNet_ID_Range = 1261;
 

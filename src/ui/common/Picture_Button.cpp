@@ -88,7 +88,8 @@ int Picture_Button::Caption_Pixel_Size() const {
 void Picture_Button::keyPressEvent(QKeyEvent* e) {
   // Enter presses the focused button, as Space does; the number pad's Enter
   // comes with the keypad modifier and is the same key.
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+  if (Enter_Clicks && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+      (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     click();
     return;
   }

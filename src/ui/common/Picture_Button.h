@@ -16,6 +16,9 @@ class Picture_Button : public QAbstractButton {
   void Set_Picture(const QPixmap& picture);
   // Caption at the left after the picture (step buttons) or centred (dialog buttons).
   void Set_Caption_Left(bool left);
+  // Whether Enter presses the button when it has the focus (else Enter goes
+  // to its window; Space presses it either way).
+  void Set_Enter_Clicks(bool clicks) { Enter_Clicks = clicks; }
 
   static QColor Hot_Fill(Hot_Colour hot);
   static QColor Pressed_Fill();
@@ -42,6 +45,7 @@ class Picture_Button : public QAbstractButton {
   Hot_Colour Hot;
   QPixmap Picture;
   bool Caption_Left = false;
+  bool Enter_Clicks = true;
   // Fitting_Caption_Size for the caption, width and font it was computed for.
   mutable QString Fit_Text;
   mutable int Fit_Width = -1;

@@ -130,9 +130,28 @@ QPixmap Program_Icon(Icon_Kind kind, int size) {
     case Icon_Kind::Cancel:
       Draw_Cross(p, QRectF(s * 0.22, s * 0.22, s * 0.56, s * 0.56), QColor(200, 40, 30), s * 0.16);
       break;
-    case Icon_Kind::Collapse:
+    case Icon_Kind::Clear:
       Draw_Cross(p, QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), QColor(80, 80, 80), 1.5);
       break;
+    // A section's disclosure arrow: pointing down while it is open, right while it is closed.
+    case Icon_Kind::Section_Open:
+    case Icon_Kind::Section_Closed: {
+      QPainterPath arrow;
+      if (kind == Icon_Kind::Section_Open) {
+        arrow.moveTo(s * 0.1, s * 0.28);
+        arrow.lineTo(s * 0.9, s * 0.28);
+        arrow.lineTo(s * 0.5, s * 0.78);
+      } else {
+        arrow.moveTo(s * 0.28, s * 0.1);
+        arrow.lineTo(s * 0.28, s * 0.9);
+        arrow.lineTo(s * 0.78, s * 0.5);
+      }
+      arrow.closeSubpath();
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(60, 60, 60));
+      p.drawPath(arrow);
+      break;
+    }
     case Icon_Kind::Logo: {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(40, 110, 190));
@@ -144,11 +163,6 @@ QPixmap Program_Icon(Icon_Kind kind, int size) {
       p.drawRect(QRectF(s * 0.365, s * 0.22, s * 0.13, s * 0.58));
       break;
     }
-    case Icon_Kind::Expand:
-      p.setPen(QPen(QColor(80, 80, 80), 1.5));
-      p.drawLine(QPointF(s * 0.5, s * 0.15), QPointF(s * 0.5, s * 0.85));
-      p.drawLine(QPointF(s * 0.15, s * 0.5), QPointF(s * 0.85, s * 0.5));
-      break;
   }
   return pm;
 }

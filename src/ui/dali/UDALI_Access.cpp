@@ -88,7 +88,7 @@ void TFDALI_Access::Build() {
   };
   std::tie(Btn_OK, Btn_Cancel) = Make_Ok_Cancel(panel, QRect(16, 6, 110, 28), QRect(134, 6, 110, 28));
   Btn_SelectAll = button("Btn_SelectAll", 252, Icon_Kind::Dali);
-  Btn_ClearAll = button("Btn_ClearAll", 370, Icon_Kind::Collapse);
+  Btn_ClearAll = button("Btn_ClearAll", 370, Icon_Kind::Clear);
   Btn_DALI_Maps = button("Btn_DALI_Maps", 488, Icon_Kind::New);
   connect(Btn_OK, &QAbstractButton::clicked, this, &TFDALI_Access::Btn_OKClick);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &QDialog::reject);

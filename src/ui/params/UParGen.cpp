@@ -150,11 +150,14 @@ void TFParGen::Make_Box_Buttons() {
   const char* expand_names[3] = {"Btn_DNET_Slave_Expande", "Btn_DALI_Expande", "Btn_Modbus_TCP_Slave_Expande"};
   for (int b = 0; b < 3; ++b) {
     Collapse_Buttons[b] = new Picture_Button(Boxes[b], collapse_names[b], QRect(280, 10, 11, 11),
-                                        Picture_Button::Hot_Colour::Sky_Blue, Program_Icon(Icon_Kind::Collapse, 9));
+                                        Picture_Button::Hot_Colour::Sky_Blue, Program_Icon(Icon_Kind::Section_Open, 9));
     Expand_Buttons[b] = new Picture_Button(Boxes[b], expand_names[b], QRect(280, 10, 11, 11),
-                                      Picture_Button::Hot_Colour::Sky_Blue, Program_Icon(Icon_Kind::Expand, 9));
+                                      Picture_Button::Hot_Colour::Sky_Blue, Program_Icon(Icon_Kind::Section_Closed, 9));
     connect(Collapse_Buttons[b], &QAbstractButton::clicked, this, [this, b] { Btn_GB_Collapse(b); });
     connect(Expand_Buttons[b], &QAbstractButton::clicked, this, [this, b] { Btn_GB_Expande(b); });
+    // Space toggles a section; Enter, as everywhere in this window, is OK.
+    Collapse_Buttons[b]->Set_Enter_Clicks(false);
+    Expand_Buttons[b]->Set_Enter_Clicks(false);
   }
 }
 
@@ -222,8 +225,9 @@ void TFParGen::Set_Lang() {
   E_DALI_Console_Port->setAccessibleName(Lang_Q(464));
   QGroupBox* const boxes[3] = {GB_DNET_Slave, GB_DALI, GB_Modbus_TCP_Slave};
   for (int b = 0; b < 3; ++b) {
-    Collapse_Buttons[b]->setAccessibleName(Lang_Q(409) + QStringLiteral(": ") + boxes[b]->title().trimmed());
-    Expand_Buttons[b]->setAccessibleName(Lang_Q(410) + QStringLiteral(": ") + boxes[b]->title().trimmed());
+    const std::string title = boxes[b]->title().trimmed().toStdString();
+    Collapse_Buttons[b]->setAccessibleName(QString::fromStdString(Message_Text(Msg_Collapse_Section, {title})));
+    Expand_Buttons[b]->setAccessibleName(QString::fromStdString(Message_Text(Msg_Expand_Section, {title})));
   }
 }
 
@@ -286,8 +290,11 @@ void TFParGen::Set_Box_Expanded(int box, bool expanded) {
       GB_Modbus_TCP_Slave_Visible = expanded;
       break;
   }
+  // The toggle that takes the other's place takes its focus too.
+  const bool had_focus = Collapse_Buttons[box]->hasFocus() || Expand_Buttons[box]->hasFocus();
   Collapse_Buttons[box]->setVisible(expanded);
   Expand_Buttons[box]->setVisible(!expanded);
+  if (had_focus) (expanded ? Collapse_Buttons[box] : Expand_Buttons[box])->setFocus(Qt::OtherFocusReason);
   Move_GroupBoxs();
 }
 
@@ -423,9 +430,9 @@ void TFParGen::keyPressEvent(QKeyEvent* event) {
     Btn_CancelClick();
     return;
   }
-  // Enter in a field is OK, as in the New window; on a button it presses that button.
-  const auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (!button || qobject_cast<const QCheckBox*>(button))) {
+  // Enter in a field is OK, as in the New window; a button that takes Enter
+  // presses itself and never gets here.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     Btn_OKClick();
     return;
   }

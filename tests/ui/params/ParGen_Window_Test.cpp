@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -343,6 +344,37 @@ TEST_F(ParGen_Window, CollapseButtonsShowTheirFocus) {
   for (int y = 0; y < with.height(); ++y)
     for (int x = 0; x < with.width(); ++x) changed += with.pixel(x, y) != without.pixel(x, y) ? 1 : 0;
   EXPECT_GE(changed, 30);
+}
+
+// A section's toggle is a disclosure arrow that shows the section's state
+// (down while open, right while closed) and says what it does; Space toggles
+// it, and Enter on it is OK, as everywhere in the window.
+TEST_F(ParGen_Window, SectionTogglesAreDisclosureArrows) {
+  Open();
+  auto* collapse = FParGen->findChild<QAbstractButton*>("Btn_DNET_Slave_Collapse");
+  auto* expand = FParGen->findChild<QAbstractButton*>("Btn_DNET_Slave_Expande");
+  EXPECT_EQ(collapse->accessibleName(), "Collapse DeviceNet Slave");
+  EXPECT_EQ(expand->accessibleName(), "Expand DeviceNet Slave");
+  // Neither a cross nor a plus: the open arrow is not itself upside down, the
+  // closed one not itself mirrored, and the two differ.
+  Field("E_ID_DNET_Slave")->setFocus();
+  const QImage open = collapse->grab().toImage();
+  const QImage closed = expand->grab().toImage();
+  EXPECT_NE(open, open.mirrored(false, true));
+  EXPECT_NE(closed, closed.mirrored(true, false));
+  EXPECT_NE(open, closed);
+
+  collapse->setFocus();
+  QTest::keyClick(collapse, Qt::Key_Space);
+  EXPECT_FALSE(Field("E_ID_DNET_Slave")->isVisible());
+  ASSERT_TRUE(expand->hasFocus());  // the toggle in its place takes the focus
+  QTest::keyClick(expand, Qt::Key_Space);
+  EXPECT_TRUE(Field("E_ID_DNET_Slave")->isVisible());
+  ASSERT_TRUE(collapse->hasFocus());
+  QTest::keyClick(collapse, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_TRUE(File_Exists(Comon.File_ParGen));
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
 }
 
 TEST_F(ParGen_Window, CancelAsksOnlyAfterAChange) {
