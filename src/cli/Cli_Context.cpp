@@ -87,34 +87,13 @@ void Progress_Line::operator()(size_t done, size_t total) {
   Shown_ = true;
 }
 
-std::string Printable(const std::string& value) {
-  std::string out;
-  size_t i = 0;
-  while (i < value.size()) {
-    const auto b = static_cast<unsigned char>(value[i]);
-    const size_t len = Utf8_Sequence_Length(value, i);
-    if (len == 0 || b < 32 || b == 127 || b == '\\') {
-      char esc[8];
-      if (b == '\\')
-        std::snprintf(esc, sizeof esc, "\\\\");
-      else
-        std::snprintf(esc, sizeof esc, "\\x%02X", b);
-      out += esc;
-      ++i;
-      continue;
-    }
-    // C1 controls (U+0080..U+009F) steer terminals too.
-    if (len == 2 && b == 0xC2 && static_cast<unsigned char>(value[i + 1]) < 0xA0) {
-      char esc[16];
-      std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned char>(value[i + 1]));
-      out += esc;
-      i += 2;
-      continue;
-    }
-    out.append(value, i, len);
-    i += len;
+std::string Printable_Value(const std::string& value) {
+  std::string doubled;
+  for (const char c : value) {
+    if (c == '\\') doubled += '\\';
+    doubled += c;
   }
-  return out;
+  return Printable(doubled);
 }
 
 int Usage_Error(const std::string& message) {

@@ -76,9 +76,9 @@ class Progress_Line {
   long long Last_Ms_ = -1000000;
 };
 
-// A value as one line of text: control characters and bytes that are not UTF-8
-// are written as escapes, so no value can start a line of its own or steer the terminal.
-std::string Printable(const std::string& value);
+// A value as one line of text, as Printable (text/Str_Util.h) shows it, with
+// each backslash doubled so that the value reads back unambiguously.
+std::string Printable_Value(const std::string& value);
 
 // A failure's message on stderr; its exit status (Exit_Status_Of): the one way
 // a command ends on a failure.

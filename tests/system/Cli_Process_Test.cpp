@@ -115,12 +115,19 @@ TEST_F(Cli_Process, WritersTakeTurnsAndSayWhoHoldsTheLock) {
   }
   EXPECT_EQ(Run("--lock-wait 0.2 set A MTCPs_IP4=7"), 0) << Stderr;
   {
-    // What the lock file says is shown as one line of text, whoever wrote it.
+    // What the lock file says is shown as one line of text, whoever wrote it:
+    // controls that steer the terminal (ESC, the C1 CSI, a right-to-left
+    // override) escaped, and no more of it than a line holds.
     Configuration_Lock held;
     ASSERT_TRUE(Lock_Configuration(st, "A", held, 0).Ok());
-    std::ofstream(Project("A", ".cx40215.lock"), std::ios::binary) << "mallory\x1b[2J\nline";
+    std::ofstream(Project("A", ".cx40215.lock"), std::ios::binary)
+        << "mallory\x1b[2J\nline \xE2\x80\xAE" "deen-rood\xE2\x80\xAC \xC2\x9B" "2J" << std::string(480, 'x');
     EXPECT_EQ(Run("--lock-wait 0 set A MTCPs_IP4=7"), 3);
-    EXPECT_NE(Stderr.find("(mallory?[2J?line; lock"), std::string::npos) << Stderr;
+    // 32 characters before the x's, 80 in all.
+    EXPECT_NE(Stderr.find("(mallory\\x1B[2J\\x0Aline \\u202Edeen-rood\\u202C \\u009B2J" + std::string(48, 'x') +
+                          "\u2026; lock"),
+              std::string::npos)
+        << Stderr;
   }
   // A lock file this user may not write still locks.
   std::filesystem::permissions(To_Path(Project("A", ".cx40215.lock")), std::filesystem::perms::owner_read);

@@ -30,10 +30,10 @@ class History_Command : public Configuration_Command {
       return Exit_Done;
     }
     for (const Update_Attempt& a : record.Value()) {
-      std::cout << a.Time << "  " << Printable(a.User) << "@" << Printable(a.Computer) << "  " << Printable(a.Address)
+      std::cout << a.Time << "  " << Printable_Value(a.User) << "@" << Printable_Value(a.Computer) << "  " << Printable_Value(a.Address)
                 << "  option " << a.Option << (a.Read_Back ? ", read back" : "") << "  "
-                << (a.Checksum.empty() ? "-" : a.Checksum) << "  " << Printable(a.Outcome);
-      if (!a.Reason.empty()) std::cout << ": " << Printable(a.Reason);
+                << (a.Checksum.empty() ? "-" : a.Checksum) << "  " << Printable_Value(a.Outcome);
+      if (!a.Reason.empty()) std::cout << ": " << Printable_Value(a.Reason);
       std::cout << "\n";
     }
     return Exit_Done;

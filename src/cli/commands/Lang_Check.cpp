@@ -23,7 +23,7 @@ class Lang_Check_Command : public Command {
       const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);
       if (parsed.Sets) {
         ++set;
-        std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << Printable(parsed.Text) << "\"\n";
+        std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << Printable_Value(parsed.Text) << "\"\n";
       } else if (!parsed.Ignored_Why.Empty()) {
         ++warnings;
         std::cout << "line " << line_no << ": ignored: " << Text_Of(parsed.Ignored_Why) << "\n";

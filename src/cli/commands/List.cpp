@@ -22,10 +22,10 @@ class List_Command : public Command {
       Print_Json(doc);
       return Exit_Done;
     }
-    for (const std::string& name : names) std::cout << Printable(name) << "\n";
+    for (const std::string& name : names) std::cout << Printable_Value(name) << "\n";
     // Never among the names a script reads: a warning, naming the folder and why.
     for (const Refused_Configuration& r : refused)
-      std::cerr << Printable(Text_Of(Message(Msg_Warning_Line, {r.Why}))) << "\n";
+      std::cerr << Printable_Value(Text_Of(Message(Msg_Warning_Line, {r.Why}))) << "\n";
     return Exit_Done;
   }
 };

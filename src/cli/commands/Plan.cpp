@@ -23,7 +23,7 @@ std::string Padded(const std::string& text, size_t width) {
 // The first names, and how many more.
 std::string Some_Names(const std::vector<std::string>& names) {
   std::string list;
-  for (size_t k = 0; k < names.size() && k < 20; ++k) list += (k ? ", " : "") + Printable(names[k]);
+  for (size_t k = 0; k < names.size() && k < 20; ++k) list += (k ? ", " : "") + Printable_Value(names[k]);
   if (names.size() <= 20) return list;
   return Message_Text(Msg_More_Names, {list, std::to_string(names.size() - 20)});
 }
@@ -90,7 +90,7 @@ class Plan_Apply_Command : public Command {
     for (const std::string& name : missing) {
       const Result<std::string> moved = Remove_Configuration(c.St, name);
       if (!moved.Ok()) return Failure_Exit(moved);
-      std::cout << "- " << Printable(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {moved.Value()})) << "\n";
+      std::cout << "- " << Printable_Value(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {moved.Value()})) << "\n";
     }
     return Exit_Done;
   }
@@ -129,24 +129,24 @@ class Plan_Apply_Command : public Command {
                            const Comon_State& st) {
     bool any = !missing.empty();
     for (const Plan_Target& t : targets) {
-      const std::string name = Printable(t.Name);
+      const std::string name = Printable_Value(t.Name);
       if (!t.Exists) std::cout << "+ " << name << ": " << Message_Text(Msg_Plan_New) << "\n";
       if (!t.Rename_To.empty())
-        std::cout << "~ " << name << ": " << Text_Of(Message(Msg_Plan_Renamed, {Printable(t.Rename_To)})) << "\n";
+        std::cout << "~ " << name << ": " << Text_Of(Message(Msg_Plan_Renamed, {Printable_Value(t.Rename_To)})) << "\n";
       for (const Sheet_Change& change : Sheet_Changes(t.Before, t.Selection_Before, t.After, t.Selection_After))
-        std::cout << "~ " << name << " " << Plan_Column_Name(change.Column) << ": " << Printable(change.From) << " -> "
-                  << Printable(change.To) << "\n";
+        std::cout << "~ " << name << " " << Plan_Column_Name(change.Column) << ": " << Printable_Value(change.From) << " -> "
+                  << Printable_Value(change.To) << "\n";
       any = any || t.Changes_Anything();
     }
     for (const std::string& name : missing)
-      std::cout << "- " << Printable(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {Removed_Folder(st)})) << "\n";
+      std::cout << "- " << Printable_Value(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {Removed_Folder(st)})) << "\n";
     if (!any) std::cout << Message_Text(Msg_Plan_Nothing, {std::to_string(rows_read)}) << "\n";
     return Exit_Done;
   }
 
   static int Print_Applied(const std::vector<Plan_Target>& targets, const std::vector<Row_Outcome>& done) {
     size_t width = 24;
-    for (const Plan_Target& t : targets) width = std::max(width, Display_Width(Printable(t.Final_Name())));
+    for (const Plan_Target& t : targets) width = std::max(width, Display_Width(Printable_Value(t.Final_Name())));
     std::cout << Padded("name", width) << " status    IP              node devices out  checksum\n";
     std::vector<std::string> not_done;
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -164,7 +164,7 @@ class Plan_Apply_Command : public Command {
                     Group_Cell(Group_Of_Column(Sheet_Column::IP), t.After).c_str(),
                     Group_Cell(Group_Of_Column(Sheet_Column::Node), t.After).c_str(), devices,
                     DALI_Output_Size(devices), done[i].Checksum);
-      std::cout << Padded(Printable(t.Final_Name()), width) << " " << tail << "\n";
+      std::cout << Padded(Printable_Value(t.Final_Name()), width) << " " << tail << "\n";
     }
     if (not_done.empty()) return Exit_Done;
     // Every row writes what changes and builds its image again, so applying the plan again finishes the site.

@@ -32,7 +32,7 @@ class Show_Command : public Configuration_Command {
                   {"dali", Json_Devices(stated.Selection)}});
       return Exit_Done;
     }
-    for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << Printable(stated.Values[i]) << "\n";
+    for (int i = 0; i < Pg::Count; ++i) std::cout << Par_Gen_Name(i) << "=" << Printable_Value(stated.Values[i]) << "\n";
     std::cout << "DALI=" << Format_Selection(stated.Selection) << "\n";
     return Exit_Done;
   }
@@ -48,7 +48,7 @@ class Show_Command : public Configuration_Command {
     }
     for (int k = 0; k < Sheet_Columns; ++k) {
       std::cout << Plan_Column_Name(static_cast<Plan_Column>(k)) << ":";
-      if (!row[k].empty()) std::cout << " " << Printable(row[k]);
+      if (!row[k].empty()) std::cout << " " << Printable_Value(row[k]);
       std::cout << "\n";
     }
     return Exit_Done;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/lang/Lang.h"
+#include "core/text/Str_Util.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ std::string Text_Of(const Message& message) {
   if (message.Entry() == 0 && message.Args().empty()) return message.Text();
   std::vector<std::string> args;
   args.reserve(message.Args().size());
-  for (const Message& a : message.Args()) args.push_back(Text_Of(a));
+  // A text put into a sentence comes from outside (a path, a name, a holder's
+  // words, the system's reason): shown as one line that cannot steer what shows it.
+  for (const Message& a : message.Args())
+    args.push_back(a.Entry() == 0 && a.Args().empty() ? Printable(a.Text()) : Text_Of(a));
   return Fill_Placeholders(message.Entry() == 0 ? message.Text() : In_Use().Text(message.Entry()), args);
 }
 

@@ -12,6 +12,7 @@
 #include "core/system/Local_Time.h"
 #include "core/system/Paths.h"
 #include "core/text/Entries.h"
+#include "core/text/Str_Util.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -44,19 +45,17 @@ std::string Holder_Text(bool released = false) {
          std::to_string(pid) + (released ? ", until " : ", since ") + when;
 }
 
-std::string Printable_Words(std::string said) {
-  for (char& c : said)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return said;
-}
+// As much of a holder's words as is shown: this program's own ("user " and a
+// name of up to 32 characters, the process and the time) fit whole.
+constexpr size_t Holder_Words_Shown = 80;
 
 // The holder's words as read from the lock file, which anyone may write: one
-// line of text, control characters shown as "?".
+// line of text, escaped and cut short as Printable does.
 // "" where the holder said nothing.
 std::string Holder_Said(const char* text, size_t size) {
   const std::string_view words(text, size);
   if (size == 0 || words.substr(0, Was_Prefix.size()) == Was_Prefix) return {};
-  return Printable_Words(std::string(words));
+  return Printable(words, Holder_Words_Shown);
 }
 
 // The holder as a refusal names it.
@@ -69,7 +68,7 @@ Message Holder_Named(const char* text, size_t size) {
 std::string Was_Said(const char* text, size_t size) {
   const std::string_view words(text, size);
   if (words.substr(0, Was_Prefix.size()) != Was_Prefix) return {};
-  return Printable_Words(std::string(words.substr(Was_Prefix.size())));
+  return Printable(words.substr(Was_Prefix.size()), Holder_Words_Shown);
 }
 
 Result<> Refused(const std::string& file, Message why) {

@@ -1,6 +1,7 @@
 #include "core/text/Str_Util.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -205,6 +206,33 @@ bool Natural_Less(std::string_view a, std::string_view b) {
   }
   if ((i < a.size()) != (j < b.size())) return j < b.size();
   return a < b;  // equal but for case or leading zeros: a stable order all the same
+}
+
+std::string Printable(std::string_view text, size_t limit) {
+  std::string out;
+  size_t shown = 0;
+  for (size_t i = 0; i < text.size(); ++shown) {
+    if (shown == limit) {
+      out += "\u2026";
+      break;
+    }
+    size_t n = 0;
+    const char32_t c = Utf8_Code_Point(text, i, n);
+    char esc[16];
+    if (n == 0 || c < 0x20 || c == 0x7F) {
+      std::snprintf(esc, sizeof esc, "\\x%02X", static_cast<unsigned char>(text[i]));
+      out += esc;
+      i += n == 0 ? 1 : n;
+    } else if ((c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+      std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned>(c));
+      out += esc;
+      i += n;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
 }
 
 size_t Display_Width(std::string_view text) {

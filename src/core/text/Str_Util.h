@@ -61,6 +61,14 @@ bool Is_Xml_Storable(std::string_view text);
 // otherwise as Same_Name_Ignoring_Case folds letters, then byte by byte.
 bool Natural_Less(std::string_view a, std::string_view b);
 
+// Text from outside the program (a name, a path, a lock holder's words, a value
+// from a file others may write) as the terminal and the windows show it: one
+// line that cannot steer what shows it. C0 controls, DEL and bytes that are not
+// UTF-8 become \xNN, C1 controls (U+0080..U+009F) and the bidirectional
+// controls (U+202A..U+202E, U+2066..U+2069) \uNNNN. A text of more than Limit
+// characters keeps its first Limit and ends with "...", as one character.
+std::string Printable(std::string_view text, size_t limit = std::string_view::npos);
+
 // How many columns a terminal gives UTF-8 text: one per character, two for the
 // wide East Asian ones, none for combining marks; a stray byte counts one.
 size_t Display_Width(std::string_view text);

@@ -14,6 +14,7 @@
 #include "core/program/Comon_State.h"
 #include "ui/common/Ui_Text.h"
 #include "core/lang/Message_Text.h"
+#include "core/text/Str_Util.h"
 #include "ui/shell/UComon.h"
 
 TFOpenConf* FOpenConf = nullptr;
@@ -99,8 +100,8 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   Load_Existing_Configuration();
   const QSignalBlocker block(ListBox1);
   ListBox1->clear();
-  // Shown with a replacement character where a name is not UTF-8; opened by its own bytes.
-  for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(name));
+  // Shown as every outside text is (controls and bytes that are not UTF-8 escaped); opened by its own bytes.
+  for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(Printable(name)));
   // Shown so that nobody wonders where they went, and never chosen.
   for (const Refused_Configuration& r : Refused) {
     auto* item = new QListWidgetItem(

@@ -19,6 +19,7 @@
 #include "ui/common/Widgets.h"
 #include "ui/common/Program_Icons.h"
 #include "core/lang/Message_Text.h"
+#include "core/text/Str_Util.h"
 #include "ui/dali/UDALI_Access.h"
 #include "ui/params/UParGen.h"
 #include "core/program/Projects.h"
@@ -132,7 +133,7 @@ void TFTesselleFirmWare::Lay_Out() {
 void TFTesselleFirmWare::Show_Active_Configuration() {
   if (Comon.Configuration_Active()) {
     Set_Label_Text(L_Name_Conf, Lang_Q(11));
-    Set_Label_Text(L_Name_Conf_L2, Q(Comon.Name_Project));
+    Set_Label_Text(L_Name_Conf_L2, Q(Printable(Comon.Name_Project)));
   } else {
     Set_Label_Text(L_Name_Conf, Lang_Q(9));
     Set_Label_Text(L_Name_Conf_L2, Lang_Q(10));

@@ -170,4 +170,12 @@ TEST(Message_Text, FollowsTheCatalogueInUse) {
   EXPECT_EQ(Fill_Placeholders("%2 of %1, 100%, %3", {"a", "b"}), "b of a, 100%, %3");
 }
 
+// A text put into a sentence (a folder another user named, a reason) is shown
+// escaped, in the window and on the terminal alike; the sentence's own layout is kept.
+TEST(Text_Of, EscapesTheTextsPutIntoASentence) {
+  const std::string folder = "/site/PROJECTS/user \xE2\x80\xAE" "deen-rood\xC2\x9B";
+  EXPECT_EQ(Text_Of(Message::Joined("%1\n%2", {Message(Msg_Cannot_Write, {folder, "a\nb"}), Message(Msg_Check_Address)})),
+            "Cannot write \"/site/PROJECTS/user \\u202Edeen-rood\\u009B\": a\\x0Ab\nError!!! Check the Ip Address");
+}
+
 }  // namespace

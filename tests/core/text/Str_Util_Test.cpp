@@ -68,3 +68,24 @@ TEST(Same_Text_Ascii_Ci, IgnoresCaseOfAsciiLettersOnly) {
 }
 
 }  // namespace
+
+// What could steer a terminal or reorder a window's line is escaped; the
+// characters next to those ranges, and every other one, are shown as they are.
+TEST(Printable, EscapesControlsAndCutsLongTextsShort) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain caf\xC3\xA9 \xE6\x97\xA5", "plain caf\xC3\xA9 \xE6\x97\xA5"},
+      {"a\x1B[2J\x07\n\tb\x7F", "a\\x1B[2J\\x07\\x0A\\x09b\\x7F"},
+      {"\xC2\x80\xC2\x9B" "2J\xC2\x9F\xC2\xA0", "\\u0080\\u009B2J\\u009F\xC2\xA0"},  // C1, then no-break space
+      {"\xE2\x80\xA7\xE2\x80\xAA\xE2\x80\xAE\xE2\x80\xAF", "\xE2\x80\xA7\\u202A\\u202E\xE2\x80\xAF"},
+      {"\xE2\x81\xA5\xE2\x81\xA6\xE2\x81\xA9\xE2\x81\xAA", "\xE2\x81\xA5\\u2066\\u2069\xE2\x81\xAA"},
+      {"\xFF\xC3(\xE2\x80", "\\xFF\\xC3(\\xE2\\x80"},  // bytes that are not UTF-8, one by one
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown) << text;
+
+  // A limit counts characters, never splits one, and says that text was left out.
+  EXPECT_EQ(Printable("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9\xE2\x80\xA6");
+  EXPECT_EQ(Printable("abc", 3), "abc");
+  EXPECT_EQ(Printable("\xE2\x80\xAE" "abc", 1), "\\u202E\xE2\x80\xA6");
+  EXPECT_EQ(Printable(std::string(512, 'w'), 80), std::string(80, 'w') + "\xE2\x80\xA6");
+}

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -255,6 +257,29 @@ TEST_F(ParGen_Window, OkWhileAnotherWriterHoldsTheConfigurationSaysSo) {
   EXPECT_FALSE(FParGen->isVisible());
   EXPECT_TRUE(File_Exists(Comon.File_ParGen));
 }
+
+#ifndef _WIN32
+// Words another user wrote into the lock it holds are shown as the terminal
+// shows them: escaped, and cut short so that they stay inside the box.
+TEST_F(ParGen_Window, AHoldersWordsAreShownEscapedAndCutShort) {
+  Configuration_Lock held;
+  ASSERT_TRUE(Lock_Configuration(Comon, "P", held, 0).Ok());
+  std::ofstream(To_Path(Join_Path(Comon.Dir_Project, ".cx40215.lock")), std::ios::binary)
+      << "user \xE2\x80\xAE" "deen-rood\xC2\x9B" << std::string(512, 'w');
+  Open();
+  Click(FParGen, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  const QString shown = Messages_Seen.Shown[0].Text;
+  // 16 characters before the w's, 80 in all.
+  EXPECT_TRUE(shown.contains(QString::fromStdString("(user \\u202Edeen-rood\\u009B" + std::string(64, 'w') +
+                                                    "\xE2\x80\xA6; lock")))
+      << shown.toStdString();
+  for (const QChar c : shown)
+    EXPECT_FALSE((c.unicode() >= 0x80 && c.unicode() <= 0x9F) || (c.unicode() >= 0x202A && c.unicode() <= 0x202E) ||
+                 (c.unicode() >= 0x2066 && c.unicode() <= 0x2069))
+        << c.unicode();
+}
+#endif
 
 // A window never writes back what it read before another writer changed the
 // file: at OK it asks, naming the configuration and who changed it; No shows

@@ -102,7 +102,7 @@ TEST_F(Project_Dialogs, OpenPrefersTheExactNameOverOneThatDiffersInCase) {
 #endif
 
 #ifndef _WIN32
-// A folder named in Latin-1 is shown with a replacement character and opened by its own bytes.
+// A folder named in Latin-1 is shown with its byte escaped and opened by its own bytes.
 TEST_F(Project_Dialogs, ANameThatIsNotUtf8OpensAsItself) {
   std::filesystem::create_directories(To_Path(Projects("Caf\xE9")));
   Start();
@@ -110,13 +110,35 @@ TEST_F(Project_Dialogs, ANameThatIsNotUtf8OpensAsItself) {
       FOpenConf,
       [] {
         auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
-        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Caf\uFFFD"));
+        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Caf\\xE9"));
         Click(FOpenConf, "Btn_OK");
       },
       [] { Click(FTesselleFirmWare, "Btn_Open"); });
   EXPECT_EQ(Comon.Name_Project, "Caf\xE9");
   EXPECT_EQ(Comon.Dir_Project, Projects("Caf\xE9"));
   EXPECT_TRUE(Folder_Exists(Comon.Dir_Project));
+}
+#endif
+
+#ifndef _WIN32
+// A folder another user named with a right-to-left override and a C1 control
+// is listed, and once open named, as the terminal shows it: escaped.
+TEST_F(Project_Dialogs, ANameThatSteersTheTextIsShownEscaped) {
+  const std::string name = "user \xE2\x80\xAE" "deen-rood\xC2\x9B";
+  std::filesystem::create_directories(To_Path(Projects(name)));
+  Start();
+  const QString shown = QStringLiteral("user \\u202Edeen-rood\\u009B");
+  Answer_Modal(
+      FOpenConf,
+      [&shown] {
+        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), shown);
+        Click(FOpenConf, "Btn_OK");
+      },
+      [] { Click(FTesselleFirmWare, "Btn_Open"); });
+  EXPECT_EQ(Comon.Name_Project, name);
+  EXPECT_EQ(FTesselleFirmWare->findChild<QLabel*>("L_Name_Conf_L2")->text(), shown);
 }
 #endif
 
