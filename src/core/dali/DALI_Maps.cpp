@@ -1,20 +1,11 @@
 #include "core/dali/DALI_Maps.h"
 
 #include "core/system/Atomic_File.h"
-#include "core/text/Str_Util.h"
+#include "core/system/Paths.h"
 #include "core/text/Text_Codec.h"
 
 std::string DALI_Maps_File_Name(const std::string& chosen) {
-  size_t name_start = chosen.find_last_of('/');
-#ifdef _WIN32
-  const size_t back = chosen.find_last_of('\\');
-  if (back != std::string::npos && (name_start == std::string::npos || back > name_start)) name_start = back;
-#endif
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  const size_t dot = chosen.find_last_of('.');
-  const std::string extension = (dot != std::string::npos && dot >= name_start) ? chosen.substr(dot) : std::string();
-  if (Upper_Ascii(Trim(extension)) == ".CSV") return chosen;
-  return chosen + ".csv";
+  return Has_Extension(chosen, {".csv"}) ? chosen : chosen + ".csv";
 }
 
 std::string DALI_Maps_Text(const DALI_Selection& selection, const std::string& header) {

@@ -6,7 +6,7 @@
 #include "core/dali/DALI_Access.h"
 #include "core/text/Entries.h"
 
-// Appends ".csv" unless the chosen name's extension, trimmed and upper-cased, is ".CSV".
+// Appends ".csv" unless the chosen name has that extension (Has_Extension: any case, blanks around it).
 std::string DALI_Maps_File_Name(const std::string& chosen);
 
 // The export's text (UTF-8): the header line, then one line per selected

@@ -4,6 +4,7 @@
 
 #include "core/fleet/Sheet.h"
 #include "core/params/Parameter_Groups.h"
+#include "core/system/Paths.h"
 #include "core/text/Csv.h"
 #include "core/text/Entries.h"
 #include "core/text/Str_Util.h"
@@ -116,13 +117,7 @@ std::string Plan_Line(const std::string& name, const Par_Gen_Texts& v, const DAL
   return line + "\r\n";
 }
 
-bool Is_Plan_File_Name(const std::string& file) {
-  const size_t dot = file.find_last_of('.');
-  const size_t slash = file.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-  const std::string extension = Lower_Ascii(file.substr(dot));
-  return extension == ".csv" || extension == ".txt" || extension == ".tsv";
-}
+bool Is_Plan_File_Name(const std::string& file) { return Has_Extension(file, {".csv", ".txt", ".tsv"}); }
 
 std::vector<Sheet_Change> Sheet_Changes(const Par_Gen_Texts& a, const DALI_Selection& selection_a,
                                         const Par_Gen_Texts& b, const DALI_Selection& selection_b) {

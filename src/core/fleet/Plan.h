@@ -54,7 +54,7 @@ Sheet_Row Sheet_Row_Of(const std::string& name, const Par_Gen_Texts& values, con
 // Row text of a configuration, and the whole plan text, in the same format (comma separated, CR LF).
 std::string Plan_Header();
 std::string Plan_Line(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection);
-// Plan export writes text a spreadsheet opens as such: a file named .csv, .txt or .tsv.
+// Plan export writes text a spreadsheet opens as such: a file named .csv, .txt or .tsv (Has_Extension).
 bool Is_Plan_File_Name(const std::string& file);
 
 // A change in the sheet's terms: its column, and the cells before and after.

@@ -88,6 +88,24 @@ std::string Absolute_Folder(const std::string& dir) {
   return out;
 }
 
+std::string_view File_Extension(std::string_view path) {
+#ifdef _WIN32
+  const size_t separator = path.find_last_of("/\\");
+#else
+  const size_t separator = path.find_last_of('/');
+#endif
+  const size_t name_start = separator == std::string_view::npos ? 0 : separator + 1;
+  const size_t dot = path.find_last_of('.');
+  return dot != std::string_view::npos && dot >= name_start ? path.substr(dot) : std::string_view();
+}
+
+bool Has_Extension(std::string_view path, std::initializer_list<std::string_view> extensions) {
+  const std::string_view extension = Trim_View(File_Extension(path));
+  for (std::string_view e : extensions)
+    if (Same_Text_Ascii_Ci(extension, e)) return true;
+  return false;
+}
+
 bool Folder_Exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_directory(To_Path(path), ec);
@@ -96,11 +114,6 @@ bool Folder_Exists(const std::string& path) {
 bool File_Exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(To_Path(path), ec);
-}
-
-bool Create_Folder(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::create_directory(To_Path(path), ec) && !ec;
 }
 
 Result<> Create_Folders(const std::string& path) {

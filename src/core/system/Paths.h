@@ -3,6 +3,7 @@
 #include "core/text/Result.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@ std::string Path_Text(const Std_Path& path);
 
 // Dir + the platform's separator + Name.
 std::string Join_Path(const std::string& dir, const std::string& name);
+
+// The extension of the file name that ends Path: from its last dot, dot
+// included, after the last folder separator ("/", on Windows "\\" too); empty
+// when that name has no dot.
+std::string_view File_Extension(std::string_view path);
+// Whether that extension, blanks at both ends removed, is one of Extensions
+// (".csv") in any letter case: the rule of every name a user gives a file.
+bool Has_Extension(std::string_view path, std::initializer_list<std::string_view> extensions);
 
 // A name that becomes one path segment (a configuration or language name), one
 // that both Linux and Windows can hold as it is: no separator, no character or
@@ -36,9 +45,6 @@ std::string Absolute_Folder(const std::string& dir);
 
 bool Folder_Exists(const std::string& path);
 bool File_Exists(const std::string& path);
-
-// Creates one folder level; false when it cannot be created.
-bool Create_Folder(const std::string& path);
 
 // Creates the folder with every missing parent; a failure with the system's
 // reason when it is not a folder afterwards.
