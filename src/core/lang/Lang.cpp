@@ -208,7 +208,7 @@ Result<> Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std:
 
 Result<> Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs, std::string& language) {
   Load_Default_Language(cat);
-  cat.Loaded_Language = "English";
+  cat.Loaded_Language = Default_Language;
   if (Is_Safe_Segment(language)) {
     const Result<> chosen = Load_First_Language_File(cat, dirs, language);
     if (chosen.Ok()) {
@@ -221,7 +221,7 @@ Result<> Set_Language(Lang_Catalogue& cat, const std::vector<std::string>& dirs,
       return Result<>::Failure(Message::Joined("%1\n%2", {chosen.Why(), Message(Msg_Language_Unreadable)}));
     }
   }
-  language = "English";
+  language = Default_Language;
   const Result<> english = Load_First_Language_File(cat, dirs, language);
   if (english.Failed()) {
     Load_Default_Language(cat);

@@ -10,6 +10,8 @@
 #include "core/text/Result.h"
 
 constexpr int Default_Num_Lang_Str = 1800;
+// The language built in, and the one chosen where nothing else is.
+constexpr const char* Default_Language = "English";
 
 // The numbered text catalogue every window and message reads from: the
 // entries a language file set, and the built-in English for every other one
@@ -17,7 +19,7 @@ constexpr int Default_Num_Lang_Str = 1800;
 // copies no 1800 texts it may never show).
 struct Lang_Catalogue {
   int Num_Lang_Str = 0;  // 0 until the built-in English is loaded
-  std::string Loaded_Language = "English";  // the language Set_Language loaded last
+  std::string Loaded_Language = Default_Language;  // the language Set_Language loaded last
   // Own[n] is entry n where Is_Own[n]; both empty until a file sets an entry.
   std::vector<std::string> Own;
   std::vector<bool> Is_Own;
@@ -58,7 +60,7 @@ std::vector<std::string> Language_File_Lines(std::string_view file_bytes);
 void Load_Language_Text(Lang_Catalogue& cat, std::string_view file_bytes);
 
 // Defaults, then Dir_Language/Language.lng; when that file is missing (or the
-// name would leave the folder), Language becomes "English" and English.lng applies if present.
+// name would leave the folder), Language becomes Default_Language and its file applies if present.
 // A language file that is there but cannot be read leaves the built-in English
 // (Language unchanged) and is reported.
 Result<> Set_Language(Lang_Catalogue& cat, const std::string& dir_language, std::string& language);

@@ -34,7 +34,7 @@ struct Comon_State {
   std::string Last_IP_Address = Default_IP_Address;
   int Update_Option = 0;
   bool Read_Back = true;
-  std::string Language = "English";
+  std::string Language = Default_Language;
   bool En_Internet = false;
   bool En_Update = false;
   bool En_Jump_Field = false;

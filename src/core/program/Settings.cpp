@@ -18,7 +18,7 @@ struct Text_Setting {
 const Text_Setting Text_Settings[] = {
     {"lastproj", "projectname", &Comon_State::Name_Project, ""},
     {"lastipadd", "ipaddress", &Comon_State::Last_IP_Address, Default_IP_Address},
-    {"lastlang", "language", &Comon_State::Language, "English"},
+    {"lastlang", "language", &Comon_State::Language, Default_Language},
 };
 
 // Flags, "1" for on and "0" for off; off where missing.

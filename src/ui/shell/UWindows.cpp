@@ -54,5 +54,5 @@ void Destroy_Windows() {
   FBoot = nullptr;
   FVersion_Checker = nullptr;
   Use_Message_Catalogue(nullptr);
-  Apply_Toolkit_Language("English", {});
+  Apply_Toolkit_Language(Default_Language, {});
 }
