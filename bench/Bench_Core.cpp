@@ -64,7 +64,7 @@ void BM_List_10000_Configurations(benchmark::State& state) {
   const std::string projects = Join_Path(Bench_Dir(), "PROJECTS");
   if (!Folder_Exists(Join_Path(projects, "Plant9999"))) {
     std::filesystem::create_directories(To_Path(projects));
-    for (int i = 0; i < 10000; ++i) Create_Folder(Join_Path(projects, "Plant" + std::to_string(i)));
+    for (int i = 0; i < 10000; ++i) std::filesystem::create_directory(To_Path(Join_Path(projects, "Plant" + std::to_string(i))));
   }
   for (auto _ : state) benchmark::DoNotOptimize(List_Configurations(projects).Value());
 }

@@ -5,7 +5,6 @@
 
 #include <expat.h>
 
-#include "core/system/Atomic_File.h"
 #include "core/system/File_Read.h"
 
 namespace {
@@ -152,8 +151,4 @@ std::string Xml_Serialize(const pugi::xml_document& doc) {
   String_Writer w;
   doc.save(w, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
   return w.Out;
-}
-
-Result<> Xml_Save(const pugi::xml_document& doc, const Std_Path& file) {
-  return Atomic_Write(file, Xml_Serialize(doc));
 }

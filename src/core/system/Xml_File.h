@@ -36,6 +36,3 @@ pugi::xml_node Xml_Add_Text(pugi::xml_node parent, const char* name, const std::
 
 // The document as UTF-8 bytes: no declaration, no added whitespace.
 std::string Xml_Serialize(const pugi::xml_document& doc);
-
-// Serialises and writes the document with the atomic file helper.
-Result<> Xml_Save(const pugi::xml_document& doc, const Std_Path& file);

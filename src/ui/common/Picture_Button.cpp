@@ -19,11 +19,6 @@ Picture_Button::Picture_Button(QWidget* parent, const char* name, const QRect& g
   setCursor(Qt::PointingHandCursor);
 }
 
-void Picture_Button::Set_Picture(const QPixmap& picture) {
-  Picture = picture;
-  update();
-}
-
 void Picture_Button::Set_Caption_Left(bool left) {
   Caption_Left = left;
   update();

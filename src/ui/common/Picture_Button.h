@@ -13,7 +13,6 @@ class Picture_Button : public QAbstractButton {
 
   Picture_Button(QWidget* parent, const char* name, const QRect& geometry, Hot_Colour hot, const QPixmap& picture = {});
 
-  void Set_Picture(const QPixmap& picture);
   // Caption at the left after the picture (step buttons) or centred (dialog buttons).
   void Set_Caption_Left(bool left);
   // Whether Enter presses the button when it has the focus (else Enter goes

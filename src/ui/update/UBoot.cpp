@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QShowEvent>
 
-#include "core/text/IPv4.h"
 #include "ui/common/Message_Box.h"
 #include "ui/common/Picture_Button.h"
 #include "ui/common/Window_Look.h"
@@ -133,13 +132,6 @@ void TFBoot::FormShow() {
 void TFBoot::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
-}
-
-QString TFBoot::Address_Text() const {
-  Ensure_Built();
-  std::string parts[4];
-  for (int i = 0; i < 4; ++i) parts[i] = E_IP[i]->text().toStdString();
-  return QString::fromStdString(Join_Dotted(parts));
 }
 
 void TFBoot::Btn_UpdateClick() {

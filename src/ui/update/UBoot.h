@@ -26,7 +26,6 @@ class TFBoot : public Lazy_Dialog {
   void Set_Lang();
   // The echo test and the hand-over to the update tool (Run_Device_Update).
   void Btn_UpdateClick();
-  QString Address_Text() const;
 
   int Form_Type = 1;
   int ping_res = 0;
