@@ -247,19 +247,10 @@ bool TFDALI_Access::Controllo_dati() {
 
 void TFDALI_Access::Btn_OKClick() {
   if (!Controllo_dati()) return;
-  Configuration_Lock lock;
-  if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
-  if (Ask_If_Changed(this, Comon, Read_Stamp, Comon.File_DALI_Access) == Stale_Choice::Reload) {
-    FormShow();
-    return;
-  }
-  const Result<> saved = Write_DALI_Selection(Comon.File_DALI_Access, Grid_Selection());
-  if (!saved.Ok()) {
-    Show_Error(this, Text_Of(saved));
-    return;
-  }
-  Read_Stamp = Stamp_File(Comon.File_DALI_Access);
-  accept();
+  const DALI_Selection ticked = Grid_Selection();
+  Save_Over_Read(
+      this, Comon, Read_Stamp, Comon.File_DALI_Access,
+      [&] { return Write_DALI_Selection(Comon.File_DALI_Access, ticked); }, [this] { FormShow(); });
 }
 
 void TFDALI_Access::Btn_DALI_MapsClick() {

@@ -377,19 +377,9 @@ void TFParGen::Btn_OKClick() {
       return;
     }
   }
-  Configuration_Lock lock;
-  if (Shown_If_Failed(this, Lock_Configuration(Comon, Comon.Name_Project, lock, 0))) return;
-  if (Ask_If_Changed(this, Comon, Read_Stamp, Comon.File_ParGen) == Stale_Choice::Reload) {
-    FormShow();
-    return;
-  }
-  const Result<> saved = Write_Par_Gen(Comon.File_ParGen, values);
-  if (!saved.Ok()) {
-    Show_Error(this, Text_Of(saved));
-    return;
-  }
-  Read_Stamp = Stamp_File(Comon.File_ParGen);
-  accept();
+  Save_Over_Read(
+      this, Comon, Read_Stamp, Comon.File_ParGen, [&] { return Write_Par_Gen(Comon.File_ParGen, values); },
+      [this] { FormShow(); });
 }
 
 void TFParGen::Btn_CancelClick() {
