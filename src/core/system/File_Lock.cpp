@@ -85,19 +85,26 @@ File_Lock::~File_Lock() { Release(); }
 
 #ifdef _WIN32
 
+namespace {
+
+// Puts a holder's words into the lock file past its first byte (the byte the
+// lock covers, so a waiting writer can read them) and ends the file after them.
+void Write_Holder(HANDLE h, const std::string& words) {
+  OVERLAPPED to{};
+  to.Offset = 1;
+  DWORD put = 0;
+  WriteFile(h, words.data(), static_cast<DWORD>(words.size()), &put, &to);
+  SetFilePointer(h, static_cast<LONG>(1 + words.size()), nullptr, FILE_BEGIN);
+  SetEndOfFile(h);
+}
+
+}  // namespace
+
 bool File_Lock::Held() const { return Handle_ != nullptr; }
 
 void File_Lock::Release() {
   if (!Handle_) return;
-  if (Own_File_ && Exclusive_) {
-    const std::string was = Holder_Text(true);
-    OVERLAPPED to{};
-    to.Offset = 1;
-    DWORD put = 0;
-    WriteFile(Handle_, was.data(), static_cast<DWORD>(was.size()), &put, &to);
-    SetFilePointer(Handle_, static_cast<LONG>(1 + was.size()), nullptr, FILE_BEGIN);
-    SetEndOfFile(Handle_);
-  }
+  if (Own_File_ && Exclusive_) Write_Holder(Handle_, Holder_Text(true));
   OVERLAPPED at{};
   UnlockFileEx(Handle_, 0, 1, 0, &at);
   CloseHandle(Handle_);
@@ -184,15 +191,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
   Handle_ = h;
   Exclusive_ = exclusive;
   Own_File_ = created;
-  if (exclusive && created) {
-    const std::string who = Holder_Text();
-    OVERLAPPED to{};
-    to.Offset = 1;
-    DWORD put = 0;
-    WriteFile(h, who.data(), static_cast<DWORD>(who.size()), &put, &to);
-    SetFilePointer(h, static_cast<LONG>(1 + who.size()), nullptr, FILE_BEGIN);
-    SetEndOfFile(h);
-  }
+  if (exclusive && created) Write_Holder(h, Holder_Text());
   return Result<>::Success();
 }
 
