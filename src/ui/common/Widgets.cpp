@@ -1,9 +1,12 @@
 #include "ui/common/Widgets.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
 
 #include "ui/common/Program_Icons.h"
+#include "ui/common/Ui_Text.h"
 #include "ui/common/Window_Look.h"
 
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold, bool grey) {
@@ -24,6 +27,19 @@ QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold, b
 void Set_Label_Text(QLabel* label, const QString& text) {
   label->setText(text);
   label->adjustSize();
+}
+
+void Set_Texts(std::initializer_list<Control_Texts> rows) {
+  for (const Control_Texts& row : rows) {
+    if (row.Caption != No_Entry) {
+      if (auto* label = qobject_cast<QLabel*>(row.Control)) Set_Label_Text(label, Lang_Q(row.Caption));
+      else if (auto* button = qobject_cast<QAbstractButton*>(row.Control)) button->setText(Lang_Q(row.Caption));
+      else if (auto* box = qobject_cast<QGroupBox*>(row.Control)) box->setTitle(Lang_Q(row.Caption));
+      else Q_ASSERT_X(false, "Set_Texts", "a caption for a control that shows none");
+    }
+    if (row.Tip != No_Entry) row.Control->setToolTip(Lang_Q(row.Tip));
+    if (row.Name != No_Entry) row.Control->setAccessibleName(Lang_Q(row.Name));
+  }
 }
 
 QLabel* Make_Code_Label(QWidget* parent) {

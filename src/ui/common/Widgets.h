@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <utility>
 
 #include <QRect>
@@ -15,6 +16,19 @@ class QWidget;
 // A label at (X, Y), sized to its text whenever Set_Label_Text changes it.
 QLabel* Make_Label(QWidget* parent, const char* name, int x, int y, bool bold = false, bool grey = true);
 void Set_Label_Text(QLabel* label, const QString& text);
+
+// A window's texts as a table, for its Set_Lang: each row names a control and
+// the catalogue entries of its caption (a label's text, a button's or check
+// box's, a group box's title), its tool tip and what a screen reader says of it
+// (its accessible name); No_Entry leaves that one as it is.
+constexpr int No_Entry = -1;
+struct Control_Texts {
+  QWidget* Control;
+  int Caption = No_Entry;
+  int Tip = No_Entry;
+  int Name = No_Entry;
+};
+void Set_Texts(std::initializer_list<Control_Texts> rows);
 
 // Header panel P_Title (69 pixels high, across the top) with L_SW_Code and L_SW_Desc.
 struct Header_Controls {

@@ -106,16 +106,17 @@ void TFDALI_Access::Build() {
 void TFDALI_Access::Set_Lang() {
   setWindowTitle(Lang_Q(600));
   if (!Is_Built()) return;
-  Set_Label_Text(L_SW_Desc, Lang_Q(601));
-  Btn_OK->setText(Lang_Q(602));
-  Btn_Cancel->setText(Lang_Q(603));
-  Btn_SelectAll->setText(Lang_Q(604));
-  Btn_ClearAll->setText(Lang_Q(605));
-  Btn_OK->setToolTip(Lang_Q(606));
-  Btn_Cancel->setToolTip(Lang_Q(607));
-  Btn_SelectAll->setToolTip(Lang_Q(608));
-  Btn_ClearAll->setToolTip(Lang_Q(609));
-  ACG_DALI_Device->setAccessibleName(Lang_Q(600));
+  Set_Texts({
+      {L_SW_Desc, 601},
+      {Btn_OK, 602, 606},
+      {Btn_Cancel, 603, 607},
+      {Btn_SelectAll, 604, 608},
+      {Btn_ClearAll, 605, 609},
+      {ACG_DALI_Device, No_Entry, No_Entry, 600},
+      {L_NBI_Title, 751},
+      {L_NBO_Title, 752},
+      {Btn_DALI_Maps, 753, 754},
+  });
   // Names are not ticks: the byte count need not follow each of them.
   const QSignalBlocker names(ACG_DALI_Device);
   for (int r = 0; r < DALI_Devices; ++r) {
@@ -123,10 +124,6 @@ void TFDALI_Access::Set_Lang() {
     // The box is heard as the device it ticks, with its state.
     ACG_DALI_Device->item(r, 1)->setData(Qt::AccessibleTextRole, Lang_Q(First_DALI_Device_Name + r));
   }
-  Set_Label_Text(L_NBI_Title, Lang_Q(751));
-  Set_Label_Text(L_NBO_Title, Lang_Q(752));
-  Btn_DALI_Maps->setText(Lang_Q(753));
-  Btn_DALI_Maps->setToolTip(Lang_Q(754));
   ACG_DALI_Device->setHorizontalHeaderLabels({Lang_Q(758), Lang_Q(759)});
 }
 

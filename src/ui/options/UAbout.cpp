@@ -79,11 +79,13 @@ void TFAbout::Build() {
 void TFAbout::Set_Lang() {
   setWindowTitle(Lang_Q(Msg_About_Title));
   if (!Is_Built()) return;
-  Set_Label_Text(Label1, Lang_Q(Msg_About_Program));
-  Set_Label_Text(Label6, Lang_Q(Msg_About_Software_Code));
-  Set_Label_Text(Label3, Lang_Q(Msg_About_Version));
-  Set_Label_Text(Label8, Lang_Q(Msg_About_Document_Code));
-  LbButton1->setText(Lang_Q(Msg_About_Ok));
+  Set_Texts({
+      {Label1, Msg_About_Program},
+      {Label6, Msg_About_Software_Code},
+      {Label3, Msg_About_Version},
+      {Label8, Msg_About_Document_Code},
+      {LbButton1, Msg_About_Ok},
+  });
   Label4->setAccessibleName(Label4->text());
   Image2->setAccessibleName(Lang_Q(Msg_About_Program).trimmed());
 }

@@ -177,22 +177,24 @@ void TFSoftOptions::Make_Buttons() {
 void TFSoftOptions::Set_Lang() {
   setWindowTitle(Lang_Q(300));
   if (!Is_Built()) return;
-  PC_Options->setAccessibleName(Lang_Q(300));
-  Set_Label_Text(L_SW_Desc, Lang_Q(301));
+  Set_Texts({
+      {PC_Options, No_Entry, No_Entry, 300},
+      {L_SW_Desc, 301},
+      {L_Sel_Lang, 304},
+      {Btn_Prev, 307},
+      {Btn_Next, 308},
+      {CB_En_Con, 309},
+      {CB_Update, 310},
+      {Btn_Check_Update, 311},
+      {Btn_OK, 312},
+      {Btn_Cancel, 313},
+      {CB_Soft_Set_Jump_Table, 320},
+      {CB_DoubleClick_Auto_Size, 321},
+  });
   PC_Options->setTabText(0, Lang_Q(302));
   PC_Options->setTabText(1, Lang_Q(303));
   PC_Options->setTabText(2, Lang_Q(319));
-  Set_Label_Text(L_Sel_Lang, Lang_Q(304));
   Set_Label_Text(L_Page_Lang, Page_Text(1, 1));
-  Btn_Prev->setText(Lang_Q(307));
-  Btn_Next->setText(Lang_Q(308));
-  CB_En_Con->setText(Lang_Q(309));
-  CB_Update->setText(Lang_Q(310));
-  Btn_Check_Update->setText(Lang_Q(311));
-  Btn_OK->setText(Lang_Q(312));
-  Btn_Cancel->setText(Lang_Q(313));
-  CB_Soft_Set_Jump_Table->setText(Lang_Q(320));
-  CB_DoubleClick_Auto_Size->setText(Lang_Q(321));
 }
 
 void TFSoftOptions::FormShow() {

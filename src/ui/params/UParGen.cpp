@@ -180,49 +180,42 @@ void TFParGen::Make_Buttons() {
 void TFParGen::Set_Lang() {
   setWindowTitle(Lang_Q(400));
   if (!Is_Built()) return;
-  Set_Label_Text(L_SW_Desc, Lang_Q(401));
-  Btn_OK->setText(Lang_Q(402));
-  Btn_Cancel->setText(Lang_Q(403));
-  Btn_OK->setToolTip(Lang_Q(425));
-  Btn_Cancel->setToolTip(Lang_Q(426));
+  // What a screen reader says of each control: its caption, not its box or its value.
+  Set_Texts({
+      {L_SW_Desc, 401},
+      {Btn_OK, 402, 425},
+      {Btn_Cancel, 403, 426},
+      {GB_DNET_Slave, 1252},
+      {L_DNET_Slave_ID_Dev, 1253},
+      {E_ID_DNET_Slave, No_Entry, 1257, 1253},
+      {L_DNET_Slave_Baud, 1254},
+      {CB_Baud_DNET_Slave, No_Entry, 1258, 1254},
+      {L_DNET_Slave_NByteIn, 1255},
+      {E_NB_IN_DNET_Slave, No_Entry, 1259, 1255},
+      {L_DNET_Slave_NByteOut, 1256},
+      {E_NB_OUT_DNET_Slave, No_Entry, 1260, 1256},
+      {GB_DALI, 463},
+      {L_DALI_Console_Port, 464},
+      {E_DALI_Console_Port, No_Entry, 465, 464},
+      {CB_DALI_En_DALI2, 1292, 1293},
+      {GB_Modbus_TCP_Slave, 468},
+      {L_ModTCPs_IP, 405},
+      {L_ModTCPs_SM, 406},
+      {CB_ModTCPs_EN_GAT, 407, 435},
+  });
   for (int b = 0; b < 3; ++b) {
     Collapse_Buttons[b]->setToolTip(Lang_Q(409));
     Expand_Buttons[b]->setToolTip(Lang_Q(410));
   }
-  GB_DNET_Slave->setTitle(Lang_Q(1252));
-  Set_Label_Text(L_DNET_Slave_ID_Dev, Lang_Q(1253));
-  Set_Label_Text(L_DNET_Slave_Baud, Lang_Q(1254));
-  Set_Label_Text(L_DNET_Slave_NByteIn, Lang_Q(1255));
-  Set_Label_Text(L_DNET_Slave_NByteOut, Lang_Q(1256));
-  E_ID_DNET_Slave->setToolTip(Lang_Q(1257));
-  CB_Baud_DNET_Slave->setToolTip(Lang_Q(1258));
-  E_NB_IN_DNET_Slave->setToolTip(Lang_Q(1259));
-  E_NB_OUT_DNET_Slave->setToolTip(Lang_Q(1260));
-  GB_DALI->setTitle(Lang_Q(463));
-  Set_Label_Text(L_DALI_Console_Port, Lang_Q(464));
-  E_DALI_Console_Port->setToolTip(Lang_Q(465));
-  CB_DALI_En_DALI2->setText(Lang_Q(1292));
-  CB_DALI_En_DALI2->setToolTip(Lang_Q(1293));
-  GB_Modbus_TCP_Slave->setTitle(Lang_Q(468));
-  Set_Label_Text(L_ModTCPs_IP, Lang_Q(405));
-  Set_Label_Text(L_ModTCPs_SM, Lang_Q(406));
-  CB_ModTCPs_EN_GAT->setText(Lang_Q(407));
-  CB_ModTCPs_EN_GAT->setToolTip(Lang_Q(435));
   for (int i = 0; i < 4; ++i) {
     E_IP[i]->setToolTip(Lang_Q(427 + i));
     E_SM[i]->setToolTip(Lang_Q(431 + i));
     E_GAT[i]->setToolTip(Lang_Q(436 + i));
   }
-  // What a screen reader says of each control: its caption, not its box or its value.
   Name_Address_Fields(E_IP.data(), Lang_Q(405));
   Name_Address_Fields(E_SM.data(), Lang_Q(406));
   Name_Address_Fields(E_GAT.data(), Lang_Q(407));
-  E_ID_DNET_Slave->setAccessibleName(Lang_Q(1253));
-  CB_Baud_DNET_Slave->setAccessibleName(Lang_Q(1254));
   L_DNET_Slave_Baud->setBuddy(CB_Baud_DNET_Slave);  // where a list box's name is its value (Linux), the label names it
-  E_NB_IN_DNET_Slave->setAccessibleName(Lang_Q(1255));
-  E_NB_OUT_DNET_Slave->setAccessibleName(Lang_Q(1256));
-  E_DALI_Console_Port->setAccessibleName(Lang_Q(464));
   QGroupBox* const boxes[3] = {GB_DNET_Slave, GB_DALI, GB_Modbus_TCP_Slave};
   for (int b = 0; b < 3; ++b) {
     const std::string title = boxes[b]->title().trimmed().toStdString();

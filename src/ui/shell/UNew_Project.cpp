@@ -46,14 +46,13 @@ void TFNew_Project::Build() {
 void TFNew_Project::Set_Lang() {
   setWindowTitle(Lang_Q(100));
   if (!Is_Built()) return;
-  Set_Label_Text(L_SW_Desc, Lang_Q(101));
-  Set_Label_Text(Label1, Lang_Q(102));
-  Btn_OK->setText(Lang_Q(103));
-  Btn_Cancel->setText(Lang_Q(104));
-  E_New_Proj->setToolTip(Lang_Q(108));
-  E_New_Proj->setAccessibleName(Lang_Q(102));
-  Btn_OK->setToolTip(Lang_Q(109));
-  Btn_Cancel->setToolTip(Lang_Q(110));
+  Set_Texts({
+      {L_SW_Desc, 101},
+      {Label1, 102},
+      {E_New_Proj, No_Entry, 108, 102},
+      {Btn_OK, 103, 109},
+      {Btn_Cancel, 104, 110},
+  });
 }
 
 void TFNew_Project::showEvent(QShowEvent* event) {

@@ -76,14 +76,13 @@ void TFOpenConf::resizeEvent(QResizeEvent* event) {
 void TFOpenConf::Set_Lang() {
   setWindowTitle(Lang_Q(200));
   if (!Is_Built()) return;
-  Set_Label_Text(L_SW_Desc, Lang_Q(201));
-  Set_Label_Text(Label1, Lang_Q(202));
-  Btn_OK->setText(Lang_Q(203));
-  Btn_Cancel->setText(Lang_Q(204));
-  ListBox1->setToolTip(Lang_Q(205));
-  ListBox1->setAccessibleName(Lang_Q(202));
-  Btn_OK->setToolTip(Lang_Q(206));
-  Btn_Cancel->setToolTip(Lang_Q(207));
+  Set_Texts({
+      {L_SW_Desc, 201},
+      {Label1, 202},
+      {ListBox1, No_Entry, 205, 202},
+      {Btn_OK, 203, 206},
+      {Btn_Cancel, 204, 207},
+  });
 }
 
 void TFOpenConf::Load_Existing_Configuration() {

@@ -141,28 +141,22 @@ void TFTesselleFirmWare::Show_Active_Configuration() {
 }
 
 void TFTesselleFirmWare::Set_Lang() {
-  Set_Label_Text(L_Begin, Lang_Q(0));
-  Set_Label_Text(L_Step_1, Lang_Q(1));
-  Set_Label_Text(L_Step_2, Lang_Q(2));
-  Set_Label_Text(L_Step_3, Lang_Q(3));
-  Set_Label_Text(L_Step_4, Lang_Q(4));
+  Set_Texts({
+      {L_Begin, 0},
+      {L_Step_1, 1},
+      {L_Step_2, 2},
+      {L_Step_3, 3},
+      {L_Step_4, 4},
+      {Btn_Info, No_Entry, 12, 12},
+      {Btn_Opz, No_Entry, 13, 13},
+      {Btn_Close, No_Entry, 14, 14},
+      {Btn_New, 15, 22},
+      {Btn_Open, 16, 23},
+      {Btn_Prm_Gen, 20, 24},
+      {Btn_DALI_Access, 21, 25},
+      {Btn_CreateBin, 17, 26},
+  });
   Show_Active_Configuration();
-  Btn_Info->setToolTip(Lang_Q(12));
-  Btn_Opz->setToolTip(Lang_Q(13));
-  Btn_Close->setToolTip(Lang_Q(14));
-  Btn_Info->setAccessibleName(Lang_Q(12));
-  Btn_Opz->setAccessibleName(Lang_Q(13));
-  Btn_Close->setAccessibleName(Lang_Q(14));
-  Btn_New->setText(Lang_Q(15));
-  Btn_New->setToolTip(Lang_Q(22));
-  Btn_Open->setText(Lang_Q(16));
-  Btn_Open->setToolTip(Lang_Q(23));
-  Btn_Prm_Gen->setText(Lang_Q(20));
-  Btn_Prm_Gen->setToolTip(Lang_Q(24));
-  Btn_DALI_Access->setText(Lang_Q(21));
-  Btn_DALI_Access->setToolTip(Lang_Q(25));
-  Btn_CreateBin->setText(Lang_Q(17));
-  Btn_CreateBin->setToolTip(Lang_Q(26));
 }
 
 void TFTesselleFirmWare::Change_Language() {

@@ -98,23 +98,21 @@ void TFBoot::Build() {
 void TFBoot::Set_Lang() {
   setWindowTitle(Lang_Q(802));
   if (!Is_Built()) return;
-  Set_Label_Text(L_SW_Desc, Lang_Q(803));
-  Set_Label_Text(L_IP_Address, Lang_Q(806));
-  Set_Label_Text(L_Update_Option, Lang_Q(814));
+  Set_Texts({
+      {L_SW_Desc, 803},
+      {L_IP_Address, 806},
+      {L_Update_Option, 814},
+      {CB_Update_Options, No_Entry, 832, 814},
+      {CB_Update_Option_Read_Back, 818, 833},
+      {Btn_Cancel, 819, 834},
+      {Btn_Update, 820, 835},
+  });
   CB_Update_Options->clear();
   CB_Update_Options->addItems({Lang_Q(815), Lang_Q(816), Lang_Q(817)});
   CB_Update_Options->setCurrentIndex(0);
-  CB_Update_Option_Read_Back->setText(Lang_Q(818));
-  Btn_Cancel->setText(Lang_Q(819));
-  Btn_Update->setText(Lang_Q(820));
   for (int i = 0; i < 4; ++i) E_IP[i]->setToolTip(Lang_Q(821 + i));
   Name_Address_Fields(E_IP.data(), Lang_Q(405));
-  CB_Update_Options->setAccessibleName(Lang_Q(814));
   L_Update_Option->setBuddy(CB_Update_Options);  // where a list box's name is its value (Linux), the label names it
-  CB_Update_Options->setToolTip(Lang_Q(832));
-  CB_Update_Option_Read_Back->setToolTip(Lang_Q(833));
-  Btn_Cancel->setToolTip(Lang_Q(834));
-  Btn_Update->setToolTip(Lang_Q(835));
   L_Ping_Status->setText(Lang_Q(Msg_Echo_Test_Running));
 }
 
