@@ -102,6 +102,7 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const
     Result<std::vector<Update_Attempt>> updates = Read_Update_Log(st.Dir_Project);
     if (!updates.Ok()) return Result<std::vector<Report_Entry>>::Failure_Of(updates);
     e.Updates = std::move(updates.Value());
+    e.Record_Owner = File_Owner_Name(Update_Log_Path(st.Dir_Project));
     entries.push_back(std::move(e));
   }
   return entries;
@@ -263,7 +264,10 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
       h += "</tr>\n";
       for (const Update_Attempt& a : e.Updates) {
         h += "<tr>";
-        const std::string cells[] = {a.Time, a.User, a.Computer, a.Version, a.Address, Option_Text(a.Option),
+        // The program writes only a record of its user's own: a line naming someone else was put there otherwise.
+        const std::string user =
+            e.Record_Owner.empty() || a.User == e.Record_Owner ? a.User : T(Msg_Report_Not_Owner, {a.User, e.Record_Owner});
+        const std::string cells[] = {a.Time, user, a.Computer, a.Version, a.Address, Option_Text(a.Option),
                                      T(a.Read_Back ? Msg_Report_On : Msg_Report_Off), a.Checksum, a.Sha256, a.Tool,
                                      Outcome_Text(a)};
         for (size_t k = 0; k < std::size(cells); ++k)

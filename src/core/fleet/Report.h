@@ -24,6 +24,9 @@ struct Report_Entry {
   std::string Image_Time;       // when bank.bin was written, "YYYY-MM-DD HH:MM" (local time)
   std::string Image_Sha256;     // of bank.bin as it lies on disk
   std::vector<Update_Attempt> Updates;  // its update record, oldest first
+  // Who owns the record's file ("" where the system does not say): a line
+  // naming another user was not written by that user's program.
+  std::string Record_Owner;
 };
 
 // Who made the record, where, and when.

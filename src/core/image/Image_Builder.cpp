@@ -48,7 +48,7 @@ Result<> Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
 
 Result<> Image_Builder::Load_Par_Gen(const std::string& file_par_gen) {
   pugi::xml_document doc;
-  const Result<> read = Xml_Load_File(doc, To_Path(file_par_gen));
+  const Result<> read = Load_Par_Gen_Xml(doc, file_par_gen);
   return Load_Par_Gen(doc, read);
 }
 
@@ -110,13 +110,13 @@ size_t Image_Builder::Write_DALI_Table(size_t pos, std::vector<uint8_t>& buffer)
 
 Result<> Image_Builder::Build_Bin(const std::string& file_par_gen, const std::string& file_dali_access) {
   pugi::xml_document doc;
-  const Result<> read = Xml_Load_File(doc, To_Path(file_par_gen));
+  const Result<> read = Load_Par_Gen_Xml(doc, file_par_gen);
   return Build_From(doc, read, file_dali_access);
 }
 
 Result<> Image_Builder::Build_Checked(const std::string& file_par_gen, const std::string& file_dali_access) {
   pugi::xml_document doc;
-  const Result<> read = Xml_Load_File(doc, To_Path(file_par_gen));
+  const Result<> read = Load_Par_Gen_Xml(doc, file_par_gen);
   if (read.Failed()) return read;
   if (!read.Is_Missing())  // a missing file: every value its default
     if (const Result<> checked = Check_Parameters(Par_Gen_From(Xml_Root(doc), Par_Gen_Window_Defaults())); !checked.Ok())

@@ -6,6 +6,12 @@
 #include "core/dali/DALI_Access.h"
 #include "core/program/Identity.h"
 
+namespace {
+
+constexpr const char* Par_Gen_Root = "Par_Gen";
+
+}  // namespace
+
 const char* Par_Gen_Name(int field) { return Parameter_Of(field).Name; }
 
 int Find_Par_Gen_Field(std::string_view name) {
@@ -20,11 +26,23 @@ Par_Gen_Texts Par_Gen_Window_Defaults() {
   return t;
 }
 
+Result<> Load_Par_Gen_Xml(pugi::xml_document& doc, const std::string& file) {
+  Result<> read = Xml_Load_File(doc, To_Path(file));
+  if (!read.Ok()) return read;
+  const pugi::xml_node root = Xml_Root(doc);
+  if (std::string_view(root.name()) == Par_Gen_Root) return read;
+  for (const Parameter& p : Parameter_Table)
+    if (root.child(p.Name)) return read;
+  const std::string name = root.name();
+  doc.reset();
+  return Result<>::Failure(Message(Msg_Not_Par_Gen, {file, name}), Failure_Kind::Malformed);
+}
+
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file) { return Read_Par_Gen(file, Par_Gen_Window_Defaults()); }
 
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts& if_missing) {
   pugi::xml_document doc;
-  Read_Of<Par_Gen_Texts> read{if_missing, Xml_Load_File(doc, To_Path(file))};
+  Read_Of<Par_Gen_Texts> read{if_missing, Load_Par_Gen_Xml(doc, file)};
   read.Value = Par_Gen_From(Xml_Root(doc), if_missing);
   return read;
 }
@@ -37,7 +55,7 @@ Par_Gen_Texts Par_Gen_From(pugi::xml_node root, const Par_Gen_Texts& if_missing)
 
 std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
   pugi::xml_document doc;
-  pugi::xml_node root = doc.append_child("Par_Gen");
+  pugi::xml_node root = doc.append_child(Par_Gen_Root);
   for (int i = 0; i < Pg::Count; ++i) Xml_Add_Text(root, Parameter_Table[i].Name, values[i]);
   doc.append_child(pugi::node_comment).set_value((std::string("SW_VERSION = ") + Version_SW).c_str());
   return Xml_Serialize(doc);

@@ -39,6 +39,12 @@ Par_Gen_Texts Par_Gen_Window_Defaults();
 // Reads ParGen.xml: each element's text, or its value in If_Missing (the
 // editor's defaults unless given). A missing file gives every If_Missing value;
 // a malformed one too, with the parser's message in the result.
+// Loads a parameter file as Xml_Load_File does. A root element of another name
+// is read as it is, as other tools may name it, as long as it holds a value of
+// ours; one that holds none (another kind of document in its place) is
+// Malformed, naming the file and its root, never a set of defaults in silence.
+Result<> Load_Par_Gen_Xml(pugi::xml_document& doc, const std::string& file);
+
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file);
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts& if_missing);
 // The same values from a file read already (Root its root element, or none).

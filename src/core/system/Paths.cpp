@@ -13,6 +13,7 @@
 #else
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -186,6 +187,18 @@ const std::string& Current_User_Name() {
 #endif
   }();
   return name;
+}
+
+std::string File_Owner_Name(const std::string& file) {
+#ifdef _WIN32
+  (void)file;
+  return {};
+#else
+  struct stat st{};
+  if (::lstat(file.c_str(), &st) != 0) return {};
+  const passwd* pw = ::getpwuid(st.st_uid);
+  return pw && pw->pw_name ? std::string(pw->pw_name) : std::to_string(st.st_uid);
+#endif
 }
 
 Message Last_Os_Error() {

@@ -63,6 +63,10 @@ Result<std::string> Program_Folder();
 // The name of the user this program runs as (asked of the system once).
 const std::string& Current_User_Name();
 
+// The name of the user who owns File (not followed; the user id where the
+// system knows no name); "" when it cannot be told, and on Windows.
+std::string File_Owner_Name(const std::string& file);
+
 // The system's own words for the last failed call (errno, or GetLastError on
 // Windows), and for the error number Err, as a message shown as it is.
 Message Last_Os_Error();

@@ -14,6 +14,7 @@ constexpr unsigned Parse_Options =
 
 // The parser's reason in the language in use: the common faults by name, the rare ones by code.
 Message Fault_Text(int entry, int code = 0) { return Message(entry, {std::to_string(code)}); }
+Message Fault_Text_Deep() { return Message(Msg_Xml_Too_Deep, {std::to_string(Xml_Depth_Limit)}); }
 
 Message Expat_Fault_Text(XML_Error code) {
   switch (code) {
@@ -51,6 +52,7 @@ Result<> Not_Well_Formed(const std::string& file_name, const Message& why, size_
 struct Strict_Check {
   XML_Parser Parser = nullptr;
   int Why = 0;  // the catalogue entry of the refusal
+  int Depth = 0;
 
   static void Stop(void* self, int why) {
     auto* check = static_cast<Strict_Check*>(self);
@@ -62,6 +64,12 @@ struct Strict_Check {
     Stop(self, Msg_Xml_Entity_Declaration);
   }
   static void On_Skipped_Entity(void* self, const XML_Char*, int) { Stop(self, Msg_Xml_Undefined_Entity); }
+  // No file of ours nests more than a few levels; one nested without end is
+  // refused before anything walks it.
+  static void On_Start(void* self, const XML_Char*, const XML_Char**) {
+    if (++static_cast<Strict_Check*>(self)->Depth > Xml_Depth_Limit) Stop(self, Msg_Xml_Too_Deep);
+  }
+  static void On_End(void* self, const XML_Char*) { --static_cast<Strict_Check*>(self)->Depth; }
 };
 
 Result<> Check_Well_Formed(const std::string& bytes, const std::string& file_name) {
@@ -74,9 +82,12 @@ Result<> Check_Well_Formed(const std::string& bytes, const std::string& file_nam
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
   XML_SetEntityDeclHandler(parser.get(), &Strict_Check::On_Entity_Declaration);
   XML_SetSkippedEntityHandler(parser.get(), &Strict_Check::On_Skipped_Entity);
+  XML_SetElementHandler(parser.get(), &Strict_Check::On_Start, &Strict_Check::On_End);
   if (XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK && !check.Why)
     return Result<>::Success();
-  const Message why = check.Why ? Fault_Text(check.Why) : Expat_Fault_Text(XML_GetErrorCode(parser.get()));
+  const Message why = check.Why == Msg_Xml_Too_Deep ? Fault_Text_Deep()
+                      : check.Why                  ? Fault_Text(check.Why)
+                                                   : Expat_Fault_Text(XML_GetErrorCode(parser.get()));
   return Not_Well_Formed(file_name, why, static_cast<size_t>(XML_GetCurrentLineNumber(parser.get())),
                          static_cast<size_t>(XML_GetCurrentColumnNumber(parser.get())) + 1);
 }

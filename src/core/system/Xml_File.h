@@ -16,6 +16,9 @@
 // XML 1.0 (Malformed), is not read at all; the message names the file and the
 // reason (for Malformed the parser's description, line and column).
 
+// A document nested deeper than Xml_Depth_Limit elements is Malformed too.
+constexpr int Xml_Depth_Limit = 64;
+
 Result<> Xml_Load_File(pugi::xml_document& doc, const Std_Path& file);
 Result<> Xml_Load_Buffer(pugi::xml_document& doc, const std::string& bytes, const std::string& file_name);
 

@@ -26,6 +26,9 @@ constexpr int Msg_Check_Address = 837;
 constexpr int Msg_Folder_Refused = 838;        // %1: the folder, %2: why
 constexpr int Msg_Not_A_Folder = 839;
 constexpr int Msg_Refused_In_List = 840;      // %1: the name, %2: why (838)
+constexpr int Msg_Xml_Too_Deep = 841;          // %1: the limit
+constexpr int Msg_Not_Par_Gen = 842;           // %1: the file, %2: its root element
+constexpr int Msg_Report_Not_Owner = 843;      // %1: the user a line names, %2: the record's owner
 constexpr int Msg_Hand_Over_Not_Private = 880;  // %1: the folder, %2: why
 constexpr int Msg_No_Update_Tool = 881;
 // A section's disclosure arrow in the parameters window. %1: the section.

@@ -54,6 +54,30 @@ TEST(Par_Gen_File, ReadingAppliesDefaultsPerElement) {
   EXPECT_EQ(values.Text, Par_Gen_Window_Defaults().Text);
 }
 
+// Another kind of document, or one nested without end, is no set of defaults: it is refused, as a truncated file is.
+TEST(Par_Gen_File, RefusesADocumentThatHoldsNoParametersNamingFileAndReason) {
+  Temp_Dir dir;
+  const std::string file = dir.File("ParGen.xml");
+  std::string deep = "<Par_Gen>";
+  for (int i = 0; i < 200000; ++i) deep += "<a>";
+  for (int i = 0; i < 200000; ++i) deep += "</a>";
+  deep += "</Par_Gen>";
+  const std::pair<std::string, const char*> cases[] = {
+      {"<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0></DALI_Access>", "its root element is <DALI_Access>"},
+      {"<Other/>", "its root element is <Other>"},
+      {deep, "elements nested deeper than 64 levels"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    Write_File(file, bytes);
+    const auto [values, status] = Read_Par_Gen(file);
+    EXPECT_EQ(status.Kind(), Failure_Kind::Malformed) << reason;
+    const std::string said = Text_Of(status);
+    EXPECT_NE(said.find(file), std::string::npos) << said;
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+    EXPECT_EQ(values.Text, Par_Gen_Window_Defaults().Text);
+  }
+}
+
 TEST(Par_Gen_File, AsEditedNormalisesFlagsBitRateAndOutputSize) {
   Par_Gen_Texts t = Par_Gen_Window_Defaults();
   t[Pg::MTCPs_EN_GAT] = " 1";

@@ -15,6 +15,7 @@
 #include "core/system/File_Lock.h"
 #include "core/system/File_Read.h"
 #include "core/fleet/Plan_Apply.h"
+#include "core/fleet/Report.h"
 #include "core/lang/Message_Text.h"
 #include "core/program/Projects.h"
 #include "core/program/Startup.h"
@@ -178,6 +179,11 @@ TEST_F(Planted_Links, RecordAndLockFilesAreMadeForTheirWriterAlone) {
   }
   if (::geteuid() != 0) GTEST_SKIP() << "giving the record to another user needs root";
   ASSERT_EQ(::chown(Update_Log_Path(team).c_str(), 4321, 4321), 0);
+  // A line that names another user than the file's owner is marked so in the commissioning record.
+  const Result<std::vector<Report_Entry>> entries = Report_Entries(St, {"Team"});
+  ASSERT_TRUE(entries.Ok()) << Text_Of(entries);
+  const std::string record = Report_Html(entries.Value(), {});
+  EXPECT_NE(record.find(Current_User_Name() + " (the record file belongs to 4321)"), std::string::npos);
   const std::string before = Read_File(Update_Log_Path(team));
   const Result<> appended = Record_Update(team, Update_Attempt::Now(0, true, "127.0.0.1"), "refused", Message());
   ASSERT_FALSE(appended.Ok());
