@@ -106,9 +106,9 @@ namespace {
 
 constexpr int Folder_Flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
-Result<Folder_Fd> Open_Failure(const Std_Path& folder, int err) {
-  if (err == ENOENT) return Result<Folder_Fd>::Failure(Refused(folder, System_Reason(err)), Failure_Kind::Missing, err);
-  return Result<Folder_Fd>::Failure(Refused(folder, System_Reason(err)), Failure_Kind::Failed, err);
+// Only a refusal names the folder: a caller names its file, with the system's reason.
+Result<Folder_Fd> Open_Failure(int err) {
+  return Result<Folder_Fd>::Failure(System_Reason(err), err == ENOENT ? Failure_Kind::Missing : Failure_Kind::Failed, err);
 }
 
 }  // namespace
@@ -118,15 +118,15 @@ Result<Folder_Fd> Open_Folder(const Std_Path& folder) {
   if (!Guarded_Part(folder, root, below)) {
     const Std_Path at = folder.empty() ? Std_Path(".") : folder;
     const int fd = ::open(at.c_str(), Folder_Flags);
-    if (fd < 0) return Open_Failure(at, errno);
+    if (fd < 0) return Open_Failure(errno);
     return Folder_Fd(fd);
   }
   Folder_Fd held(::open(root.c_str(), Folder_Flags));
-  if (held.Get() < 0) return Open_Failure(root, errno);
+  if (held.Get() < 0) return Open_Failure(errno);
   Std_Path at = root;
   for (const Std_Path& name : below) {
     at /= name;
-    if (name == "..") return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Is_Symlink)));
+    if (name == "..") return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Is_Symlink)), Failure_Kind::Refused);
     const int fd = ::openat(held.Get(), name.c_str(), Folder_Flags | O_NOFOLLOW);
     if (fd < 0) {
       const int err = errno;
@@ -136,7 +136,7 @@ Result<Folder_Fd> Open_Folder(const Std_Path& folder) {
         if (!S_ISDIR(st.st_mode))
           return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Not_A_Folder)), Failure_Kind::Refused);
       }
-      return Open_Failure(at, err);
+      return Open_Failure(err);
     }
     held = Folder_Fd(fd);
   }
@@ -164,6 +164,14 @@ Result<> Link_Refused(const Std_Path& path) {
 Result<> Folder_Failure(const Std_Path& folder, const Message& reason, int code) {
   return Result<>::Failure(Message(Msg_Cannot_Write_Folder, {Path_Text(folder), reason}), Failure_Kind::Failed, code);
 }
+
+#ifndef _WIN32
+// A folder that Open_Folder did not open, named.
+Result<> Not_Opened(const Std_Path& folder, const Outcome& failed) {
+  if (failed.Kind() == Failure_Kind::Refused) return Result<>::Failure_Of(failed);
+  return Folder_Failure(folder, failed.Why(), failed.System_Code());
+}
+#endif
 
 }  // namespace
 
@@ -198,7 +206,7 @@ Result<> Move_Folder(const Std_Path& from_folder, const std::string& from, const
 
 Result<> Make_Checked_Folder(const Std_Path& folder) {
   Result<Folder_Fd> parent = Open_Folder(folder.parent_path());
-  if (!parent.Ok()) return Result<>::Failure_Of(parent);
+  if (!parent.Ok()) return Not_Opened(folder.parent_path(), parent);
   const int pfd = parent.Value().Get();
   const std::string name = folder.filename().string();
   if (::mkdirat(pfd, name.c_str(), 0777) != 0 && errno != EEXIST) return Folder_Failure(folder, System_Reason(errno), errno);
@@ -212,9 +220,9 @@ Result<> Make_Checked_Folder(const Std_Path& folder) {
 Result<> Move_Folder(const Std_Path& from_folder, const std::string& from, const Std_Path& to_folder,
                      const std::string& to) {
   Result<Folder_Fd> source_folder = Open_Folder(from_folder);
-  if (!source_folder.Ok()) return Result<>::Failure_Of(source_folder);
+  if (!source_folder.Ok()) return Not_Opened(from_folder, source_folder);
   Result<Folder_Fd> target_folder = Open_Folder(to_folder);
-  if (!target_folder.Ok()) return Result<>::Failure_Of(target_folder);
+  if (!target_folder.Ok()) return Not_Opened(to_folder, target_folder);
   const int sfd = source_folder.Value().Get(), tfd = target_folder.Value().Get();
   struct stat st{};
   if (::fstatat(sfd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Folder_Failure(from_folder, System_Reason(errno), errno);

@@ -35,9 +35,10 @@ class Folder_Fd {
 };
 
 // Folder open as a descriptor: below a guarded folder walked without following
-// a name, elsewhere opened as the system finds it. A failure names the folder
-// that was refused or could not be opened, and why ("it is a symbolic link");
-// a folder that is not there is Is_Missing (the system's code ENOENT).
+// a name, elsewhere opened as the system finds it. A refusal (Refused) names
+// the folder refused and why (838: "it is a symbolic link"); any other failure
+// is the system's reason alone, for the caller to name its file with; a folder
+// that is not there is Is_Missing (the system's code ENOENT).
 Result<Folder_Fd> Open_Folder(const Std_Path& folder);
 
 // The flag a file's own name is opened with in Folder: O_NOFOLLOW below a
