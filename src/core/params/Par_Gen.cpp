@@ -69,11 +69,6 @@ int Baud_Rate_Index(const std::string& text) {
   return List_Position(text, static_cast<int>(std::size(Baud_Rate_Items)));
 }
 
-std::string Baud_Rate_Name(const std::string& text) {
-  const int index = Baud_Rate_Index(text);
-  return index >= 0 ? Baud_Rate_Items[index] : text;
-}
-
 void Set_Output_Size(Par_Gen_Texts& values, int selected_dali_devices) {
   for (const Parameter& p : Parameter_Table)
     if (p.Image.Rule == Image_Rule::Output_Size) values[p.Field] = std::to_string(DALI_Output_Size(selected_dali_devices));
@@ -87,10 +82,6 @@ Par_Gen_Texts Par_Gen_As_Edited(const Par_Gen_Texts& read, int selected_dali_dev
   }
   Set_Output_Size(t, selected_dali_devices);
   return t;
-}
-
-std::string Dotted_Address(const Par_Gen_Texts& v, int first) {
-  return Join_Dotted(&v[first]);
 }
 
 Edited_Par_Gen Read_Par_Gen_As_Edited(const std::string& file_par_gen, const std::string& file_dali_access) {

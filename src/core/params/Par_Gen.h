@@ -54,16 +54,10 @@ Par_Gen_Texts Par_Gen_From(pugi::xml_node root, const Par_Gen_Texts& if_missing)
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);
 Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync = Folder_Sync::Now);
 
-// How the editor, the checks, show, set, the plans, the report and the image
-// builder alike read a stored value: a flag (Flag_On, core/text) is on for "1"
-// alone; the bit rate is the list position that its exact number selects, 0 to
-// 2, or -1 for none (List_Position);
+// The bit rate as stored: the list position that its exact number selects, 0
+// to 2, or -1 for none (List_Position, the one rule for a stored choice; a flag
+// is read by Flag_On alike). A sheet and the record name it by Shown_Value.
 int Baud_Rate_Index(const std::string& text);
-// and it is named as the list names it ("250K"), or as it stands where it selects none.
-std::string Baud_Rate_Name(const std::string& text);
-
-// "A.B.C.D" of the four fields from First (MTCPs_IP1, MTCPs_SUB1 or MTCPs_GAT1).
-std::string Dotted_Address(const Par_Gen_Texts& values, int first);
 
 // The fields that follow from the DALI selection (the output size), for Selected devices.
 void Set_Output_Size(Par_Gen_Texts& values, int selected_dali_devices);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
+#include "core/params/Parameter_Groups.h"
 #include "ui/options/Version_Checker.h"
 #include "core/image/Image_Import.h"
 #include "core/program/Settings.h"
@@ -102,7 +103,7 @@ TEST_F(Main_Window, NewConfigurationIsActiveAndRememberedAcrossRuns) {
   const std::string first = built();
   const Result<Image_Configuration> image = Configuration_From_Image(std::vector<uint8_t>(first.begin(), first.end()));
   ASSERT_TRUE(image.Ok()) << Text_Of(image);
-  EXPECT_EQ(Dotted_Address(image.Value().Values, Pg::MTCPs_IP1), "192.168.0.10");
+  EXPECT_EQ(Group_Cell(Group_Of_Column(Sheet_Column::IP), image.Value().Values), "192.168.0.10");
   Answer_Modal(
       FParGen,
       [] {
