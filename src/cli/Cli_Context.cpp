@@ -41,6 +41,14 @@ void Cli_Context::Open_Folder(const std::string& root, const std::string& dir_pr
   for (const Message& problem : files) std::cerr << Text_Of(Message(Msg_Warning_Line, {problem})) << "\n";
 }
 
+void Cli_Context::Use_Language(const std::string& root, const std::string& dir_program, bool installed) {
+  St.Installed = installed;
+  Set_Folder_Paths(St, root, dir_program);
+  (void)Read_Settings_And_Language(St, false);
+  Use_Message_Catalogue(&St.SL_Lang);
+  Folder_Open_ = true;
+}
+
 int Cli_Context::Refuse(int entry) const {
   std::cerr << Message_Text(entry) << "\n";
   return Exit_Refused;

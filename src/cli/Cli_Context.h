@@ -32,6 +32,9 @@ class Cli_Context {
   // Writes: the command writes a configuration, so it may make the folders;
   // the others read what is there and make nothing. Problems are said as warnings.
   void Open_Folder(const std::string& root, const std::string& dir_program, bool installed, bool writes);
+  // Only the user's language, for a command that works in no folder: read
+  // quietly (the folder is none of its business), English where it cannot be.
+  void Use_Language(const std::string& root, const std::string& dir_program, bool installed);
 
   // Entry's text on stderr; Exit_Refused.
   int Refuse(int entry) const;

@@ -135,29 +135,34 @@ int Run_Command_Line(int argc, char** argv) {
   Command* chosen = nullptr;
   for (const auto& [sub, command] : parsed)
     if (*sub) chosen = command;
-  if (!version && app.get_subcommands().empty()) return Usage_Error("A subcommand is required\nRun with --help for more information.");
-
   Cli_Context c(json, static_cast<int>(lock_wait_s * 1000), progress);
   return Guarded_Exit(
       [&]() -> int {
-        if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);
+        const bool no_command = !version && app.get_subcommands().empty();
+        const bool no_folder = !chosen || chosen->Folder() == Folder_Use::None;
         const Result<std::string> program = Program_Folder();
-        if (!program.Ok() && root.empty())
-          return Failure_Exit(Result<>::Failure(Message(Msg_No_Program_Folder, {program.Why()})));
         const std::string dir_program = program.Value_Or({});
         const Data_Location where = Locate_Data(dir_program);
+        const std::string dir_data = root.empty() ? where.Dir_Data : root;
+        // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
+        const std::string beside = where.Installed ? dir_program : std::string();
+        // What works in no folder (a call naming no command, the version, such
+        // a command) still speaks the user's language where a folder says it.
+        if ((no_folder || version) && (program.Ok() || !root.empty()) && !dir_data.empty())
+          c.Use_Language(dir_data, beside, where.Installed);
+        if (no_command) return Usage_Error(Message_Text(Msg_Cli_No_Command) + "\n" + Message_Text(Msg_Cli_See_Help));
+        if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);
+        if (!program.Ok() && root.empty())
+          return Failure_Exit(Result<>::Failure(Message(Msg_No_Program_Folder, {program.Why()})));
         if (where.Dir_Data.empty() && root.empty())
           return Failure_Exit(Result<>::Failure(Message(Msg_No_Data_Folder, {where.Why})));
         if (version) {
           std::cout << "cx40215-cli " << Version_SW << "\n"
-                    << Message_Text(Msg_About_Data_Folder,
-                                    {Version_SW, root.empty() ? where.Dir_Data : Absolute_Folder(root)})
+                    << Message_Text(Msg_About_Data_Folder, {Version_SW, root.empty() ? dir_data : Absolute_Folder(root)})
                     << "\n";
           return Exit_Done;
         }
-        // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
-        c.Open_Folder(root.empty() ? where.Dir_Data : root, where.Installed ? dir_program : std::string(),
-                      where.Installed, chosen->Folder() == Folder_Use::Writes);
+        c.Open_Folder(dir_data, beside, where.Installed, chosen->Folder() == Folder_Use::Writes);
         return chosen->Run(c);
       },
       std::cerr);

@@ -4,6 +4,7 @@
 
 #include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "core/lang/Message_Text.h"
 #include "core/options/Version_Check.h"
 #include "core/program/Identity.h"
 
@@ -20,10 +21,10 @@ class Check_Version_Command : public Command {
 
   int Run(Cli_Context&) override {
     const Version_Answer answer = Ask_Version(Host_);
-    std::cout << (answer.Value_Or(false) ? "newer version available" : "no update available") << "\n";
+    std::cout << Message_Text(answer.Value_Or(false) ? Msg_Cli_Newer_Version : Msg_Cli_No_Update) << "\n";
     if (answer.Ok()) return Exit_Done;
     // The verdict stays as the windows give it; the status tells a script that nobody answered.
-    std::cerr << "no answer from " << Host_ << ": " << Text_Of(answer) << "\n";
+    std::cerr << Message_Text(Msg_Cli_No_Answer, {Host_, Text_Of(answer)}) << "\n";
     return Exit_Failed;
   }
 

@@ -19,23 +19,22 @@ class Lang_Check_Command : public Command {
     if (const int failed = Read_Named_File(File_, Language_File_Limit, bytes); failed != Exit_Done) return failed;
     int set = 0, warnings = 0, line_no = 0;
     for (const std::string& line : Language_File_Lines(bytes)) {
-      ++line_no;
+      const std::string at = std::to_string(++line_no);
       const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);
       if (parsed.Sets) {
         ++set;
-        std::cout << "line " << line_no << ": entry " << parsed.Entry << " = \"" << Printable_Value(parsed.Text) << "\"\n";
+        std::cout << Message_Text(Msg_Cli_Lang_Entry, {at, std::to_string(parsed.Entry), Printable_Value(parsed.Text)}) << "\n";
       } else if (!parsed.Ignored_Why.Empty()) {
         ++warnings;
-        std::cout << "line " << line_no << ": ignored: " << Text_Of(parsed.Ignored_Why) << "\n";
+        std::cout << Message_Text(Msg_Cli_Lang_Ignored, {at, Text_Of(parsed.Ignored_Why)}) << "\n";
       }
       if (parsed.Lost_Digit) {
         ++warnings;
-        std::cout << "line " << line_no << ": warning: the digit just before \"=\" is not part of the number;"
-                  << " write a blank before \"=\"\n";
+        std::cout << Message_Text(Msg_Cli_Lang_Lost_Digit, {at}) << "\n";
       }
     }
-    std::cout << set << " entries set, " << warnings << (warnings == 1 ? " warning" : " warnings")
-              << (warnings == 0 ? ": clean" : "") << "\n";
+    const int summary = warnings == 0 ? Msg_Cli_Lang_Clean : warnings == 1 ? Msg_Cli_Lang_One_Warning : Msg_Cli_Lang_Warnings;
+    std::cout << Message_Text(summary, {std::to_string(set), std::to_string(warnings)}) << "\n";
     return warnings == 0 ? Exit_Done : Exit_Refused;
   }
 

@@ -29,7 +29,7 @@ class Maps_Command : public Configuration_Command {
     if (dali.Failed()) return Failure_Exit(dali);
     const std::string file = DALI_Maps_File_Name(File_);
     if (!Force_ && File_Exists(file)) {
-      std::cerr << file << ": " << Message_Text(Msg_Maps_Overwrite) << " (use --force to overwrite)\n";
+      std::cerr << Message_Text(Msg_Cli_File_Exists, {file}) << "\n";
       return Exit_Refused;
     }
     const Result<> saved = Write_DALI_Maps(file, selection, Message_Text(Msg_Maps_Header));

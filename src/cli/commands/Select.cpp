@@ -22,8 +22,7 @@ class Select_Command : public Configuration_Command {
   // Before anything else: a selection that cannot be saved is said so, whatever the configuration.
   int Check_Arguments() override {
     if (!Parse_Selection(List_Text_, Selection_))
-      return Usage_Error("Invalid selection \"" + List_Text_ +
-                         "\": use none or a list such as 0-3,10,63 (addresses 0 to 63, at most 56 of them)");
+      return Usage_Error(Message_Text(Msg_Cli_Bad_Selection, {List_Text_}));
     if (Count_Selected(Selection_) <= Max_Selected_Devices) return Exit_Done;
     std::cerr << Message_Text(Msg_Too_Many_Devices) << "\n";
     return Exit_Refused;

@@ -43,7 +43,7 @@ class Update_Command : public Configuration_Command {
   int Run_Open(Cli_Context& c) override {
     const Result<uint32_t> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
     if (!saved.Ok()) return Failure_Exit(saved);
-    std::cout << "image written: " << Bank_Bin_Path(c.St.Dir_Project) << "\n";
+    std::cout << Message_Text(Msg_Cli_Image_Written, {Bank_Bin_Path(c.St.Dir_Project)}) << "\n";
 
     Device_Update_Request& request = Request_;
     request.Option = Option_;
@@ -60,16 +60,17 @@ class Update_Command : public Configuration_Command {
     Device_Update_Environment env;
     env.Ping = Console_Ping_Environment(echo);
     env.Echo_Starting = [&request] {
-      std::cout << "testing " << Request_Address(request) << " with ICMP echo requests..." << std::endl;
+      std::cout << Message_Text(Msg_Cli_Testing_Device, {Request_Address(request)}) << std::endl;
     };
     env.Run_Tool = [&c](const Program_File& tool, int limit_ms) {
-      std::cout << "device answered\nparameter file written: " << Ethernet_Update_File(c.St.Dir_Exe) << "\nstarting "
-                << tool.Path() << std::endl;
+      std::cout << Message_Text(Msg_Cli_Device_Answered) << "\n"
+                << Message_Text(Msg_Cli_Parameters_Written, {Ethernet_Update_File(c.St.Dir_Exe)}) << "\n"
+                << Message_Text(Msg_Cli_Starting_Tool, {tool.Path()}) << std::endl;
       int last_second = 0;
       return Run_Update_Tool(tool, limit_ms, [&last_second](int elapsed_ms) {
         if (elapsed_ms / 1000 > last_second) {
           last_second = elapsed_ms / 1000;
-          std::cout << "update tool running, " << last_second << " s" << std::endl;
+          std::cout << Message_Text(Msg_Cli_Tool_Running, {std::to_string(last_second)}) << std::endl;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       });

@@ -279,3 +279,25 @@ constexpr int Msg_Http_Not_Http = 1548;         // %1: the address
 constexpr int Msg_Http_No_Answer_Within = 1549; // %1: milliseconds
 constexpr int Msg_Http_System_Error = 1550;     // %1: the error number
 constexpr int Msg_Unnamed_Holder = 1551;
+
+// The command-line tool's own sentences: what a tool says where a window
+// would ask or show (the tool never asks).
+constexpr int Msg_Cli_No_Command = 950;
+constexpr int Msg_Cli_File_Exists = 951;        // %1: the file
+constexpr int Msg_Cli_Newer_Version = 952;
+constexpr int Msg_Cli_No_Update = 953;
+constexpr int Msg_Cli_No_Answer = 954;          // %1: the server, %2: why
+constexpr int Msg_Cli_Bad_Selection = 955;      // %1: what was given
+constexpr int Msg_Cli_Image_Written = 958;      // %1: the file
+constexpr int Msg_Cli_Testing_Device = 959;     // %1: the address
+constexpr int Msg_Cli_Device_Answered = 960;
+constexpr int Msg_Cli_Parameters_Written = 961; // %1: the file
+constexpr int Msg_Cli_Starting_Tool = 962;      // %1: the program
+constexpr int Msg_Cli_Tool_Running = 963;       // %1: seconds
+constexpr int Msg_Cli_See_Help = 964;
+constexpr int Msg_Cli_Lang_Entry = 971;         // %1: line, %2: entry, %3: its text
+constexpr int Msg_Cli_Lang_Ignored = 972;       // %1: line, %2: why
+constexpr int Msg_Cli_Lang_Lost_Digit = 973;    // %1: line
+constexpr int Msg_Cli_Lang_Clean = 974;         // %1: entries set
+constexpr int Msg_Cli_Lang_One_Warning = 975;   // %1: entries set
+constexpr int Msg_Cli_Lang_Warnings = 976;      // %1: entries set, %2: warnings
