@@ -6,8 +6,10 @@
 # a stock Debian machine does: the command-line tool and the windows make a
 # configuration, save its parameters, build its image, test 127.0.0.1 with
 # ICMP echo and start the update tool an administrator put beside the program;
-# the settings survive two starts. Nothing under /usr may change meanwhile,
-# and purging the package leaves nothing of it and the user's data untouched.
+# the settings survive two starts; two users who share a site folder cannot
+# turn it against each other (shared_folder_test.sh). Nothing under /usr may
+# change meanwhile, and purging the package leaves nothing of it and the
+# user's data untouched.
 # Install and purge are undone however the script ends.
 # Closes with "Package: N passed, N failed".
 set -euo pipefail
@@ -149,6 +151,15 @@ echo_check_says() {
     cli echo-check | grep -qF 'runs its helper "/usr/libexec/cx40215/cx40215-echo"'  # the installed tool's way
 }
 check "echo-check names the way the echo test takes, or the helper to allow" echo_check_says
+
+# Two users who share one site folder, each with a private one (a script of its own).
+shared_folder() {
+  tools/package/shared_folder_test.sh > "$work/shared.log" 2>&1
+  local status=$?
+  sed 's/^/  /' "$work/shared.log"
+  return $status
+}
+check "two users sharing a setgid folder cannot turn it against each other" shared_folder
 
 # A user's own Qt plugin, named in their environment, runs inside the
 # configurator: it must find no capability there to open a packet socket with.
