@@ -232,9 +232,13 @@ std::string Settable_Elements_Help() {
   // By the sheet's column each element belongs to, in file order.
   std::string help = "ELEMENT is one of these elements of ParGen.xml (by the site sheet's column):";
   Plan_Column last = Plan_Column::Count;
-  for (int field = 0; field < Pg::Count; ++field) {
-    if (!Settable(field)) continue;
-    const Plan_Column column = Plan_Column_Of_Field(field);
+  std::vector<std::string> derived;
+  for (const Parameter& p : Parameter_Table) {
+    if (!p.Settable) {
+      derived.emplace_back(p.Name);
+      continue;
+    }
+    const Plan_Column column = Plan_Column_Of_Field(p.Field);
     if (column != last) {
       const std::string name = Plan_Column_Name(column);
       help += "\n  " + name + std::string(name.size() < 14 ? 14 - name.size() : 1, ' ');
@@ -242,11 +246,12 @@ std::string Settable_Elements_Help() {
     } else {
       help += " ";
     }
-    help += Par_Gen_Name(field);
-    if (field == Pg::DNETS_BAUDRATE) help += " (125K, 250K or 500K)";
+    help += p.Name;
+    for (int k = 0; k < p.Item_Count; ++k)
+      help += std::string(k == 0 ? " (" : k + 1 < p.Item_Count ? ", " : " or ") + p.Items[k] + (k + 1 == p.Item_Count ? ")" : "");
   }
-  return help + "\n" + Par_Gen_Name(Pg::DNETS_NB_IN) + " and " + Par_Gen_Name(Pg::DNETS_NB_OUT) +
-         " follow from the device and the DALI selection.";
+  for (size_t k = 0; k < derived.size(); ++k) help += (k == 0 ? "\n" : k + 1 < derived.size() ? ", " : " and ") + derived[k];
+  return help + " follow from the device and the DALI selection.";
 }
 
 int Parse_Changes(const std::vector<std::string>& assignments, Par_Gen_Changes& changes) {
