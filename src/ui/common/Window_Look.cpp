@@ -28,6 +28,8 @@ QFont Window_Font(int pixel_size, bool bold) {
 
 QColor Error_Text_Colour() { return QColor(180, 0, 0); }
 
+QColor Success_Text_Colour() { return QColor(0, 110, 40); }
+
 QPalette Program_Palette() {
   // Every role in every group is set, so a desktop theme (a dark one) changes none of them.
   QPalette pal(Qt::black, Window_Background());

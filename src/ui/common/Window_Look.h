@@ -12,6 +12,7 @@ class QWidget;
 QColor Window_Background();  // RGB 248, 247, 237
 QColor Label_Grey();
 QColor Error_Text_Colour();  // dark red, 4.5:1 and more on the window's background
+QColor Success_Text_Colour();  // dark green, as readable
 QFont Window_Font(int pixel_size = 11, bool bold = false);
 
 // The program's own colours, light fields and dark text, whatever the desktop theme.

@@ -1,6 +1,7 @@
 #include "ui/update/UBoot.h"
 
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,6 +32,8 @@ TFBoot* FBoot = nullptr;
 namespace {
 
 
+
+constexpr int Status_Height = 40;
 
 QWidget* Panel(QWidget* parent, const char* name, int top, int height) {
   auto* p = new QWidget(parent);
@@ -79,6 +82,17 @@ void TFBoot::Build() {
   L_Ping_Status->setGeometry(290, 4, 143, 64);
   L_Ping_Status->hide();
 
+  // A finished update is said here, not in a box: the window stays usable for the next converter.
+  P_Status = Panel(this, "P_Status", 190, Status_Height);
+  L_Update_Status = Make_Label(P_Status, "L_Update_Status", 16, 2, false, false);
+  L_Update_Status->setWordWrap(true);
+  L_Update_Status->setGeometry(16, 2, 417, Status_Height - 4);
+  L_Update_Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QPalette success = L_Update_Status->palette();
+  success.setColor(QPalette::WindowText, Success_Text_Colour());
+  L_Update_Status->setPalette(success);
+  P_Status->hide();
+
   P_Button = Panel(this, "P_Button", 190, 40);
   Btn_Cancel = new Picture_Button(P_Button, "Btn_Cancel", QRect(135, 6, 110, 28), Picture_Button::Hot_Colour::Yellow,
                              Program_Icon(Icon_Kind::Cancel, 20));
@@ -124,7 +138,21 @@ void TFBoot::FormShow() {
     for (int i = 0; i < 4; ++i) E_IP[i]->setText(QString::fromStdString(parts[i]));
   CB_Update_Options->setCurrentIndex(Comon.Update_Option);
   CB_Update_Option_Read_Back->setChecked(Comon.Read_Back);
+  Show_Update_Status(QString());  // each opening starts without the last one's news
   E_IP[0]->setFocus();
+}
+
+void TFBoot::Show_Update_Status(const QString& text) {
+  const bool shown = !text.isEmpty();
+  L_Update_Status->setText(text);  // wrapped in its fixed place
+  L_Update_Status->setAccessibleName(text);
+  P_Status->setVisible(shown);
+  P_Button->move(0, 190 + (shown ? Status_Height : 0));
+  setFixedSize(449, 230 + (shown ? Status_Height : 0));
+  if (shown && QAccessible::isActive()) {
+    QAccessibleEvent changed(L_Update_Status, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
@@ -161,6 +189,7 @@ void TFBoot::Btn_UpdateClick() {
     const std::string question = Text_Of(other) + "\n\n" + Message_Text(Msg_Update_Anyway);
     return Ask_Question(this, question, Msg_Buttons::Yes_No, Msg_Answer::No) == Msg_Answer::Yes;
   };
+  Show_Update_Status(QString());
   Testing = true;
   Lock_Inputs(true);
   const Device_Update_Outcome outcome = Run_Device_Update(request, env);
@@ -201,7 +230,7 @@ void TFBoot::Btn_UpdateClick() {
   else if (!outcome.Recorded.Ok())
     Show_Error(this, Text_Of(outcome.Recorded));
   else
-    Show_Information(this, Text_Of(Update_Finished(request, outcome)));
+    Show_Update_Status(QString::fromStdString(Text_Of(Update_Finished(request, outcome))));
 }
 
 void TFBoot::Lock_Inputs(bool locked) {

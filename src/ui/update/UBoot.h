@@ -49,6 +49,10 @@ class TFBoot : public Lazy_Dialog {
   // Locks every input while the echo test runs, so the address that is tested
   // is the one handed over, and shows that the test runs.
   void Lock_Inputs(bool locked);
+  // The line below the options that says how the last update ended well
+  // (empty: no line, and the window has its first size); a screen reader is
+  // told of the change.
+  void Show_Update_Status(const QString& text);
 
   Icmp_Echo_Client Real_Echo;
   bool Testing = false;  // the echo test runs
@@ -66,6 +70,8 @@ class TFBoot : public Lazy_Dialog {
   QComboBox* CB_Update_Options = nullptr;
   QCheckBox* CB_Update_Option_Read_Back = nullptr;
   QLabel* L_Ping_Status = nullptr;
+  QWidget* P_Status = nullptr;
+  QLabel* L_Update_Status = nullptr;
   Picture_Button* Btn_Cancel = nullptr;
   Picture_Button* Btn_Update = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "Ui_Fixture.h"
+#include "ui/common/Window_Look.h"
 #include "core/system/Paths.h"
 #include "core/image/Image_Builder.h"
 #include "core/params/Par_Gen.h"
@@ -58,6 +59,12 @@ struct Boot_Window : Ui_Fixture {
     Write_File(tool, "#!/bin/sh\n" + body + "\n");
     std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
   }
+  // The status line below the options: what a finished update says, "" while there is none.
+  static QString Status() {
+    auto* line = FBoot->findChild<QLabel*>("L_Update_Status");
+    if (!line) return QStringLiteral("(no status line)");
+    return line->isVisibleTo(FBoot) ? line->text() : QString();
+  }
 };
 
 TEST_F(Boot_Window, ShowsTheLastAddressWhenItIsValid) {
@@ -103,12 +110,19 @@ TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
   FBoot->findChild<QCheckBox*>("CB_Update_Option_Read_Back")->setChecked(false);
   ASSERT_TRUE(Build_And_Save_Image(Comon.File_ParGen, Comon.File_DALI_Access, Comon.Dir_Project).Ok());
   Click(FBoot, "Btn_Update");
-  // A finished update says what went where.
-  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);
-  EXPECT_TRUE(Messages_Seen.Shown[0].Text.startsWith("Update finished: 127.0.0.1, configuration \"P\", image checksum 0x"))
-      << Messages_Seen.Shown[0].Text.toStdString();
-  EXPECT_TRUE(Messages_Seen.Shown[0].Text.endsWith(", Configuration.")) << Messages_Seen.Shown[0].Text.toStdString();
+  // A finished update says what went where in a line of the window, in the
+  // success look and under the screen reader's name, and no box waits for a click.
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  const QString said = Status();
+  EXPECT_TRUE(said.startsWith("Update finished: 127.0.0.1, configuration \"P\", image checksum 0x")) << said.toStdString();
+  EXPECT_TRUE(said.endsWith(", Configuration.")) << said.toStdString();
+  auto* line = FBoot->findChild<QLabel*>("L_Update_Status");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->palette().color(QPalette::WindowText), Success_Text_Colour());
+  EXPECT_EQ(line->accessibleName(), said);
+  EXPECT_GE(line->height(), line->heightForWidth(line->width()));  // wrapped, never cut
+  EXPECT_EQ(FBoot->findChild<QWidget*>("P_Button")->geometry().top(), line->parentWidget()->geometry().bottom() + 1);
   EXPECT_EQ(Device.Calls, 2);
   EXPECT_EQ(Comon.Last_IP_Address, "127.0.0.1");
   EXPECT_EQ(Comon.Update_Option, 2);
@@ -126,9 +140,23 @@ TEST_F(Boot_Window, SuccessfulUpdateStoresWritesAndStartsTheTool) {
   EXPECT_EQ(Read_File(Join_Path(Comon.Dir_Exe, "started.log")), "started\n");
   EXPECT_TRUE(FBoot->isVisible());
 
-  // A second update can follow at once.
+  // A second update can follow at once; one that fails takes the line away.
   Click(FBoot, "Btn_Update");
   EXPECT_EQ(Read_File(Join_Path(Comon.Dir_Exe, "started.log")), "started\nstarted\n");
+  EXPECT_EQ(Status(), said);
+  Device.Answers = false;
+  Click(FBoot, "Btn_Update");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(FBoot->size(), QSize(449, 230));
+  // And the next opening starts without it.
+  Device.Answers = true;
+  Click(FBoot, "Btn_Update");
+  EXPECT_EQ(Status(), said);
+  FBoot->hide();
+  FBoot->show();
+  EXPECT_EQ(Status(), "");
+  EXPECT_EQ(FBoot->size(), QSize(449, 230));
 }
 
 // How the tool ended is said, as the command-line tool says it; an update that
@@ -149,10 +177,15 @@ TEST_F(Boot_Window, SaysHowTheToolEnded) {
     Tool(c.Body);
     Messages_Seen.Shown.clear();
     Click(FBoot, "Btn_Update");
+    if (std::string(c.Body) == "exit 0") {
+      EXPECT_TRUE(Messages_Seen.Shown.empty());
+      EXPECT_EQ(Status().toStdString(), c.Says);
+      continue;
+    }
     ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << c.Body;
-    EXPECT_EQ(Messages_Seen.Shown[0].Kind, std::string(c.Body) == "exit 0" ? Msg_Kind::Information : Msg_Kind::Warning)
-        << c.Body;
+    EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Warning) << c.Body;
     EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), c.Says);
+    EXPECT_EQ(Status(), "") << c.Body;
   }
 }
 
@@ -173,8 +206,8 @@ TEST_F(Boot_Window, ProgressNoticeWhileTheToolRuns) {
   probe.start(20);
   Click(FBoot, "Btn_Update");
   EXPECT_TRUE(notice_seen);
-  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);  // finished
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_TRUE(Status().startsWith("Update finished"));
 }
 
 // The update with key presses only: the address typed with dots between its
@@ -193,8 +226,8 @@ TEST_F(Boot_Window, UpdateWithKeyPressesOnly) {
   ASSERT_EQ(QApplication::focusWidget(), update);
   QTest::keyClick(update, Qt::Key_Return);
   EXPECT_GT(Device.Calls, 0);
-  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);  // finished
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_TRUE(Status().startsWith("Update finished"));
   EXPECT_EQ(Comon.Last_IP_Address, "127.0.0.1");
 }
 
@@ -249,8 +282,8 @@ TEST_F(Boot_Window, FirmwareThatIsNotThereIsRefusedBeforeTheEchoTest) {
   FBoot->findChild<QComboBox*>("CB_Update_Options")->setCurrentIndex(2);
   Messages_Seen.Shown.clear();
   Click(FBoot, "Btn_Update");
-  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information);  // the configuration alone needs none
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_TRUE(Status().startsWith("Update finished"));  // the configuration alone needs none
 }
 
 // The address another configuration gives its converter: asked, and No stops
@@ -276,8 +309,8 @@ TEST_F(Boot_Window, AnotherConfigurationsConverterIsAskedAbout) {
   EXPECT_EQ(Device.Calls, 0);
   Messages_Seen.Answers.push_back(Msg_Answer::Yes);
   Click(FBoot, "Btn_Update");
-  ASSERT_EQ(Messages_Seen.Shown.size(), 3u);
-  EXPECT_EQ(Messages_Seen.Shown[2].Kind, Msg_Kind::Information);
+  EXPECT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_TRUE(Status().startsWith("Update finished"));
   EXPECT_EQ(Device.Calls, 2);
 }
 
