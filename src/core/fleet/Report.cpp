@@ -188,7 +188,12 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
       "section:last-of-type { page-break-after: auto; break-after: auto; }\n"
       "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.6em 0 0.3em 0; }\n"
       ".who { color: #666; margin-bottom: 0.4em; } .who .f { margin-right: 1.2em; white-space: nowrap; } .who b { color: #222; font-weight: normal; }\n"
+      // The parameters keep their width, values whole; the image and update column takes the rest and
+      // wraps what is longer than it (a refusal's reason, a path), so no text pushes another aside.
       ".two { display: flex; gap: 1.5em; align-items: flex-start; } .two > div { min-width: 0; }\n"
+      ".two > div:first-child { flex: none; } .two > div:first-child td { white-space: nowrap; }\n"
+      ".two > div:last-child { flex: 1 1 0; } .two > div:last-child table { width: 100%; }\n"
+      ".two > div:last-child td { overflow-wrap: anywhere; } .two > div:last-child th { width: 1%; white-space: nowrap; }\n"
       "table { border-collapse: collapse; margin-bottom: 0.4em; }\n"
       "th, td { border: 1px solid #bbb; padding: 1px 8px; text-align: left; }\n"
       "table.maps { font-size: 9pt; } table.maps td, table.maps th { padding: 0 6px; white-space: nowrap; }\n"

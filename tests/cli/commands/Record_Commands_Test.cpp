@@ -1,4 +1,5 @@
 // update, history and report, in process.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -128,6 +129,40 @@ TEST_F(Cli, ReportRendersInABrowserOnePagePerConfiguration) {
   const std::string full = Read_File(Out.File("full.txt"));
   for (const char* expected : {"55", "440 to 447", "Checksum", "bank.bin"})
     EXPECT_NE(full.find(expected), std::string::npos) << expected << "\n" << full;
+}
+#endif
+
+#ifndef _WIN32
+// Printed on A4, a long reason of the last update wraps in its column: every
+// value of the page stays whole and readable beside it.
+TEST_F(Cli, PrintedRecordWrapsALongReason) {
+  if (std::system("command -v chromium >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "chromium and pdftotext are not installed (tools/deps.sh test installs them)";
+  ASSERT_EQ(Run("new Hall1"), 0);
+  ASSERT_EQ(Run("set Hall1 MTCPs_IP4=11 DNETS_BAUDRATE=250K MTCPs_EN_GAT=1 MTCPs_GAT1=192 MTCPs_GAT2=168 MTCPs_GAT3=0 MTCPs_GAT4=254"), 0) << Stderr;
+  ASSERT_EQ(Run("build Hall1"), 0);
+  // A refusal naming a deep path (no blank to break at) and a long sentence.
+  const std::string path = "/srv/site/" + std::string(120, 'x') + "/Ethernet_Update";
+  const std::string reason = "The update tool " + path + " is not there. It does not come with this program: the "
+                             "converter's maker supplies it with the converter, on the download page or the "
+                             "installation media; put it into the program's folder, then try again.";
+  Write_File(Project("Hall1", "Update_Log.csv"),
+             "\xEF\xBB\xBFTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,"
+             "Reason\r\n2027-01-04 10:00:00 +0000,ann,pc1,1.0,192.168.0.11,2,1,0x000012D9,,,refused,\"" + reason + "\"\r\n");
+  const std::string html = Out.File("record.html"), pdf = Out.File("record.pdf"), txt = Out.File("record.txt");
+  ASSERT_EQ(Run("report Hall1 -o \"" + html + "\""), 0) << Stderr;
+  const std::string chromium = "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+                               "--disable-background-networking --disable-component-update --disable-sync "
+                               "--user-data-dir=\"" + Out.File("profile") + "\" --no-pdf-header-footer --print-to-pdf=\"" +
+                               pdf + "\" \"file://" + html + "\" >/dev/null 2>&1";
+  ASSERT_EQ(std::system(chromium.c_str()), 0);
+  ASSERT_EQ(std::system(("pdftotext -layout \"" + pdf + "\" \"" + txt + "\"").c_str()), 0);
+  const std::string all = Read_File(txt);
+  const std::string printed = all.substr(0, all.find('\f'));  // the configuration's page, not the appendix
+  for (const char* whole : {"192.168.0.11", "255.255.255.0", "192.168.0.254", "250K", "installation", "again."})
+    EXPECT_NE(printed.find(whole), std::string::npos) << whole << "\n" << printed;
+  // Nothing of the reason runs off the page: its path is all there, line by line.
+  EXPECT_GE(std::count(printed.begin(), printed.end(), 'x'), 120) << printed;
 }
 #endif
 
