@@ -104,7 +104,8 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   // Shown so that nobody wonders where they went, and never chosen.
   for (const Refused_Configuration& r : Refused) {
     auto* item = new QListWidgetItem(
-        QString::fromStdString(Text_Of(Message(Msg_Refused_In_List, {Message::Verbatim(r.Name), r.Why}))), ListBox1);
+        QString::fromStdString(Printable(Text_Of(Message(Msg_Refused_In_List, {Message::Verbatim(r.Name), r.Why})))),
+        ListBox1);
     item->setFlags(Qt::NoItemFlags);
   }
   Name_Conf.clear();

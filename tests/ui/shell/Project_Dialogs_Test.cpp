@@ -90,6 +90,23 @@ TEST_F(Project_Dialogs, OpenPreselectsTheActiveConfigurationRegardlessOfCase) {
 }
 
 #ifndef _WIN32
+// Another user's link in PROJECTS is shown, greyed, as refused, and can never be chosen.
+TEST_F(Project_Dialogs, OpenShowsALinkAsRefusedAndNeverChoosesIt) {
+  std::filesystem::create_directories(To_Path(Projects("Team")));
+  std::filesystem::create_directory_symlink(To_Path(Projects("Team")), To_Path(Projects("Planted")));
+  Start();
+  FOpenConf->show();
+  auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "Team");
+  EXPECT_EQ(list->item(1)->text().toStdString(),
+            "Planted (refused: the folder \"" + Projects("Planted") + "\" is refused: it is a symbolic link)");
+  EXPECT_FALSE(list->item(1)->flags() & Qt::ItemIsEnabled);
+  list->setCurrentRow(1);
+  EXPECT_NE(FOpenConf->Name_Conf, "Planted");
+  FOpenConf->hide();
+}
+
 // Linux can hold both; OK on the pre-selected entry must not switch configurations.
 TEST_F(Project_Dialogs, OpenPrefersTheExactNameOverOneThatDiffersInCase) {
   for (const char* n : {"Plant1", "plant1"}) std::filesystem::create_directories(To_Path(Projects(n)));
