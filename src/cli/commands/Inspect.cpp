@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -7,6 +8,32 @@
 #include "core/image/Image_Builder.h"
 
 namespace {
+
+// The report as lines: its sentences in the language in use, the fields and
+// words under the names the layout gives them.
+void Say_Image(const Image_Report& r) {
+  const std::string size = std::to_string(r.Size), expected = std::to_string(Image_Size);
+  std::cout << Message_Text(r.Size_Ok ? Msg_Cli_Image_Size_Ok : Msg_Cli_Image_Size_Wrong, {size, expected}) << "\n";
+  if (!r.Has_Block) return;
+  std::cout << Message_Text(r.Checksum_Ok ? Msg_Cli_Checksum_Valid : Msg_Cli_Checksum_Wrong,
+                            {std::to_string(r.Stored_Checksum), std::to_string(r.Computed_Checksum)})
+            << "\n";
+  char line[160];
+  for (const Image_Field_Value& f : r.Fields) {
+    char value[40];
+    if (f.Width == 0)
+      std::snprintf(value, sizeof value, "%u.%u.%u.%u", f.Value & 0xFF, (f.Value >> 8) & 0xFF, (f.Value >> 16) & 0xFF,
+                    f.Value >> 24);
+    else
+      std::snprintf(value, sizeof value, "%u (0x%0*X)", f.Value, f.Width * 2, f.Value);
+    std::snprintf(line, sizeof line, "%-18s @%4d: %s", f.Name, f.Offset, value);
+    std::cout << line << "\n";
+  }
+  for (const Image_Word& w : r.Words) {
+    std::snprintf(line, sizeof line, "DALI_Word[%d] @%4d: 0x%04X", w.Index, w.Offset, static_cast<unsigned>(w.Word));
+    std::cout << line << "\n";
+  }
+}
 
 class Inspect_Command : public Command {
  public:
@@ -34,7 +61,7 @@ class Inspect_Command : public Command {
       Print_Json(doc);
       return status;
     }
-    for (const std::string& line : report.Lines) std::cout << line << "\n";
+    Say_Image(report);
     return status;
   }
 

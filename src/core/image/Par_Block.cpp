@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include <cstdio>
-
 uint32_t Par_Field::Default_Of(int element) const {
   return Defaults.size() == 1 ? Defaults[0] : Defaults.at(static_cast<size_t>(element));
 }
@@ -167,42 +165,26 @@ uint32_t Par_Block::Sum() const {
 
 Image_Report Describe_Image(const std::vector<uint8_t>& bytes) {
   Image_Report r;
-  char line[160];
+  r.Size = bytes.size();
   r.Size_Ok = bytes.size() == static_cast<size_t>(Image_Size);
-  std::snprintf(line, sizeof line, "size: %zu bytes (%s %d)", bytes.size(), r.Size_Ok ? "as expected," : "expected",
-                Image_Size);
-  r.Lines.emplace_back(line);
   if (bytes.size() < static_cast<size_t>(Par_Block_Size)) return r;
+  r.Has_Block = true;
 
   Par_Block block;
   std::copy(bytes.begin(), bytes.begin() + Par_Block_Size, block.Bytes.begin());
-  const uint32_t stored = block.Field(Block_Field::Checksum);
-  const uint32_t computed = block.Sum();
-  r.Checksum_Ok = stored == computed;
-  std::snprintf(line, sizeof line, "checksum: stored %u, computed %u (%s)", stored, computed,
-                r.Checksum_Ok ? "valid" : "WRONG");
-  r.Lines.emplace_back(line);
-
+  r.Stored_Checksum = block.Field(Block_Field::Checksum);
+  r.Computed_Checksum = block.Sum();
+  r.Checksum_Ok = r.Stored_Checksum == r.Computed_Checksum;
   for (const Par_Field& f : Par_Block_Fields()) {
     if (!f.Name) continue;
-    std::string value;
-    if (f.Width == 1 && f.Count == 4) {
-      for (int i = 0; i < 4; ++i) value += (i ? "." : "") + std::to_string(block.Get(f.Offset + i, 1));
-    } else {
-      const uint32_t v = block.Get(f.Offset, f.Width);
-      std::snprintf(line, sizeof line, "%u (0x%0*X)", v, f.Width * 2, v);
-      value = line;
-    }
-    std::snprintf(line, sizeof line, "%-18s @%4d: %s", f.Name, f.Offset, value.c_str());
-    r.Lines.emplace_back(line);
+    const bool address = f.Width == 1 && f.Count == 4;
+    r.Fields.push_back({f.Name, f.Offset, address ? 0 : f.Width, block.Get(f.Offset, address ? 4 : f.Width)});
   }
   for (int i = 0; i < DALI_Words; ++i) {
-    const size_t at = static_cast<size_t>(Par_Block_Size + 4 + 2 * i);
-    if (at + 1 >= bytes.size()) break;
-    const unsigned word = bytes[at] | (bytes[at + 1] << 8);
-    if (word == 0) continue;
-    std::snprintf(line, sizeof line, "DALI_Word[%d] @%4zu: 0x%04X", i, at, word);
-    r.Lines.emplace_back(line);
+    const int at = Par_Block_Size + 4 + 2 * i;
+    if (static_cast<size_t>(at) + 1 >= bytes.size()) break;
+    const auto word = static_cast<uint16_t>(bytes[static_cast<size_t>(at)] | (bytes[static_cast<size_t>(at) + 1] << 8));
+    if (word != 0) r.Words.push_back({i, at, word});
   }
   return r;
 }

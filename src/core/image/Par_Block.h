@@ -80,10 +80,27 @@ struct DALI_Table {
   std::array<uint16_t, DALI_Words> DALI_Word{};
 };
 
-// What an image file holds, for checking one by eye.
+// What an image file holds, for checking one by eye: values only, which the
+// one who shows them words.
+struct Image_Field_Value {
+  const char* Name;
+  int Offset;
+  int Width;       // bytes; 0 for four bytes read as an address
+  uint32_t Value;  // an address: its first byte lowest
+};
+struct Image_Word {
+  int Index;
+  int Offset;
+  uint16_t Word;
+};
 struct Image_Report {
+  size_t Size = 0;
   bool Size_Ok = false;
+  bool Has_Block = false;  // long enough for the parameter block: the rest is known
+  uint32_t Stored_Checksum = 0;
+  uint32_t Computed_Checksum = 0;
   bool Checksum_Ok = false;
-  std::vector<std::string> Lines;
+  std::vector<Image_Field_Value> Fields;  // the named fields of the block, in its order
+  std::vector<Image_Word> Words;          // the DALI words that are not 0
 };
 Image_Report Describe_Image(const std::vector<uint8_t>& bytes);

@@ -57,6 +57,9 @@ TEST_F(Cli_Languages, EachCommandSpeaksTheLanguageInUse) {
   Write_File(lng, "STR15 = x\nSTR1800 = y\n");
   ASSERT_EQ(Run("build P"), 0);
   const std::string image = Project("P", Join_Path("bin", "bank.bin"));
+  const std::string damaged = Out.File("damaged.bin"), short_one = Out.File("short.bin");
+  Write_File(damaged, std::string(2214, '\1'));
+  Write_File(short_one, std::string(100, '\0'));
   Expect_Each_Language({
       {"", 2, "A subcommand is required\nRun with --help", "È richiesto un sottocomando\nEseguire con --help"},
       {"maps P \"" + maps + "\"", 1, "the file exists; give --force to overwrite it.",
@@ -69,6 +72,11 @@ TEST_F(Cli_Languages, EachCommandSpeaksTheLanguageInUse) {
        "riga 1: voce 15 = \"x\"\nriga 2: ignorata: "},
       {"lang-check \"" + lng + "\"", 1, "1 entries set, 1 warning\n", "1 voci impostate, 1 avviso\n"},
       {"--version", 0, "Version ", "Versione "},
+      {"inspect \"" + image + "\"", 0, "size: 2214 bytes (as expected, 2214)\nchecksum: stored ",
+       "dimensione: 2214 byte (come atteso, 2214)\nchecksum: memorizzato "},
+      {"inspect \"" + damaged + "\"", 1, "computed 2044 (WRONG)\nDNetS_Baud_Rate    @   0: 16843009 (0x01010101)\n",
+       "calcolato 2044 (ERRATO)\nDNetS_Baud_Rate    @   0: 16843009 (0x01010101)\n"},
+      {"inspect \"" + short_one + "\"", 1, "size: 100 bytes (expected 2214)\n", "dimensione: 100 byte (attesi 2214)\n"},
   });
   EXPECT_EQ(Read_File(maps), "kept");
 }

@@ -217,15 +217,33 @@ TEST(Describe_Image, ReportsSizeChecksumAndWords) {
   auto img = b.Image();
   img[2052 + 2 * 3 + 1] = 0x80;
   Image_Report r = Describe_Image(img);
-  EXPECT_TRUE(r.Size_Ok && r.Checksum_Ok);
-  bool word_listed = false;
-  for (const auto& line : r.Lines) word_listed |= line.find("DALI_Word[3]") != std::string::npos;
-  EXPECT_TRUE(word_listed);
+  EXPECT_TRUE(r.Size_Ok && r.Checksum_Ok && r.Has_Block);
+  EXPECT_EQ(r.Size, 2214u);
+  EXPECT_EQ(r.Stored_Checksum, r.Computed_Checksum);
+  ASSERT_EQ(r.Words.size(), 1u);  // only the word that is not 0
+  EXPECT_EQ(r.Words[0].Index, 3);
+  EXPECT_EQ(r.Words[0].Offset, 2058);
+  EXPECT_EQ(r.Words[0].Word, 0x8000);
+  auto field = [&r](const std::string& name) {
+    for (const Image_Field_Value& f : r.Fields)
+      if (name == f.Name) return f;
+    ADD_FAILURE() << name;
+    return Image_Field_Value{};
+  };
+  EXPECT_EQ(field("MTCPs_IP").Width, 0);  // an address: first byte lowest
+  EXPECT_EQ(field("MTCPs_IP").Value, img[40] | img[41] << 8 | img[42] << 16 | static_cast<uint32_t>(img[43]) << 24);
+  EXPECT_EQ(field("DALI_Console_Port").Width, 2);
+  EXPECT_EQ(field("DALI_Console_Port").Value, img[56] | img[57] << 8);
+  EXPECT_EQ(field("DNetS_ID_Dev").Offset, 28);
   img[10] ^= 1;
-  EXPECT_FALSE(Describe_Image(img).Checksum_Ok);
+  r = Describe_Image(img);
+  EXPECT_FALSE(r.Checksum_Ok);
+  EXPECT_NE(r.Stored_Checksum, r.Computed_Checksum);
   img.pop_back();
   EXPECT_FALSE(Describe_Image(img).Size_Ok);
-  EXPECT_FALSE(Describe_Image({}).Size_Ok);
+  r = Describe_Image({});
+  EXPECT_FALSE(r.Size_Ok || r.Has_Block || r.Checksum_Ok);
+  EXPECT_TRUE(r.Fields.empty());
 }
 
 // Every handle names exactly one row of the layout.
