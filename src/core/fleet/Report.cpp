@@ -42,7 +42,8 @@ std::string Row(const std::string& name, const std::string& value) {
 std::string Address_Picture(const DALI_Selection& selection) {
   const int cell_w = 84, cell_h = 36;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(8 * cell_w + 2) +
-                    "\" height=\"" + std::to_string(8 * cell_h + 2) + "\" role=\"img\" aria-label=\"DALI short addresses\">\n";
+                    "\" height=\"" + std::to_string(8 * cell_h + 2) + "\" role=\"img\" aria-label=\"" +
+                    Html(Message_Text(Msg_Report_Address_Picture)) + "\">\n";
   int before = 0;
   for (int n = 0; n < DALI_Devices; ++n) {
     const int x = 1 + (n % 8) * cell_w, y = 1 + (n / 8) * cell_h;

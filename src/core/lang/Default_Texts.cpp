@@ -240,6 +240,7 @@ const Default_Text Default_Texts[] = {
     {966, "size: %1 bytes (expected %2)"},
     {967, "checksum: stored %1, computed %2 (valid)"},
     {968, "checksum: stored %1, computed %2 (WRONG)"},
+    {969, "DALI short addresses"},
     {971, "line %1: entry %2 = \"%3\""},
     {972, "line %1: ignored: %2"},
     {973, "line %1: warning: the digit just before \"=\" is not part of the number; write a blank before \"=\""},

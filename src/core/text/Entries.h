@@ -299,6 +299,7 @@ constexpr int Msg_Cli_Image_Size_Ok = 965;      // %1: its size, %2: an image's
 constexpr int Msg_Cli_Image_Size_Wrong = 966;   // %1: its size, %2: an image's
 constexpr int Msg_Cli_Checksum_Valid = 967;     // %1: stored, %2: computed
 constexpr int Msg_Cli_Checksum_Wrong = 968;     // %1: stored, %2: computed
+constexpr int Msg_Report_Address_Picture = 969; // what a screen reader says of the record's picture of the addresses
 constexpr int Msg_Cli_Lang_Entry = 971;         // %1: line, %2: entry, %3: its text
 constexpr int Msg_Cli_Lang_Ignored = 972;       // %1: line, %2: why
 constexpr int Msg_Cli_Lang_Lost_Digit = 973;    // %1: line

@@ -177,7 +177,8 @@ TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {
   ASSERT_EQ(Run("report \"Hall 1\" --site \"Werk <Nord>\" --engineer \"A. Rossi\""), 0) << Stderr;
   for (const char* expected : {"Verbale di messa in servizio", "Impianto: <b>Werk &lt;Nord&gt;</b>", "Tecnico: <b>A. Rossi</b>",
                                "Fuso orario: <b>UTC", "mai aggiornato", "Firma", "Responsabile dell&#39;impianto",
-                               "content: \"Pagina \" counter(page) \" di \" counter(pages)"})
+                               "content: \"Pagina \" counter(page) \" di \" counter(pages)",
+                               "aria-label=\"Indirizzi brevi DALI\""})
     EXPECT_NE(Stdout.find(expected), std::string::npos) << expected;
   EXPECT_EQ(Stdout.find("Appendice"), std::string::npos);  // no update, no appendix
   ASSERT_EQ(Run("report \"Hall 1\""), 0);
