@@ -31,7 +31,7 @@ class History_Command : public Configuration_Command {
     }
     for (const Update_Attempt& a : record.Value()) {
       std::cout << a.Time << "  " << Printable_Value(a.User) << "@" << Printable_Value(a.Computer) << "  " << Printable_Value(a.Address)
-                << "  option " << a.Option << (a.Read_Back ? ", read back" : "") << "  "
+                << "  " << Message_Text(a.Read_Back ? Msg_Cli_Option_Read_Back : Msg_Cli_Option, {std::to_string(a.Option)}) << "  "
                 << (a.Checksum.empty() ? "-" : a.Checksum) << "  " << Printable_Value(a.Outcome);
       if (!a.Reason.empty()) std::cout << ": " << Printable_Value(a.Reason);
       std::cout << "\n";

@@ -117,6 +117,7 @@ TEST_F(Cli_Languages, UpdateStepsInTheLanguageInUse) {
       {args, 0, "testing 127.0.0.1 with ICMP echo requests...\ndevice answered\nparameter file written: ",
        "verifica di 127.0.0.1 con richieste di eco ICMP...\nil dispositivo ha risposto\nfile dei parametri scritto: "},
       {args, 0, "\nstarting " + tool, "\navvio di " + tool},
+      {"history P", 0, "  option 2, read back  ", "  opzione 2, con rilettura  "},
   });
 }
 #endif
