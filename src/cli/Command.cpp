@@ -1,26 +1,16 @@
 #include "cli/Command.h"
 
-#include <iostream>
-
 #include <CLI/CLI.hpp>
-
-#include "cli/Exit_Status.h"
-#include "core/text/Entries.h"
 
 void Configuration_Command::Add_Name(CLI::App& app) {
   app.add_option("NAME", Configuration, "Configuration")->required();
 }
 
-int Configuration_Command::Run(Cli_Context& c) {
-  if (const int refused = Check_Arguments(); refused != Exit_Done) return refused;
-  if (!c.Open(Configuration)) {
-    const std::string said = Text_Of(No_Configuration(c.St, Configuration));
-    if (c.Json) Print_Json({{"error", said}});  // a script reading JSON gets JSON
-    std::cerr << said << "\n";
-    return Exit_Refused;
-  }
-  if (const int refused = Check_Open(c); refused != Exit_Done) return refused;
+Ending Configuration_Command::Run(Cli_Context& c) {
+  if (Ending checked = Check_Arguments(); !checked.Is_Done()) return checked;
+  if (const Result<> opened = c.Open(Configuration); !opened.Ok()) return Ending::Of(opened);
+  if (Ending checked = Check_Open(c); !checked.Is_Done()) return checked;
   if (Locks())
-    if (const int busy = c.Lock(Configuration); busy != Exit_Done) return busy;
+    if (const Result<> locked = c.Lock(Configuration); !locked.Ok()) return Ending::Of(locked);
   return Run_Open(c);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Cli_Context.h"
+#include "cli/Ending.h"
 
 namespace CLI {
 class App;
@@ -23,8 +24,8 @@ class Command {
   virtual void Add_Options(CLI::App& app) = 0;
   // Asked after the arguments are parsed.
   virtual Folder_Use Folder() const = 0;
-  // The exit status; what went wrong is said on stderr.
-  virtual int Run(Cli_Context& c) = 0;
+  // How it ended: Finish says it and gives the exit status.
+  virtual Ending Run(Cli_Context& c) = 0;
 
   const char* const Name;
   const char* const Description;
@@ -37,16 +38,17 @@ class Command {
 class Configuration_Command : public Command {
  public:
   using Command::Command;
-  int Run(Cli_Context& c) final;
+  Ending Run(Cli_Context& c) final;
 
  protected:
   // Adds the NAME argument.
   void Add_Name(CLI::App& app);
-  virtual int Check_Arguments() { return 0; }
-  virtual int Check_Open(Cli_Context&) { return 0; }
+  // Done to go on.
+  virtual Ending Check_Arguments() { return Ending::Done(); }
+  virtual Ending Check_Open(Cli_Context&) { return Ending::Done(); }
   // Whether the command holds the configuration's lock while it works.
   virtual bool Locks() const { return Folder() == Folder_Use::Writes; }
-  virtual int Run_Open(Cli_Context& c) = 0;
+  virtual Ending Run_Open(Cli_Context& c) = 0;
 
   std::string Configuration;
 };

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Ending.h"
 #include "cli/commands/Commands.h"
 #include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
@@ -49,33 +50,32 @@ std::vector<Command_Entry> Command_Table() {
   return table;
 }
 
-// The command the arguments name (the first that is no global option or its
-// value), or "" when none comes before a request for help or "--".
-std::string_view Asked_Command(int argc, char** argv) {
+// What the arguments ask for before any command: the command they name (the
+// first that is no global option or its value), whether --version and --json
+// come before it, and whether help or "--" does. The global options are those
+// App holds, so they are listed once, where they are added.
+struct Asked {
+  std::string_view Command;
+  bool Version = false, Json = false, Help = false;
+};
+Asked Scan_Global_Options(const CLI::App& app, int argc, char** argv) {
+  Asked asked;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--root" || arg == "--lock-wait") {
-      ++i;
-    } else if (arg == "--help" || arg == "-h" || arg == "--") {
-      return {};
-    } else if (arg.empty() || arg[0] != '-') {
-      return arg;
+    if (arg == "--help" || arg == "-h" || arg == "--") {
+      asked.Help = true;
+      return asked;
     }
+    if (arg.empty() || arg[0] != '-') {
+      asked.Command = arg;
+      return asked;
+    }
+    if (arg == "--version") asked.Version = true;
+    if (arg == "--json") asked.Json = true;
+    const CLI::Option* option = app.get_option_no_throw(std::string(arg));
+    if (option && option->get_type_size() > 0) ++i;  // its value
   }
-  return {};
-}
-
-// --version without a command or a request for help.
-bool Version_Alone(int argc, char** argv) {
-  bool version = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") return false;
-    if (arg == "--root" || arg == "--lock-wait") ++i;
-    else if (arg == "--version") version = true;
-    else if (arg.empty() || arg[0] != '-') return false;
-  }
-  return version;
+  return asked;
 }
 
 }  // namespace
@@ -102,10 +102,11 @@ int Run_Command_Line(int argc, char** argv) {
   // of the tool then costs what that command needs. Otherwise (no command, help,
   // a name that is none) every command is, so help and errors list them all.
   auto name_of = [](const Command_Entry& e) { return std::string_view(e.Family ? e.Family->Name : e.Run->Name); };
-  std::string_view asked = Asked_Command(argc, argv);
+  const Asked scanned = Scan_Global_Options(app, argc, argv);
+  std::string_view asked = scanned.Command;
   if (std::none_of(table.begin(), table.end(), [&](const Command_Entry& e) { return name_of(e) == asked; })) asked = {};
   // The version alone asks for no command at all.
-  const bool version_alone = asked.empty() && Version_Alone(argc, argv);
+  const bool version_alone = scanned.Command.empty() && !scanned.Help && scanned.Version;
   std::vector<std::pair<CLI::App*, Command*>> parsed;
   std::vector<std::pair<const Command_Family*, CLI::App*>> families;
   for (const Command_Entry& entry : table) {
@@ -130,14 +131,23 @@ int Run_Command_Line(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? Exit_Done : Exit_Usage;
+    // Help asked for is printed as it is; an argument the tool does not take is a usage error.
+    if (e.get_exit_code() == 0) {
+      app.exit(e);
+      return Finish(Ending::Done(), false, std::cout, std::cerr);
+    }
+    std::ostringstream said;
+    app.exit(e, said, said);
+    std::string text = said.str();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return Finish(Ending::Usage(text), scanned.Json, std::cout, std::cerr);
   }
   Command* chosen = nullptr;
   for (const auto& [sub, command] : parsed)
     if (*sub) chosen = command;
   Cli_Context c(json, static_cast<int>(lock_wait_s * 1000), progress);
-  return Guarded_Exit(
-      [&]() -> int {
+  const Ending ending = Guarded(
+      [&]() -> Ending {
         const bool no_command = !version && app.get_subcommands().empty();
         const bool no_folder = !chosen || chosen->Folder() == Folder_Use::None;
         const Result<std::string> program = Program_Folder();
@@ -150,20 +160,20 @@ int Run_Command_Line(int argc, char** argv) {
         // a command) still speaks the user's language where a folder says it.
         if ((no_folder || version) && (program.Ok() || !root.empty()) && !dir_data.empty())
           c.Use_Language(dir_data, beside, where.Installed);
-        if (no_command) return Usage_Error(Message_Text(Msg_Cli_No_Command) + "\n" + Message_Text(Msg_Cli_See_Help));
+        if (no_command) return Ending::Usage(Message_Text(Msg_Cli_No_Command) + "\n" + Message_Text(Msg_Cli_See_Help));
         if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);
         if (!program.Ok() && root.empty())
-          return Failure_Exit(Result<>::Failure(Message(Msg_No_Program_Folder, {program.Why()})));
+          return Ending::Of(Result<>::Failure(Message(Msg_No_Program_Folder, {program.Why()})));
         if (where.Dir_Data.empty() && root.empty())
-          return Failure_Exit(Result<>::Failure(Message(Msg_No_Data_Folder, {where.Why})));
+          return Ending::Of(Result<>::Failure(Message(Msg_No_Data_Folder, {where.Why})));
         if (version) {
           std::cout << "cx40215-cli " << Version_SW << "\n"
                     << Message_Text(Msg_About_Data_Folder, {Version_SW, root.empty() ? dir_data : Absolute_Folder(root)})
                     << "\n";
-          return Exit_Done;
+          return Ending::Done();
         }
         c.Open_Folder(dir_data, beside, where.Installed, chosen->Folder() == Folder_Use::Writes);
         return chosen->Run(c);
-      },
-      std::cerr);
+      });
+  return Finish(ending, json, std::cout, std::cerr);
 }

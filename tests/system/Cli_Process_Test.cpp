@@ -62,7 +62,8 @@ TEST_F(Cli_Process, UsageAndFileErrors) {
   EXPECT_EQ(Stderr, "Error! Project not Valid\nThere is no configuration \"Missing\" in \"" +
                         Join_Path(Root.Path(), "PROJECTS") + "\" (cx40215-cli list shows those there are).\n");
   EXPECT_EQ(Run("--json show Missing"), 1);  // a script reading JSON gets JSON
-  EXPECT_EQ(Stdout.rfind("{\"error\":\"Error! Project not Valid\\nThere is no configuration \\\"Missing\\\"", 0), 0u)
+  EXPECT_EQ(Stdout.rfind("{\"error\":{\"kind\":\"refused\",\"message\":\"Error! Project not Valid\",\"rule\":\"There is no "
+                         "configuration \\\"Missing\\\"", 0), 0u)
       << Stdout;
 
   Write_File(Project("P", "ParGen.xml"), "<Par_Gen><MTCPs_IP1>1</Par_Gen>");

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/image/Image_Builder.h"
 
@@ -15,11 +14,11 @@ class Build_Command : public Configuration_Command {
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
  protected:
-  int Run_Open(Cli_Context& c) override {
+  Ending Run_Open(Cli_Context& c) override {
     const Result<uint32_t> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
-    if (!saved.Ok()) return Failure_Exit(saved);
+    if (!saved.Ok()) return Ending::Of(saved);
     std::cout << Bank_Bin_Path(c.St.Dir_Project) << "\n";
-    return Exit_Done;
+    return Ending::Done();
   }
 };
 

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/lang/Message_Text.h"
 #include "core/options/Version_Check.h"
@@ -19,13 +18,14 @@ class Check_Version_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::None; }
 
-  int Run(Cli_Context&) override {
+  Ending Run(Cli_Context& c) override {
     const Version_Answer answer = Ask_Version(Host_);
-    std::cout << Message_Text(answer.Value_Or(false) ? Msg_Cli_Newer_Version : Msg_Cli_No_Update) << "\n";
-    if (answer.Ok()) return Exit_Done;
-    // The verdict stays as the windows give it; the status tells a script that nobody answered.
-    std::cerr << Message_Text(Msg_Cli_No_Answer, {Host_, Text_Of(answer)}) << "\n";
-    return Exit_Failed;
+    // The verdict stays as the windows give it (under --json the error document says it alone);
+    // the status tells a script that nobody answered.
+    if (answer.Ok() || !c.Json)
+      std::cout << Message_Text(answer.Value_Or(false) ? Msg_Cli_Newer_Version : Msg_Cli_No_Update) << "\n";
+    if (answer.Ok()) return Ending::Done();
+    return Ending::Failure(End::Failed, Message_Text(Msg_Cli_No_Answer, {Host_, Text_Of(answer)}));
   }
 
  private:

@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Assignments.h"
+#include "cli/Warning_Lines.h"
 #include "cli/commands/Commands.h"
 #include "core/image/Configuration_Addresses.h"
+#include "core/image/Stated_Par_Gen.h"
 
 namespace {
 
@@ -21,22 +23,19 @@ class Copy_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
-  int Run(Cli_Context& c) override {
+  Ending Run(Cli_Context& c) override {
     Par_Gen_Changes changes;
-    if (const int refused = Parse_Changes(Assignments_, changes); refused != Exit_Done) return refused;
+    if (Ending parsed = Parse_Changes(Assignments_, changes); !parsed.Is_Done()) return parsed;
     const Result<std::string> copied = Copy_Configuration(c.St, Src_, Dst_, changes, c.Lock_Wait);
-    if (!copied.Ok()) return Failure_Exit(copied);
+    if (!copied.Ok()) return Ending::Of(copied);
     // The copy's own values, and the address it now shares with its source at least.
     const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
     const std::vector<Parameter_Warning> warnings =
         stated.Status.Ok() ? Parameter_Warnings(stated.Values, c.St.Dir_Projects, Dst_) : std::vector<Parameter_Warning>{};
-    if (c.Json) {
-      Print_Json({{"folder", copied.Value()}, {"warnings", Json_Warnings(warnings)}});
-      return Exit_Done;
-    }
+    if (c.Json) return Ending::Done(Json_Value{{"folder", copied.Value()}, {"warnings", Json_Warnings(warnings)}});
     Say_Warnings(warnings);
     std::cout << copied.Value() << "\n";
-    return Exit_Done;
+    return Ending::Done();
   }
 
  private:

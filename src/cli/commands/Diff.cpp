@@ -3,7 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Named_File.h"
+#include "cli/Printable.h"
 #include "cli/commands/Commands.h"
 #include "core/image/Compare_Configurations.h"
 #include "core/fleet/Plan.h"
@@ -25,8 +26,7 @@ Result<> Configuration_Of(Cli_Context& c, const std::string& what, Image_Configu
     out = std::move(read.Value());
     return Result<>::Success();
   }
-  if (!c.Open(what))
-    return Result<>::Failure(Message::Joined("%1: %2", {what, No_Configuration(c.St, what)}), Failure_Kind::Refused);
+  if (const Result<> opened = c.Open(what); !opened.Ok()) return opened;
   Result<Image_Configuration> built = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
   if (!built.Ok()) return Result<>::Failure_Of(built);
   out = std::move(built.Value());
@@ -44,23 +44,18 @@ class Diff_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
-  int Run(Cli_Context& c) override {
+  Ending Run(Cli_Context& c) override {
     Image_Configuration first{Par_Gen_Window_Defaults(), {}, true, {}, {}}, second = first;
     Result<> had = Configuration_Of(c, A_, first);
     if (had.Ok()) had = Configuration_Of(c, B_, second);
-    if (!had.Ok()) {
-      // Not Exit_Status_Of: 1 says that the two differ.
-      if (c.Json) Print_Json({{"error", Text_Of(had)}});
-      std::cerr << Text_Of(had) << "\n";
-      return Exit_File;
-    }
+    // A side that cannot be had is no verdict: 1 says that the two differ.
+    if (!had.Ok()) return Ending::Of(had, End::File);
     const auto differences = Compare_Configurations(first, second);
-    const int status = differences.empty() ? Exit_Done : Exit_Refused;
+    const End verdict = differences.empty() ? End::Done : End::Differ;
     if (c.Json) {
       Json_Value listed = Json_Value::array();
       for (const Configuration_Difference& d : differences) listed.push_back({{"name", d.Name}, {"a", d.A}, {"b", d.B}});
-      Print_Json({{"equal", differences.empty()}, {"differences", listed}});
-      return status;
+      return Ending::Verdict(verdict, Json_Value{{"equal", differences.empty()}, {"differences", listed}});
     }
     // In the sheet's terms where the sheet has a column for it (one line a column), by
     // the element's or the byte's name where it has none.
@@ -78,7 +73,7 @@ class Diff_Command : public Command {
       if (field >= 0 && Plan_Column_Of_Field(field) != Plan_Column::Count && said(Plan_Column_Of_Field(field))) continue;
       std::cout << d.Name << ": " << Printable_Value(d.A) << " -> " << Printable_Value(d.B) << "\n";
     }
-    return status;
+    return Ending::Verdict(verdict);
   }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/system/Icmp_Echo.h"
 #include "core/lang/Message_Text.h"
@@ -19,19 +18,16 @@ class Echo_Check_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::None; }
 
-  int Run(Cli_Context&) override {
+  Ending Run(Cli_Context&) override {
     const std::string helper = Program_.empty() ? Echo_Helper_Path() : Echo_Helper_Beside(Program_);
     const Result<Echo_Way> way = Find_Echo_Way(helper);
-    if (!way.Ok()) {
-      std::cerr << Text_Of(way) << "\n";
-      return Exit_Failed;
-    }
+    if (!way.Ok()) return Ending::Of(way, End::Failed);
     switch (way.Value()) {
       case Echo_Way::Datagram: std::cout << Message_Text(Msg_Echo_Way_Datagram, {}) << "\n"; break;
       case Echo_Way::Helper: std::cout << Message_Text(Msg_Echo_Way_Helper, {helper}) << "\n"; break;
       case Echo_Way::Raw: std::cout << Message_Text(Msg_Echo_Way_Raw, {}) << "\n"; break;
     }
-    return Exit_Done;
+    return Ending::Done();
   }
 
  private:

@@ -2,8 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Printable.h"
 #include "cli/commands/Commands.h"
+#include "core/lang/Message_Text.h"
 #include "core/update/Update_Log.h"
 
 namespace {
@@ -16,9 +17,9 @@ class History_Command : public Configuration_Command {
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
  protected:
-  int Run_Open(Cli_Context& c) override {
+  Ending Run_Open(Cli_Context& c) override {
     const Result<std::vector<Update_Attempt>> record = Read_Update_Log(c.St.Dir_Project);
-    if (!record.Ok()) return Failure_Exit(record);
+    if (!record.Ok()) return Ending::Of(record);
     if (c.Json) {
       Json_Value updates = Json_Value::array();
       for (const Update_Attempt& a : record.Value())
@@ -26,8 +27,7 @@ class History_Command : public Configuration_Command {
                            {"version", a.Version},   {"address", a.Address},    {"option", a.Option},
                            {"read_back", a.Read_Back}, {"image_checksum", a.Checksum}, {"image_sha256", a.Sha256},
                            {"tool", a.Tool},         {"outcome", a.Outcome},    {"reason", a.Reason}});
-      Print_Json({{"name", Configuration}, {"file", Update_Log_Path(c.St.Dir_Project)}, {"updates", updates}});
-      return Exit_Done;
+      return Ending::Done(Json_Value{{"name", Configuration}, {"file", Update_Log_Path(c.St.Dir_Project)}, {"updates", updates}});
     }
     for (const Update_Attempt& a : record.Value()) {
       std::cout << a.Time << "  " << Printable_Value(a.User) << "@" << Printable_Value(a.Computer) << "  " << Printable_Value(a.Address)
@@ -36,7 +36,7 @@ class History_Command : public Configuration_Command {
       if (!a.Reason.empty()) std::cout << ": " << Printable_Value(a.Reason);
       std::cout << "\n";
     }
-    return Exit_Done;
+    return Ending::Done();
   }
 };
 

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Named_File.h"
 #include "cli/commands/Commands.h"
+#include "core/dali/DALI_Access.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 
@@ -16,21 +18,18 @@ class Import_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
-  int Run(Cli_Context& c) override {
+  Ending Run(Cli_Context& c) override {
     const Result<Image_Configuration> read = Read_Image_File(Image_);
-    if (!read.Ok()) {
-      std::cerr << Text_Of(read) << "\n";
-      return read.Kind() == Failure_Kind::Refused ? Exit_Refused : Exit_File;
-    }
+    if (!read.Ok()) return Ending::Of(read);
     const Image_Configuration& configuration = read.Value();
-    if (const int refused = Create_Or_Refuse(c, Name_); refused != Exit_Done) return refused;
-    if (const int busy = c.Lock(Name_); busy != Exit_Done) return busy;
+    if (const Result<> created = Create_Project(c.St, Name_); !created.Ok()) return Ending::Of(created);
+    if (const Result<> locked = c.Lock(Name_); !locked.Ok()) return Ending::Of(locked);
     Result<> saved = configuration.Has_Par_Gen ? Write_Par_Gen(c.St.File_ParGen, configuration.Values) : Result<>::Success();
     if (saved.Ok()) saved = Write_DALI_Settings(c.St.File_DALI_Access, configuration.Devices);
-    if (!saved.Ok()) return Failure_Exit(saved);
+    if (!saved.Ok()) return Ending::Of(saved);
     for (const Message& note : configuration.Notes) std::cerr << Text_Of(Message(Msg_Note_Line, {note})) << "\n";
     std::cout << c.St.Dir_Project << "\n";
-    return Exit_Done;
+    return Ending::Done();
   }
 
  private:

@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Named_File.h"
 #include "cli/commands/Commands.h"
+#include "core/lang/Message_Text.h"
+#include "core/system/File_Read.h"
 #include "core/image/Image_Builder.h"
 
 namespace {
@@ -41,12 +43,12 @@ class Inspect_Command : public Command {
   void Add_Options(CLI::App& app) override { app.add_option("FILE", File_, "Image file (bank.bin)")->required(); }
   Folder_Use Folder() const override { return Folder_Use::None; }
 
-  int Run(Cli_Context& c) override {
-    std::string bytes;
-    if (const int failed = Read_Named_File(File_, Image_File_Limit, bytes); failed != Exit_Done) return failed;
-    const std::vector<uint8_t> image(bytes.begin(), bytes.end());
+  Ending Run(Cli_Context& c) override {
+    const Result<std::string> read = Read_Named(File_, Image_File_Limit);
+    if (!read.Ok()) return Ending::Of(read);
+    const std::vector<uint8_t> image(read.Value().begin(), read.Value().end());
     const Image_Report report = Describe_Image(image);
-    const int status = report.Size_Ok && report.Checksum_Ok ? Exit_Done : Exit_Refused;
+    const End verdict = report.Size_Ok && report.Checksum_Ok ? End::Done : End::Image_Damaged;
     if (c.Json) {
       Json_Value doc = {{"file", File_}, {"size", image.size()}, {"size_ok", report.Size_Ok},
                         {"checksum_ok", report.Checksum_Ok}};
@@ -58,11 +60,10 @@ class Inspect_Command : public Command {
         for (const Message& note : configuration.Notes) notes.push_back(Text_Of(note));
         doc["notes"] = notes;
       }
-      Print_Json(doc);
-      return status;
+      return Ending::Verdict(verdict, doc);
     }
     Say_Image(report);
-    return status;
+    return Ending::Verdict(verdict);
   }
 
  private:

@@ -2,8 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Named_File.h"
+#include "cli/Printable.h"
 #include "cli/commands/Commands.h"
+#include "core/lang/Message_Text.h"
+#include "core/system/File_Read.h"
 #include "core/lang/Lang.h"
 
 namespace {
@@ -14,11 +17,11 @@ class Lang_Check_Command : public Command {
   void Add_Options(CLI::App& app) override { app.add_option("FILE", File_, "Language file (.lng)")->required(); }
   Folder_Use Folder() const override { return Folder_Use::None; }
 
-  int Run(Cli_Context&) override {
-    std::string bytes;
-    if (const int failed = Read_Named_File(File_, Language_File_Limit, bytes); failed != Exit_Done) return failed;
+  Ending Run(Cli_Context&) override {
+    const Result<std::string> read = Read_Named(File_, Language_File_Limit);
+    if (!read.Ok()) return Ending::Of(read);
     int set = 0, warnings = 0, line_no = 0;
-    for (const std::string& line : Language_File_Lines(bytes)) {
+    for (const std::string& line : Language_File_Lines(read.Value())) {
       const std::string at = std::to_string(++line_no);
       const Language_Line parsed = Parse_Language_Line(line, Default_Num_Lang_Str);
       if (parsed.Sets) {
@@ -35,7 +38,7 @@ class Lang_Check_Command : public Command {
     }
     const int summary = warnings == 0 ? Msg_Cli_Lang_Clean : warnings == 1 ? Msg_Cli_Lang_One_Warning : Msg_Cli_Lang_Warnings;
     std::cout << Message_Text(summary, {std::to_string(set), std::to_string(warnings)}) << "\n";
-    return warnings == 0 ? Exit_Done : Exit_Refused;
+    return Ending::Verdict(warnings == 0 ? End::Done : End::Language_Warnings);
   }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
@@ -24,20 +23,17 @@ class Maps_Command : public Configuration_Command {
 
  protected:
   bool Locks() const override { return false; }
-  int Run_Open(Cli_Context& c) override {
+  Ending Run_Open(Cli_Context& c) override {
     const auto [selection, dali] = Read_DALI_Selection(c.St.File_DALI_Access);
-    if (dali.Failed()) return Failure_Exit(dali);
+    if (dali.Failed()) return Ending::Of(dali);
     const std::string file = DALI_Maps_File_Name(File_);
-    if (!Force_ && File_Exists(file)) {
-      std::cerr << Message_Text(Msg_Cli_File_Exists, {file}) << "\n";
-      return Exit_Refused;
-    }
+    if (!Force_ && File_Exists(file)) return Ending::Failure(End::Refused, Message_Text(Msg_Cli_File_Exists, {file}));
     const Result<> saved = Write_DALI_Maps(file, selection, Message_Text(Msg_Maps_Header));
-    if (!saved.Ok()) return Failure_Exit(saved);
+    if (!saved.Ok()) return Ending::Of(saved);
     std::cout << file << "\n";
     // The file's numbers are not the short addresses select and show say.
     std::cerr << Text_Of(Message(Msg_Note_Line, {Message(Msg_Maps_Numbering)})) << "\n";
-    return Exit_Done;
+    return Ending::Done();
   }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
 #include "core/params/New_Configuration.h"
 
@@ -18,11 +17,11 @@ class New_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
-  int Run(Cli_Context& c) override {
+  Ending Run(Cli_Context& c) override {
     const Result<> created = Create_New_Configuration(c.St, Name_, c.Lock_Wait);
-    if (!created.Ok()) return Failure_Exit(created);
+    if (!created.Ok()) return Ending::Of(created);
     std::cout << c.St.Dir_Project << "\n";
-    return Exit_Done;
+    return Ending::Done();
   }
 
  private:

@@ -3,8 +3,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Named_File.h"
+#include "cli/Output_File.h"
+#include "cli/Printable.h"
+#include "cli/Progress_Line.h"
+#include "cli/Warning_Lines.h"
 #include "cli/commands/Commands.h"
+#include "core/lang/Message_Text.h"
+#include "core/image/Stated_Par_Gen.h"
 #include "core/system/Paths.h"
 #include "core/fleet/Plan_Apply.h"
 #include "core/params/Parameter_Groups.h"
@@ -41,14 +47,14 @@ class Plan_Apply_Command : public Command {
   }
   Folder_Use Folder() const override { return Dry_Run_ ? Folder_Use::Reads : Folder_Use::Writes; }
 
-  int Run(Cli_Context& c) override {
-    std::string bytes;
-    if (const int failed = Read_Named_File(File_, Plan_File_Limit, bytes); failed != Exit_Done) return failed;
-    const Result<Plan> parsed = Parse_Plan(bytes);
+  Ending Run(Cli_Context& c) override {
+    const Result<std::string> read = Read_Named(File_, Plan_File_Limit);
+    if (!read.Ok()) return Ending::Of(read);
+    const Result<Plan> parsed = Parse_Plan(read.Value());
     // Applied, the plan holds the program folder alone from its check to its last row.
     if (!Dry_Run_)
       if (const Result<> locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok())
-        return Failure_Exit(locked);
+        return Ending::Of(locked);
     if (!parsed.Ok()) return Refused(parsed);
     const Plan& plan = parsed.Value();
     for (const std::string& column : plan.Ignored_Columns)
@@ -64,11 +70,11 @@ class Plan_Apply_Command : public Command {
     std::vector<std::string> missing;
     if (Remove_Missing_) {
       Result<std::vector<std::string>> not_named = Not_In_Plan(targets, c.St);
-      if (!not_named.Ok()) return Failure_Exit(not_named);
+      if (!not_named.Ok()) return Ending::Of(not_named);
       missing = std::move(not_named.Value());
     }
     if (!Dry_Run_ && !Maps_Dir_.empty())
-      if (const Result<> made = Create_Folders(Maps_Dir_); !made.Ok()) return Failure_Exit(made);
+      if (const Result<> made = Create_Folders(Maps_Dir_); !made.Ok()) return Ending::Of(made);
     // And that every file can be written, so a fault found now leaves no half-applied site.
     if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
       return Refused(writable);
@@ -82,26 +88,25 @@ class Plan_Apply_Command : public Command {
       Progress_Line progress(c.Progress_Wanted, Msg_Progress_Rows);
       done = Apply_Plan(targets, c.St, Maps_Dir_, [&progress](size_t d, size_t total) { progress(d, total); });
     }
-    const int status = Print_Applied(targets, done);
-    if (status != Exit_Done) return status;
+    if (Ending applied = Print_Applied(targets, done); !applied.Is_Done()) return applied;
     // The maps files' numbers are not the short addresses the sheet's DALI column gives.
     if (!Maps_Dir_.empty()) std::cerr << Text_Of(Message(Msg_Note_Line, {Message(Msg_Maps_Numbering)})) << "\n";
     // Only once every row went through: what the sheet does not name goes out of the listing.
     for (const std::string& name : missing) {
       const Result<std::string> moved = Remove_Configuration(c.St, name);
-      if (!moved.Ok()) return Failure_Exit(moved);
+      if (!moved.Ok()) return Ending::Of(moved);
       std::cout << "- " << Printable_Value(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {moved.Value()})) << "\n";
     }
-    return Exit_Done;
+    return Ending::Done();
   }
 
  private:
   // A failure of the plan as a whole, naming its file.
-  int Refused(const Outcome& why) const {
-    return Failure_Exit(Result<>::Failure(Message::Joined("%1: %2", {File_, why.Why()}), why.Kind(), why.System_Code()));
+  Ending Refused(const Outcome& why) const {
+    return Ending::Of(Result<>::Failure(Message::Joined("%1: %2", {File_, why.Why()}), why.Kind(), why.System_Code()));
   }
 
-  static int Print_Changes_Json(const std::vector<Plan_Target>& targets, const std::vector<std::string>& missing) {
+  static Ending Print_Changes_Json(const std::vector<Plan_Target>& targets, const std::vector<std::string>& missing) {
     Json_Value rows = Json_Value::array();
     for (const Plan_Target& t : targets) {
       Json_Value changes = Json_Value::array();
@@ -120,12 +125,11 @@ class Plan_Apply_Command : public Command {
     }
     Json_Value doc = {{"rows", rows}};
     if (!missing.empty()) doc["remove"] = missing;
-    Print_Json(doc);
-    return Exit_Done;
+    return Ending::Done(doc);
   }
 
   // What would change, in the sheet's terms: its columns and its cells.
-  static int Print_Changes(const std::vector<Plan_Target>& targets, const std::vector<std::string>& missing, int rows_read,
+  static Ending Print_Changes(const std::vector<Plan_Target>& targets, const std::vector<std::string>& missing, int rows_read,
                            const Comon_State& st) {
     bool any = !missing.empty();
     for (const Plan_Target& t : targets) {
@@ -141,10 +145,11 @@ class Plan_Apply_Command : public Command {
     for (const std::string& name : missing)
       std::cout << "- " << Printable_Value(name) << ": " << Text_Of(Message(Msg_Plan_Removed, {Removed_Folder(st)})) << "\n";
     if (!any) std::cout << Message_Text(Msg_Plan_Nothing, {std::to_string(rows_read)}) << "\n";
-    return Exit_Done;
+    return Ending::Done();
   }
 
-  static int Print_Applied(const std::vector<Plan_Target>& targets, const std::vector<Row_Outcome>& done) {
+  // A write that failed on the way is a file error, naming the rows not done.
+  static Ending Print_Applied(const std::vector<Plan_Target>& targets, const std::vector<Row_Outcome>& done) {
     size_t width = 24;
     for (const Plan_Target& t : targets) width = std::max(width, Display_Width(Printable_Value(t.Final_Name())));
     std::cout << Padded("name", width) << " status    IP              node devices out  checksum\n";
@@ -166,13 +171,11 @@ class Plan_Apply_Command : public Command {
                     DALI_Output_Size(devices), done[i].Checksum);
       std::cout << Padded(Printable_Value(t.Final_Name()), width) << " " << tail << "\n";
     }
-    if (not_done.empty()) return Exit_Done;
+    if (not_done.empty()) return Ending::Done();
     // Every row writes what changes and builds its image again, so applying the plan again finishes the site.
-    std::cerr << Message_Text(Msg_Plan_Applied_Partly, {std::to_string(targets.size() - not_done.size()),
-                                                        std::to_string(targets.size()), Some_Names(not_done)})
-              << "\n"
-              << Message_Text(Msg_Plan_Apply_Again) << "\n";
-    return Exit_File;
+    return Ending::Failure(End::File, Message_Text(Msg_Plan_Applied_Partly, {std::to_string(targets.size() - not_done.size()),
+                                                                              std::to_string(targets.size()), Some_Names(not_done)}) +
+                                          "\n" + Message_Text(Msg_Plan_Apply_Again));
   }
 
   std::string File_, Maps_Dir_;
@@ -188,15 +191,12 @@ class Plan_Export_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
-  int Run(Cli_Context& c) override {
-    if (!Out_File_.empty() && !Is_Plan_File_Name(Out_File_)) {
-      std::cerr << Message_Text(Msg_Plan_File_Name, {Out_File_}) << "\n";
-      return Exit_Usage;
-    }
+  Ending Run(Cli_Context& c) override {
+    if (!Out_File_.empty() && !Is_Plan_File_Name(Out_File_)) return Ending::Usage(Message_Text(Msg_Plan_File_Name, {Out_File_}));
     std::vector<std::string> names = Names_;
     if (names.empty()) {
       const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects);
-      if (!listed.Ok()) return Failure_Exit(listed);
+      if (!listed.Ok()) return Ending::Of(listed);
       names = listed.Value();
       std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Natural_Less(a, b); });
     }
@@ -204,8 +204,9 @@ class Plan_Export_Command : public Command {
     Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
     for (size_t k = 0; k < names.size(); ++k) {
       progress(k, names.size());
-      Stated_Par_Gen stated;
-      if (const int refused = Open_Stated(c, names[k], stated); refused != Exit_Done) return refused;
+      if (const Result<> opened = c.Open(names[k]); !opened.Ok()) return Ending::Of(opened);
+      const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
+      if (stated.Status.Failed()) return Ending::Of(stated.Status);
       text += Plan_Line(names[k], stated.Values, stated.Selection);
     }
     progress.Clear();

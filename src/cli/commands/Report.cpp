@@ -3,7 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Output_File.h"
+#include "cli/Progress_Line.h"
 #include "cli/commands/Commands.h"
 #include "core/fleet/Report.h"
 
@@ -21,12 +22,12 @@ class Report_Command : public Command {
   }
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
-  int Run(Cli_Context& c) override {
+  Ending Run(Cli_Context& c) override {
     Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
     const Result<std::vector<Report_Entry>> entries =
         Report_Entries(c.St, Names_, [&progress](size_t done, size_t total) { progress(done, total); });
     progress.Clear();
-    if (!entries.Ok()) return Failure_Exit(entries);
+    if (!entries.Ok()) return Ending::Of(entries);
     Report_Heading heading = Heading_;
     if (heading.Engineer.empty()) heading.Engineer = Current_User_Name();
     heading.Made_At = Local_Time(std::chrono::system_clock::now());

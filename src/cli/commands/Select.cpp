@@ -2,8 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "core/dali/DALI_Access.h"
+#include "core/lang/Message_Text.h"
 
 namespace {
 
@@ -20,16 +21,14 @@ class Select_Command : public Configuration_Command {
 
  protected:
   // Before anything else: a selection that cannot be saved is said so, whatever the configuration.
-  int Check_Arguments() override {
+  Ending Check_Arguments() override {
     if (!Parse_Selection(List_Text_, Selection_))
-      return Usage_Error(Message_Text(Msg_Cli_Bad_Selection, {List_Text_}));
-    if (Count_Selected(Selection_) <= Max_Selected_Devices) return Exit_Done;
-    std::cerr << Message_Text(Msg_Too_Many_Devices) << "\n";
-    return Exit_Refused;
+      return Ending::Usage(Message_Text(Msg_Cli_Bad_Selection, {List_Text_}));
+    if (Count_Selected(Selection_) <= Max_Selected_Devices) return Ending::Done();
+    return Ending::Failure(End::Refused, Message_Text(Msg_Too_Many_Devices));
   }
-  int Run_Open(Cli_Context& c) override {
-    const Result<> saved = Write_DALI_Selection(c.St.File_DALI_Access, Selection_);
-    return saved.Ok() ? Exit_Done : Failure_Exit(saved);
+  Ending Run_Open(Cli_Context& c) override {
+    return Ending::Of(Write_DALI_Selection(c.St.File_DALI_Access, Selection_));
   }
 
  private:

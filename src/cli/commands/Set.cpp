@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
+#include "cli/Assignments.h"
+#include "cli/Warning_Lines.h"
 #include "cli/commands/Commands.h"
+#include "core/fleet/Copy.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/params/Check_Parameters.h"
 
@@ -20,21 +22,19 @@ class Set_Command : public Configuration_Command {
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
  protected:
-  int Check_Arguments() override { return Parse_Changes(Assignments_, Changes_); }
+  Ending Check_Arguments() override { return Parse_Changes(Assignments_, Changes_); }
 
-  int Run_Open(Cli_Context& c) override {
+  Ending Run_Open(Cli_Context& c) override {
     const Result<Par_Gen_Texts> changed = Change_Parameters(c.St, Changes_);
-    if (!changed.Ok()) return Failure_Exit(changed);
+    if (!changed.Ok()) return Ending::Of(changed);
     const Result<> saved = Write_Par_Gen(c.St.File_ParGen, changed.Value());
-    if (!saved.Ok()) return Failure_Exit(saved);
+    if (!saved.Ok()) return Ending::Of(saved);
     // Saved, as asked; what would leave the converter unreachable is said.
     const std::vector<Parameter_Warning> warnings =
         Parameter_Warnings(changed.Value(), c.St.Dir_Projects, c.St.Name_Project);
-    if (c.Json)
-      Print_Json({{"name", Configuration}, {"warnings", Json_Warnings(warnings)}});
-    else
-      Say_Warnings(warnings);
-    return Exit_Done;
+    if (c.Json) return Ending::Done(Json_Value{{"name", Configuration}, {"warnings", Json_Warnings(warnings)}});
+    Say_Warnings(warnings);
+    return Ending::Done();
   }
 
  private:

@@ -4,8 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Exit_Status.h"
 #include "cli/commands/Commands.h"
+#include "core/lang/Message_Text.h"
 #include "core/system/Icmp_Echo.h"
 #include "core/image/Image_Builder.h"
 #include "core/text/IPv4.h"
@@ -34,15 +34,15 @@ class Update_Command : public Configuration_Command {
  protected:
   // The address first, read as the echo test reads it: a refused one leaves the
   // image as it was. The lock is held until the tool has read the image.
-  int Check_Open(Cli_Context&) override {
-    if (Parse_IPv4(Ip_) && Split_Dotted(Ip_, Request_.IP_Parts)) return Exit_Done;
-    return Failure_Exit(Result<>::Failure(Message::Joined("%1\n%2", {Message(Msg_Check_Address), Address_Refusal_Reason(Ip_)}),
-                                          Failure_Kind::Refused));
+  Ending Check_Open(Cli_Context&) override {
+    if (Parse_IPv4(Ip_) && Split_Dotted(Ip_, Request_.IP_Parts)) return Ending::Done();
+    return Ending::Of(Result<>::Failure(Message::Joined("%1\n%2", {Message(Msg_Check_Address), Address_Refusal_Reason(Ip_)}),
+                                        Failure_Kind::Refused));
   }
 
-  int Run_Open(Cli_Context& c) override {
+  Ending Run_Open(Cli_Context& c) override {
     const Result<uint32_t> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
-    if (!saved.Ok()) return Failure_Exit(saved);
+    if (!saved.Ok()) return Ending::Of(saved);
     std::cout << Message_Text(Msg_Cli_Image_Written, {Bank_Bin_Path(c.St.Dir_Project)}) << "\n";
 
     Device_Update_Request& request = Request_;
@@ -80,22 +80,21 @@ class Update_Command : public Configuration_Command {
     // Refused before the device was asked, or by its echo test.
     for (const Result<>* refused : {&outcome.Checked, &outcome.Echo}) {
       if (refused->Ok()) continue;
-      std::cerr << Text_Of(*refused) << "\n";
-      if (refused->Why().Entry() == Msg_Address_Of_Other) std::cerr << Message_Text(Msg_Use_Force) << "\n";
-      if (!outcome.Recorded.Ok()) std::cerr << Text_Of(outcome.Recorded) << "\n";
-      return Exit_Status_Of(*refused);
+      Ending ending = Ending::Of(*refused);
+      if (refused->Why().Entry() == Msg_Address_Of_Other) ending.Said += "\n" + Message_Text(Msg_Use_Force);
+      if (!outcome.Recorded.Ok()) ending.Said += "\n" + Text_Of(outcome.Recorded);
+      return ending;
     }
-    if (!outcome.Written->Ok()) return Failure_Exit(*outcome.Written);
-    if (!outcome.Tool->Started.Ok()) return Failure_Exit(outcome.Tool->Started);
+    if (!outcome.Written->Ok()) return Ending::Of(*outcome.Written);
+    // A tool that would not start is a failed update, like one that ended badly.
+    if (!outcome.Tool->Started.Ok()) return Ending::Of(outcome.Tool->Started, End::Failed);
     // Scripts act on the exit status: only a tool that ended with 0 is a done update.
-    if (const Message verdict = Tool_End(*outcome.Tool, request.Tool_Limit_Ms); !verdict.Empty()) {
-      std::cerr << Text_Of(verdict) << "\n";
-      return Exit_Failed;
-    }
+    if (const Message verdict = Tool_End(*outcome.Tool, request.Tool_Limit_Ms); !verdict.Empty())
+      return Ending::Failure(End::Failed, Text_Of(verdict));
     // Finished, but its end is not on record: the site's record would lack it.
-    if (!outcome.Recorded.Ok()) return Failure_Exit(outcome.Recorded);
+    if (!outcome.Recorded.Ok()) return Ending::Of(outcome.Recorded);
     std::cout << Text_Of(Update_Finished(request, outcome)) << "\n";
-    return Exit_Done;
+    return Ending::Done();
   }
 
  private:

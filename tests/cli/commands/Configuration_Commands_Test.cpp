@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Cli_Fixture.h"
+#include "cli/Json_Output.h"
 #include "core/lang/Message_Text.h"
 #include "core/params/Parameter_Groups.h"
 #include "core/system/Paths.h"
@@ -237,12 +238,12 @@ TEST_F(Cli, RefusalsSayWhy) {
   std::filesystem::remove(To_Path(Join_Path(Root.Path(), "PROJECTS")));
   std::filesystem::create_directory(To_Path(Join_Path(Root.Path(), "PROJECTS")));
 
-  // An update tool that is a folder is reported as one.
+  // An update tool that is a folder is reported as one: the update failed.
   ASSERT_EQ(Run("new P"), 0);
   std::filesystem::create_directory(To_Path(Join_Path(Root.Path(), "Ethernet_Update")));
   const int rc = Run("update P --ip 127.0.0.1 --option 2");
   if (rc == 1 && Stderr.find("ICMP socket") != std::string::npos) GTEST_SKIP() << "no ICMP socket here";
-  EXPECT_EQ(rc, 3);
+  EXPECT_EQ(rc, 4);
   EXPECT_NE(Stderr.find("it is a folder"), std::string::npos) << Stderr;
 }
 #endif
@@ -370,6 +371,40 @@ TEST_F(Cli, JsonForScripts) {
   ASSERT_EQ(Run("--json plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0) << Stderr;
   EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"row\":2,\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\","
                     "\"to\":\"9\"}],\"warnings\":[]}]}\n");
+}
+
+// Under --json every failure of every command is one error document on
+// stdout, of the kind its status tells, with the first line of what was said
+// on stderr as its message and the rest as its rule.
+TEST_F(Cli, JsonFailuresAreOneErrorDocument) {
+  ASSERT_EQ(Run("new A"), 0);
+  ASSERT_EQ(Run("new B"), 0);
+  Write_File(Project("B", "ParGen.xml"), "<ParGen><broken");
+  const struct {
+    std::string Args;
+    int Status;
+    const char* Kind;
+    std::string Message_Starts;
+  } cases[] = {
+      {"--json show Missing", 1, "refused", "Error! Project not Valid"},
+      {"--json update A --ip 10.0.0.300", 1, "refused", "Error!!! Check the Ip Address"},
+      {"--json set A Bogus=1", 2, "usage", "Unknown element in \"Bogus=1\""},
+      {"--json bogus", 2, "usage", "The following argument was not expected: bogus"},
+      {"--json show B", 3, "file", "\"" + Project("B", "ParGen.xml") + "\" is not well-formed XML"},
+      {"--json inspect \"" + Out.File("none.bin") + "\"", 3, "file", "Cannot read"},
+      {"--json check-version --host 127.0.0.1:1", 4, "failed", "no answer from 127.0.0.1:1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.Args), c.Status) << c.Args;
+    ASSERT_EQ(Stdout.find('\n'), Stdout.size() - 1) << c.Args << ": " << Stdout;
+    const Json_Value doc = Json_Value::parse(Stdout);
+    ASSERT_EQ(doc.size(), 1u) << Stdout;
+    const Json_Value& error = doc.at("error");
+    EXPECT_EQ(error.at("kind"), c.Kind) << c.Args;
+    const std::string message = error.at("message"), rule = error.at("rule");
+    EXPECT_EQ(message.rfind(c.Message_Starts, 0), 0u) << c.Args << ": " << message;
+    EXPECT_EQ(Stderr, message + (rule.empty() ? "" : "\n" + rule) + "\n") << c.Args;
+  }
 }
 
 // show, report, set, copy and build judge a value of ParGen.xml alike, naming

@@ -37,7 +37,8 @@ TEST_F(Cli, ImportAndDiffGoThroughTheImage) {
   // diff: 0 equal, 1 different, 3 when a side cannot be had (a path holds a separator).
   EXPECT_EQ(Run("diff A \"" + Out.File("damaged.bin") + "\""), 3);
   EXPECT_EQ(Run("--json diff A Missing"), 3);
-  EXPECT_EQ(Stdout.rfind("{\"error\":\"Missing: Error! Project not Valid\\nThere is no configuration", 0), 0u) << Stdout;
+  EXPECT_EQ(Stdout.rfind("{\"error\":{\"kind\":\"file\",\"message\":\"Error! Project not Valid\",\"rule\":\"There is no "
+                         "configuration \\\"Missing\\\"", 0), 0u) << Stdout;
   EXPECT_EQ(Run("diff A \"" + Out.File("none.bin") + "\""), 3);
   EXPECT_EQ(Run("import \"" + Out.File("none.bin") + "\" X"), 3);
 
