@@ -74,8 +74,8 @@ Ending Guarded(const std::function<Ending()>& command) {
   } catch (const std::system_error& e) {
     return Ending::Failure(End::File, e.what());
   } catch (const std::exception& e) {
-    return Ending::Failure(End::Internal, std::string("internal error: ") + e.what());
+    return Ending::Failure(End::Internal, Message_Text(Msg_Cli_Internal_Error, {e.what()}));
   } catch (...) {
-    return Ending::Failure(End::Internal, "internal error: an unknown exception");
+    return Ending::Failure(End::Internal, Message_Text(Msg_Cli_Unknown_Fault));
   }
 }

@@ -249,6 +249,8 @@ const Default_Text Default_Texts[] = {
     {976, "%1 entries set, %2 warnings"},
     {977, "option %1"},
     {978, "option %1, read back"},
+    {979, "internal error: %1"},
+    {980, "internal error: an unknown exception"},
     {1012, "Unknown element in \"%1\": expected ELEMENT=TEXT with an element of ParGen.xml (set --help lists them)"},
     {1013, "Unknown element in \"%1\": did you mean %2?"},
     {1014, "%1 cannot be set: it follows from the device and the DALI selection"},

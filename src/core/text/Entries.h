@@ -308,3 +308,5 @@ constexpr int Msg_Cli_Lang_One_Warning = 975;   // %1: entries set
 constexpr int Msg_Cli_Lang_Warnings = 976;      // %1: entries set, %2: warnings
 constexpr int Msg_Cli_Option = 977;             // %1: the update's option, as recorded
 constexpr int Msg_Cli_Option_Read_Back = 978;   // %1: the update's option, as recorded
+constexpr int Msg_Cli_Internal_Error = 979;     // %1: what the fault says of itself
+constexpr int Msg_Cli_Unknown_Fault = 980;
