@@ -14,6 +14,7 @@
 #include "core/program/Identity.h"
 #include "core/program/Projects.h"
 #include "core/lang/Message_Text.h"
+#include "core/text/Str_Util.h"
 #include "core/text/Sha256.h"
 
 namespace {
@@ -224,7 +225,7 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
     int devices = 0;
     for (bool on : e.Selection) devices += on ? 1 : 0;
     // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
-    h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(e.Name) + "</h1>\n" + who;
+    h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(Printable(e.Name)) + "</h1>\n" + who;
     h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
     if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
     h += "<table>\n";
@@ -262,7 +263,7 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
     h += "<section class=\"appendix\">\n<h1>" + Html(T(Msg_Report_Appendix)) + "</h1>\n" + who;
     for (const Report_Entry& e : entries) {
       if (e.Updates.empty()) continue;
-      h += "<h2>" + Html(T(Msg_Report_Configuration)) + " " + Html(e.Name) + "</h2>\n<table class=\"log\">\n<tr>";
+      h += "<h2>" + Html(T(Msg_Report_Configuration)) + " " + Html(Printable(e.Name)) + "</h2>\n<table class=\"log\">\n<tr>";
       for (const int column : {Msg_Report_Time, Msg_Report_User, Msg_Report_Computer, Msg_Report_Version, Msg_Report_Target,
                                Msg_Report_Option, Msg_Report_Read_Back, Msg_Report_Checksum, Msg_Report_Sha256,
                                Msg_Report_Tool, Msg_Report_Outcome})
@@ -271,10 +272,20 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
       for (const Update_Attempt& a : e.Updates) {
         h += "<tr>";
         // The program writes only a record of its user's own: a line naming someone else was put there otherwise.
-        const std::string user =
-            e.Record_Owner.empty() || a.User == e.Record_Owner ? a.User : T(Msg_Report_Not_Owner, {a.User, e.Record_Owner});
-        const std::string cells[] = {a.Time, user, a.Computer, a.Version, a.Address, Option_Text(a.Option),
-                                     T(a.Read_Back ? Msg_Report_On : Msg_Report_Off), a.Checksum, a.Sha256, a.Tool,
+        // Who, where and with what are words anyone who could write the record chose: shown escaped.
+        const std::string user = e.Record_Owner.empty() || a.User == e.Record_Owner
+                                     ? Printable(a.User)
+                                     : T(Msg_Report_Not_Owner, {Printable(a.User), Printable(e.Record_Owner)});
+        const std::string cells[] = {a.Time,
+                                     user,
+                                     Printable(a.Computer),
+                                     Printable(a.Version),
+                                     Printable(a.Address),
+                                     Option_Text(a.Option),
+                                     T(a.Read_Back ? Msg_Report_On : Msg_Report_Off),
+                                     a.Checksum,
+                                     a.Sha256,
+                                     Printable(a.Tool),
                                      Outcome_Text(a)};
         for (size_t k = 0; k < std::size(cells); ++k)
           h += (k == 0 || k == 4 || k == 7 ? "<td class=\"k\">" : "<td>") + Html(cells[k]) + "</td>";

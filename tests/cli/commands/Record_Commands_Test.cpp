@@ -166,6 +166,19 @@ TEST_F(Cli, PrintedRecordWrapsALongReason) {
 }
 #endif
 
+// Words from the record, which anyone who could write it chose, reach the page escaped.
+TEST_F(Cli, RecordShowsOthersWordsEscaped) {
+  ASSERT_EQ(Run("new Hall1"), 0);
+  Write_File(Project("Hall1", "Update_Log.csv"),
+             "\xEF\xBB\xBFTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,"
+             "Reason\r\n2027-01-04 10:00:00 +0000,deen\xE2\x80\xAErood,pc\xC2\x9B" "1,1.0,192.168.0.11,2,1,,,,refused,x\r\n");
+  ASSERT_EQ(Run("report Hall1"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("deen\\u202Erood"), std::string::npos);
+  EXPECT_NE(Stdout.find("pc\\u009B1"), std::string::npos);
+  EXPECT_EQ(Stdout.find("\xE2\x80\xAE"), std::string::npos);
+  EXPECT_EQ(Stdout.find("\xC2\x9B"), std::string::npos);
+}
+
 // The commissioning record, in the language in use, with who and where.
 TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {
   ASSERT_EQ(Run("new \"Hall 1\""), 0);
