@@ -198,7 +198,6 @@ class Plan_Export_Command : public Command {
       const Result<std::vector<std::string>> listed = List_Configurations(c.St.Dir_Projects);
       if (!listed.Ok()) return Ending::Of(listed);
       names = listed.Value();
-      std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Natural_Less(a, b); });
     }
     std::string text = Plan_Header();
     Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);

@@ -159,7 +159,10 @@ std::string Last_Writer(const Comon_State& st, const std::string& name) {
 
 Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects,
                                                      std::vector<Refused_Configuration>* refused) {
-  std::vector<std::pair<std::string, std::string>> keyed, refused_keyed;
+  std::vector<std::string> names, refused_names;
+  auto sort = [](std::vector<std::string>& listed) {
+    std::sort(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) { return Natural_Less(a, b); });
+  };
   std::error_code ec;
   std::filesystem::directory_iterator it(To_Path(dir_projects), ec);
   if (ec)
@@ -173,23 +176,17 @@ Result<std::vector<std::string>> List_Configurations(const std::string& dir_proj
     std::string name = Path_Text(it->path().filename());
     if (!Is_Existing_Segment(name) || Is_Hidden(*it, name)) continue;
     std::error_code bin_ec;
-    if (link || std::filesystem::is_symlink(it->path() / "bin", bin_ec))
-      refused_keyed.emplace_back(Lower_Ascii(name), std::move(name));
-    else
-      keyed.emplace_back(Lower_Ascii(name), std::move(name));
+    (link || std::filesystem::is_symlink(it->path() / "bin", bin_ec) ? refused_names : names).push_back(std::move(name));
   }
-  std::sort(keyed.begin(), keyed.end());
-  std::vector<std::string> names;
-  names.reserve(keyed.size());
-  for (auto& k : keyed) names.push_back(std::move(k.second));
+  sort(names);
   if (refused) {
-    std::sort(refused_keyed.begin(), refused_keyed.end());
+    sort(refused_names);
     refused->clear();
-    for (auto& k : refused_keyed) {
-      const std::string dir = Join_Path(dir_projects, k.second);
+    for (std::string& name : refused_names) {
+      const std::string dir = Join_Path(dir_projects, name);
       std::error_code link_ec;
       const std::string folder = std::filesystem::is_symlink(To_Path(dir), link_ec) ? dir : Join_Path(dir, "bin");
-      refused->push_back({std::move(k.second), Message(Msg_Folder_Refused, {folder, Message(Msg_Is_Symlink)})});
+      refused->push_back({std::move(name), Message(Msg_Folder_Refused, {folder, Message(Msg_Is_Symlink)})});
     }
   }
   return names;

@@ -37,10 +37,11 @@ struct Refused_Configuration {
   Message Why;  // Msg_Folder_Refused, naming the folder and why
 };
 
-// Names of the configuration folders in PROJECTS, without hidden entries,
-// ordered as a Windows folder listing orders them (letters without case);
-// the refused ones (in the same order) into Refused where given, never among
-// the names. A folder that cannot be read is a Read_Error naming it and saying why.
+// Names of the configuration folders in PROJECTS, without hidden entries, in
+// the order every listing of them shows (the Open window, list, status, plan
+// export): as people read the numbers in them, "Halle 2" before "Halle 10",
+// letters without case (Natural_Less); the refused ones (in the same order)
+// into Refused where given, never among the names. A folder that cannot be read is a Read_Error naming it and saying why.
 Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects,
                                                      std::vector<Refused_Configuration>* refused = nullptr);
 

@@ -132,8 +132,8 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
       {"Name\n1000\n", "\"1E3\" is"},
       {"Name,IP\nA,10.0.0.7\nB,010.000.000.007\n", "row 3, column IP: 10.0.0.7 is also A's"},
       {"Name,IP\nA,10.0.0.7\nB,10.0.0.$7\n", "row 3, column IP: 10.0.0.7 is also A's"},
-      // Against the configurations the plan does not name too.
-      {"Name,IP\nA,192.168.2.205\n", "row 2, column IP: 192.168.2.205 is also the address of 0012, a configuration the plan does not name"},
+      // Against the configurations the plan does not name too (the first as they are listed: 1 before 12).
+      {"Name,IP\nA,192.168.2.205\n", "row 2, column IP: 192.168.2.205 is also the address of 1E3, a configuration the plan does not name"},
       // Without an IP column the message says where the address comes from.
       {"Name\nA\nB\n", "row 3, column Name: its address 192.168.0.10 (the editor's default: the plan has no IP column) is also A's"},
   };

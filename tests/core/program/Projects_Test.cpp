@@ -94,11 +94,12 @@ TEST_F(Projects_Fixture, FolderThatCannotBeMadeIsAWriteFailureNamingIt) {
   EXPECT_EQ(Text_Of(refused), Message_Text(Msg_Name_Exists));
 }
 
-TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnes) {
-  for (const char* name : {"beta", "Alpha", "gamma", ".hidden"}) std::filesystem::create_directory(To_Path(Project(name)));
+TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnesAsPeopleReadNumbers) {
+  for (const char* name : {"beta", "Halle 10", "Alpha", "Halle 2", "gamma", ".hidden"})
+    std::filesystem::create_directory(To_Path(Project(name)));
   Write_File(Project("file.txt"), "x");
   const auto names = List_Configurations(St.Dir_Projects).Value();
-  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "gamma", "Halle 2", "Halle 10"}));
   EXPECT_EQ(Search_Open_Conf(names, "BETA"), 1);
   EXPECT_EQ(Search_Open_Conf(names, "delta"), -1);
   const Result<std::vector<std::string>> missing = List_Configurations(Join_Path(St.Dir_Projects, "missing"));

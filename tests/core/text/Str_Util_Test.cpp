@@ -1,5 +1,8 @@
 #include "core/text/Str_Util.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,4 +91,24 @@ TEST(Printable, EscapesControlsAndCutsLongTextsShort) {
   EXPECT_EQ(Printable("abc", 3), "abc");
   EXPECT_EQ(Printable("\xE2\x80\xAE" "abc", 1), "\\u202E\xE2\x80\xA6");
   EXPECT_EQ(Printable(std::string(512, 'w'), 80), std::string(80, 'w') + "\xE2\x80\xA6");
+}
+
+// The order of every listing of configurations: each row's names in the order people read them.
+TEST(Natural_Less, OrdersNumbersByValueAndLettersWithoutCase) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"Halle 2", "Halle 10", "Halle 100"},
+      {"Halle 1 Ost", "Halle 1 West", "Halle 2"},
+      {"a9b", "a10", "a10b"},
+      {"alpha", "Beta", "gamma"},
+      {"Halle", "Halle 1", "halle 2"},
+      {"Halle 02", "Halle 2", "Halle 3"},  // the same number: still one order, never equal
+      {"HALLE 2", "Halle 2", "halle 2"},   // equal but for case: byte by byte
+      {"x 99999999999999999999", "x 100000000000000000000"},  // wider than any integer type
+      {"2", "10", "A"},
+      {"Gr\xC3\xB6\xC3\x9F" "e 9", "GR\xC3\x96\xC3\x9F" "E 10"},  // "Größe 9", "GRÖßE 10": case folded past ASCII
+  };
+  for (const auto& row : cases)
+    for (size_t i = 0; i < row.size(); ++i)
+      for (size_t j = 0; j < row.size(); ++j)
+        EXPECT_EQ(Natural_Less(row[i], row[j]), i < j) << "\"" << row[i] << "\" before \"" << row[j] << "\"";
 }
