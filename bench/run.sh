@@ -23,7 +23,7 @@ fi
 tools/deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli cx_bench_spawn \
-  cx_floor_build cx_floor_apply cx_floor_hello cx_bench_plan_workers >/dev/null
+  cx_floor_build cx_floor_apply cx_floor_history cx_floor_hello cx_bench_plan_workers >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin="$PWD/build-bench"
@@ -120,6 +120,26 @@ if curl_lib="$(ldconfig -p | awk '/libcurl\.so\.4 / {print $NF; exit}')" && [ -n
     /usr/bin/env "$cli" --root "$mem/cli" list | bench/pairs.py)
   row "  list with libcurl loaded at start vs as built" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
 fi
+
+# The update record of a configuration updated 100,000 times (19 MB): history
+# prints each attempt as it reads it, against a floor that splits the same
+# lines and prints the same bytes; its peak memory beside the floor's.
+"$cli" --root "$mem/hist" new Hall >/dev/null
+python3 - "$mem/hist/PROJECTS/Hall/Update_Log.csv" <<'PY'
+import sys
+rows = []
+for i in range(100000):
+    failed = i % 3 == 0
+    rows.append(f"2026-12-{1 + i % 28:02d}T10:{i % 60:02d}:07+01:00,engineer,LAPTOP-{i % 7},1.4.0,10.0.{i % 250}.{i % 200},"
+                f"{i % 3},1,0x{i:08X},{i * 7919:064x},/opt/tool/Ethernet_Update,{'status 2' if failed else 'finished'},"
+                f"{'The update tool ended with status 2' if failed else ''}\r\n")
+head = "\ufeffTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,Reason\r\n"
+open(sys.argv[1], "w", newline="").write(head + "".join(rows))
+PY
+read -r ta tb r q1 q3 ma mb mr m1 m3 < <("$spawn" "$cli_pairs" -- "$cli" --root "$mem/hist" history Hall -- \
+  "$bin/bench/cx_floor_history" "$mem/hist/PROJECTS/Hall/Update_Log.csv" | bench/pairs.py)
+row "history of 100,000 attempts vs splitting and printing them" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "<= 2.0" "$(ok_if "$r" 2.0)"
+row "  its peak memory (the floor's beside it)" "${ma} kB" "${mb} kB" "$mr" "$m1 to $m3" "<= 40960 kB" "$(ok_if "$ma" 40960)"
 
 # Plans: 1,000 and 20,000 rows, each configuration with its address, node,
 # bit rate and devices; a changed copy of each (every other row a new bit rate).

@@ -18,9 +18,9 @@ class History_Command : public Configuration_Command {
 
  protected:
   Ending Run_Open(Cli_Context& c) override {
-    const Result<std::vector<Update_Attempt>> record = Read_Update_Log(c.St.Dir_Project);
-    if (!record.Ok()) return Ending::Of(record);
     if (c.Json) {
+      const Result<std::vector<Update_Attempt>> record = Read_Update_Log(c.St.Dir_Project);
+      if (!record.Ok()) return Ending::Of(record);
       Json_Value updates = Json_Value::array();
       for (const Update_Attempt& a : record.Value())
         updates.push_back({{"time", a.Time},         {"user", a.User},          {"computer", a.Computer},
@@ -29,14 +29,31 @@ class History_Command : public Configuration_Command {
                            {"tool", a.Tool},         {"outcome", a.Outcome},    {"reason", a.Reason}});
       return Ending::Done(Json_Value{{"name", Configuration}, {"file", Update_Log_Path(c.St.Dir_Project)}, {"updates", updates}});
     }
-    for (const Update_Attempt& a : record.Value()) {
-      std::cout << a.Time << "  " << Printable_Value(a.User) << "@" << Printable_Value(a.Computer) << "  " << Printable_Value(a.Address)
-                << "  " << Message_Text(a.Read_Back ? Msg_Cli_Option_Read_Back : Msg_Cli_Option, {std::to_string(a.Option)}) << "  "
-                << (a.Checksum.empty() ? "-" : a.Checksum) << "  " << Printable_Value(a.Outcome);
-      if (!a.Reason.empty()) std::cout << ": " << Printable_Value(a.Reason);
-      std::cout << "\n";
-    }
-    return Ending::Done();
+    // Each attempt is printed as it is read: a long record is not held twice.
+    std::string line;
+    const Result<> read = Each_Update_Attempt(c.St.Dir_Project, [&](const Update_Attempt& a) {
+      line.clear();
+      line += a.Time;
+      line += "  ";
+      line += Printable_Value(a.User);
+      line += "@";
+      line += Printable_Value(a.Computer);
+      line += "  ";
+      line += Printable_Value(a.Address);
+      line += "  ";
+      line += Message_Text(a.Read_Back ? Msg_Cli_Option_Read_Back : Msg_Cli_Option, {std::to_string(a.Option)});
+      line += "  ";
+      line += a.Checksum.empty() ? std::string("-") : a.Checksum;
+      line += "  ";
+      line += Printable_Value(a.Outcome);
+      if (!a.Reason.empty()) {
+        line += ": ";
+        line += Printable_Value(a.Reason);
+      }
+      line += "\n";
+      std::cout << line;
+    });
+    return read.Ok() ? Ending::Done() : Ending::Of(read);
   }
 };
 

@@ -209,6 +209,9 @@ bool Natural_Less(std::string_view a, std::string_view b) {
 }
 
 std::string Printable(std::string_view text, size_t limit) {
+  // Printable ASCII is shown as it is, one byte a character.
+  if (text.size() <= limit && std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
+    return std::string(text);
   std::string out;
   size_t shown = 0;
   for (size_t i = 0; i < text.size(); ++shown) {

@@ -184,36 +184,41 @@ Result<> Record_Update_End(const std::string& dir_project, const std::string& ou
   return Append(dir_project, Line_End(outcome, Text_Of(reason)), true);
 }
 
-Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project) {
-  using Read = Result<std::vector<Update_Attempt>>;
-  std::vector<Update_Attempt> out;
+Result<> Each_Update_Attempt(const std::string& dir_project, const std::function<void(const Update_Attempt&)>& each) {
   const Result<std::string> bytes = Read_Bounded_File(To_Path(Update_Log_Path(dir_project)), Plan_File_Limit);
-  if (bytes.Is_Missing()) return out;
-  if (!bytes.Ok()) return Read::Failure_Of(bytes);
+  if (bytes.Is_Missing()) return Result<>::Success();
+  if (!bytes.Ok()) return Result<>::Failure_Of(bytes);
   std::string_view text = bytes.Value();
   if (text.substr(0, 3) == Bom) text.remove_prefix(3);
   size_t pos = 0;
   std::vector<std::string> f;
-  if (!Next_Csv_Record(text, pos, ',', f)) return out;  // the header
+  if (!Next_Csv_Record(text, pos, ',', f)) return Result<>::Success();  // the header
+  Update_Attempt a;
   while (Next_Csv_Record(text, pos, ',', f)) {
     if (f.size() == 1 && f[0].empty()) continue;
     f.resize(Columns);
-    for (std::string& field : f) field = Csv_Unguarded(field);
-    Update_Attempt a;
-    a.Time = f[0];
-    a.User = f[1];
-    a.Computer = f[2];
-    a.Version = f[3];
-    a.Address = f[4];
+    for (std::string& field : f) field = Csv_Unguarded(std::move(field));
+    a.Time.swap(f[0]);
+    a.User.swap(f[1]);
+    a.Computer.swap(f[2]);
+    a.Version.swap(f[3]);
+    a.Address.swap(f[4]);
     a.Option = f[5] == "1" ? 1 : f[5] == "2" ? 2 : 0;
     a.Read_Back = f[6] != "0";
-    a.Checksum = f[7];
-    a.Sha256 = f[8];
-    a.Tool = f[9];
+    a.Checksum.swap(f[7]);
+    a.Sha256.swap(f[8]);
+    a.Tool.swap(f[9]);
     // No outcome yet: the tool still runs, or the program ended before it did.
     a.Outcome = f[10].empty() ? Update_Outcome::Interrupted : f[10];
-    a.Reason = f[11];
-    out.push_back(std::move(a));
+    a.Reason.swap(f[11]);
+    each(a);
   }
+  return Result<>::Success();
+}
+
+Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project) {
+  std::vector<Update_Attempt> out;
+  const Result<> read = Each_Update_Attempt(dir_project, [&](const Update_Attempt& a) { out.push_back(a); });
+  if (!read.Ok()) return Result<std::vector<Update_Attempt>>::Failure_Of(read);
   return out;
 }

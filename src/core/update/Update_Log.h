@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,3 +60,6 @@ Result<> Record_Update_End(const std::string& dir_project, const std::string& ou
 
 // Every attempt of the record, oldest first; a missing record holds none.
 Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project);
+// The same attempts handed one by one as each is read, none kept: a record of
+// years of attempts is shown without holding all of them.
+Result<> Each_Update_Attempt(const std::string& dir_project, const std::function<void(const Update_Attempt&)>& each);

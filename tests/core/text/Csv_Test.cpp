@@ -31,6 +31,8 @@ TEST(Csv, ReadsRecordsAsSpreadsheetsWriteThem) {
       {"an unclosed quote runs to the end", "\"a,b\nc", ',', {{"a,b\nc"}}},
       {"a quote inside a field is kept", "a\"b,c", ',', {{"a\"b", "c"}}},
       {"no text, no record", "", ',', {}},
+      {"a record after a longer one holds its own fields alone", "a,\"b\",c\n d ", ',', {{"a", "b", "c"}, {"d"}}},
+      {"text after a closing quote joins the field", "\"a\"b\"c,d", ',', {{"ab\"c", "d"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Records(c.Text, c.Separator), c.Expected) << c.What;
 }
