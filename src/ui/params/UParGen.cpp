@@ -65,6 +65,7 @@ void TFParGen::Build() {
   Make_Box_Buttons();
   Make_Buttons();
   Map_Field_Controls();
+  Set_Keyboard_Order();
   Collapse_Expand_Creation();
   Move_GroupBoxs();
   Set_Lang();
@@ -165,16 +166,32 @@ void TFParGen::Make_Buttons() {
   std::tie(Btn_OK, Btn_Cancel) = Make_Ok_Cancel(this, QRect(71, 0, 112, 28), QRect(192, 0, 112, 28), 24);
   connect(Btn_OK, &QAbstractButton::clicked, this, &TFParGen::Btn_OKClick);
   connect(Btn_Cancel, &QAbstractButton::clicked, this, &TFParGen::Btn_CancelClick);
+}
 
-  // Keyboard order as the window reads, top to bottom, box by box (each box's
-  // collapse button after its fields), then OK and Cancel.
-  QWidget* order[] = {E_ID_DNET_Slave, CB_Baud_DNET_Slave, E_NB_IN_DNET_Slave, E_NB_OUT_DNET_Slave,
-                      Collapse_Buttons[Box_DNet], Expand_Buttons[Box_DNet],
-                      E_DALI_Console_Port, CB_DALI_En_DALI2, Collapse_Buttons[Box_DALI], Expand_Buttons[Box_DALI],
-                      E_IP[0], E_IP[1], E_IP[2], E_IP[3], E_SM[0], E_SM[1], E_SM[2], E_SM[3], CB_ModTCPs_EN_GAT,
-                      E_GAT[0], E_GAT[1], E_GAT[2], E_GAT[3], Collapse_Buttons[Box_Ethernet], Expand_Buttons[Box_Ethernet],
-                      Btn_OK, Btn_Cancel};
-  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+bool TFParGen::Box_Expanded(int box) const {
+  const bool expanded[3] = {GB_DNET_Slave_Visible, GB_DALI_Visible, GB_Modbus_TCP_Slave_Visible};
+  return expanded[box];
+}
+
+std::vector<QWidget*> TFParGen::Box_Fields(int box) const {
+  std::vector<QWidget*> fields;
+  for (const Parameter& p : Parameter_Table)
+    if (QWidget* w = Field_Controls[static_cast<size_t>(p.Field)]; Boxes[box]->isAncestorOf(w)) fields.push_back(w);
+  return fields;
+}
+
+void TFParGen::Set_Keyboard_Order() {
+  // As the window reads, top to bottom, box by box (its fields in the table's
+  // order, then its collapse and expand buttons), then OK and Cancel.
+  std::vector<QWidget*> order;
+  for (int b = 0; b < 3; ++b) {
+    for (QWidget* w : Box_Fields(b)) order.push_back(w);
+    order.push_back(Collapse_Buttons[b]);
+    order.push_back(Expand_Buttons[b]);
+  }
+  order.push_back(Btn_OK);
+  order.push_back(Btn_Cancel);
+  for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void TFParGen::Set_Lang() {
@@ -345,9 +362,8 @@ QWidget* TFParGen::Field_Widget(int field) const { return Field_Controls[static_
 void TFParGen::Focus_Field(int field) {
   QWidget* w = Field_Widget(field);
   // A field of a collapsed box is shown first.
-  const bool expanded[3] = {GB_DNET_Slave_Visible, GB_DALI_Visible, GB_Modbus_TCP_Slave_Visible};
   for (int box = 0; box < 3; ++box)
-    if (Boxes[box]->isAncestorOf(w) && !expanded[box]) Set_Box_Expanded(box, true);
+    if (Boxes[box]->isAncestorOf(w) && !Box_Expanded(box)) Set_Box_Expanded(box, true);
   w->setFocus(Qt::OtherFocusReason);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
 }
@@ -387,15 +403,14 @@ void TFParGen::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) FormShow();
   QDialog::showEvent(event);
   FormActivate();
-  // Every opening starts in the first field that is shown, never on a button.
-  if (!event->spontaneous())
-    for (QWidget* first : {static_cast<QWidget*>(E_ID_DNET_Slave), static_cast<QWidget*>(E_DALI_Console_Port),
-                           static_cast<QWidget*>(E_IP[0])})
-      if (first->isVisibleTo(this)) {
-        first->setFocus(Qt::OtherFocusReason);
-        if (auto* edit = qobject_cast<QLineEdit*>(first)) edit->selectAll();
-        break;
-      }
+  // Every opening starts in the first field of the first box that is open, never on a button.
+  if (event->spontaneous()) return;
+  for (int box = 0; box < 3; ++box)
+    if (const std::vector<QWidget*> fields = Box_Fields(box); Box_Expanded(box) && !fields.empty()) {
+      fields.front()->setFocus(Qt::OtherFocusReason);
+      if (auto* edit = qobject_cast<QLineEdit*>(fields.front())) edit->selectAll();
+      return;
+    }
 }
 
 void TFParGen::changeEvent(QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "core/system/File_Read.h"
 #include "ui/common/Lazy_Dialog.h"
@@ -63,7 +64,7 @@ class TFParGen : public Lazy_Dialog {
 
   QLineEdit* Make_Field(QWidget* box, const char* name, int x, int y, int w);
   // The constructor's steps: the three boxes, their collapse and expand buttons,
-  // then OK and Cancel with the keyboard order.
+  // then OK and Cancel; the keyboard order.
   QGroupBox* Make_Box(const char* name);
   void Make_DeviceNet_Box();
   void Make_DALI_Box();
@@ -71,6 +72,10 @@ class TFParGen : public Lazy_Dialog {
   void Make_Box_Buttons();
   void Make_Buttons();
   void Map_Field_Controls();
+  void Set_Keyboard_Order();
+  // The field controls inside Box, in the table's order.
+  std::vector<QWidget*> Box_Fields(int box) const;
+  bool Box_Expanded(int box) const;
 
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;

@@ -150,6 +150,20 @@ TEST_F(ParGen_Window, KeyboardInReadingOrder) {
   EXPECT_EQ(FParGen->focusWidget(), Field("E_DALI_Console_Port"));
 }
 
+// An opening starts in the first field of the first box left open.
+TEST_F(ParGen_Window, EachOpeningStartsInTheFirstFieldOfAnOpenBox) {
+  const std::pair<const char*, const char*> cases[] = {{"Btn_DNET_Slave_Collapse", "E_DALI_Console_Port"},
+                                                       {"Btn_DALI_Collapse", "E_IP1"}};
+  for (const auto& [collapse, first] : cases) {
+    Open();
+    Click(FParGen, collapse);
+    FParGen->hide();
+    Open();
+    EXPECT_EQ(FParGen->focusWidget(), Field(first)) << collapse;
+    FParGen->hide();
+  }
+}
+
 TEST_F(ParGen_Window, OkShowsOnlyTheFirstFailureAndWritesNothing) {
   Open();
   Field("E_SM2")->setText("999");
