@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -78,9 +79,73 @@ Asked Scan_Global_Options(const CLI::App& app, int argc, char** argv) {
   return asked;
 }
 
+
+// Where this run's files are: the program's folder, the data folder found from
+// it (or --root), and, for an installed copy, the program's folder beside it.
+struct Run_Folders {
+  Result<std::string> Program = std::string();
+  Data_Location Where;
+  std::string Dir_Data, Beside;
+};
+Run_Folders Find_Folders(const std::string& root) {
+  Run_Folders f;
+  f.Program = Program_Folder();
+  f.Where = Locate_Data(f.Program.Value_Or({}));
+  f.Dir_Data = root.empty() ? f.Where.Dir_Data : root;
+  // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
+  f.Beside = f.Where.Installed ? f.Program.Value_Or({}) : std::string();
+  return f;
+}
+
+// What uses no folder (no command, the version, such a command) still speaks the user's language where a folder says it.
+void Use_Language_Of(Cli_Context& c, const Run_Folders& f, const std::string& root) {
+  if ((f.Program.Ok() || !root.empty()) && !f.Dir_Data.empty()) c.Use_Language(f.Dir_Data, f.Beside, f.Where.Installed);
+}
+
+// That there is a program folder and a data folder to work in.
+std::optional<Ending> No_Folder(const Run_Folders& f, const std::string& root) {
+  if (!f.Program.Ok() && root.empty()) return Ending::Of(Result<>::Failure(Message(Msg_No_Program_Folder, {f.Program.Why()})));
+  if (f.Where.Dir_Data.empty() && root.empty()) return Ending::Of(Result<>::Failure(Message(Msg_No_Data_Folder, {f.Where.Why})));
+  return std::nullopt;
+}
+
+// The version and the data folder in use.
+Ending Say_Version(const Run_Folders& f, const std::string& root) {
+  std::cout << "cx40215-cli " << Version_SW << "\n"
+            << Message_Text(Msg_About_Data_Folder, {Version_SW, root.empty() ? f.Dir_Data : Absolute_Folder(root)}) << "\n";
+  return Ending::Done();
+}
+
+// The root of a call that asks for the version alone ("--version", with
+// "--root DIR" or "--root=DIR" before or after it): answered before any
+// option is set up, as a script's check of the tool should be.
+std::optional<std::string> Version_Alone(int argc, char** argv) {
+  std::string root;
+  bool version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--version" && !version) version = true;
+    else if (arg == "--root" && i + 1 < argc && root.empty() && argv[i + 1][0] != '\0' && argv[i + 1][0] != '-') root = argv[++i];
+    else if (arg.substr(0, 7) == "--root=" && arg.size() > 7 && root.empty()) root = std::string(arg.substr(7));
+    else return std::nullopt;
+  }
+  if (!version) return std::nullopt;
+  return root;
+}
+
 }  // namespace
 
 int Run_Command_Line(int argc, char** argv) {
+  if (const std::optional<std::string> root = Version_Alone(argc, argv)) {
+    Cli_Context c(false, Lock_Wait_Ms, false);
+    const Ending ending = Guarded([&]() -> Ending {
+      const Run_Folders f = Find_Folders(*root);
+      Use_Language_Of(c, f, *root);
+      if (std::optional<Ending> none = No_Folder(f, *root)) return *none;
+      return Say_Version(f, *root);
+    });
+    return Finish(ending, false, std::cout, std::cerr);
+  }
   CLI::App app{"cx40215-cli: create, edit and build CX40215 configurations from the command line.\n"
                "Exit status: 0 done, 1 input refused, 2 usage error, 3 file error,\n"
                "4 device update failed or no answer from the version server, 70 internal error."};
@@ -150,29 +215,13 @@ int Run_Command_Line(int argc, char** argv) {
       [&]() -> Ending {
         const bool no_command = !version && app.get_subcommands().empty();
         const bool no_folder = !chosen || chosen->Folder() == Folder_Use::None;
-        const Result<std::string> program = Program_Folder();
-        const std::string dir_program = program.Value_Or({});
-        const Data_Location where = Locate_Data(dir_program);
-        const std::string dir_data = root.empty() ? where.Dir_Data : root;
-        // Only an installed copy looks beside the program too (its shipped languages, an administrator's update tool).
-        const std::string beside = where.Installed ? dir_program : std::string();
-        // What works in no folder (a call naming no command, the version, such
-        // a command) still speaks the user's language where a folder says it.
-        if ((no_folder || version) && (program.Ok() || !root.empty()) && !dir_data.empty())
-          c.Use_Language(dir_data, beside, where.Installed);
+        const Run_Folders f = Find_Folders(root);
+        if (no_folder || version) Use_Language_Of(c, f, root);
         if (no_command) return Ending::Usage(Message_Text(Msg_Cli_No_Command) + "\n" + Message_Text(Msg_Cli_See_Help));
         if (chosen && chosen->Folder() == Folder_Use::None) return chosen->Run(c);
-        if (!program.Ok() && root.empty())
-          return Ending::Of(Result<>::Failure(Message(Msg_No_Program_Folder, {program.Why()})));
-        if (where.Dir_Data.empty() && root.empty())
-          return Ending::Of(Result<>::Failure(Message(Msg_No_Data_Folder, {where.Why})));
-        if (version) {
-          std::cout << "cx40215-cli " << Version_SW << "\n"
-                    << Message_Text(Msg_About_Data_Folder, {Version_SW, root.empty() ? dir_data : Absolute_Folder(root)})
-                    << "\n";
-          return Ending::Done();
-        }
-        c.Open_Folder(dir_data, beside, where.Installed, chosen->Folder() == Folder_Use::Writes);
+        if (std::optional<Ending> none = No_Folder(f, root)) return *none;
+        if (version) return Say_Version(f, root);
+        c.Open_Folder(f.Dir_Data, f.Beside, f.Where.Installed, chosen->Folder() == Folder_Use::Writes);
         return chosen->Run(c);
       });
   return Finish(ending, json, std::cout, std::cerr);
