@@ -159,7 +159,8 @@ int Run_Command_Line(int argc, char** argv) {
                                  " (default: the folder of this program)");
   double lock_wait_s = Lock_Wait_Ms / 1000.0;
   app.add_option("--lock-wait", lock_wait_s,
-                 "Seconds a writer waits for another writer of the same configuration or a plan being applied")
+                 "Seconds a writer waits for another writer of the same configuration, a plan being applied "
+                 "or another update's tool")
       ->check(CLI::Range(0.0, 3600.0));
 
   const std::vector<Command_Entry> table = Command_Table();

@@ -202,9 +202,25 @@ TEST_F(Cli_Process, UpdatesOnRecord) {
   const std::string during = Read_File(log);
   EXPECT_EQ(during.back(), ',') << during;  // the line up to the tool, flushed, its outcome to come
   ::kill(std::atoi(Read_File(Out.File("cli.pid")).c_str()), SIGKILL);
-  ::kill(std::atoi(Read_File(Join_Path(Root.Path(), "tool.pid")).c_str()), SIGKILL);
+  // The tool outlived its caller: it is found by its process and start, and no
+  // second tool starts beside it, for this configuration or another.
+  const std::string tool_pid = Read_File(Join_Path(Root.Path(), "tool.pid")).substr(0, Read_File(Join_Path(Root.Path(), "tool.pid")).find('\n'));
+  script("exit 0");
+  EXPECT_EQ(Run("--lock-wait 0 update B --ip 127.0.0.1 --force --option 2"), 3);
+  EXPECT_EQ(Stderr.rfind("An update tool is still running: process " + tool_pid + ", started ", 0), 0u) << Stderr;
+  EXPECT_NE(Stderr.find(", updating 127.0.0.1 with the configuration \"A\" for user "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("as every update writes \"" + Join_Path(Root.Path(), "Ethernet_Update.xml") + "\""),
+            std::string::npos) << Stderr;
+  EXPECT_EQ(Read_File(Join_Path(Root.Path(), "tool.pid")), tool_pid + "\n");  // no second tool ran
+  // The line its caller left open says the tool was still running.
+  ASSERT_EQ(Run("history A"), 0);
+  EXPECT_NE(Stdout.find("interrupted: the program that started the update tool ended before it: the tool (process " +
+                        tool_pid + ", started "),
+            std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find(") was still running at "), std::string::npos) << Stdout;
+  ::kill(std::atoi(tool_pid.c_str()), SIGKILL);
   script("exit 4");
-  EXPECT_EQ(Run("update A --ip 127.0.0.1 --option 2"), 4);
+  EXPECT_EQ(Run("update A --ip 127.0.0.1 --option 2"), 4) << Stderr;  // its lock went with it
   ASSERT_EQ(Run("--json history A"), 0);
   const std::string json = Stdout;
   size_t at = 0;
@@ -216,6 +232,18 @@ TEST_F(Cli_Process, UpdatesOnRecord) {
   ASSERT_EQ(Run("history B"), 0);
   EXPECT_NE(Stdout.find("refused: The address 127.0.0.1 is the one that the configuration \"A\""), std::string::npos) << Stdout;
   EXPECT_NE(Stdout.find("  finished\n"), std::string::npos) << Stdout;
+  // A tool left running at --limit is waited for with --lock-wait; the next
+  // update then runs.
+  script("echo $$ > \"$(dirname \"$0\")/tool.pid\"; exec sleep 3");
+  EXPECT_EQ(Run("update A --ip 127.0.0.1 --option 2 --limit 1"), 4);
+  EXPECT_NE(Stderr.find("still running after 1 s"), std::string::npos) << Stderr;
+  script("exit 0");
+  EXPECT_EQ(Run("--lock-wait 0 update A --ip 127.0.0.1 --option 2"), 3);
+  EXPECT_EQ(Run("--lock-wait 120 update A --ip 127.0.0.1 --option 2"), 0) << Stderr;
+  ASSERT_EQ(Run("history A"), 0);
+  EXPECT_NE(Stdout.find("still running: "), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("refused: An update tool is still running"), std::string::npos) << Stdout;
+
   // A copy starts without a record of its own.
   ASSERT_EQ(Run("copy A C"), 0);
   EXPECT_FALSE(File_Exists(Project("C", "Update_Log.csv")));

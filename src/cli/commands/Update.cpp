@@ -55,6 +55,7 @@ class Update_Command : public Configuration_Command {
     request.Dir_Project = c.St.Dir_Project;
     request.Configuration = c.St.Name_Project;
     request.Tool_Limit_Ms = Limit_S_ * 1000;
+    request.Lock_Wait_Ms = c.Lock_Wait;
 
     Icmp_Echo_Client echo;
     Device_Update_Environment env;
@@ -62,7 +63,7 @@ class Update_Command : public Configuration_Command {
     env.Echo_Starting = [&request] {
       std::cout << Message_Text(Msg_Cli_Testing_Device, {Request_Address(request)}) << std::endl;
     };
-    env.Run_Tool = [&c](const Program_File& tool, int limit_ms) {
+    env.Run_Tool = [&c](const Program_File& tool, int limit_ms, const Tool_Started& started) {
       std::cout << Message_Text(Msg_Cli_Device_Answered) << "\n"
                 << Message_Text(Msg_Cli_Parameters_Written, {Ethernet_Update_File(c.St.Dir_Exe)}) << "\n"
                 << Message_Text(Msg_Cli_Starting_Tool, {tool.Path()}) << std::endl;
@@ -73,7 +74,7 @@ class Update_Command : public Configuration_Command {
           std::cout << Message_Text(Msg_Cli_Tool_Running, {std::to_string(last_second)}) << std::endl;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      });
+      }, started);
     };
     env.Update_Other_Converter = [this](const Message&) { return Force_; };
     const Device_Update_Outcome outcome = Run_Device_Update(request, env);

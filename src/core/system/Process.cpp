@@ -1,5 +1,6 @@
 #include "core/system/Process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -67,6 +68,21 @@ Result<> Child_Process::Start(const Program_File& program) {
   Handle = pi.hProcess;
   Ended = false;
   return Result<>::Success();
+}
+
+long Child_Process::Id() const { return Handle ? static_cast<long>(GetProcessId(static_cast<HANDLE>(Handle))) : 0; }
+
+std::string Process_Start_Mark(long id) {
+  if (id <= 0) return {};
+  const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (!h) return {};
+  std::string mark;
+  DWORD code = 0;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (GetExitCodeProcess(h, &code) && code == STILL_ACTIVE && GetProcessTimes(h, &created, &exited, &kernel, &user))
+    mark = std::to_string((static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+  CloseHandle(h);
+  return mark;
 }
 
 bool Child_Process::Running() {
@@ -157,6 +173,33 @@ Result<> Child_Process::Start(const Program_File& program) {
   Pid = pid;
   Ended = false;
   return Result<>::Success();
+}
+
+long Child_Process::Id() const { return Pid > 0 ? Pid : 0; }
+
+std::string Process_Start_Mark(long id) {
+  if (id <= 0) return {};
+  const Result<std::string> stat =
+      Read_Bounded_File(To_Path("/proc/" + std::to_string(id) + "/stat"), 4096);
+  if (!stat.Ok()) return {};
+  // "pid (name) state ppid ...": the name may hold blanks and parentheses, so
+  // the fields are counted from the last ")"; the start is the 22nd field.
+  const std::string& text = stat.Value();
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return {};
+  std::vector<std::string> fields;
+  for (size_t at = close + 1; at < text.size();) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) fields.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  // fields[0] is the 3rd field (the state), fields[19] the 22nd.
+  if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X" || fields[0] == "x") return {};
+  const Result<std::string> boot = Read_Bounded_File(To_Path("/proc/sys/kernel/random/boot_id"), 256);
+  std::string boot_id = boot.Ok() ? boot.Value() : std::string();
+  while (!boot_id.empty() && (boot_id.back() == '\n' || boot_id.back() == ' ')) boot_id.pop_back();
+  return boot_id + ":" + fields[19];
 }
 
 bool Child_Process::Running() {

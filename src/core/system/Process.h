@@ -44,6 +44,8 @@ class Child_Process {
   // Once Running() has said false: the program's exit status (128 + the signal
   // number for a program ended by a signal, -1 when it is not known).
   int Exit_Status() const { return Status; }
+  // The system's number of the program once started (0 before).
+  long Id() const;
 
  private:
 #ifdef _WIN32
@@ -54,6 +56,12 @@ class Child_Process {
   bool Ended = false;
   int Status = -1;
 };
+
+// What tells this run of process Id from a later process that got the same
+// number: when it started, as the system counts it (and, on Linux, in which
+// boot); "" when no process runs under Id (one that ended and was not yet
+// reaped counts as ended).
+std::string Process_Start_Mark(long id);
 
 enum class Wait_End { Ended, Limit_Reached };
 

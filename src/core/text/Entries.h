@@ -44,6 +44,13 @@ constexpr int Msg_Element_Not_Settable = 1014;  // %1: the element
 constexpr int Msg_Maps_Numbering = 1015;
 constexpr int Msg_Maps_Written = 1016;          // %1: the file
 
+// One update tool at a time, and many converters updated one after another.
+constexpr int Msg_Update_Tool_Busy = 1017;     // %1: process, %2: its start, %3: address, %4: configuration, %5: user, %6: the parameter file
+constexpr int Msg_Update_Under_Way = 1018;     // %1: the lock's holder, %2: address, %3: configuration, %4: the parameter file
+constexpr int Msg_Update_Under_Way_Unnamed = 1019;  // %1: the lock's holder, %2: the parameter file
+constexpr int Msg_Interrupted_Tool_Running = 1020;  // %1: process, %2: its start, %3: now
+constexpr int Msg_Interrupted_Tool_Ended = 1021;    // %1: process, %2: its start, %3: now
+
 // The program's own words that no single window owns: message box titles,
 // progress notices and the file and process errors that the lower layers put
 // together. Translators find them listed in docs/development.md.

@@ -12,6 +12,7 @@
 #include "core/text/IPv4.h"
 #include "core/text/Sha256.h"
 #include "core/update/Hand_Over.h"
+#include "core/update/Tool_Lock.h"
 #include "core/update/Update_Log.h"
 
 namespace {
@@ -23,7 +24,10 @@ std::string Hex_Checksum(uint32_t checksum) {
 }
 
 // The checks that need no device: the first refusal, or success.
-Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Update_Environment& env) {
+// The tool's lock is taken here, once the tool is known to be there, and held
+// until the tool ends.
+Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Update_Environment& env,
+                           Update_Tool_Lock& lock) {
   const bool installed = !request.Dir_Program.empty() && request.Dir_Program != request.Dir_Exe;
   if (installed)
     if (Result<> folder = Check_Private_Folder(request.Dir_Exe); !folder.Ok()) return folder;
@@ -33,6 +37,12 @@ Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Up
       return Result<>::Failure(Message(Msg_Firmware_Unusable, {firmware, why, request.Dir_Master}), Failure_Kind::Refused);
   }
   if (Result<> tool = Check_Update_Tool_Present(request.Dir_Exe, request.Dir_Program); !tool.Ok()) return tool;
+  Update_Tool_Record update;
+  update.Address = Request_Address(request);
+  update.Configuration = request.Configuration;
+  update.Dir_Project = request.Dir_Project;
+  update.User = Current_User_Name();
+  if (Result<> locked = lock.Acquire(request.Dir_Exe, update, request.Lock_Wait_Ms); !locked.Ok()) return locked;
   // The address of another configuration's converter: maybe not the converter meant.
   const auto target = Parse_IPv4(Request_Address(request));
   if (target && *target != *Parse_IPv4(Default_IP_Address) && !request.Dir_Projects.empty()) {
@@ -134,7 +144,8 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
     return out;
   };
 
-  out.Checked = image_read.Ok() ? Check_Before_Echo(request, env) : image_read;
+  Update_Tool_Lock lock;
+  out.Checked = image_read.Ok() ? Check_Before_Echo(request, env, lock) : image_read;
   if (!out.Checked.Ok()) return refused(Update_Outcome::Refused, out.Checked.Why());
 
   out.Reached = Update_Step::Echo_Test;
@@ -183,7 +194,9 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
     release();
     return out;
   }
-  out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms);
+  out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms, [&lock](long process) { lock.Tool_Started(process); });
+  // One left running keeps the lock.
+  if (out.Tool->End == Wait_End::Ended) lock.Tool_Ended();
   release();
   const Tool_Run& run = *out.Tool;
   std::string outcome = Update_Outcome::Finished;

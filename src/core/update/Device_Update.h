@@ -25,6 +25,8 @@ struct Device_Update_Request {
   std::string Dir_Project;
   std::string Configuration;  // its name
   int Tool_Limit_Ms = Update_Tool_Limit_Ms;
+  // How long to wait for another update's tool to end (Tool_Lock.h).
+  int Lock_Wait_Ms = 0;
 };
 
 struct Device_Update_Environment {
@@ -32,8 +34,9 @@ struct Device_Update_Environment {
   // Called as the echo test begins, once the checks before it have passed.
   std::function<void()> Echo_Starting;
   // Starts the tool and waits for it: the window behind its progress notice,
-  // the command-line tool printing the seconds.
-  std::function<Tool_Run(const Program_File& tool, int limit_ms)> Run_Tool;
+  // the command-line tool printing the seconds. Started is told the tool's
+  // process as soon as it runs (Run_Update_Tool).
+  std::function<Tool_Run(const Program_File& tool, int limit_ms, const Tool_Started& started)> Run_Tool;
   // The target is the address that Other gives its converter (not the factory
   // address, nor this configuration's own): true to update it all the same.
   std::function<bool(const Message& other)> Update_Other_Converter;
@@ -45,7 +48,8 @@ struct Device_Update_Outcome {
   Update_Step Reached = Update_Step::Checks;  // the last step that was taken
   // What is judged before the echo test: an installed copy's data folder, which
   // no other user may be able to change; the firmware image that options 0 and
-  // 1 load; the converter the address belongs to. A refusal here stops everything.
+  // 1 load; the update tool; that no other update's tool runs (Tool_Lock.h);
+  // the converter the address belongs to. A refusal here stops everything.
   Result<> Checked = Result<>::Success();
   // The echo test's refusal: that the device was not found (Device_Silent), or
   // to check the address, with what is wrong with it or, for an address that is

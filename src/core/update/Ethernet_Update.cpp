@@ -174,10 +174,12 @@ Result<> Check_Update_Tool_Present(const std::string& dir_exe, const std::string
                            Failure_Kind::Failed);
 }
 
-Tool_Run Run_Update_Tool(const Program_File& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace) {
+Tool_Run Run_Update_Tool(const Program_File& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
+                         const Tool_Started& told) {
   Child_Process process;
   Result<> started = process.Start(tool);
   if (!started.Ok()) return {std::move(started), Wait_End::Ended, -1};
+  if (told) told(process.Id());
   const Wait_End end = Wait_For_Process(process, limit_ms, pace);
   return {Result<>::Success(), end, end == Wait_End::Ended ? process.Exit_Status() : -1};
 }

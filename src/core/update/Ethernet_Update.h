@@ -56,6 +56,10 @@ struct Tool_Run {
   int Status = -1;
 };
 
+// Told the tool's process number as soon as it runs, before the wait.
+using Tool_Started = std::function<void(long process)>;
+
 // Starts the tool and waits for it at a 10 ms pace, at most Limit_Ms; a tool
 // still running then is left running. Pace: see Wait_For_Process.
-Tool_Run Run_Update_Tool(const Program_File& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace);
+Tool_Run Run_Update_Tool(const Program_File& tool, int limit_ms, const std::function<void(int elapsed_ms)>& pace,
+                         const Tool_Started& started = {});

@@ -50,8 +50,11 @@ std::string Line_End(const std::string& outcome, const std::string& reason) {
 // Appends Text to the record, flushed to disk; the header first into a new or
 // empty record, and the outcome of an attempt left without one. The record is
 // never followed: a link, a FIFO or a file with a second name in its place is refused.
-// Ending: Text ends the line Record_Update_Start began, so no line is left open.
-Result<> Append(const std::string& dir_project, const std::string& text, bool ending = false) {
+// As: Text is a whole line, or it ends the line Record_Update_Start began (so
+// no line is left open), or it ends a line left open and is dropped when none is.
+enum class Append_As { Line, Line_End, Open_Line_End };
+Result<> Append(const std::string& dir_project, const std::string& text, Append_As as = Append_As::Line) {
+  const bool ending = as != Append_As::Line;
   const std::string file = Update_Log_Path(dir_project);
 #ifdef _WIN32
   const HANDLE h = CreateFileW(To_Path(file).c_str(), FILE_APPEND_DATA | GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -75,6 +78,13 @@ Result<> Append(const std::string& dir_project, const std::string& text, bool en
     at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
     ReadFile(h, &last, 1, &got, &at);
     if (got == 1 && last != '\n' && !ending) out = Line_End(Update_Outcome::Interrupted, "");
+    if (as == Append_As::Open_Line_End && (got != 1 || last == '\n')) {
+      CloseHandle(h);
+      return Result<>::Success();
+    }
+  } else if (as == Append_As::Open_Line_End) {
+    CloseHandle(h);
+    return Result<>::Success();
   }
   out += text;
   DWORD put = 0;
@@ -119,11 +129,13 @@ Result<> Append(const std::string& dir_project, const std::string& text, bool en
   }
   std::string out;
   if (st.st_size == 0) {
+    if (as == Append_As::Open_Line_End) return Result<>::Success();
     out = std::string(Bom) + Header;
   } else {
     char last = '\n';
-    if (!ending && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-      out = Line_End(Update_Outcome::Interrupted, "");
+    const bool open = ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+    if (as == Append_As::Open_Line_End && !open) return Result<>::Success();
+    if (!ending && open) out = Line_End(Update_Outcome::Interrupted, "");
   }
   out += text;
   for (size_t done = 0; done < out.size();) {
@@ -181,7 +193,12 @@ Result<> Record_Update_Start(const std::string& dir_project, const Update_Attemp
 }
 
 Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const Message& reason) {
-  return Append(dir_project, Line_End(outcome, Text_Of(reason)), true);
+  return Append(dir_project, Line_End(outcome, Text_Of(reason)), Append_As::Line_End);
+}
+
+Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason) {
+  if (!File_Exists(Update_Log_Path(dir_project))) return Result<>::Success();
+  return Append(dir_project, Line_End(Update_Outcome::Interrupted, Text_Of(reason)), Append_As::Open_Line_End);
 }
 
 Result<> Each_Update_Attempt(const std::string& dir_project, const std::function<void(const Update_Attempt&)>& each) {

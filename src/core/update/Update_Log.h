@@ -58,6 +58,10 @@ Result<> Record_Update_Start(const std::string& dir_project, const Update_Attemp
 // Appends the outcome of the attempt Record_Update_Start began, flushed.
 Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const Message& reason);
 
+// Ends the record's last line "interrupted" with Reason when its outcome never
+// came (its program ended before its tool did); nothing when there is no such line.
+Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason);
+
 // Every attempt of the record, oldest first; a missing record holds none.
 Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project);
 // The same attempts handed one by one as each is read, none kept: a record of

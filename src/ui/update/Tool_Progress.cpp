@@ -47,13 +47,13 @@ class Progress_Notice : public QDialog {
 
 }  // namespace
 
-Tool_Run Run_Tool_Behind_Notice(QWidget* parent, const Program_File& tool, int limit_ms) {
+Tool_Run Run_Tool_Behind_Notice(QWidget* parent, const Program_File& tool, int limit_ms, const Tool_Started& started) {
   Progress_Notice notice(parent);
   notice.show();
   Tool_Run run = Run_Update_Tool(tool, limit_ms, [&notice](int elapsed_ms) {
     notice.Show_Elapsed(elapsed_ms);
     Run_Nested_Event_Loop(10);
-  });
+  }, started);
   notice.hide();
   return run;
 }

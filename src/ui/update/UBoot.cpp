@@ -180,10 +180,10 @@ void TFBoot::Btn_UpdateClick() {
   env.Ping.Now_Ms = Now_Ms;
   // Pauses keep the window painting; its inputs are locked meanwhile.
   env.Ping.Pause = Run_Nested_Event_Loop;
-  env.Run_Tool = [this](const Program_File& tool, int limit_ms) {
+  env.Run_Tool = [this](const Program_File& tool, int limit_ms, const Tool_Started& started) {
     Lock_Inputs(false);  // the progress notice is modal from here on
     Testing = false;
-    return Run_Tool_Behind_Notice(this, tool, limit_ms);
+    return Run_Tool_Behind_Notice(this, tool, limit_ms, started);
   };
   env.Update_Other_Converter = [this](const Message& other) {
     const std::string question = Text_Of(other) + "\n\n" + Message_Text(Msg_Update_Anyway);

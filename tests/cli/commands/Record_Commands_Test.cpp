@@ -61,15 +61,18 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
     const char* Says;
   } results[] = {
       {"exit 7", "", 4, "ended with status 7"},
+      {"exit 0", "", 0, ""},
       // Left running, as an update tool that overran is: not on the test runner's output.
       {"exec sleep 30 >/dev/null 2>&1", " --limit 1", 4, "still running after 1 s"},
-      {"exit 0", "", 0, ""},
+      // It keeps the update tool's lock: the next update starts no second tool.
+      {"exit 0", " --option 2", 3, "An update tool is still running: process "},
   };
   for (const auto& r : results) {
     Write_File(tool, std::string("#!/bin/sh\n") + r.Body + "\n");
-    EXPECT_EQ(Run(std::string("update P --ip 127.0.0.1") + r.Args), r.Exit) << r.Body;
+    EXPECT_EQ(Run(std::string("--lock-wait 0 update P --ip 127.0.0.1") + r.Args), r.Exit) << r.Body;
     EXPECT_NE(Stderr.find(r.Says), std::string::npos) << Stderr;
   }
+  EXPECT_NE(Stderr.find(", updating 127.0.0.1 with the configuration \"P\" for user "), std::string::npos) << Stderr;
 
   EXPECT_EQ(Run("update P --ip 300.1.1.1"), 1);
   EXPECT_EQ(Stderr, "Error!!! Check the Ip Address\nByte 1 of the address, \"300\", is no number from 0 to 255.\n");

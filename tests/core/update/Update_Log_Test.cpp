@@ -71,7 +71,7 @@ struct Update_Record : ::testing::Test {
     uint64_t now = 0;
     env.Ping.Now_Ms = [&now] { return now; };
     env.Ping.Pause = [&now](int ms) { now += static_cast<uint64_t>(ms); };
-    env.Run_Tool = [this](const Program_File&, int) {
+    env.Run_Tool = [this](const Program_File&, int, const Tool_Started&) {
       if (While_Tool_Runs) While_Tool_Runs();
       return Ran;
     };

@@ -11,6 +11,11 @@
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Send_Ping.h"
+#include "core/update/Tool_Lock.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -212,7 +217,7 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
     std::string tool_run;
     Device_Update_Environment env;
     env.Ping = echo.Environment();
-    env.Run_Tool = [&tool_run](const Program_File& tool, int limit_ms) {
+    env.Run_Tool = [&tool_run](const Program_File& tool, int limit_ms, const Tool_Started&) {
       tool_run = tool.Path() + " " + std::to_string(limit_ms);
       return Tool_Run{Result<>::Success(), Wait_End::Ended, 0};
     };
@@ -251,5 +256,51 @@ TEST(Run_Device_Update, StopsAtTheFirstStepThatFails) {
   }
 }
 
+
+#ifndef _WIN32
+// One update tool at a time: the update under way is named, then its tool; a
+// tool left running keeps the lock, found by its process and when it started,
+// so a later process that got its number is no tool; one that ended leaves nothing.
+TEST(Update_Tool_Lock, AToolLeftRunningIsFoundByItsProcessAndItsStart) {
+  Temp_Dir dir;
+  Update_Tool_Record update;
+  update.Address = "10.0.0.7";
+  update.Configuration = "Halle 3";
+  update.User = "alice";
+  const std::string pid = std::to_string(::getpid());
+  {
+    Update_Tool_Lock first;
+    ASSERT_TRUE(first.Acquire(dir.Path(), update, 0).Ok());
+    Update_Tool_Lock second;
+    const Result<> under_way = second.Acquire(dir.Path(), update, 0);
+    EXPECT_EQ(Text_Of(under_way).rfind("Another update is under way (user ", 0), 0u) << Text_Of(under_way);
+    EXPECT_NE(Text_Of(under_way).find("), of 10.0.0.7 with the configuration \"Halle 3\". One update tool runs at a time, "
+                                      "as every update writes \"" + Ethernet_Update_File(dir.Path()) + "\""),
+              std::string::npos) << Text_Of(under_way);
+    first.Tool_Started(::getpid());  // this test's own process stands for the tool
+    const Result<> busy = second.Acquire(dir.Path(), update, 0);
+    EXPECT_EQ(Text_Of(busy).rfind("An update tool is still running: process " + pid + ", started ", 0), 0u) << Text_Of(busy);
+  }
+  Update_Tool_Lock next;
+  const Result<> kept = next.Acquire(dir.Path(), update, 200);  // waits, then names it
+  EXPECT_NE(Text_Of(kept).find("process " + pid + ", started "), std::string::npos) << Text_Of(kept);
+  EXPECT_NE(Text_Of(kept).find(", updating 10.0.0.7 with the configuration \"Halle 3\" for user alice."), std::string::npos)
+      << Text_Of(kept);
+  // The same number with another start: a process that got it later.
+  const std::string record = Read_File(Update_Tool_Record_File(dir.Path()));
+  const std::string mark = Process_Start_Mark(::getpid());
+  ASSERT_FALSE(mark.empty());
+  ASSERT_NE(record.find(mark), std::string::npos) << record;
+  std::string reused = record;
+  reused.replace(reused.find(mark), mark.size(), mark + "1");
+  Write_File(Update_Tool_Record_File(dir.Path()), reused);
+  ASSERT_TRUE(next.Acquire(dir.Path(), update, 0).Ok());
+  next.Tool_Started(::getpid());
+  next.Tool_Ended();
+  next.Release();
+  EXPECT_FALSE(File_Exists(Update_Tool_Record_File(dir.Path())));
+  EXPECT_TRUE(next.Acquire(dir.Path(), update, 0).Ok());
+}
+#endif
 
 }  // namespace

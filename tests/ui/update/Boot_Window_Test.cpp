@@ -168,8 +168,8 @@ TEST_F(Boot_Window, SaysHowTheToolEnded) {
     const char* Says;  // "" for nothing
   } cases[] = {
       {"exit 7", "The update tool ended with status 7: the device may not have been updated."},
-      {"exec sleep 5", "The update tool is still running after 1 s and was left running: the update may not have finished."},
       {"exit 0", "Update finished: 127.0.0.1, configuration \"P\", image checksum 0x000012D9, Firmware + Configuration."},
+      {"exec sleep 5", "The update tool is still running after 1 s and was left running: the update may not have finished."},
   };
   FBoot->show();
   Set_Address("127", "0", "0", "1");
@@ -187,6 +187,15 @@ TEST_F(Boot_Window, SaysHowTheToolEnded) {
     EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), c.Says);
     EXPECT_EQ(Status(), "") << c.Body;
   }
+  // The tool left running keeps its lock: the next update is refused, naming it.
+  Tool("exit 0");
+  Messages_Seen.Shown.clear();
+  Click(FBoot, "Btn_Update");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+  const std::string refused = Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_EQ(refused.rfind("An update tool is still running: process ", 0), 0u) << refused;
+  EXPECT_NE(refused.find(", updating 127.0.0.1 with the configuration \"P\" for user "), std::string::npos) << refused;
 }
 
 TEST_F(Boot_Window, ProgressNoticeWhileTheToolRuns) {
