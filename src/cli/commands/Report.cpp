@@ -4,9 +4,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Output_File.h"
+#include "cli/Printable.h"
 #include "cli/Progress_Line.h"
 #include "cli/commands/Commands.h"
 #include "core/fleet/Report.h"
+#include "core/system/Paths.h"
 
 namespace {
 
@@ -23,6 +25,12 @@ class Report_Command : public Command {
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
   Ending Run(Cli_Context& c) override {
+    // On every page beside the signatures: text as names are, which reads as it is.
+    for (const auto& [option, value] : {std::pair<const char*, const std::string&>{"--site", Heading_.Site},
+                                        {"--engineer", Heading_.Engineer}})
+      if (const Message broken = Text_Rule_Broken(value); !broken.Empty())
+        return Ending::Of(Result<>::Failure(Message::Joined("%1 \"%2\": %3", {option, Printable_Value(value), broken}),
+                                            Failure_Kind::Refused));
     Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
     const Result<std::vector<Report_Entry>> entries =
         Report_Entries(c.St, Names_, [&progress](size_t done, size_t total) { progress(done, total); });

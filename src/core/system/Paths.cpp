@@ -47,22 +47,26 @@ Message Segment_Rule_Broken(std::string_view name) {
       stem[3] <= '9')
     device = true;
   if (device) return Message(Msg_Name_Device, {std::string(name.substr(0, name.find('.')))});
-  // Text a person can read as it is: UTF-8 without the marks that turn its order round.
-  if (!Is_Valid_Utf8(name)) return Message(Msg_Name_Not_Utf8);
-  for (size_t i = 0, n = 0; i < name.size(); i += n) {
-    const char32_t c = Utf8_Code_Point(name, i, n);
-    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return Message(Msg_Name_Bidi);
-    if (c >= 0x80 && c <= 0x9F) return Message(Msg_Name_Control);  // C1: a file read in the wrong code page
-  }
+  if (Message broken = Text_Rule_Broken(name); !broken.Empty()) return broken;
   for (char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) return Message(Msg_Name_Control);
     switch (c) {
       case '/': case '\\': case '<': case '>': case ':': case '"': case '|': case '?': case '*':
         return Message(Msg_Name_Character, {std::string(1, c)});
       default:
         break;
     }
+  }
+  return {};
+}
+
+Message Text_Rule_Broken(std::string_view name) {
+  // Text a person can read as it is: UTF-8 without the marks that turn its order round.
+  if (!Is_Valid_Utf8(name)) return Message(Msg_Name_Not_Utf8);
+  for (size_t i = 0, n = 0; i < name.size(); i += n) {
+    const char32_t c = Utf8_Code_Point(name, i, n);
+    if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return Message(Msg_Name_Bidi);
+    if (c >= 0x80 && c <= 0x9F) return Message(Msg_Name_Control);  // C1: a file read in the wrong code page
+    if (c < 32 || c == 127) return Message(Msg_Name_Control);
   }
   return {};
 }

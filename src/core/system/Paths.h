@@ -34,6 +34,11 @@ bool Is_Safe_Segment(std::string_view name);
 // Which of those rules Name breaks, in words for the user ("the character
 // ":" cannot stand in a folder name"); empty when it breaks none.
 Message Segment_Rule_Broken(std::string_view name);
+// The rule of a name's text alone, which a name that is no folder's (a site, an
+// engineer) keeps too: UTF-8 without control characters or the marks that turn
+// the order of its letters round (U+202E showed "moc.live" as "evil.com"). The
+// same words as Segment_Rule_Broken's; empty when it breaks none.
+Message Text_Rule_Broken(std::string_view name);
 
 // The looser rule for a name that already exists on disk (a configuration folder
 // made outside the program): one folder name, that is no "/" or "\\", not "." or

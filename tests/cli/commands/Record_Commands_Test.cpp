@@ -169,6 +169,34 @@ TEST_F(Cli, PrintedRecordWrapsALongReason) {
 }
 #endif
 
+// The site and the engineer stand beside the signatures: each is refused for what a
+// name is refused for (marks that turn the text round, controls, bytes that are no
+// UTF-8), in the same words, and nothing is written.
+TEST_F(Cli, ReportRefusesASiteOrEngineerANameWouldBeRefusedFor) {
+  ASSERT_EQ(Run("new Hall1"), 0);
+  const struct {
+    const char* Value;
+    const char* Shown;
+  } cases[] = {
+      {"moc\xE2\x80\xAElive", "moc\\u202Elive"},
+      {"A.\xE2\x81\xA6Rossi", "A.\\u2066Rossi"},
+      {"pc\xC2\x9B" "1", "pc\\u009B1"},
+      {"Werk\x07Nord", "Werk\\x07Nord"},
+      {"Werk\xFFNord", "Werk\\xFFNord"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(Run(std::string("new \"") + c.Value + "\""), 0) << c.Shown;
+    const std::string rule = Stderr.substr(Stderr.find('\n') + 1);
+    for (const char* option : {"--site", "--engineer"}) {
+      const std::string html = Out.File("record.html");
+      EXPECT_EQ(Run(std::string("report Hall1 ") + option + " \"" + c.Value + "\" -o \"" + html + "\""), 1) << c.Shown;
+      EXPECT_EQ(Stderr, std::string(option) + " \"" + c.Shown + "\": " + rule) << c.Shown;
+      EXPECT_EQ(Stdout, "");
+      EXPECT_FALSE(File_Exists(html));
+    }
+  }
+}
+
 // Words from the record, which anyone who could write it chose, reach the page escaped.
 TEST_F(Cli, RecordShowsOthersWordsEscaped) {
   ASSERT_EQ(Run("new Hall1"), 0);
