@@ -33,10 +33,12 @@ std::vector<Parameter_Warning> Parameter_Warnings(const Par_Gen_Texts& values, c
   std::vector<Parameter_Warning> out = Address_Warnings(values);
   const uint32_t address = Address_Of(values, Pg::MTCPs_IP1);
   const std::vector<std::string> others = Configurations_With_Address(dir_projects, address, name);
-  if (!others.empty()) {
-    std::string names;
-    for (const std::string& other : others) names += (names.empty() ? "\"" : ", \"") + other + "\"";
-    out.push_back({Pg::MTCPs_IP1, Message(Msg_Warn_Duplicate, {IPv4_Text(address), names})});
-  }
+  if (!others.empty()) out.push_back(Shared_Address_Warning(address, others));
   return out;
+}
+
+Parameter_Warning Shared_Address_Warning(uint32_t address, const std::vector<std::string>& others) {
+  std::string names;
+  for (const std::string& other : others) names += (names.empty() ? "\"" : ", \"") + other + "\"";
+  return {Pg::MTCPs_IP1, Message(Msg_Warn_Duplicate, {IPv4_Text(address), names})};
 }

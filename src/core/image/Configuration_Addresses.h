@@ -18,6 +18,9 @@ std::optional<uint32_t> Image_Address(const std::string& file_par_gen);
 std::vector<std::string> Configurations_With_Address(const std::string& dir_projects, uint32_t address,
                                                      const std::string& except);
 
+// The warning that Others' converters get Address too (Others not empty).
+Parameter_Warning Shared_Address_Warning(uint32_t address, const std::vector<std::string>& others);
+
 // What a parameter set is warned of before it is saved: Address_Warnings, and
 // the other configurations in Dir_Projects (but Name) whose converter gets the
 // same address.

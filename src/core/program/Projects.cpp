@@ -135,8 +135,7 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
     return locked;
   if (const Result<std::vector<std::string>> names = List_Configurations(st.Dir_Projects); names.Ok())
     for (const std::string& name : names.Value())
-      if (const std::string who = File_Lock::Current_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
-          !who.empty())
+      if (const std::string who = Configuration_Holder(st, name); !who.empty())
         return Result<>::Failure(Message(Msg_Being_Written, {file, Message(Msg_Holder_Configuration, {who, name})}));
   return locked;
 }
@@ -144,6 +143,10 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
 Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to) {
   // Never over anything that is there (rename would replace an empty folder), a link that leads nowhere included.
   return Move_Folder(To_Path(st.Dir_Projects), from, To_Path(st.Dir_Projects), to);
+}
+
+std::string Configuration_Holder(const Comon_State& st, const std::string& name) {
+  return File_Lock::Current_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
 }
 
 std::string Last_Writer(const Comon_State& st, const std::string& name) {

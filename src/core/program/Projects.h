@@ -87,6 +87,10 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
 // would take. The caller holds the program folder's lock.
 Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to);
 
+// Who holds Name's own lock to write it now, as the holder says ("user alice,
+// process 4711"); "" when nobody does, or the holder says nothing.
+std::string Configuration_Holder(const Comon_State& st, const std::string& name);
+
 // Who last wrote Name's files, as the last exclusive holder of its lock or of
 // the program folder's says, whichever is later ("user alice, process 4711,
 // until 2026-12-19 10:43:10"); "" when neither says.
