@@ -25,7 +25,7 @@ Site_Row Read_Site_Row(const Comon_State& st, const std::string& name) {
     row.Cells = Sheet_Row_Of(name, stated.Values, stated.Selection);
     row.Devices = Count_Selected(stated.Selection);
     row.Address = Address_Of(stated.Values, Pg::MTCPs_IP1);
-    for (const Parameter_Warning& w : Address_Warnings(stated.Values)) row.Marks.push_back({Plan_Column_Of_Field(w.Field), w.Text});
+    for (const Parameter_Warning& w : Address_Warnings(stated.Values)) row.Marks.push_back({Plan_Column_Of_Field(w.Field), Site_Mark::Kind::Unreachable, w.Text});
   }
   const Result<std::vector<Update_Attempt>> record = Read_Update_Log(dir);
   if (!record.Ok())
@@ -45,7 +45,7 @@ void Mark_Shared_Addresses(std::vector<Site_Row>& rows) {
       std::vector<std::string> others;
       for (size_t other : sharing)
         if (other != k) others.push_back(rows[other].Name);
-      rows[k].Marks.push_back({Plan_Column::IP, Shared_Address_Warning(address, others).Text});
+      rows[k].Marks.push_back({Plan_Column::IP, Site_Mark::Kind::Shared, Shared_Address_Warning(address, others).Text});
     }
   }
 }

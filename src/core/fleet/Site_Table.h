@@ -14,9 +14,12 @@
 // Read from its files alone, so rows can be read apart (off the interface
 // thread, in any order) and then marked together (Mark_Shared_Addresses).
 
-// A mark on one of the address cells: the column (IP, Mask or Gateway) and why.
+// A mark on one of the address cells: the column (IP, Mask or Gateway), what
+// kind of fault it is and why.
 struct Site_Mark {
+  enum class Kind { Unreachable, Shared };
   Plan_Column Column = Plan_Column::IP;
+  Kind What = Kind::Unreachable;
   Message Why;
 };
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -29,6 +30,7 @@
 #include "ui/common/Ui_Text.h"
 #include "ui/shell/UNew_Project.h"
 #include "ui/shell/UOpenConf.h"
+#include "ui/site/USite.h"
 #include "core/update/Ethernet_Update.h"
 #include "ui/update/UBoot.h"
 #include "core/image/Image_Builder.h"
@@ -112,6 +114,9 @@ void TFTesselleFirmWare::Lay_Out() {
   L_Step_1 = Make_Label(this, "L_Step_1", 16, 128, true);
   Btn_New = Make_Step_Button("Btn_New", 80, 112, static_cast<int>(Icon_Kind::New), true);
   Btn_Open = Make_Step_Button("Btn_Open", 258, 112, static_cast<int>(Icon_Kind::Open), true);
+  Btn_Site = Make_Step_Button("Btn_Site", 436, 112, static_cast<int>(Icon_Kind::Open), true);
+  auto* site = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), this);
+  connect(site, &QShortcut::activated, this, &TFTesselleFirmWare::Open_Site);
   L_Step_2 = Make_Label(this, "L_Step_2", 16, 172, true);
   Btn_Prm_Gen = Make_Step_Button("Btn_Prm_Gen", 80, 156, static_cast<int>(Icon_Kind::Params), false);
   L_Step_3 = Make_Label(this, "L_Step_3", 16, 216, true);
@@ -152,6 +157,7 @@ void TFTesselleFirmWare::Set_Lang() {
       {Btn_Close, No_Entry, 14, 14},
       {Btn_New, 15, 22},
       {Btn_Open, 16, 23},
+      {Btn_Site, 1354, 1355},
       {Btn_Prm_Gen, 20, 24},
       {Btn_DALI_Access, 21, 25},
       {Btn_CreateBin, 17, 26},
@@ -169,6 +175,7 @@ void TFTesselleFirmWare::Change_Language() {
   if (FBoot) FBoot->Set_Lang();
   if (FParGen) FParGen->Set_Lang();
   if (FDALI_Access) FDALI_Access->Set_Lang();
+  if (FSite) FSite->Set_Lang();
 }
 
 void TFTesselleFirmWare::Set_Files() { ::Set_Files(Comon); }
@@ -205,9 +212,36 @@ void TFTesselleFirmWare::Update_Device() {
   FBoot->exec();
 }
 
+void TFTesselleFirmWare::Open_Site() {
+  if (!FSite) return;
+  FSite->show();
+  FSite->raise();
+  FSite->activateWindow();
+}
+
+bool TFTesselleFirmWare::Open_Named(const std::string& name) {
+  // Gone since the site's table was read, or refused: said, and the active one stays.
+  if (!Configuration_Exists(Comon, name)) {
+    Show_Error(this, Text_Of(No_Configuration(Comon, name)));
+    return false;
+  }
+  Open_Configuration(Comon, name);
+  Show_Active_Configuration();
+  return true;
+}
+
+void TFTesselleFirmWare::Edit_Parameters_Of(const std::string& name) {
+  if (Open_Named(name) && FParGen) FParGen->exec();
+}
+
+void TFTesselleFirmWare::Edit_DALI_Of(const std::string& name) {
+  if (Open_Named(name) && FDALI_Access) FDALI_Access->exec();
+}
+
 void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
   if (button == Btn_New) return Create_New_Project();
   if (button == Btn_Open) return Open_Project();
+  if (button == Btn_Site) return Open_Site();
   if (button == Btn_Close) {
     close();
     return;

@@ -31,6 +31,11 @@ class TFTesselleFirmWare : public QWidget {
   void Create_New_Project();
   void Open_Project();
   void Update_Device();
+  // The site window, and the jobs it hands over on a configuration it names.
+  void Open_Site();
+  bool Open_Named(const std::string& name);
+  void Edit_Parameters_Of(const std::string& name);
+  void Edit_DALI_Of(const std::string& name);
   // What start-up could not read; shown once when the windows exist (Show_Startup_Problems).
   std::vector<Message> Startup_Problems;
   void Show_Startup_Problems();
@@ -77,6 +82,7 @@ class TFTesselleFirmWare : public QWidget {
   QLabel* L_Step_4 = nullptr;
   Picture_Button* Btn_New = nullptr;
   Picture_Button* Btn_Open = nullptr;
+  Picture_Button* Btn_Site = nullptr;
   Picture_Button* Btn_Prm_Gen = nullptr;
   Picture_Button* Btn_DALI_Access = nullptr;
   Picture_Button* Btn_CreateBin = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/common/Ui_Text.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
+#include "ui/site/USite.h"
 #include "ui/shell/UComon.h"
 
 void Create_Windows(const std::string& dir_exe) {
@@ -39,6 +40,10 @@ void Create_Windows(const std::string& dir_exe) {
   FParGen = new TFParGen(FTesselleFirmWare);
   FDALI_Access = new TFDALI_Access(FTesselleFirmWare);
   FBoot = new TFBoot(FTesselleFirmWare);
+  FSite = new TFSite(FTesselleFirmWare);
+  QObject::connect(FSite, &TFSite::Open_Requested, FTesselleFirmWare, [](const std::string& name) { (void)FTesselleFirmWare->Open_Named(name); });
+  QObject::connect(FSite, &TFSite::Parameters_Requested, FTesselleFirmWare, &TFTesselleFirmWare::Edit_Parameters_Of);
+  QObject::connect(FSite, &TFSite::DALI_Requested, FTesselleFirmWare, &TFTesselleFirmWare::Edit_DALI_Of);
 }
 
 void Destroy_Windows() {
@@ -52,6 +57,7 @@ void Destroy_Windows() {
   FParGen = nullptr;
   FDALI_Access = nullptr;
   FBoot = nullptr;
+  FSite = nullptr;
   FVersion_Checker = nullptr;
   Use_Message_Catalogue(nullptr);
   Apply_Toolkit_Language(Default_Language, {});

@@ -29,6 +29,7 @@
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
+#include "ui/site/USite.h"
 #include "ui/shell/UComon.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct Accessibility : Ui_Fixture {
     Open_Configuration(Comon, "P");
   }
   static std::vector<QWidget*> Windows() {
-    return {FTesselleFirmWare, FNew_Project, FOpenConf, FAbout, FSoftOptions, FParGen, FDALI_Access, FBoot};
+    return {FTesselleFirmWare, FNew_Project, FOpenConf, FAbout, FSoftOptions, FParGen, FDALI_Access, FBoot, FSite};
   }
 };
 

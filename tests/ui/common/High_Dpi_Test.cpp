@@ -16,6 +16,7 @@
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
+#include "ui/site/USite.h"
 #include "ui/shell/UComon.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(High_Dpi_Windows, EveryWindowFitsAndEveryControlCanBeReached) {
   ASSERT_TRUE(Create_Project(Comon, "P").Ok());
   const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
   for (QWidget* window : std::initializer_list<QWidget*>{FTesselleFirmWare, FNew_Project, FOpenConf, FAbout,
-                                                         FSoftOptions, FParGen, FDALI_Access, FBoot}) {
+                                                         FSoftOptions, FParGen, FDALI_Access, FBoot, FSite}) {
     window->show();
     const std::string name = window->objectName().toStdString();
     EXPECT_LE(window->width(), available.width()) << name;

@@ -1,0 +1,318 @@
+#include "ui/site/USite.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/fleet/Site_Table.h"
+#include "core/lang/Message_Text.h"
+#include "core/program/Projects.h"
+#include "core/system/Paths.h"
+#include "ui/common/Message_Box.h"
+#include "ui/common/Ui_Text.h"
+#include "ui/common/Widgets.h"
+#include "ui/common/Window_Look.h"
+#include "ui/shell/UComon.h"
+#include "ui/site/Site_Model.h"
+
+TFSite* FSite = nullptr;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Rows read between two reports of the reading's progress.
+constexpr size_t Progress_Step = 50;
+
+}  // namespace
+
+TFSite::TFSite(QWidget* parent) : Lazy_Dialog(parent) {
+  setObjectName(QStringLiteral("FSite"));
+  // A window of its own beside the main window, with the system's frame (it can be resized and maximised).
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                 Qt::WindowCloseButtonHint);
+  Apply_Window_Look(this);
+  setModal(false);
+  // As large as a table of a site wants, on a screen that holds it (at 200 % too).
+  const QSize area = screen() ? screen()->availableGeometry().size() : QSize(1920, 1080);
+  resize(QSize(960, 560).boundedTo(area * 9 / 10));
+  setMinimumSize(QSize(480, 240).boundedTo(area / 2));
+  Set_Lang();
+}
+
+TFSite::~TFSite() {
+  // The reading holds no pointer into the window once it has stopped.
+  Stop_->store(true);
+  if (Worker_.joinable()) Worker_.join();
+}
+
+void TFSite::Build() {
+  Model = new Site_Model(this);
+  Filter = new Site_Filter(this);
+  Filter->setSourceModel(Model);
+
+  L_Filter = new QLabel(this);
+  L_Filter->setObjectName(QStringLiteral("L_Filter"));
+  E_Filter = new QLineEdit(this);
+  E_Filter->setObjectName(QStringLiteral("E_Filter"));
+  E_Filter->setClearButtonEnabled(true);
+  L_Filter->setBuddy(E_Filter);
+  connect(E_Filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+    Filter->Set_Filter(text.trimmed());
+    Show_Summary();
+  });
+
+  TV_Site = new QTableView(this);
+  TV_Site->setObjectName(QStringLiteral("TV_Site"));
+  TV_Site->setModel(Filter);
+  TV_Site->setSortingEnabled(true);
+  TV_Site->sortByColumn(Site_Model::Name, Qt::AscendingOrder);
+  TV_Site->setSelectionBehavior(QAbstractItemView::SelectRows);
+  TV_Site->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  TV_Site->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TV_Site->setTabKeyNavigation(false);  // one Tab stop: the arrows move inside
+  TV_Site->setWordWrap(false);
+  TV_Site->setAlternatingRowColors(true);
+  TV_Site->verticalHeader()->hide();
+  TV_Site->horizontalHeader()->setStretchLastSection(true);
+  TV_Site->horizontalHeader()->setSectionsMovable(true);
+  TV_Site->installEventFilter(this);
+  connect(TV_Site, &QAbstractItemView::doubleClicked, this, &TFSite::Btn_OpenClick);
+  connect(TV_Site->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFSite::Selection_Changed);
+
+  L_Summary = new QLabel(this);
+  L_Summary->setObjectName(QStringLiteral("L_Summary"));
+  L_Summary->setTextFormat(Qt::PlainText);
+
+  auto button = [this](const char* name, auto click) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);  // Enter in the table opens; it presses no button
+    connect(b, &QPushButton::clicked, this, click);
+    return b;
+  };
+  Btn_Open = button("Btn_Open", &TFSite::Btn_OpenClick);
+  Btn_Prm_Gen = button("Btn_Prm_Gen", &TFSite::Btn_Prm_GenClick);
+  Btn_DALI_Access = button("Btn_DALI_Access", &TFSite::Btn_DALI_AccessClick);
+  Btn_Close = button("Btn_Close", &QDialog::reject);
+
+  auto* filter_row = new QHBoxLayout;
+  filter_row->addWidget(L_Filter);
+  filter_row->addWidget(E_Filter, 1);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(Btn_Close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(filter_row);
+  layout->addWidget(TV_Site, 1);
+  layout->addWidget(L_Summary);
+  layout->addLayout(buttons);
+  setTabOrder(E_Filter, TV_Site);
+
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    E_Filter->setFocus(Qt::ShortcutFocusReason);
+    E_Filter->selectAll();
+  });
+
+  Watcher = new QFileSystemWatcher(this);
+  Refresh_Timer = new QTimer(this);
+  Refresh_Timer->setObjectName(QStringLiteral("Refresh_Timer"));
+  Refresh_Timer->setSingleShot(true);
+  Refresh_Timer->setInterval(200);
+  connect(Refresh_Timer, &QTimer::timeout, this, &TFSite::Refresh);
+  connect(Watcher, &QFileSystemWatcher::directoryChanged, Refresh_Timer, qOverload<>(&QTimer::start));
+
+  Set_Lang();
+  Selection_Changed();
+}
+
+void TFSite::Set_Lang() {
+  setWindowTitle(Lang_Q(1320));
+  if (!Is_Built()) return;
+  Set_Texts({
+      {L_Filter, 1322},
+      {E_Filter, No_Entry, 1321, 1360},
+      {TV_Site, No_Entry, No_Entry, 1323},
+      {Btn_Open, 1340, 1341},
+      {Btn_Prm_Gen, 20, 1356},
+      {Btn_DALI_Access, 21, 1357},
+      {Btn_Close, 1352, 1353},
+  });
+  E_Filter->setPlaceholderText(Lang_Q(1321));
+  Model->Language_Changed();
+  Show_Summary();
+}
+
+void TFSite::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  Refresh();
+  TV_Site->setFocus(Qt::OtherFocusReason);
+}
+
+void TFSite::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Back from another program (or another engineer's window): what it changed is shown.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Is_Built() && isVisible()) Refresh_Timer->start();
+}
+
+bool TFSite::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TV_Site && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+      Btn_OpenClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TFSite::Refresh() {
+  Ensure_Built();
+  Refresh_Timer->stop();
+  if (Reading_) {
+    Again_ = true;
+    return;
+  }
+  Start_Reading();
+}
+
+void TFSite::Start_Reading() {
+  if (Worker_.joinable()) Worker_.join();  // the last one, which has ended
+  Reading_ = true;
+  Again_ = false;
+  // The reading needs the folders alone; it never sees the shared state as the windows change it.
+  Comon_State st;
+  st.Dir_Projects = Comon.Dir_Projects;
+  Worker_ = std::thread([this, st = std::move(st), stop = Stop_] {
+    std::vector<Refused_Configuration> refused;
+    const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects, &refused);
+    std::vector<std::string> names = listed.Value_Or({});
+    // Refused ones are shown, so that nobody wonders where they went; their row says why.
+    for (const Refused_Configuration& r : refused) names.push_back(r.Name);
+    std::vector<Site_Row> rows;
+    rows.reserve(names.size());
+    for (size_t k = 0; k < names.size(); ++k) {
+      if (stop->load()) return;
+      if (k % Progress_Step == 0 && k > 0)
+        QMetaObject::invokeMethod(this, [this, k, total = names.size()] { Show_Progress(k, total); }, Qt::QueuedConnection);
+      rows.push_back(Read_Site_Row(st, names[k]));
+    }
+    Mark_Shared_Addresses(rows);
+    QMetaObject::invokeMethod(
+        this, [this, rows = std::move(rows), error = Text_Of(listed)]() mutable { Rows_Read(std::move(rows), error); },
+        Qt::QueuedConnection);
+  });
+}
+
+void TFSite::Show_Progress(size_t done, size_t total) {
+  L_Summary->setText(Q(Message_Text(1336, {std::to_string(done), std::to_string(total)})));
+}
+
+void TFSite::Rows_Read(std::vector<Site_Row> rows, const std::string& listing_error) {
+  // What was chosen and where the table stood, kept by name through the new rows.
+  const std::vector<std::string> chosen = Selected_Names();
+  const QModelIndex current_index = TV_Site->currentIndex();
+  const std::string current =
+      current_index.isValid() ? Model->Row(Filter->mapToSource(current_index).row()).Name : std::string();
+  const int scrolled = TV_Site->verticalScrollBar()->value();
+  const int scrolled_across = TV_Site->horizontalScrollBar()->value();
+
+  Model->Set_Rows(std::move(rows));
+  Listing_Error_ = listing_error;
+
+  std::vector<std::string> again = chosen;
+  if (!current.empty()) {
+    again.erase(std::remove(again.begin(), again.end(), current), again.end());
+    again.insert(again.begin(), current);
+  }
+  Select_Names(again);
+  TV_Site->verticalScrollBar()->setValue(scrolled);
+  TV_Site->horizontalScrollBar()->setValue(scrolled_across);
+
+  // Each configuration's folder too: its files are written by rename, which changes the folder.
+  if (!Watcher->directories().isEmpty()) Watcher->removePaths(Watcher->directories());
+  QStringList folders{Q_From_Path(Comon.Dir_Projects)};
+  for (const Site_Row& row : Model->Rows())
+    if (row.Status.Kind() != Failure_Kind::Refused) folders.push_back(Q_From_Path(Join_Path(Comon.Dir_Projects, row.Name)));
+  Watcher->addPaths(folders);
+
+  Reading_ = false;
+  Show_Summary();
+  if (Again_) Start_Reading();
+}
+
+void TFSite::Show_Summary() {
+  if (!Is_Built() || Reading_) return;
+  if (!Listing_Error_.empty()) {
+    L_Summary->setText(Q(Printable(Listing_Error_)));
+    return;
+  }
+  L_Summary->setText(Q(Message_Text(1335, {std::to_string(Model->rowCount()), std::to_string(Filter->rowCount())})));
+}
+
+std::vector<std::string> TFSite::Selected_Names() const {
+  std::vector<std::string> names;
+  if (!Is_Built()) return names;
+  for (int r = 0; r < Filter->rowCount(); ++r)
+    if (TV_Site->selectionModel()->isRowSelected(r, {}))
+      names.push_back(Model->Row(Filter->mapToSource(Filter->index(r, 0)).row()).Name);
+  return names;
+}
+
+void TFSite::Select_Names(const std::vector<std::string>& names) {
+  Ensure_Built();
+  QItemSelection selection;
+  QModelIndex first;
+  for (const std::string& name : names) {
+    const int source = Model->Row_Of(name);
+    if (source < 0) continue;
+    const QModelIndex at = Filter->mapFromSource(Model->index(source, 0));
+    if (!at.isValid()) continue;  // filtered out
+    if (!first.isValid()) first = at;
+    selection.select(at, at.siblingAtColumn(Site_Model::Column_Count - 1));
+  }
+  QItemSelectionModel* model = TV_Site->selectionModel();
+  model->clearSelection();
+  if (first.isValid()) model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+  model->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TFSite::Selection_Changed() {
+  const size_t chosen = Selected_Names().size();
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access}) b->setEnabled(chosen == 1);
+}
+
+std::string TFSite::Single_Name() {
+  const std::vector<std::string> names = Selected_Names();
+  if (names.size() == 1) return names[0];
+  Show_Information(this, Message_Text(1359));
+  return {};
+}
+
+void TFSite::Btn_OpenClick() {
+  if (const std::string name = Single_Name(); !name.empty()) emit Open_Requested(name);
+}
+
+void TFSite::Btn_Prm_GenClick() {
+  if (const std::string name = Single_Name(); !name.empty()) emit Parameters_Requested(name);
+}
+
+void TFSite::Btn_DALI_AccessClick() {
+  if (const std::string name = Single_Name(); !name.empty()) emit DALI_Requested(name);
+}

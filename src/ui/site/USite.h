@@ -1,0 +1,88 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/common/Lazy_Dialog.h"
+
+class QFileSystemWatcher;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class Site_Filter;
+class Site_Model;
+struct Site_Row;
+
+// The site: every configuration in PROJECTS in one table (its addresses, node,
+// bit rate, devices, state and last update), sorted and filtered, and the jobs
+// on the rows chosen. A window beside the main window, not modal: it reads the
+// folder again when the folder changes and when it is activated, keeping the
+// rows chosen and the place scrolled to.
+class TFSite : public Lazy_Dialog {
+  Q_OBJECT
+
+ public:
+  explicit TFSite(QWidget* parent);
+  ~TFSite() override;
+  void Set_Lang();
+
+  // Reads the folder again, off the interface thread; a call while a reading
+  // runs makes one more reading after it.
+  void Refresh();
+  bool Reading() const { return Reading_; }
+
+  // The configurations of the rows chosen, in the table's order.
+  std::vector<std::string> Selected_Names() const;
+  // Chooses the rows of Names (those that are there), the first of them current.
+  void Select_Names(const std::vector<std::string>& names);
+
+ signals:
+  // Jobs that the main window does on a configuration.
+  void Open_Requested(const std::string& name);
+  void Parameters_Requested(const std::string& name);
+  void DALI_Requested(const std::string& name);
+
+ protected:
+  void Build() override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Start_Reading();
+  void Rows_Read(std::vector<Site_Row> rows, const std::string& listing_error);
+  void Show_Progress(size_t done, size_t total);
+  void Show_Summary();
+  void Selection_Changed();
+  // The one configuration chosen, or "" (said to the user) when there is none or more than one.
+  std::string Single_Name();
+  void Btn_OpenClick();
+  void Btn_Prm_GenClick();
+  void Btn_DALI_AccessClick();
+
+  Site_Model* Model = nullptr;
+  Site_Filter* Filter = nullptr;
+  QLabel* L_Filter = nullptr;
+  QLineEdit* E_Filter = nullptr;
+  QTableView* TV_Site = nullptr;
+  QLabel* L_Summary = nullptr;
+  QPushButton* Btn_Open = nullptr;
+  QPushButton* Btn_Prm_Gen = nullptr;
+  QPushButton* Btn_DALI_Access = nullptr;
+  QPushButton* Btn_Close = nullptr;
+  QFileSystemWatcher* Watcher = nullptr;
+  QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes
+
+  std::thread Worker_;
+  std::shared_ptr<std::atomic<bool>> Stop_ = std::make_shared<std::atomic<bool>>(false);
+  bool Reading_ = false;
+  bool Again_ = false;
+  std::string Listing_Error_;
+};
+
+extern TFSite* FSite;

@@ -1,0 +1,197 @@
+#include <filesystem>
+
+#include <QAbstractItemModel>
+#include <QAccessible>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include "Ui_Fixture.h"
+#include "core/dali/DALI_Access.h"
+#include "core/params/Par_Gen.h"
+#include "core/program/Projects.h"
+#include "core/program/Startup.h"
+#include "core/system/Paths.h"
+#include "support/Wait_Until.h"
+#include "ui/shell/UComon.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/site/Site_Model.h"
+#include "ui/site/USite.h"
+
+namespace {
+
+struct Site_Window : Ui_Fixture {
+  // A configuration whose converter gets the address 10.0.0.Last.
+  void Make(const std::string& name, int last, const DALI_Selection& devices = {}) {
+    Comon_State st;
+    (void)Run_Startup(st, Dir.Path());
+    ASSERT_TRUE(Create_Project(st, name).Ok()) << name;
+    Par_Gen_Texts v = Par_Gen_Window_Defaults();
+    v[Pg::MTCPs_IP1] = "10", v[Pg::MTCPs_IP2] = "0", v[Pg::MTCPs_IP3] = "0", v[Pg::MTCPs_IP4] = std::to_string(last);
+    v[Pg::MTCPs_SUB1] = v[Pg::MTCPs_SUB2] = v[Pg::MTCPs_SUB3] = "255", v[Pg::MTCPs_SUB4] = "0";
+    ASSERT_TRUE(Write_Par_Gen(st.File_ParGen, v).Ok());
+    ASSERT_TRUE(Write_DALI_Selection(st.File_DALI_Access, devices).Ok());
+  }
+
+  // Opens the site window and waits for its first reading.
+  QTableView* Open_Site() {
+    FTesselleFirmWare->Open_Site();
+    EXPECT_TRUE(FSite->isVisible());
+    Wait_Read();
+    return FSite->findChild<QTableView*>("TV_Site");
+  }
+  static void Wait_Read() {
+    EXPECT_TRUE(Wait_Until([] { return !FSite->Reading(); }, 10000, [] { QApplication::processEvents(); }));
+  }
+  // Every cell's text of the table, as shown (sorted, filtered), row by row.
+  static std::vector<std::vector<QString>> Shown(QTableView* table) {
+    std::vector<std::vector<QString>> rows;
+    const QAbstractItemModel* m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+      rows.emplace_back();
+      for (int c = 0; c < m->columnCount(); ++c) rows.back().push_back(m->index(r, c).data().toString());
+    }
+    return rows;
+  }
+  static std::vector<QString> Column(QTableView* table, int column) {
+    std::vector<QString> cells;
+    for (const auto& row : Shown(table)) cells.push_back(row[static_cast<size_t>(column)]);
+    return cells;
+  }
+};
+
+TEST_F(Site_Window, ShowsEveryConfigurationWithItsCellsAndMarks) {
+  DALI_Selection devices{};
+  for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 20, 22}) devices[static_cast<size_t>(n)] = true;
+  Make("Halle 10", 5, devices);
+  Make("Halle 2", 5);
+  Make("Halle 9", 0);  // the subnet's own address
+  Make("Lager", 7);
+  Start();
+  QTableView* table = Open_Site();
+  ASSERT_NE(table, nullptr);
+  const QAbstractItemModel* m = table->model();
+  std::vector<QString> headers;
+  for (int c = 0; c < m->columnCount(); ++c) headers.push_back(m->headerData(c, Qt::Horizontal).toString());
+  EXPECT_EQ(headers, (std::vector<QString>{"Name", "Address", "Mask", "Gateway", "Node", "Bit rate", "DALI devices", "State",
+                                           "Last update"}));
+  const auto rows = Shown(table);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(Column(table, Site_Model::Name), (std::vector<QString>{"Halle 2", "Halle 9", "Halle 10", "Lager"}));
+  EXPECT_EQ(rows[2][Site_Model::Address], "10.0.0.5 (shared)");
+  EXPECT_EQ(rows[2][Site_Model::Mask], "255.255.255.0");
+  EXPECT_EQ(rows[2][Site_Model::Devices], "12: 0-9 20 22");
+  EXPECT_EQ(rows[0][Site_Model::Devices], "0");
+  EXPECT_EQ(rows[1][Site_Model::Address], "10.0.0.0 (unreachable)");
+  EXPECT_EQ(rows[3][Site_Model::Address], "10.0.0.7");
+  // The mark is an icon and words, and its reason the tool tip and what a screen reader adds.
+  const QModelIndex shared = m->index(2, Site_Model::Address);
+  EXPECT_EQ(shared.data(Qt::ToolTipRole).toString(), "The address 10.0.0.5 is also the address of \"Halle 2\".");
+  EXPECT_EQ(shared.data(Qt::AccessibleDescriptionRole), shared.data(Qt::ToolTipRole));
+  EXPECT_FALSE(shared.data(Qt::DecorationRole).isNull());
+  EXPECT_TRUE(m->index(3, Site_Model::Address).data(Qt::DecorationRole).isNull());
+  EXPECT_TRUE(m->index(3, Site_Model::Address).data(Qt::ToolTipRole).isNull());
+  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text(), "4 configurations, 4 shown");
+
+  // Sorted by any column, equal cells by name; then filtered by name or address.
+  table->sortByColumn(Site_Model::Address, Qt::DescendingOrder);
+  EXPECT_EQ(Column(table, Site_Model::Name), (std::vector<QString>{"Lager", "Halle 10", "Halle 2", "Halle 9"}));
+  table->sortByColumn(Site_Model::Devices, Qt::AscendingOrder);
+  EXPECT_EQ(Column(table, Site_Model::Name), (std::vector<QString>{"Halle 2", "Halle 9", "Lager", "Halle 10"}));
+  auto* filter = FSite->findChild<QLineEdit*>("E_Filter");
+  QTest::keyClick(table, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(filter->hasFocus());
+  const std::pair<const char*, std::vector<QString>> filters[] = {
+      {"halle", {"Halle 2", "Halle 9", "Halle 10"}},
+      {"0.0.5", {"Halle 2", "Halle 10"}},
+      {"nothing", {}},
+      {"", {"Halle 2", "Halle 9", "Lager", "Halle 10"}},
+  };
+  for (const auto& [text, names] : filters) {
+    filter->setText(QString::fromUtf8(text));
+    EXPECT_EQ(Column(table, Site_Model::Name), names) << text;
+  }
+  filter->setText("0.0.5");
+  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text(), "4 configurations, 2 shown");
+}
+
+TEST_F(Site_Window, FollowsTheFolderKeepingSelectionAndScroll) {
+  for (int k = 1; k <= 80; ++k) Make("Halle " + std::to_string(k), k);
+  Start();
+  QTableView* table = Open_Site();
+  ASSERT_EQ(table->model()->rowCount(), 80);
+  FSite->Select_Names({"Halle 61", "Halle 3"});
+  table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+  const int scrolled = table->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+
+  // Another program adds one and takes its lock; the window sees it without a click.
+  Make("Halle 0", 200);
+  Configuration_Lock lock;
+  ASSERT_TRUE(Lock_Configuration(Comon, "Halle 40", lock, 0).Ok());
+  auto state_of = [table](const char* name) {
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+      if (table->model()->index(r, Site_Model::Name).data().toString() == name)
+        return table->model()->index(r, Site_Model::State).data().toString();
+    return QStringLiteral("(no row)");
+  };
+  ASSERT_TRUE(Wait_Until([&] { return table->model()->rowCount() == 81 && !state_of("Halle 40").isEmpty(); }, 10000,
+                         [] { QApplication::processEvents(); }));
+  Wait_Read();
+  EXPECT_EQ(FSite->Selected_Names(), (std::vector<std::string>{"Halle 3", "Halle 61"}));
+  EXPECT_EQ(table->model()->index(table->currentIndex().row(), 0).data().toString(), "Halle 61");
+  EXPECT_EQ(table->verticalScrollBar()->value(), scrolled);
+  EXPECT_TRUE(state_of("Halle 40").startsWith("being written by user ")) << state_of("Halle 40").toStdString();
+
+  // A refresh while one reads makes one more after it, and the lock let go shows.
+  lock.Own.Release();
+  FSite->Refresh();
+  FSite->Refresh();
+  Wait_Read();
+  EXPECT_EQ(state_of("Halle 40"), "");
+}
+
+TEST_F(Site_Window, OpensFromTheMainWindowAndHandsTheJobsBack) {
+  Make("Alpha", 1);
+  Make("Beta", 2);
+  Start();
+  EXPECT_FALSE(FSite->isVisible());
+  QApplication::setActiveWindow(FTesselleFirmWare);
+  QTest::keyClick(FTesselleFirmWare, Qt::Key_T, Qt::ControlModifier);
+  ASSERT_TRUE(FSite->isVisible());
+  Wait_Read();
+  auto* table = FSite->findChild<QTableView*>("TV_Site");
+  EXPECT_TRUE(table->hasFocus());
+  QTest::keyClick(table, Qt::Key_Down);
+  QTest::keyClick(table, Qt::Key_Down);
+  EXPECT_EQ(FSite->Selected_Names(), std::vector<std::string>{"Beta"});
+  QTest::keyClick(table, Qt::Key_Return);
+  EXPECT_EQ(Comon.Name_Project, "Beta");
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Beta");
+  EXPECT_TRUE(FSite->isVisible());
+
+  // Several chosen: the jobs of one say so and do nothing.
+  table->selectAll();
+  EXPECT_FALSE(FSite->findChild<QAbstractButton*>("Btn_Open")->isEnabled());
+  QTest::keyClick(table, Qt::Key_Return);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "Choose one configuration in the table first.");
+  EXPECT_EQ(Comon.Name_Project, "Beta");
+
+  // Gone since the table was read: said, and the active one stays.
+  FSite->Select_Names({"Alpha"});
+  std::filesystem::remove_all(To_Path(Projects("Alpha")));
+  Messages_Seen.Shown.clear();
+  Click(FSite, "Btn_Open");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_NE(Messages_Seen.Shown[0].Text.toStdString().find("Alpha"), std::string::npos);
+  EXPECT_EQ(Comon.Name_Project, "Beta");
+
+  QTest::keyClick(table, Qt::Key_Escape);
+  EXPECT_FALSE(FSite->isVisible());
+}
+
+}  // namespace
