@@ -19,9 +19,10 @@ Result<Par_Gen_Texts> Change_Parameters(const Comon_State& st, const Par_Gen_Cha
   Set_Output_Size(values, Count_Selected(stated.Selection));
   values = Par_Gen_As_Written(values);
   for (const auto& [field, text] : changes) values[field] = text;
-  if (const Result<> checked = Check_Parameters(values); !checked.Ok()) {
-    const int field = Refused_Field(checked);
+  if (Parameter_Refusal refused = First_Refusal(values); refused.Field >= 0) {
+    const int field = refused.Field;
     const bool asked = std::any_of(changes.begin(), changes.end(), [field](const auto& c) { return c.first == field; });
+    const Result<> checked = Result<>::Failure(std::move(refused.Why), Failure_Kind::Refused);
     return Result<Par_Gen_Texts>::Failure_Of(asked ? checked : Refused_In_File(st.File_ParGen, checked));
   }
   return values;

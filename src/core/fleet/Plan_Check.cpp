@@ -52,7 +52,7 @@ std::string Nearest_Existing(std::string folder) {
 Message New_Name_Refusal(const std::string& name, const std::unordered_map<std::u32string, std::string>& by_key) {
   if (name.empty()) return Message(Msg_Name_Empty);
   if (!Is_New_Configuration_Name(name)) return Name_Refusal(name);
-  if (by_key.count(Name_Case_Key(name)) != 0) return Message(Msg_Name_Exists);
+  if (const auto taken = by_key.find(Name_Case_Key(name)); taken != by_key.end()) return Name_Taken(name, taken->second);
   return {};
 }
 
@@ -176,11 +176,10 @@ class Plan_Checker {
       t.Changes_Selection = t.Selection_After != t.Selection_Before || !t.Exists;
     }
     Set_Output_Size(v, Count_Selected(t.Selection_After));
-    if (const Result<> checked = Check_Parameters(v); !checked.Ok()) {
+    if (Parameter_Refusal refused = First_Refusal(v, Field_Terms::Sheet); refused.Field >= 0) {
       // A refusal names the column of its field (the row's Name where the sheet has none for it).
-      const int field = Refused_Field(checked);
-      const Plan_Column column = field < 0 ? Plan_Column::Count : Plan_Column_Of_Field(field);
-      return refuse(column == Plan_Column::Count ? Plan_Column::Name : column, checked.Why());
+      const Plan_Column column = Plan_Column_Of_Field(refused.Field);
+      return refuse(column == Plan_Column::Count ? Plan_Column::Name : column, std::move(refused.Why));
     }
     t.Warnings = Address_Warnings(v);
     return {};

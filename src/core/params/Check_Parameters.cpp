@@ -35,35 +35,67 @@ const Parameter* First_Failing(const Par_Gen_Texts& f) {
   return nullptr;
 }
 
-Result<> Refused(int entry, int field) {
-  return Result<>::Failure(Message(entry, {Par_Gen_Name(field)}), Failure_Kind::Refused);
+// "125K, 250K or 500K": a choice's items as its rule lists them.
+Message Items_Listed(const Parameter& p) {
+  if (p.Item_Count < 2) return Message::Verbatim(p.Item_Count ? p.Items[0] : "");
+  std::string first;
+  for (int k = 0; k + 1 < p.Item_Count; ++k) first += (k ? ", " : "") + std::string(p.Items[k]);
+  return Message(Msg_Rule_Last_Item, {first, p.Items[p.Item_Count - 1]});
 }
 
 }  // namespace
+
+Message Field_Name(int field, Field_Terms terms) {
+  const Parameter& p = Parameter_Of(field);
+  Message whole;
+  switch (terms) {
+    case Field_Terms::Element: return Message::Verbatim(p.Name);
+    case Field_Terms::Sheet:
+      if (p.Column == Sheet_Column::None) return Message::Verbatim(p.Name);
+      whole = Message::Verbatim(Sheet_Column_Name(p.Column));
+      break;
+    case Field_Terms::Caption: whole = Message(p.Record_Label); break;
+  }
+  // An octet is one of the four numbers its address shows as one.
+  return p.Shape == Par_Shape::Octet ? Message(Msg_Address_Byte, {whole, std::to_string(p.Part + 1)}) : whole;
+}
+
+Message Field_Rule(int field, Field_Terms terms) {
+  const Parameter& p = Parameter_Of(field);
+  const Message name = Field_Name(field, terms);
+  if (p.Shape == Par_Shape::Flag) return Message(Msg_Flag_Takes_0_Or_1, {name});
+  if (p.Shape == Par_Shape::Choice) return Message(Msg_Rule_Items, {name, Items_Listed(p)});
+  if (!p.Check.Has_Range) return {};
+  const std::string low = std::to_string(p.Check.Low), high = std::to_string(p.Check.High);
+  if (p.Check.Except >= 0) return Message(Msg_Rule_Range_Except, {name, low, high, std::to_string(p.Check.Except)});
+  return Message(Msg_Rule_Range, {name, low, high});
+}
 
 Result<> Check_Ranges(const Par_Gen_Texts& f) {
   const Parameter* failing = First_Failing(f);
   return failing ? Result<>::Failure(Message(failing->Check.Range_Entry), Failure_Kind::Refused) : Result<>::Success();
 }
 
-Result<> Check_Parameters(const Par_Gen_Texts& v) {
+Parameter_Refusal First_Refusal(const Par_Gen_Texts& v, Field_Terms terms) {
   // Only what an XML file can hold: the next reading must find the same value.
   for (int i = 0; i < Pg::Count; ++i)
-    if (!Is_Xml_Storable(v[i])) return Refused(Msg_Value_Not_Storable, i);
+    if (!Is_Xml_Storable(v[i])) return {i, Message(Msg_Value_Not_Storable, {Field_Name(i, terms)})};
   for (const Parameter& p : Parameter_Table)
-    if (p.Shape == Par_Shape::Flag && !Is_Stored_Flag(v[p.Field])) return Refused(Msg_Flag_Takes_0_Or_1, p.Field);
+    if (p.Shape == Par_Shape::Flag && !Is_Stored_Flag(v[p.Field])) return {p.Field, Field_Rule(p.Field, terms)};
   for (const Parameter& p : Parameter_Table)
-    if (p.Shape == Par_Shape::Choice && List_Position(v[p.Field], p.Item_Count) < 0) return Refused(Msg_Baud_Rate_Names, p.Field);
+    if (p.Shape == Par_Shape::Choice && List_Position(v[p.Field], p.Item_Count) < 0)
+      return {p.Field, Field_Rule(p.Field, terms)};
+  // The editor's own sentence, then the rule in the caller's terms.
   if (const Parameter* failing = First_Failing(v))
-    return Refused(failing->Check.Range_Entry, failing->Field);
-  return Result<>::Success();
+    return {failing->Field,
+            Message::Joined("%1\n%2", {Message(failing->Check.Range_Entry), Field_Rule(failing->Field, terms)})};
+  return {};
 }
 
-int Refused_Field(const Outcome& refused) {
-  const Message& why = refused.Why().Entry() == Msg_In_File && refused.Why().Args().size() == 2
-                           ? refused.Why().Args()[1]
-                           : refused.Why();
-  return why.Args().empty() ? -1 : Find_Par_Gen_Field(why.Args().front().Text());
+Result<> Check_Parameters(const Par_Gen_Texts& v, Field_Terms terms) {
+  Parameter_Refusal refused = First_Refusal(v, terms);
+  if (refused.Field < 0) return Result<>::Success();
+  return Result<>::Failure(std::move(refused.Why), Failure_Kind::Refused);
 }
 
 Result<> Refused_In_File(const std::string& file, const Outcome& refused) {

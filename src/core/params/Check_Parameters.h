@@ -12,15 +12,30 @@
 // hold that flag on.
 Result<> Check_Ranges(const Par_Gen_Texts& fields);
 
+// How a refusal names the field it is about: by its element of ParGen.xml
+// (set, copy, a file), by its sheet's column (a plan's row: "Baudrate", "IP,
+// byte 4 of 4"), or by its caption (the editor: "IP address, byte 4 of 4").
+enum class Field_Terms { Element, Sheet, Caption };
+Message Field_Name(int field, Field_Terms terms);
+// The rule a field's value keeps, from its row of Parameter_Table, naming the
+// field in Terms: "Node takes a whole number from 0 to 63", "Baudrate takes
+// 125K, 250K or 500K", "DALI2 takes 0 or 1". Empty for a field the checks
+// leave alone (the sizes that follow from the device and the selection).
+Message Field_Rule(int field, Field_Terms terms);
+
+// The first value a parameter set may not hold: its field, and why.
+struct Parameter_Refusal {
+  int Field = -1;  // -1: none is refused
+  Message Why;
+};
 // The one check of a parameter set, wherever its values come from: the editor,
 // the command-line tool's set and copy, a plan's row, a file about to become an
-// image. A text the file cannot store, a flag other than 0 or 1, a bit rate
-// other than a position of its list, then Check_Ranges. The first thing wrong is Refused:
-// the entry of its message, with the element's name as its first argument
-// (which fills the entry's %1, where it has one).
-Result<> Check_Parameters(const Par_Gen_Texts& values);
-// The field a refusal of Check_Parameters is about (also once Refused_In_File named its file).
-int Refused_Field(const Outcome& refused);
+// image. A text the file cannot store, a flag other than 0 or 1, a choice other
+// than a position of its list (said by its rule), then the ranges in the
+// editor's order (their entry, and their rule on a second line).
+Parameter_Refusal First_Refusal(const Par_Gen_Texts& values, Field_Terms terms = Field_Terms::Element);
+// The same as a result: Refused with the first refusal's message.
+Result<> Check_Parameters(const Par_Gen_Texts& values, Field_Terms terms = Field_Terms::Element);
 // A refusal of a value that File holds: the same, naming the file.
 Result<> Refused_In_File(const std::string& file, const Outcome& refused);
 

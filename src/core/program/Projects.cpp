@@ -57,29 +57,35 @@ Result<> Not_Made(const std::string& folder, const std::error_code& ec) {
                            Failure_Kind::Failed, code);
 }
 
-// Whether PROJECTS holds a folder whose name differs from Name in letter case
-// only. One pass over the folder's names, nothing made of them: a new
+// The folder of PROJECTS whose name differs from Name in letter case only, or
+// "". One pass over the folder's names, nothing made of them: a new
 // configuration costs the same in a folder of one and of twenty thousand.
-bool Name_Taken_Ignoring_Case(const std::string& dir_projects, const std::string& name) {
+std::string Name_In_Other_Case(const std::string& dir_projects, const std::string& name) {
 #ifdef _WIN32
-  // Windows' own folders ignore case: the folder's existence says it already.
-  (void)dir_projects;
-  (void)name;
-  return false;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(To_Path(dir_projects), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = Path_Text(it->path().filename());
+    if (entry != name && Same_Name_Ignoring_Case(entry, name)) return entry;
+  }
+  return {};
 #else
   DIR* dir = ::opendir(dir_projects.c_str());
-  if (!dir) return false;
-  bool taken = false;
+  if (!dir) return {};
+  std::string other;
   while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
+    if (entry->d_name[0] == '.' || entry->d_name == name) continue;
     if (Same_Name_Ignoring_Case(entry->d_name, name)) {
-      taken = true;
+      other = entry->d_name;
       break;
     }
   }
   ::closedir(dir);
-  return taken;
+  return other;
 #endif
+}
+
+Result<> Taken(const std::string& name, const std::string& existing) {
+  return Result<>::Failure(Name_Taken(name, existing), Failure_Kind::Refused);
 }
 
 Result<> Create(Comon_State& st, const std::string& name, bool listed) {
@@ -87,9 +93,16 @@ Result<> Create(Comon_State& st, const std::string& name, bool listed) {
   if (!Is_New_Configuration_Name(name)) return Result<>::Failure(Name_Refusal(name), Failure_Kind::Refused);
   const std::string dir = Join_Path(st.Dir_Projects, name);
   std::error_code ec;
-  if (std::filesystem::exists(To_Path(dir), ec)) return Refused(Msg_Name_Exists);
+  if (std::filesystem::exists(To_Path(dir), ec)) {
+#ifdef _WIN32
+    // Windows' own folders ignore case: the folder there may have another's name.
+    if (const std::string other = Name_In_Other_Case(st.Dir_Projects, name); !other.empty()) return Taken(name, other);
+#endif
+    return Refused(Msg_Name_Exists);
+  }
   // Configurations move between Linux and Windows, whose folders ignore case.
-  if (!listed && Name_Taken_Ignoring_Case(st.Dir_Projects, name)) return Refused(Msg_Name_Exists);
+  if (!listed)
+    if (const std::string other = Name_In_Other_Case(st.Dir_Projects, name); !other.empty()) return Taken(name, other);
   if (!std::filesystem::create_directory(To_Path(dir), ec)) {
     if (!ec) return Refused(Msg_Name_Exists);  // made by someone else just now
     return Not_Made(dir, ec);
@@ -220,6 +233,11 @@ std::string Active_Configuration_Name(const Comon_State& st) {
   const std::string prefix = Join_Path(st.Dir_Projects, "");
   if (st.Dir_Project.compare(0, prefix.size(), prefix) == 0) return st.Dir_Project.substr(prefix.size());
   return {};
+}
+
+Message Name_Taken(const std::string& name, const std::string& existing) {
+  if (name == existing) return Message(Msg_Name_Exists);
+  return Message::Joined("%1\n%2", {Message(Msg_Name_Exists), Message(Msg_Name_Differs_In_Case, {name, existing})});
 }
 
 Message No_Configuration(const Comon_State& st, const std::string& name) {

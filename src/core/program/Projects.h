@@ -15,11 +15,14 @@ bool Is_New_Configuration_Name(std::string_view name);
 Message New_Name_Rule_Broken(std::string_view name);
 // Entry 105 and, on a second line, the rule the name breaks.
 Message Name_Refusal(std::string_view name);
+// Entry 106 for Name, which Existing takes: where the two differ only in letter
+// case, a second line says exactly that.
+Message Name_Taken(const std::string& name, const std::string& existing);
 
 // Creates PROJECTS/Name with its bin folder and makes it the active
 // configuration. A name is Refused with its catalogue entry: 107 empty name,
 // 105 a name that cannot be a folder name, 106 an existing folder or one whose
-// name differs only in case. A folder that cannot be made, the configuration's
+// name differs only in case (Name_Taken). A folder that cannot be made, the configuration's
 // or its bin, is a failure naming it and the system's reason (1707, with the
 // system's code), and nothing of it is left behind. On failure the state is unchanged.
 Result<> Create_Project(Comon_State& st, const std::string& name);

@@ -43,6 +43,12 @@ constexpr int Msg_Element_Did_You_Mean = 1013;  // %1: the assignment, %2: the e
 constexpr int Msg_Element_Not_Settable = 1014;  // %1: the element
 constexpr int Msg_Maps_Numbering = 1015;
 constexpr int Msg_Maps_Written = 1016;          // %1: the file
+// The rule a parameter's value keeps, from its row of the parameter table.
+constexpr int Msg_Rule_Range = 1080;          // %1: the field, %2: lowest, %3: highest
+constexpr int Msg_Rule_Range_Except = 1081;   // %1: the field, %2: lowest, %3: highest, %4: the value refused within
+constexpr int Msg_Rule_Items = 1082;          // %1: the field, %2: its items (Msg_Rule_Last_Item)
+constexpr int Msg_Rule_Last_Item = 1083;      // %1: the items before, %2: the last
+constexpr int Msg_Name_Differs_In_Case = 1084;  // %1: the name given, %2: the configuration there
 
 // One update tool at a time, and many converters updated one after another.
 constexpr int Msg_Update_Tool_Busy = 1017;     // %1: process, %2: its start, %3: address, %4: configuration, %5: user, %6: the parameter file
@@ -92,7 +98,6 @@ constexpr int Msg_Update_Tool_Status = 1734;    // %1: its exit status
 constexpr int Msg_Update_Tool_Overran = 1735;   // %1: seconds
 constexpr int Msg_Version_Not_Asked = 1736;     // %1: why
 constexpr int Msg_Flag_Takes_0_Or_1 = 1737;     // %1: the element
-constexpr int Msg_Baud_Rate_Names = 1738;       // %1: the element
 constexpr int Msg_Being_Written = 1739;         // %1: the lock file, %2: who holds it
 constexpr int Msg_Address_Byte = 1740;          // %1: the address's caption, %2: 1 to 4
 constexpr int Msg_About_Title = 1741;

@@ -355,7 +355,7 @@ Par_Gen_Texts TFParGen::Field_Texts() const {
   return t;
 }
 
-Result<> TFParGen::Controllo_Dati() const { return Check_Parameters(Field_Texts()); }
+Result<> TFParGen::Controllo_Dati() const { return Check_Parameters(Field_Texts(), Field_Terms::Caption); }
 
 QWidget* TFParGen::Field_Widget(int field) const { return Field_Controls[static_cast<size_t>(field)]; }
 
@@ -372,7 +372,7 @@ void TFParGen::Btn_OKClick() {
   // A refusal leaves the focus in the field at fault, its text selected.
   if (const Result<> checked = Controllo_Dati(); !checked.Ok()) {
     Show_Error(this, Text_Of(checked));
-    if (const int field = Refused_Field(checked); field >= 0) Focus_Field(field);
+    if (const int field = First_Refusal(Field_Texts()).Field; field >= 0) Focus_Field(field);
     return;
   }
   const Par_Gen_Texts values = Field_Texts();

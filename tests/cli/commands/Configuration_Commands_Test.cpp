@@ -32,7 +32,11 @@ TEST_F(Cli, CommissioningRoundTrip) {
                     "\\ | ? *).\n");
 
   EXPECT_EQ(Run("set Plant1 MTCPs_IP4=300"), 1);
-  EXPECT_EQ(Stderr, "Error Ethernet!! IP Address 4 must be between 0 and 255\n");
+  EXPECT_EQ(Stderr, "Error Ethernet!! IP Address 4 must be between 0 and 255\nMTCPs_IP4 takes a whole number from 0 to 255\n");
+  EXPECT_EQ(Run("--json set Plant1 DALI_CONSOLE_PORT=10000"), 1);
+  EXPECT_EQ(Stdout, "{\"error\":{\"kind\":\"refused\",\"message\":\"Error DALI!! DALI Console Port must be between 0 and 65535 "
+                    "and different from 10000\",\"rule\":\"DALI_CONSOLE_PORT takes a whole number from 0 to 65535, other than "
+                    "10000\"}}\n");
   EXPECT_EQ(Read_File(Project("Plant1", "ParGen.xml")), defaults);
   ASSERT_EQ(Run("set Plant1 MTCPs_IP4=20 DNETS_BAUDRATE=250K MTCPs_EN_GAT=1"), 0) << Stderr;
 

@@ -103,18 +103,24 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   ASSERT_TRUE(Create_Project(st, "0012").Ok());
   ASSERT_TRUE(Create_Project(st, "1E3").Ok());
   const std::pair<std::string, std::string> cases[] = {
-      {"Name,IP\nA,10.0.0.300\n", "row 2, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255"},
+      // The editor's sentence, then the rule in the sheet's terms.
+      {"Name,IP\nA,10.0.0.300\n", "row 2, column IP: Error Ethernet!! IP Address 4 must be between 0 and 255\n"
+                                  "IP, byte 4 of 4 takes a whole number from 0 to 255"},
       {"Name,IP\nA,10.0.0\n", "row 2, column IP: not an address"},
       {"Name,Mask\nA,255.255.256.0\n", "row 2, column Mask: Error Ethernet!! SUBNET Mask 3"},
       {"Name,Gateway\nA,10.0.0.999\n", "row 2, column Gateway: Error Ethernet!! GATEWAY IP 4"},
-      {"Name,Node\nA,64\n", "row 2, column Node: Error DeviceNet Slave!! ID Device must be between 0 and 63"},
-      {"Name,Baudrate\nA,1M\n", "row 2, column Baudrate"},
-      {"Name,Console_Port\nA,10000\n", "row 2, column Console_Port: Error DALI!!"},
-      {"Name,DALI2\nA,yes\n", "row 2, column DALI2"},
+      {"Name,Node\nA,64\n", "row 2, column Node: Error DeviceNet Slave!! ID Device must be between 0 and 63\n"
+                           "Node takes a whole number from 0 to 63"},
+      {"Name,Baudrate\nA,1M\n", "row 2, column Baudrate: Baudrate takes 125K, 250K or 500K"},
+      {"Name,Console_Port\nA,10000\n", "row 2, column Console_Port: Error DALI!! DALI Console Port must be between 0 and "
+                                      "65535 and different from 10000\nConsole_Port takes a whole number from 0 to 65535, "
+                                      "other than 10000"},
+      {"Name,DALI2\nA,yes\n", "row 2, column DALI2: DALI2 takes 0 or 1"},
       {"Name,DALI\nA,0-63\n", "row 2, column DALI: Error!! The Maximum Number of Selectable Devices is 56"},
       {"Name,DALI\nA,70\n", "row 2, column DALI: not a device list"},
       {"Name,IP\nA,10.0.0.1\nB,10.0.0.2\na,10.0.0.3\n", "row 4, column Name: the name is in the plan twice"},
-      {"Name\nexisting\n", "row 2, column Name: Error! Name project is not valid because directory already exists"},
+      {"Name\nexisting\n", "row 2, column Name: Error! Name project is not valid because directory already exists\n"
+                          "\"existing\" differs only in letter case from the configuration \"Existing\""},
       {"Name\na:b\n", "row 2, column Name: Error! Name project is not valid"},
       {"Name\n=1+1\n", "row 2, column Name: Error! Name project is not valid"},
       {"Name\nCOM1\n", "row 2, column Name: Error! Name project is not valid"},
@@ -126,7 +132,11 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
       {"Name;DALI\nA;0,2\n", "row 2, column DALI: \"0,2\" may be a decimal number as a spreadsheet writes it"},
       {"Name;DALI\nA;0,20\n", "row 2, column DALI: \"0,20\" may be a decimal number"},
       {"Name,Rename_To\nMissing,Other\n", "row 2, column Rename_To: \"Missing\" is no configuration, so it cannot be renamed"},
-      {"Name,Rename_To\nExisting,0012\n", "row 2, column Rename_To: Error! Name project is not valid because directory already exists"},
+      {"Name,Rename_To\nExisting,0012\n", "row 2, column Rename_To: Error! Name project is not valid because directory "
+                                         "already exists"},
+      {"Name,Rename_To\n0012,EXISTING\n", "row 2, column Rename_To: Error! Name project is not valid because directory "
+                                         "already exists\n\"EXISTING\" differs only in letter case from the configuration "
+                                         "\"Existing\""},
       {"Name,Rename_To\nExisting,a:b\n", "row 2, column Rename_To: Error! Name project is not valid"},
       {"Name\n12\n", "row 2, column Name: \"12\" is no configuration, but \"0012\" is"},
       {"Name\n1000\n", "\"1E3\" is"},

@@ -115,12 +115,15 @@ TEST_F(Image_Fixture, ValuesTheEditorRefusesBuildNoImage) {
   ASSERT_TRUE(Build_And_Save_Image(Par_Gen, Dali, dir).Ok());
   const std::string built = Read_File(bank);
   const std::pair<const char*, std::string> cases[] = {
-      {"<MTCPs_IP1>300</MTCPs_IP1>", Message_Text(Msg_IP_Byte_Range)},
-      {"<MTCPs_IP4>x</MTCPs_IP4>", Message_Text(Msg_IP_Byte_Range + 3)},
-      {"<MTCPs_SUB2>-1</MTCPs_SUB2>", Message_Text(Msg_Mask_Byte_Range + 1)},
-      {"<MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_GAT3>256</MTCPs_GAT3>", Message_Text(Msg_Gateway_Byte_Range + 2)},
-      {"<DALI_CONSOLE_PORT>70000</DALI_CONSOLE_PORT>", Message_Text(Msg_Console_Port_Range)},
-      {"<DNETS_ID_DEV>64</DNETS_ID_DEV>", Message_Text(Msg_DeviceNet_ID_Range)},
+      // The editor's sentence, then the rule by the element's name.
+      {"<MTCPs_IP1>300</MTCPs_IP1>", Message_Text(Msg_IP_Byte_Range) + "\nMTCPs_IP1 takes a whole number from 0 to 255"},
+      {"<MTCPs_IP4>x</MTCPs_IP4>", Message_Text(Msg_IP_Byte_Range + 3) + "\nMTCPs_IP4 takes a whole number from 0 to 255"},
+      {"<MTCPs_SUB2>-1</MTCPs_SUB2>", Message_Text(Msg_Mask_Byte_Range + 1) + "\nMTCPs_SUB2 takes a whole number from 0 to 255"},
+      {"<MTCPs_EN_GAT>1</MTCPs_EN_GAT><MTCPs_GAT3>256</MTCPs_GAT3>",
+       Message_Text(Msg_Gateway_Byte_Range + 2) + "\nMTCPs_GAT3 takes a whole number from 0 to 255"},
+      {"<DALI_CONSOLE_PORT>70000</DALI_CONSOLE_PORT>",
+       Message_Text(Msg_Console_Port_Range) + "\nDALI_CONSOLE_PORT takes a whole number from 0 to 65535, other than 10000"},
+      {"<DNETS_ID_DEV>64</DNETS_ID_DEV>", Message_Text(Msg_DeviceNet_ID_Range) + "\nDNETS_ID_DEV takes a whole number from 0 to 63"},
       // Values the window would show otherwise than the builder takes them.
       {"<MTCPs_EN_GAT>yes</MTCPs_EN_GAT><MTCPs_GAT1>999</MTCPs_GAT1>", "MTCPs_EN_GAT takes 0 or 1"},
       {"<MTCPs_EN_GAT/>", "MTCPs_EN_GAT takes 0 or 1"},

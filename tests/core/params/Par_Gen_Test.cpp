@@ -155,35 +155,60 @@ TEST(Check_Ranges, StepsBoundariesAndOrder) {
 }
 
 // One check for every source of values: what typed text can get wrong first,
-// then the editor's checks with the field they are about.
-TEST(Check_Parameters, TypedValuesAndTheEditorsChecksNameTheirField) {
+// then the editor's checks with the field they are about, and the rule said in
+// the terms of whoever gave the value.
+TEST(Check_Parameters, TypedValuesAndTheEditorsChecksNameTheirFieldAndRule) {
   const struct {
     int Field;
     const char* Text;
-    int Entry;
     int Refused_Field;
+    const char* Element, *Sheet;  // what is said with the element's name, and in the sheet's terms
   } cases[] = {
-      {Pg::MTCPs_EN_GAT, "yes", 1737, Pg::MTCPs_EN_GAT},        {Pg::MTCPs_EN_GAT, "", 1737, Pg::MTCPs_EN_GAT},
-      {Pg::DALI_ENABLE_DALI_2, "2", 1737, Pg::DALI_ENABLE_DALI_2}, {Pg::DNETS_BAUDRATE, "3", 1738, Pg::DNETS_BAUDRATE},
-      {Pg::DNETS_BAUDRATE, "500K", 1738, Pg::DNETS_BAUDRATE},   {Pg::DNETS_BAUDRATE, "", 1738, Pg::DNETS_BAUDRATE},
-      {Pg::DNETS_BAUDRATE, "0", 0, -1},                         {Pg::MTCPs_IP3, "1\x01", 1725, Pg::MTCPs_IP3},
-      {Pg::MTCPs_SUB3, "256", 475, Pg::MTCPs_SUB3},             {Pg::DALI_CONSOLE_PORT, "10000", 466, Pg::DALI_CONSOLE_PORT},
-      {Pg::DNETS_ID_DEV, "64", 1261, Pg::DNETS_ID_DEV},         {Pg::MTCPs_GAT2, "x", 0, -1},
+      {Pg::MTCPs_EN_GAT, "yes", Pg::MTCPs_EN_GAT, "MTCPs_EN_GAT takes 0 or 1", "Gateway takes 0 or 1"},
+      {Pg::MTCPs_EN_GAT, "", Pg::MTCPs_EN_GAT, "MTCPs_EN_GAT takes 0 or 1", nullptr},
+      {Pg::DALI_ENABLE_DALI_2, "2", Pg::DALI_ENABLE_DALI_2, "DALI_ENABLE_DALI_2 takes 0 or 1", "DALI2 takes 0 or 1"},
+      {Pg::DNETS_BAUDRATE, "3", Pg::DNETS_BAUDRATE, "DNETS_BAUDRATE takes 125K, 250K or 500K", "Baudrate takes 125K, 250K or 500K"},
+      {Pg::DNETS_BAUDRATE, "500K", Pg::DNETS_BAUDRATE, nullptr, nullptr},
+      {Pg::DNETS_BAUDRATE, "", Pg::DNETS_BAUDRATE, nullptr, nullptr},
+      {Pg::DNETS_BAUDRATE, "0", -1, nullptr, nullptr},
+      {Pg::MTCPs_IP3, "1\x01", Pg::MTCPs_IP3, "The value of MTCPs_IP3 holds a character that the file cannot store",
+       "The value of IP, byte 3 of 4 holds a character that the file cannot store"},
+      {Pg::MTCPs_SUB3, "256", Pg::MTCPs_SUB3,
+       "Error Ethernet!! SUBNET Mask 3 must be between 0 and 255\nMTCPs_SUB3 takes a whole number from 0 to 255",
+       "Error Ethernet!! SUBNET Mask 3 must be between 0 and 255\nMask, byte 3 of 4 takes a whole number from 0 to 255"},
+      {Pg::DALI_CONSOLE_PORT, "10000", Pg::DALI_CONSOLE_PORT,
+       "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000\nDALI_CONSOLE_PORT takes a whole "
+       "number from 0 to 65535, other than 10000",
+       "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000\nConsole_Port takes a whole number "
+       "from 0 to 65535, other than 10000"},
+      {Pg::DNETS_ID_DEV, "64", Pg::DNETS_ID_DEV, nullptr,
+       "Error DeviceNet Slave!! ID Device must be between 0 and 63\nNode takes a whole number from 0 to 63"},
+      {Pg::MTCPs_GAT2, "x", -1, nullptr, nullptr},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(Par_Gen_Name(c.Field)) + " = \"" + c.Text + "\"");
     Par_Gen_Texts t = Par_Gen_Window_Defaults();
     t[c.Field] = c.Text;
-    const Result<> refused = Check_Parameters(t);
-    EXPECT_EQ(refused.Why().Entry(), c.Entry) << Par_Gen_Name(c.Field) << " = \"" << c.Text << "\"";
-    EXPECT_EQ(Refused_Field(refused), c.Refused_Field) << Par_Gen_Name(c.Field);
+    const Parameter_Refusal refused = First_Refusal(t);
+    EXPECT_EQ(refused.Field, c.Refused_Field);
+    EXPECT_EQ(Check_Parameters(t).Ok(), c.Refused_Field < 0);
+    if (c.Element) {
+      EXPECT_EQ(Text_Of(refused.Why), c.Element);
+    }
+    if (c.Sheet) {
+      EXPECT_EQ(Text_Of(First_Refusal(t, Field_Terms::Sheet).Why), c.Sheet);
+    }
   }
-  // The gateway bytes count when the flag is 1, and the message names the element.
+  // The editor names a field by its caption.
   Par_Gen_Texts t = Par_Gen_Window_Defaults();
+  t[Pg::MTCPs_IP2] = "300";
+  EXPECT_EQ(Text_Of(Check_Parameters(t, Field_Terms::Caption)),
+            "Error Ethernet!! IP Address 2 must be between 0 and 255\nIP address, byte 2 of 4 takes a whole number from 0 to 255");
+  // The gateway bytes count when the flag is 1.
+  t = Par_Gen_Window_Defaults();
   t[Pg::MTCPs_EN_GAT] = "1";
   t[Pg::MTCPs_GAT2] = "x";
-  EXPECT_EQ(Refused_Field(Check_Parameters(t)), Pg::MTCPs_GAT2);
-  t[Pg::MTCPs_EN_GAT] = "on";
-  EXPECT_EQ(Text_Of(Check_Parameters(t)), "MTCPs_EN_GAT takes 0 or 1");
+  EXPECT_EQ(First_Refusal(t).Field, Pg::MTCPs_GAT2);
 
   EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, "250k"), "1");
   EXPECT_EQ(Stored_Value(Pg::DNETS_BAUDRATE, " 125K "), "0");

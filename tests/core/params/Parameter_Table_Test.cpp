@@ -101,7 +101,14 @@ TEST(Parameter_Table, EveryFieldGoesThroughEveryConsumer) {
     EXPECT_TRUE(Check_Parameters(v).Ok()) << Text_Of(Check_Parameters(v));
     Par_Gen_Texts bad = v;
     bad[p.Field] = Refused_Value(p);
-    EXPECT_EQ(Refused_Field(Check_Parameters(bad)), p.Field);
+    // In each terms, the refusal ends in the field's rule, built from its row.
+    for (Field_Terms terms : {Field_Terms::Element, Field_Terms::Sheet, Field_Terms::Caption}) {
+      const Parameter_Refusal refused = First_Refusal(bad, terms);
+      EXPECT_EQ(refused.Field, p.Field);
+      const std::string rule = Text_Of(Field_Rule(p.Field, terms)), said = Text_Of(refused.Why);
+      EXPECT_FALSE(rule.empty());
+      EXPECT_EQ(said.substr(said.size() - std::min(said.size(), rule.size())), rule);
+    }
     // The image holds it, and gives it back.
     const Result<Image_Configuration> built = Configuration_As_Built(file, dali);
     ASSERT_TRUE(built.Ok());

@@ -110,11 +110,19 @@ TEST_F(Projects_Fixture, ListsFoldersOnlySkippingHiddenOnesAsPeopleReadNumbers) 
 TEST_F(Projects_Fixture, ANameThatDiffersOnlyInCaseIsRefusedOnEveryPlatform) {
   for (const char* name : {"Plant1", "Halle \xC3\x9C", "\xD0\x97\xD0\xB0\xD0\xBB"})  // "Halle Ü", "Зал"
     ASSERT_TRUE(Create_Project(St, name).Ok()) << name;
-  const std::pair<std::string, int> cases[] = {
-      {"plant1", 106}, {"PLANT1", 106}, {"halle \xC3\xBC", 106}, {"\xD0\xB7\xD0\xB0\xD0\xBB", 106},
-      {"Plant2", 0},   {"Halle U", 0},
+  // Refused as a name that is there, saying which and that only the case differs.
+  const std::pair<std::string, std::string> cases[] = {
+      {"plant1", "Plant1"}, {"PLANT1", "Plant1"}, {"halle \xC3\xBC", "Halle \xC3\x9C"},
+      {"\xD0\xB7\xD0\xB0\xD0\xBB", "\xD0\x97\xD0\xB0\xD0\xBB"}, {"Plant2", ""}, {"Halle U", ""},
   };
-  for (const auto& [name, entry] : cases) EXPECT_EQ(Create_Project(St, name).Why().Entry(), entry) << "name \"" << name << "\"";
+  for (const auto& [name, there] : cases) {
+    const Result<> made = Create_Project(St, name);
+    EXPECT_EQ(made.Ok(), there.empty()) << "name \"" << name << "\"";
+    if (there.empty()) continue;
+    EXPECT_EQ(Text_Of(made), "Error! Name project is not valid because directory already exists\n\"" + name +
+                                 "\" differs only in letter case from the configuration \"" + there +
+                                 "\", which is there already: folders on Windows do not tell them apart.");
+  }
   EXPECT_EQ(St.Name_Project, "Halle U");
 }
 

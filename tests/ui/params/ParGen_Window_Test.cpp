@@ -170,7 +170,9 @@ TEST_F(ParGen_Window, OkShowsOnlyTheFirstFailureAndWritesNothing) {
   Field("E_DALI_Console_Port")->setText("10000");
   Click(FParGen, "Btn_OK");
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_EQ(Messages_Seen.Shown[0].Text, "Error Ethernet!! SUBNET Mask 2 must be between 0 and 255");
+  // The window's sentence, then the rule by the field's caption.
+  EXPECT_EQ(Messages_Seen.Shown[0].Text,
+            "Error Ethernet!! SUBNET Mask 2 must be between 0 and 255\nSubnet mask, byte 2 of 4 takes a whole number from 0 to 255");
   EXPECT_FALSE(File_Exists(Comon.File_ParGen));
   EXPECT_TRUE(FParGen->isVisible());
 
@@ -178,7 +180,8 @@ TEST_F(ParGen_Window, OkShowsOnlyTheFirstFailureAndWritesNothing) {
   Click(FParGen, "Btn_OK");
   ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
   EXPECT_EQ(Messages_Seen.Shown[1].Text,
-            "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000");
+            "Error DALI!! DALI Console Port must be between 0 and 65535 and different from 10000\nDALI console port takes a "
+            "whole number from 0 to 65535, other than 10000");
 
   Field("E_DALI_Console_Port")->setText("10002");
   Click(FParGen, "Btn_OK");
@@ -237,7 +240,7 @@ TEST_F(ParGen_Window, SavesWhatWasReadButAsksForAnUnselectedBitRate) {
   EXPECT_EQ(baud->currentIndex(), -1);
   Click(FParGen, "Btn_OK");
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_EQ(Messages_Seen.Shown[0].Text, "DNETS_BAUDRATE takes 125K, 250K or 500K");
+  EXPECT_EQ(Messages_Seen.Shown[0].Text, "DeviceNet bit rate takes 125K, 250K or 500K");
   EXPECT_TRUE(FParGen->isVisible());
   EXPECT_EQ(Read_File(Comon.File_ParGen), file);
 
