@@ -1,11 +1,17 @@
 // Windows on the offscreen platform.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QApplication>
+#include <QListView>
+#include <QStringListModel>
 #include <QEvent>
 #include <QWidget>
 
@@ -116,6 +122,53 @@ void BM_Open_Dialog_10000(benchmark::State& state) {
   Destroy_Windows();
 }
 BENCHMARK(BM_Open_Dialog_10000)->Unit(benchmark::kMillisecond);
+
+// The open dialog on 20,000 configurations, from show() to its first paint,
+// against its floor: a list view of the same size on a string model fed by
+// readdir of the same PROJECTS, each name made a QString, sorted, its rows of
+// one height as the dialog's are.
+void BM_Open_Dialog_20000_Painted(benchmark::State& state) {
+  Start(20000);
+  Open_Until_Painted(state, FOpenConf);
+  Destroy_Windows();
+}
+BENCHMARK(BM_Open_Dialog_20000_Painted)->Unit(benchmark::kMicrosecond);
+
+// With_Bin: each name's "bin" looked at too, as the dialog must (a link there is refused).
+void BM_Open_Dialog_20000_Floor(benchmark::State& state, bool with_bin) {
+  Start(20000);
+  const std::string projects = Comon.Dir_Projects;
+  Destroy_Windows();
+  QListView view;
+  view.setUniformItemSizes(true);
+  view.resize(345, 211);
+  QStringListModel model;
+  view.setModel(&model);
+  Paint_Counter counter(view.viewport());
+  for (auto _ : state) {
+    QStringList names;
+    if (DIR* dir = opendir(projects.c_str())) {
+      while (const dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        struct stat st {};
+        if (with_bin && fstatat(dirfd(dir), (std::string(e->d_name) + "/bin").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        names.push_back(QString::fromUtf8(e->d_name));
+      }
+      closedir(dir);
+    }
+    names.sort();
+    model.setStringList(names);
+    counter.Paints = 0;
+    view.show();
+    for (int i = 0; i < 1000 && counter.Paints == 0; ++i) QCoreApplication::processEvents();
+    state.PauseTiming();
+    view.hide();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_Open_Dialog_20000_Floor, Names, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Open_Dialog_20000_Floor, With_Bin, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/system/Atomic_File.h"
 #include "core/system/Checked_Folder.h"
@@ -16,22 +17,22 @@
 #include <windows.h>
 #else
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
 
 constexpr const char* Lock_File_Name = ".cx40215.lock";
 
-bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string& name) {
 #ifdef _WIN32
-  (void)name;
+// A folder Windows hides (as a name starting with "." is hidden elsewhere).
+bool Is_Hidden(const std::filesystem::directory_entry& entry, const std::string& name) {
+  if (!name.empty() && name[0] == '.') return true;
   const DWORD attrs = GetFileAttributesW(entry.path().c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-#else
-  (void)entry;
-  return !name.empty() && name[0] == '.';
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -179,6 +180,7 @@ Result<std::vector<std::string>> List_Configurations(const std::string& dir_proj
   auto sort = [](std::vector<std::string>& listed) {
     std::sort(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) { return Natural_Less(a, b); });
   };
+#ifdef _WIN32
   std::error_code ec;
   std::filesystem::directory_iterator it(To_Path(dir_projects), ec);
   if (ec)
@@ -194,6 +196,33 @@ Result<std::vector<std::string>> List_Configurations(const std::string& dir_proj
     std::error_code bin_ec;
     (link || std::filesystem::is_symlink(it->path() / "bin", bin_ec) ? refused_names : names).push_back(std::move(name));
   }
+#else
+  // Read through the folder's descriptor: each entry's type from the listing
+  // where it says one, and "bin" looked at from the folder, not by a whole path
+  // (a PROJECTS of 20,000 is listed while the Open window opens).
+  DIR* listing = ::opendir(dir_projects.c_str());
+  if (!listing) {
+    const int error = errno;
+    return Result<std::vector<std::string>>::Failure(
+        Message(Msg_Cannot_Read, {dir_projects, std::generic_category().message(error)}), Failure_Kind::Read_Error, error);
+  }
+  const int fd = ::dirfd(listing);
+  while (const dirent* e = ::readdir(listing)) {
+    std::string name = e->d_name;
+    if (!Is_Existing_Segment(name) || name[0] == '.') continue;
+    bool link = e->d_type == DT_LNK, folder = e->d_type == DT_DIR;
+    struct stat st {};
+    if (e->d_type == DT_UNKNOWN && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      link = S_ISLNK(st.st_mode);
+      folder = S_ISDIR(st.st_mode);
+    }
+    // A link is no configuration, whatever it leads to: it is refused, never followed; so is a folder whose bin is one.
+    if (!link && !folder) continue;
+    const bool bin_link = !link && ::fstatat(fd, (name + "/bin").c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    (link || bin_link ? refused_names : names).push_back(std::move(name));
+  }
+  ::closedir(listing);
+#endif
   sort(names);
   if (refused) {
     sort(refused_names);

@@ -197,12 +197,9 @@ bool Natural_Less(std::string_view a, std::string_view b) {
       j = ej;
       continue;
     }
-    const size_t na = std::max<size_t>(1, Utf8_Sequence_Length(a, i));
-    const size_t nb = std::max<size_t>(1, Utf8_Sequence_Length(b, j));
-    const std::u32string ka = Name_Case_Key(a.substr(i, na)), kb = Name_Case_Key(b.substr(j, nb));
+    // One character each, compared as Name_Case_Key compares them (no string made: a sort calls this often).
+    const uint32_t ka = Fold_Case(Next_Code_Point(a, i)), kb = Fold_Case(Next_Code_Point(b, j));
     if (ka != kb) return ka < kb;
-    i += na;
-    j += nb;
   }
   if ((i < a.size()) != (j < b.size())) return j < b.size();
   return a < b;  // equal but for case or leading zeros: a stable order all the same

@@ -2,9 +2,10 @@
 
 #include <tuple>
 
+#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QTimer>
 
 #include "ui/common/Message_Box.h"
@@ -18,6 +19,35 @@
 #include "ui/shell/UComon.h"
 
 TFOpenConf* FOpenConf = nullptr;
+
+// The names the list shows, then the refused ones, which are never chosen. A
+// model of plain strings: a PROJECTS of 20,000 configurations is shown without
+// an item object each.
+class Configuration_List_Model : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  void Set(QStringList names, QStringList refused) {
+    beginResetModel();
+    Names = std::move(names);
+    Refused = std::move(refused);
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(Names.size() + Refused.size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+    const int row = index.row();
+    return row < Names.size() ? Names[row] : Refused.value(row - static_cast<int>(Names.size()));
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid() || index.row() >= Names.size()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  }
+
+ private:
+  QStringList Names, Refused;
+};
 
 TFOpenConf::TFOpenConf(QWidget* parent) : Lazy_Dialog(parent) {
   setObjectName(QStringLiteral("FOpenConf"));
@@ -34,11 +64,17 @@ void TFOpenConf::Build() {
   L_SW_Desc = header.L_SW_Desc;
 
   Label1 = Make_Label(this, "Label1", 16, 70);
-  ListBox1 = new QListWidget(this);
+  ListBox1 = new QListView(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+  ListBox1->setUniformItemSizes(true);
+  ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  List_Model = new Configuration_List_Model(ListBox1);
+  ListBox1->setModel(List_Model);
+  connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFOpenConf::ListBox1Click);
   // A double click or Enter on a configuration does what OK does.
-  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Btn_OK->click(); });
+  connect(ListBox1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (List_Model->flags(index) & Qt::ItemIsEnabled) Btn_OK->click();
+  });
   ListBox1->installEventFilter(this);
 
   P_Button = Make_Button_Panel(this);
@@ -54,7 +90,7 @@ void TFOpenConf::Build() {
 bool TFOpenConf::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ListBox1->currentItem()) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ListBox1->currentIndex().isValid()) {
       Btn_OK->click();
       return true;
     }
@@ -97,17 +133,16 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   SL.clear();
   Load_Existing_Configuration();
-  const QSignalBlocker block(ListBox1);
-  ListBox1->clear();
+  const QSignalBlocker block(ListBox1->selectionModel());
   // Shown as every outside text is (controls and bytes that are not UTF-8 escaped); opened by its own bytes.
-  for (const std::string& name : SL) ListBox1->addItem(QString::fromStdString(Printable(name)));
+  QStringList names, refused;
+  names.reserve(static_cast<qsizetype>(SL.size()));
+  for (const std::string& name : SL) names.push_back(QString::fromStdString(Printable(name)));
   // Shown so that nobody wonders where they went, and never chosen.
-  for (const Refused_Configuration& r : Refused) {
-    auto* item = new QListWidgetItem(
-        QString::fromStdString(Printable(Text_Of(Message(Msg_Refused_In_List, {Message::Verbatim(r.Name), r.Why})))),
-        ListBox1);
-    item->setFlags(Qt::NoItemFlags);
-  }
+  for (const Refused_Configuration& r : Refused)
+    refused.push_back(
+        QString::fromStdString(Printable(Text_Of(Message(Msg_Refused_In_List, {Message::Verbatim(r.Name), r.Why})))));
+  List_Model->Set(std::move(names), std::move(refused));
   Name_Conf.clear();
   // An empty list would say "no configurations"; a PROJECTS that cannot be read says why, once the dialog is up.
   if (!Listing_Error.empty())
@@ -115,11 +150,11 @@ void TFOpenConf::showEvent(QShowEvent* event) {
   ListBox1->setFocus(Qt::OtherFocusReason);  // every opening starts in the list
   if (SL.empty()) return;
   const int found = Search_Open_Conf(Active_Configuration_Name(Comon));
-  ListBox1->setCurrentRow(found >= 0 ? found : 0);
+  ListBox1->setCurrentIndex(List_Model->index(found >= 0 ? found : 0));
   ListBox1Click();
 }
 
 void TFOpenConf::ListBox1Click() {
-  const int row = ListBox1->currentRow();
+  const int row = ListBox1->currentIndex().row();
   Name_Conf = row >= 0 && static_cast<size_t>(row) < SL.size() ? SL[static_cast<size_t>(row)] : std::string();
 }

@@ -7,7 +7,8 @@
 #include "core/program/Projects.h"
 
 class QLabel;
-class QListWidget;
+class QListView;
+class Configuration_List_Model;
 class Picture_Button;
 
 // Lists the configurations in PROJECTS and picks the one to open.
@@ -39,7 +40,8 @@ class TFOpenConf : public Lazy_Dialog {
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;
   QLabel* Label1 = nullptr;
-  QListWidget* ListBox1 = nullptr;
+  QListView* ListBox1 = nullptr;
+  Configuration_List_Model* List_Model = nullptr;
   QWidget* P_Button = nullptr;
   Picture_Button* Btn_OK = nullptr;
   Picture_Button* Btn_Cancel = nullptr;

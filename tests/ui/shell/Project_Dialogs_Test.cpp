@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -74,11 +74,11 @@ TEST_F(Project_Dialogs, OpenPreselectsTheActiveConfigurationRegardlessOfCase) {
   Start();
   Comon.Dir_Project = Projects("PLANT2");
   FOpenConf->show();
-  auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
-  ASSERT_EQ(list->count(), 3);
-  EXPECT_EQ(list->currentItem()->text(), "plant2");
+  auto* list = FOpenConf->findChild<QListView*>("ListBox1");
+  ASSERT_EQ(list->model()->rowCount(), 3);
+  EXPECT_EQ(list->currentIndex().data().toString(), "plant2");
   EXPECT_EQ(FOpenConf->Name_Conf, "plant2");
-  list->setCurrentRow(2);
+  list->setCurrentIndex(list->model()->index(2, 0));
   EXPECT_EQ(FOpenConf->Name_Conf, "Zeta");
   FOpenConf->hide();
 
@@ -96,13 +96,13 @@ TEST_F(Project_Dialogs, OpenShowsALinkAsRefusedAndNeverChoosesIt) {
   std::filesystem::create_directory_symlink(To_Path(Projects("Team")), To_Path(Projects("Planted")));
   Start();
   FOpenConf->show();
-  auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
-  ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->item(0)->text(), "Team");
-  EXPECT_EQ(list->item(1)->text().toStdString(),
+  auto* list = FOpenConf->findChild<QListView*>("ListBox1");
+  ASSERT_EQ(list->model()->rowCount(), 2);
+  EXPECT_EQ(list->model()->index(0, 0).data().toString(), "Team");
+  EXPECT_EQ(list->model()->index(1, 0).data().toString().toStdString(),
             "Planted (refused: the folder \"" + Projects("Planted") + "\" is refused: it is a symbolic link)");
-  EXPECT_FALSE(list->item(1)->flags() & Qt::ItemIsEnabled);
-  list->setCurrentRow(1);
+  EXPECT_FALSE(list->model()->flags(list->model()->index(1, 0)) & Qt::ItemIsEnabled);
+  list->setCurrentIndex(list->model()->index(1, 0));
   EXPECT_NE(FOpenConf->Name_Conf, "Planted");
   FOpenConf->hide();
 }
@@ -126,8 +126,8 @@ TEST_F(Project_Dialogs, ANameThatIsNotUtf8OpensAsItself) {
   Answer_Modal(
       FOpenConf,
       [] {
-        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
-        EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Caf\\xE9"));
+        auto* list = FOpenConf->findChild<QListView*>("ListBox1");
+        EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Caf\\xE9"));
         Click(FOpenConf, "Btn_OK");
       },
       [] { Click(FTesselleFirmWare, "Btn_Open"); });
@@ -148,9 +148,9 @@ TEST_F(Project_Dialogs, ANameThatSteersTheTextIsShownEscaped) {
   Answer_Modal(
       FOpenConf,
       [&shown] {
-        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
-        ASSERT_EQ(list->count(), 1);
-        EXPECT_EQ(list->item(0)->text(), shown);
+        auto* list = FOpenConf->findChild<QListView*>("ListBox1");
+        ASSERT_EQ(list->model()->rowCount(), 1);
+        EXPECT_EQ(list->model()->index(0, 0).data().toString(), shown);
         Click(FOpenConf, "Btn_OK");
       },
       [] { Click(FTesselleFirmWare, "Btn_Open"); });
@@ -169,7 +169,7 @@ TEST_F(Project_Dialogs, OpenSaysWhyThereIsNoList) {
   EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
   EXPECT_TRUE(Messages_Seen.Shown[0].Text.startsWith(QString::fromStdString("Cannot read \"" + Projects() + "\": ")))
       << Messages_Seen.Shown[0].Text.toStdString();
-  EXPECT_EQ(FOpenConf->findChild<QListWidget*>("ListBox1")->count(), 0);
+  EXPECT_EQ(FOpenConf->findChild<QListView*>("ListBox1")->model()->rowCount(), 0);
   FOpenConf->hide();
 }
 
@@ -198,7 +198,8 @@ TEST_F(Project_Dialogs, OpenThroughTheMainWindow) {
     Answer_Modal(
         FOpenConf,
         [ok, row] {
-          FOpenConf->findChild<QListWidget*>("ListBox1")->setCurrentRow(row);
+          auto* list = FOpenConf->findChild<QListView*>("ListBox1");
+          list->setCurrentIndex(list->model()->index(row, 0));
           Click(FOpenConf, ok ? "Btn_OK" : "Btn_Cancel");
         },
         [] { Click(FTesselleFirmWare, "Btn_Open"); });
@@ -217,7 +218,7 @@ TEST_F(Project_Dialogs, OpenThroughTheMainWindow) {
   Answer_Modal(
       FOpenConf,
       [] {
-        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+        auto* list = FOpenConf->findChild<QListView*>("ListBox1");
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Up);
         QTest::keyClick(list, Qt::Key_Return);
@@ -227,9 +228,9 @@ TEST_F(Project_Dialogs, OpenThroughTheMainWindow) {
   Answer_Modal(
       FOpenConf,
       [] {
-        auto* list = FOpenConf->findChild<QListWidget*>("ListBox1");
+        auto* list = FOpenConf->findChild<QListView*>("ListBox1");
         list->doItemsLayout();
-        const QPoint at = list->visualItemRect(list->item(1)).center();
+        const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
       },
