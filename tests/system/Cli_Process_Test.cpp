@@ -231,7 +231,7 @@ TEST_F(Cli_Process, UpdatesOnRecord) {
   EXPECT_NE(json.find("\"option\":2,\"read_back\":true,\"image_checksum\":\"0x"), std::string::npos) << json;
   ASSERT_EQ(Run("history B"), 0);
   EXPECT_NE(Stdout.find("refused: The address 127.0.0.1 is the one that the configuration \"A\""), std::string::npos) << Stdout;
-  EXPECT_NE(Stdout.find("  finished\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("  finished  forced: the address of A\n"), std::string::npos) << Stdout;  // given --force
   // A tool left running at --limit is waited for with --lock-wait; the next
   // update then runs.
   script("echo $$ > \"$(dirname \"$0\")/tool.pid\"; exec sleep 3");
@@ -244,9 +244,11 @@ TEST_F(Cli_Process, UpdatesOnRecord) {
   EXPECT_NE(Stdout.find("still running: "), std::string::npos) << Stdout;
   EXPECT_NE(Stdout.find("refused: An update tool is still running"), std::string::npos) << Stdout;
 
-  // A copy starts without a record of its own.
+  // A copy starts without a record or kept images of its own.
+  ASSERT_TRUE(std::filesystem::is_directory(To_Path(Project("A", "loaded"))));
   ASSERT_EQ(Run("copy A C"), 0);
   EXPECT_FALSE(File_Exists(Project("C", "Update_Log.csv")));
+  EXPECT_FALSE(std::filesystem::exists(To_Path(Project("C", "loaded"))));
   ASSERT_EQ(Run("history C"), 0);
   EXPECT_EQ(Stdout, "");
 }

@@ -26,7 +26,9 @@ class History_Command : public Configuration_Command {
         updates.push_back({{"time", a.Time},         {"user", a.User},          {"computer", a.Computer},
                            {"version", a.Version},   {"address", a.Address},    {"option", a.Option},
                            {"read_back", a.Read_Back}, {"image_checksum", a.Checksum}, {"image_sha256", a.Sha256},
-                           {"tool", a.Tool},         {"outcome", a.Outcome},    {"reason", a.Reason}});
+                           {"tool", a.Tool},         {"outcome", a.Outcome},    {"reason", a.Reason},
+                           {"loaded_image", a.Loaded_Image}, {"firmware_sha256", a.Firmware_Sha256},
+                           {"firmware_size", a.Firmware_Size}, {"forced", a.Forced}});
       return Ending::Done(Json_Value{{"name", Configuration}, {"file", Update_Log_Path(c.St.Dir_Project)}, {"updates", updates}});
     }
     // Each attempt is printed as it is read: a long record is not held twice.
@@ -49,6 +51,10 @@ class History_Command : public Configuration_Command {
       if (!a.Reason.empty()) {
         line += ": ";
         line += Printable_Value(a.Reason);
+      }
+      if (!a.Forced.empty()) {
+        line += "  ";
+        line += Message_Text(Msg_Cli_Forced, {Printable_Value(a.Forced)});
       }
       line += "\n";
       std::cout << line;

@@ -322,3 +322,7 @@ constexpr int Msg_Cli_Option = 977;             // %1: the update's option, as r
 constexpr int Msg_Cli_Option_Read_Back = 978;   // %1: the update's option, as recorded
 constexpr int Msg_Cli_Internal_Error = 979;     // %1: what the fault says of itself
 constexpr int Msg_Cli_Unknown_Fault = 980;
+constexpr int Msg_Not_A_Sha256 = 981;           // %1: the text given as a kept image's name
+constexpr int Msg_Loaded_Image_Altered = 982;   // a reason in 1708; %1: the SHA-256 its bytes have
+constexpr int Msg_Forced_Address_Of = 983;      // the record's Forced column; %1: the other configuration
+constexpr int Msg_Cli_Forced = 984;             // history, a forced update; %1: why (983)

@@ -5,6 +5,7 @@
 #include "core/system/File_Read.h"
 #include "core/system/Icmp_Echo.h"
 #include "core/system/Private_Folder.h"
+#include "core/lang/Message_Text.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Par_Block.h"
@@ -13,6 +14,7 @@
 #include "core/text/Sha256.h"
 #include "core/update/Hand_Over.h"
 #include "core/update/Tool_Lock.h"
+#include "core/update/Loaded_Images.h"
 #include "core/update/Update_Log.h"
 
 namespace {
@@ -23,11 +25,12 @@ std::string Hex_Checksum(uint32_t checksum) {
   return text;
 }
 
-// The checks that need no device: the first refusal, or success.
+// The checks that need no device: the first refusal, or success. A check the
+// user overrode is said in Forced, as the record keeps it.
 // The tool's lock is taken here, once the tool is known to be there, and held
 // until the tool ends.
 Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Update_Environment& env,
-                           Update_Tool_Lock& lock) {
+                           Update_Tool_Lock& lock, std::string& forced) {
   const bool installed = !request.Dir_Program.empty() && request.Dir_Program != request.Dir_Exe;
   if (installed)
     if (Result<> folder = Check_Private_Folder(request.Dir_Exe); !folder.Ok()) return folder;
@@ -54,15 +57,18 @@ Result<> Check_Before_Echo(const Device_Update_Request& request, const Device_Up
         const Message other(Msg_Address_Of_Other, {IPv4_Text(*target), others.front(), request.Configuration});
         if (!env.Update_Other_Converter || !env.Update_Other_Converter(other))
           return Result<>::Failure(other, Failure_Kind::Refused);
+        forced = Message_Text(Msg_Forced_Address_Of, {others.front()});
       }
     }
   }
   return Result<>::Success();
 }
 
-// Copies of the images into a folder of this user's alone, and the tool's
-// parameter file naming them. Image: bank.bin's bytes as they were hashed.
-Result<> Hand_Over(const Device_Update_Request& request, const std::string& image, Device_Update_Outcome& out) {
+// The configuration image kept beside the record, copies of the images into a
+// folder of this user's alone, and the tool's parameter file naming them, each
+// on the attempt. Image: bank.bin's bytes as they were hashed.
+Result<> Hand_Over(const Device_Update_Request& request, const std::string& image, Update_Attempt& attempt,
+                   Device_Update_Outcome& out) {
   Update_Parameters p;
   for (int i = 0; i < 4; ++i) p.IP_Parts[i] = request.IP_Parts[i];
   p.Option = request.Option;
@@ -80,8 +86,13 @@ Result<> Hand_Over(const Device_Update_Request& request, const std::string& imag
     if (!copy.Ok()) return Result<>::Failure_Of(copy);
     out.Firmware_Handed = copy.Value();
     p.Firmware_File = copy.Value().Path;
+    attempt.Firmware_Sha256 = copy.Value().Sha256;
+    attempt.Firmware_Size = std::to_string(copy.Value().Size);
   }
   if (request.Option != Update_Firmware) {
+    const Result<std::string> kept = Keep_Loaded_Image(request.Dir_Project, std::vector<uint8_t>(image.begin(), image.end()));
+    if (!kept.Ok()) return Result<>::Failure_Of(kept);
+    attempt.Loaded_Image = Loaded_Image_Relative(kept.Value());
     const Result<Handed_Copy> copy = Hand_Over_Copy(folder.Value(), image, ".bin");
     if (!copy.Ok()) return Result<>::Failure_Of(copy);
     out.Image_Handed = copy.Value();
@@ -140,12 +151,13 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   }
   // An attempt that ends before the tool: on record with its reason.
   auto refused = [&](const char* outcome, const Message& why) {
+    out.Attempt = attempt;
     out.Recorded = Record_Update(request.Dir_Project, attempt, outcome, why);
     return out;
   };
 
   Update_Tool_Lock lock;
-  out.Checked = image_read.Ok() ? Check_Before_Echo(request, env, lock) : image_read;
+  out.Checked = image_read.Ok() ? Check_Before_Echo(request, env, lock, attempt.Forced) : image_read;
   if (!out.Checked.Ok()) return refused(Update_Outcome::Refused, out.Checked.Why());
 
   out.Reached = Update_Step::Echo_Test;
@@ -173,7 +185,7 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
     for (const std::optional<Handed_Copy>* copy : {&out.Image_Handed, &out.Firmware_Handed})
       if (*copy) Remove_Hand_Over_Copy(**copy);
   };
-  out.Written = Hand_Over(request, image, out);
+  out.Written = Hand_Over(request, image, attempt, out);
   if (!out.Written->Ok()) {
     release();
     return refused(Update_Outcome::Not_Started, out.Written->Why());
@@ -188,6 +200,7 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   }
   // On record, on disk, before the tool may change the device.
   attempt.Tool = tool.Value().Path();
+  out.Attempt = attempt;
   out.Recorded = Record_Update_Start(request.Dir_Project, attempt);
   if (!out.Recorded.Ok()) {
     out.Tool = Tool_Run{Result<>::Failure_Of(out.Recorded), Wait_End::Ended, -1};
@@ -210,6 +223,6 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   } else if (run.Status != 0) {
     outcome = std::string(Update_Outcome::Status) + " " + std::to_string(run.Status);
   }
-  out.Recorded = Record_Update_End(request.Dir_Project, outcome, reason);
+  out.Recorded = Record_Update_End(request.Dir_Project, attempt, outcome, reason);
   return out;
 }

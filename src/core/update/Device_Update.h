@@ -9,6 +9,7 @@
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Hand_Over.h"
 #include "core/update/Send_Ping.h"
+#include "core/update/Update_Log.h"
 
 // Updating a device, as the update window and the command-line tool do it:
 // the checks that need no device, the echo test, then the update tool's
@@ -69,6 +70,9 @@ struct Device_Update_Outcome {
   // the configuration image's holds the bytes the record's SHA-256 is of, the
   // firmware's the bytes of Img40215.sim as they were read then.
   std::optional<Handed_Copy> Image_Handed, Firmware_Handed;
+  // The attempt as the record has it (its outcome aside): the kept image, the
+  // firmware's SHA-256 and size, a check the user overrode.
+  Update_Attempt Attempt;
 
   bool Echo_Passed() const { return Reached != Update_Step::Checks && Reached != Update_Step::Echo_Test; }
   // The tool ran and ended with status 0.

@@ -24,8 +24,9 @@ namespace {
 
 constexpr const char* Bom = "\xEF\xBB\xBF";
 constexpr const char* Header =
-    "Time,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,Reason\r\n";
-constexpr int Columns = 12;
+    "Time,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,Reason,"
+    "Loaded_Image,Firmware_SHA256,Firmware_Size,Forced\r\n";
+constexpr int Columns = 16;
 #ifndef _WIN32
 constexpr mode_t Log_File_Mode = 0644;
 #endif
@@ -43,8 +44,13 @@ std::string Line_Start(const Update_Attempt& a) {
   return line;
 }
 
-std::string Line_End(const std::string& outcome, const std::string& reason) {
-  return Csv_Field(outcome) + "," + Csv_Field(reason) + "\r\n";
+// The outcome, the reason and, for a whole attempt, the columns after them.
+std::string Line_End(const std::string& outcome, const std::string& reason, const Update_Attempt* a = nullptr) {
+  std::string line = Csv_Field(outcome) + "," + Csv_Field(reason);
+  if (a)
+    for (const std::string* f : {&a->Loaded_Image, &a->Firmware_Sha256, &a->Firmware_Size, &a->Forced})
+      line += "," + Csv_Field(*f);
+  return line + "\r\n";
 }
 
 // Appends Text to the record, flushed to disk; the header first into a new or
@@ -185,15 +191,16 @@ Update_Attempt Update_Attempt::Now(int option, bool read_back, const std::string
 
 Result<> Record_Update(const std::string& dir_project, const Update_Attempt& attempt, const std::string& outcome,
                        const Message& reason) {
-  return Append(dir_project, Line_Start(attempt) + Line_End(outcome, Text_Of(reason)));
+  return Append(dir_project, Line_Start(attempt) + Line_End(outcome, Text_Of(reason), &attempt));
 }
 
 Result<> Record_Update_Start(const std::string& dir_project, const Update_Attempt& attempt) {
   return Append(dir_project, Line_Start(attempt));
 }
 
-Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const Message& reason) {
-  return Append(dir_project, Line_End(outcome, Text_Of(reason)), Append_As::Line_End);
+Result<> Record_Update_End(const std::string& dir_project, const Update_Attempt& attempt, const std::string& outcome,
+                           const Message& reason) {
+  return Append(dir_project, Line_End(outcome, Text_Of(reason), &attempt), Append_As::Line_End);
 }
 
 Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason) {
@@ -228,6 +235,10 @@ Result<> Each_Update_Attempt(const std::string& dir_project, const std::function
     // No outcome yet: the tool still runs, or the program ended before it did.
     a.Outcome = f[10].empty() ? Update_Outcome::Interrupted : f[10];
     a.Reason.swap(f[11]);
+    a.Loaded_Image.swap(f[12]);
+    a.Firmware_Sha256.swap(f[13]);
+    a.Firmware_Size.swap(f[14]);
+    a.Forced.swap(f[15]);
     each(a);
   }
   return Result<>::Success();

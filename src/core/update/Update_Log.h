@@ -39,6 +39,11 @@ struct Update_Attempt {
   std::string Tool;      // the update tool's path ("" when none was started)
   std::string Outcome;   // Update_Outcome's words ("" while the tool runs)
   std::string Reason;    // why, for a refusal or a tool not started, in the language in use when it was written
+  // The columns after Reason (a record begun before them reads them as ""):
+  std::string Loaded_Image;     // the copy kept of the image the tool was handed, "loaded/<sha256>.bin" (Loaded_Images.h); "" when none
+  std::string Firmware_Sha256;  // of Img40215.sim as the tool got it ("" for the configuration alone)
+  std::string Firmware_Size;    // its size in bytes, in decimal ("" for the configuration alone)
+  std::string Forced;           // why the checks were overridden ("the address of Loop A"), in the language in use; "" when not
 
   // Who, where, when and what: all but the target, the image, the tool and the outcome.
   static Update_Attempt Now(int option, bool read_back, const std::string& address);
@@ -55,8 +60,11 @@ Result<> Record_Update(const std::string& dir_project, const Update_Attempt& att
                        const Message& reason);
 // Appends an attempt's line up to its tool, flushed: the tool may start.
 Result<> Record_Update_Start(const std::string& dir_project, const Update_Attempt& attempt);
-// Appends the outcome of the attempt Record_Update_Start began, flushed.
-Result<> Record_Update_End(const std::string& dir_project, const std::string& outcome, const Message& reason);
+// Appends the outcome of the attempt Record_Update_Start began, flushed, and
+// the attempt's columns after it. A line ended "interrupted" by the next
+// attempt lacks those (its image is found by its Sha256 all the same).
+Result<> Record_Update_End(const std::string& dir_project, const Update_Attempt& attempt, const std::string& outcome,
+                           const Message& reason);
 
 // Ends the record's last line "interrupted" with Reason when its outcome never
 // came (its program ended before its tool did); nothing when there is no such line.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Cli_Fixture.h"
+#include "cli/Json_Output.h"
 #include "core/system/Paths.h"
+#include "core/text/Sha256.h"
 
 namespace {
 
@@ -51,6 +53,11 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
   EXPECT_EQ(params.find("Img40215.sim"), std::string::npos);  // configuration alone
   EXPECT_NE(params.find("<Ope_Read_Back>0</Ope_Read_Back>"), std::string::npos);
   EXPECT_FALSE(File_Exists(Join_Path(Root.Path(), "Tessel.xml")));
+  // The image loaded is kept, and the record names it.
+  ASSERT_EQ(Run("--json history P"), 0);
+  const std::string kept = Join_Path("loaded", Sha256_Hex(Read_File(Project("P", Join_Path("bin", "bank.bin"))))) + ".bin";
+  EXPECT_NE(Stdout.find("\"loaded_image\":" + Json_Value(kept).dump()), std::string::npos) << Stdout;
+  EXPECT_EQ(Read_File(Project("P", kept)), Read_File(Project("P", Join_Path("bin", "bank.bin"))));
 
   // Scripts read the tool's result from the exit status.
   Write_File(Join_Path(Join_Path(Root.Path(), "MASTER"), "Img40215.sim"), "the device's firmware");

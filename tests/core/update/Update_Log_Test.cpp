@@ -134,7 +134,7 @@ TEST_F(Update_Record, EveryAttemptIsOneLine) {
   EXPECT_EQ(record[4].Tool, "");
   const std::string bytes = Read_File(Update_Log_Path(Dir("A")));
   EXPECT_EQ(bytes.rfind("\xEF\xBB\xBFTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,"
-                        "Tool,Outcome,Reason\r\n",
+                        "Tool,Outcome,Reason,Loaded_Image,Firmware_SHA256,Firmware_Size,Forced\r\n",
                         0),
             0u);
   EXPECT_FALSE(File_Exists(Update_Log_Path(Dir("B"))));  // each configuration its own
@@ -270,6 +270,91 @@ TEST_F(Update_Record, APortableCopyInASharedFolderHandsOverFromTheUsersOwnFolder
   EXPECT_EQ(Record().back().Outcome, "not started");
 }
 #endif
+
+// Each image the tool was handed is kept under its SHA-256 before the tool
+// starts, once however often it is loaded; the line names it and the firmware
+// as the tool got it. An attempt that never reached the device keeps nothing.
+TEST_F(Update_Record, EveryLoadedImageIsKeptAndNamed) {
+  const std::string image = Read_File(Bank_Bin_Path(Dir("A")));
+  const std::string firmware = Read_File(Firmware_Image_Path(Master));
+  const std::string kept = Join_Path("loaded", Sha256_Hex(image) + ".bin");
+  While_Tool_Runs = [&] { EXPECT_EQ(Read_File(Join_Path(Dir("A"), kept)), image); };
+  ASSERT_TRUE(Update("10.0.0.1").Finished());
+  ASSERT_TRUE(Update("10.0.0.1", Update_Configuration).Finished());
+  ASSERT_TRUE(Update("10.0.0.1", Update_Firmware).Finished());
+  While_Tool_Runs = nullptr;
+  EXPECT_EQ(Update("10.0.0.2").Reached, Update_Step::Checks);  // refused: the other converter's address
+  // Rebuilt with another value: a second image, kept beside the first.
+  Par_Gen_Texts v = Par_Gen_Window_Defaults();
+  v[Pg::MTCPs_IP1] = "10";
+  v[Pg::MTCPs_IP2] = v[Pg::MTCPs_IP3] = "0";
+  v[Pg::MTCPs_IP4] = "3";
+  ASSERT_TRUE(Write_Par_Gen(Join_Path(Dir("A"), "ParGen.xml"), v).Ok());
+  ASSERT_TRUE(Build_And_Save_Image(Join_Path(Dir("A"), "ParGen.xml"), Join_Path(Dir("A"), "DALI_Access.xml"), Dir("A")).Ok());
+  const std::string rebuilt = Read_File(Bank_Bin_Path(Dir("A")));
+  ASSERT_NE(rebuilt, image);
+  ASSERT_TRUE(Update("10.0.0.3", Update_Configuration).Finished());
+
+  const std::vector<Update_Attempt> record = Record();
+  ASSERT_EQ(record.size(), 5u);
+  const struct {
+    std::string Loaded, Firmware_Sha256, Firmware_Size;
+  } expected[] = {
+      {kept, Sha256_Hex(firmware), std::to_string(firmware.size())},
+      {kept, "", ""},
+      {"", Sha256_Hex(firmware), std::to_string(firmware.size())},
+      {"", "", ""},
+      {Join_Path("loaded", Sha256_Hex(rebuilt) + ".bin"), "", ""},
+  };
+  for (size_t i = 0; i < record.size(); ++i) {
+    EXPECT_EQ(record[i].Loaded_Image, expected[i].Loaded) << i;
+    EXPECT_EQ(record[i].Firmware_Sha256, expected[i].Firmware_Sha256) << i;
+    EXPECT_EQ(record[i].Firmware_Size, expected[i].Firmware_Size) << i;
+    EXPECT_EQ(record[i].Forced, "") << i;
+    if (!record[i].Loaded_Image.empty()) {
+      EXPECT_EQ(Join_Path("loaded", record[i].Sha256 + ".bin"), record[i].Loaded_Image);
+    }
+  }
+  EXPECT_EQ(Read_File(Join_Path(Dir("A"), kept)), image);  // the image loaded first, though bank.bin was rebuilt
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(To_Path(Join_Path(Dir("A"), "loaded")))) {
+    EXPECT_TRUE(entry.is_regular_file());
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);
+  EXPECT_FALSE(File_Exists(Join_Path(Dir("B"), "loaded")));
+}
+
+// An image that cannot be kept is not loaded: the tool is not started, and the line says why.
+TEST_F(Update_Record, AnImageThatCannotBeKeptIsNotLoaded) {
+  Write_File(Join_Path(Dir("A"), "loaded"), "a file where the folder goes");
+  While_Tool_Runs = [] { ADD_FAILURE() << "the tool ran"; };
+  const Device_Update_Outcome out = Update("10.0.0.1", Update_Configuration);
+  ASSERT_TRUE(out.Written.has_value());
+  EXPECT_FALSE(out.Written->Ok());
+  EXPECT_NE(Text_Of(*out.Written).find(Join_Path(Dir("A"), "loaded")), std::string::npos) << Text_Of(*out.Written);
+  EXPECT_EQ(Record().back().Outcome, "not started");
+  EXPECT_EQ(Record().back().Loaded_Image, "");
+}
+
+// A record begun before the columns after Reason reads them as empty, and the
+// lines added to it carry them, its old columns where they were.
+TEST_F(Update_Record, AnOlderRecordStaysReadable) {
+  Write_File(Update_Log_Path(Dir("A")),
+             "\xEF\xBB\xBFTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,"
+             "Reason\r\n2026-12-19T10:42:07+01:00,u,c,1.0,10.0.0.1,2,1,0x01020304,ab,tool,finished,\r\n");
+  Answer = true;
+  ASSERT_TRUE(Update("10.0.0.2").Finished());
+  const std::vector<Update_Attempt> record = Record();
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record[0].Outcome, "finished");
+  EXPECT_EQ(record[0].Sha256, "ab");
+  EXPECT_EQ(record[0].Loaded_Image, "");
+  EXPECT_EQ(record[0].Forced, "");
+  EXPECT_EQ(record[1].Outcome, "finished");
+  EXPECT_EQ(record[1].Forced, "the address of B");  // the question answered Yes
+  EXPECT_EQ(record[1].Loaded_Image, Join_Path("loaded", record[1].Sha256 + ".bin"));
+}
 
 // The address another configuration gives its converter is asked about before
 // the echo test; the factory address and the configuration's own are not.

@@ -1,0 +1,55 @@
+#include "core/update/Loaded_Images.h"
+
+#include <string_view>
+
+#include "core/system/Atomic_File.h"
+#include "core/system/Checked_Folder.h"
+#include "core/system/File_Read.h"
+#include "core/system/Paths.h"
+#include "core/text/Sha256.h"
+
+namespace {
+
+std::string_view View(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::string Loaded_Image_Relative(const std::string& sha256) { return Join_Path(Loaded_Folder_Name, sha256 + ".bin"); }
+
+std::string Loaded_Image_Path(const std::string& dir_project, const std::string& sha256) {
+  return Join_Path(dir_project, Loaded_Image_Relative(sha256));
+}
+
+bool Is_Sha256_Name(const std::string& text) {
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+Result<std::string> Keep_Loaded_Image(const std::string& dir_project, const std::vector<uint8_t>& bytes) {
+  using Kept = Result<std::string>;
+  const std::string sha256 = Sha256_Hex(View(bytes));
+  const std::string file = Loaded_Image_Path(dir_project, sha256);
+  if (const Result<> made = Make_Checked_Folder(To_Path(Join_Path(dir_project, Loaded_Folder_Name))); !made.Ok())
+    return Kept::Failure(Message(Msg_Cannot_Write, {file, made.Why()}), made.Kind(), made.System_Code());
+  if (const Result<std::vector<uint8_t>> there = Read_Loaded_Image(dir_project, sha256); there.Ok()) return sha256;
+  if (const Result<> written = Atomic_Write_Private(To_Path(file), View(bytes), 0644); !written.Ok())
+    return Kept::Failure_Of(written);
+  return sha256;
+}
+
+Result<std::vector<uint8_t>> Read_Loaded_Image(const std::string& dir_project, const std::string& sha256) {
+  using Read = Result<std::vector<uint8_t>>;
+  if (!Is_Sha256_Name(sha256))
+    return Read::Failure(Message(Msg_Not_A_Sha256, {sha256}), Failure_Kind::Refused);
+  const std::string file = Loaded_Image_Path(dir_project, sha256);
+  const Result<std::string> read = Read_Bounded_File(To_Path(file), Image_File_Limit);
+  if (read.Is_Missing())
+    return Read::Failure(Message(Msg_Cannot_Read, {file, Message(Msg_File_Does_Not_Exist)}), Failure_Kind::Missing);
+  if (!read.Ok()) return Read::Failure_Of(read);
+  const std::string actual = Sha256_Hex(read.Value());
+  if (actual != sha256)
+    return Read::Failure(Message(Msg_Cannot_Read, {file, Message(Msg_Loaded_Image_Altered, {actual})}),
+                         Failure_Kind::Read_Error);
+  return std::vector<uint8_t>(read.Value().begin(), read.Value().end());
+}
