@@ -29,13 +29,12 @@ Plan_Column Sheet_Column_Of(int column) {
 
 const std::string& Cell(const Site_Row& row, Plan_Column column) { return row.Cells[static_cast<size_t>(column)]; }
 
-// The record's time, written with its offset from UTC, in this computer's zone.
+}  // namespace
+
 QString Local_Time(const std::string& recorded) {
   const QDateTime at = QDateTime::fromString(Q(recorded), Qt::ISODate);
   return at.isValid() ? at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : Q(Printable(recorded));
 }
-
-}  // namespace
 
 Site_Model::Site_Model(QObject* parent) : QAbstractTableModel(parent) {}
 

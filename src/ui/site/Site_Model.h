@@ -8,6 +8,10 @@
 
 #include "core/fleet/Site_Table.h"
 
+// A time of the update record (written with its offset from UTC) in this
+// computer's zone, to the minute; as it stands where it is no such time.
+QString Local_Time(const std::string& recorded);
+
 // The site's table: one row per configuration, read by Read_Site_Row. Every
 // cell says its text, and a marked one an icon and its reason as tool tip and
 // as what a screen reader adds to it; Sort_Role orders a column as its values do.

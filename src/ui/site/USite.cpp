@@ -28,6 +28,7 @@
 #include "ui/common/Window_Look.h"
 #include "ui/shell/UComon.h"
 #include "ui/site/Site_Model.h"
+#include "ui/site/UHistory.h"
 
 TFSite* FSite = nullptr;
 
@@ -108,13 +109,15 @@ void TFSite::Build() {
   Btn_Open = button("Btn_Open", &TFSite::Btn_OpenClick);
   Btn_Prm_Gen = button("Btn_Prm_Gen", &TFSite::Btn_Prm_GenClick);
   Btn_DALI_Access = button("Btn_DALI_Access", &TFSite::Btn_DALI_AccessClick);
+  Btn_History = button("Btn_History", &TFSite::Btn_HistoryClick);
   Btn_Close = button("Btn_Close", &QDialog::reject);
+  FHistory = new TFHistory(this);
 
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(L_Filter);
   filter_row->addWidget(E_Filter, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access}) buttons->addWidget(b);
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History}) buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(Btn_Close);
   auto* layout = new QVBoxLayout(this);
@@ -152,8 +155,10 @@ void TFSite::Set_Lang() {
       {Btn_Open, 1340, 1341},
       {Btn_Prm_Gen, 20, 1356},
       {Btn_DALI_Access, 21, 1357},
+      {Btn_History, 1342, 1343},
       {Btn_Close, 1352, 1353},
   });
+  FHistory->Set_Lang();
   E_Filter->setPlaceholderText(Lang_Q(1321));
   Model->Language_Changed();
   Show_Summary();
@@ -233,10 +238,18 @@ void TFSite::Rows_Read(std::vector<Site_Row> rows, const std::string& listing_er
   const int scrolled = TV_Site->verticalScrollBar()->value();
   const int scrolled_across = TV_Site->horizontalScrollBar()->value();
 
+  const bool first = Model->Rows().empty();
   Model->Set_Rows(std::move(rows));
   Listing_Error_ = listing_error;
 
   std::vector<std::string> again = chosen;
+  // A table seen for the first time starts at the active configuration (or its first row), its columns fit their texts.
+  if (first && again.empty()) {
+    const std::string active = Active_Configuration_Name(Comon);
+    if (Model->Row_Of(active) >= 0) again.push_back(active);
+    else if (Filter->rowCount() > 0) again.push_back(Model->Row(Filter->mapToSource(Filter->index(0, 0)).row()).Name);
+  }
+  if (first) TV_Site->resizeColumnsToContents();
   if (!current.empty()) {
     again.erase(std::remove(again.begin(), again.end(), current), again.end());
     again.insert(again.begin(), current);
@@ -295,7 +308,7 @@ void TFSite::Select_Names(const std::vector<std::string>& names) {
 
 void TFSite::Selection_Changed() {
   const size_t chosen = Selected_Names().size();
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access}) b->setEnabled(chosen == 1);
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History}) b->setEnabled(chosen == 1);
 }
 
 std::string TFSite::Single_Name() {
@@ -315,4 +328,15 @@ void TFSite::Btn_Prm_GenClick() {
 
 void TFSite::Btn_DALI_AccessClick() {
   if (const std::string name = Single_Name(); !name.empty()) emit DALI_Requested(name);
+}
+
+void TFSite::Btn_HistoryClick() {
+  const std::string name = Single_Name();
+  if (name.empty()) return;
+  // Never read through a folder that another user made a link.
+  if (const Message refused = Configuration_Refusal(Comon, name); !refused.Empty()) {
+    Show_Error(this, Text_Of(refused));
+    return;
+  }
+  if (FHistory->Show_Record(name, Join_Path(Comon.Dir_Projects, name))) FHistory->exec();
 }

@@ -16,6 +16,7 @@ class QTableView;
 class QTimer;
 class Site_Filter;
 class Site_Model;
+class TFHistory;
 struct Site_Row;
 
 // The site: every configuration in PROJECTS in one table (its addresses, node,
@@ -64,6 +65,7 @@ class TFSite : public Lazy_Dialog {
   void Btn_OpenClick();
   void Btn_Prm_GenClick();
   void Btn_DALI_AccessClick();
+  void Btn_HistoryClick();
 
   Site_Model* Model = nullptr;
   Site_Filter* Filter = nullptr;
@@ -74,7 +76,9 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Open = nullptr;
   QPushButton* Btn_Prm_Gen = nullptr;
   QPushButton* Btn_DALI_Access = nullptr;
+  QPushButton* Btn_History = nullptr;
   QPushButton* Btn_Close = nullptr;
+  TFHistory* FHistory = nullptr;
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes
 

@@ -20,6 +20,7 @@
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/site/Site_Model.h"
 #include "ui/site/USite.h"
+#include "core/update/Update_Log.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(Site_Window, OpensFromTheMainWindowAndHandsTheJobsBack) {
   Wait_Read();
   auto* table = FSite->findChild<QTableView*>("TV_Site");
   EXPECT_TRUE(table->hasFocus());
-  QTest::keyClick(table, Qt::Key_Down);
+  EXPECT_EQ(FSite->Selected_Names(), std::vector<std::string>{"Alpha"});  // the first row, none being active
   QTest::keyClick(table, Qt::Key_Down);
   EXPECT_EQ(FSite->Selected_Names(), std::vector<std::string>{"Beta"});
   QTest::keyClick(table, Qt::Key_Return);
@@ -192,6 +193,58 @@ TEST_F(Site_Window, OpensFromTheMainWindowAndHandsTheJobsBack) {
 
   QTest::keyClick(table, Qt::Key_Escape);
   EXPECT_FALSE(FSite->isVisible());
+}
+
+TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
+  Make("Alpha", 1);
+  Make("Beta", 2);
+  const std::string dir = Projects("Alpha");
+  Update_Attempt first = Update_Attempt::Now(2, true, "10.0.0.1");
+  first.Time = "2026-12-19T10:42:07+00:00";
+  ASSERT_TRUE(Record_Update(dir, first, Update_Outcome::Refused, Message::Verbatim("no answer")).Ok());
+  Update_Attempt second = Update_Attempt::Now(1, false, "10.0.0.2");
+  second.Time = "2026-12-20T08:00:00+00:00";
+  ASSERT_TRUE(Record_Update(dir, second, Update_Outcome::Not_Started, Message::Verbatim("tool missing")).Ok());
+  Start();
+  QTableView* table = Open_Site();
+  // The last update's cell: the local time, the address, the engineer, the outcome.
+  const QString last = table->model()->index(0, Site_Model::Last_Update).data().toString();
+  EXPECT_EQ(last, Local_Time(second.Time) + ", 10.0.0.2, " + QString::fromStdString(second.User) + ": not started");
+  EXPECT_EQ(table->model()->index(0, Site_Model::Last_Update).data(Qt::ToolTipRole).toString(), "tool missing");
+  EXPECT_EQ(table->model()->index(1, Site_Model::Last_Update).data().toString(), "");
+
+  auto* history = FSite->findChild<QDialog*>("FHistory");
+  ASSERT_NE(history, nullptr);
+  std::vector<std::vector<QString>> rows;
+  QString said;
+  Answer_Modal(
+      history,
+      [&] {
+        rows = Shown(history->findChild<QTableView*>("TV_History"));
+        said = Label(history, "L_Record");
+        history->accept();
+      },
+      [&] { Click(FSite, "Btn_History"); });
+  EXPECT_EQ(said, "The update record of \"Alpha\", newest first:");
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string who = second.User + "@" + second.Computer;
+  EXPECT_EQ(rows[0], (std::vector<QString>{Local_Time(second.Time), "10.0.0.2", QString::fromStdString(who), "option 1", "", "",
+                                           "not started", "tool missing"}));
+  EXPECT_EQ(rows[1][3], "option 2, read back");
+  EXPECT_EQ(rows[1][6], "refused");
+
+  // Nothing recorded yet: said so, and the table is empty.
+  FSite->Select_Names({"Beta"});
+  Answer_Modal(
+      history,
+      [&] {
+        rows = Shown(history->findChild<QTableView*>("TV_History"));
+        said = Label(history, "L_Record");
+        history->accept();
+      },
+      [&] { Click(FSite, "Btn_History"); });
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(said, "\"Beta\" has not been updated yet.");
 }
 
 }  // namespace
