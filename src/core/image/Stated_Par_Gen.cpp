@@ -6,11 +6,16 @@
 #include "core/params/Check_Parameters.h"
 
 Stated_Par_Gen Read_Stated_Par_Gen(const std::string& file_par_gen, const std::string& file_dali_access) {
-  Result<Image_Configuration> as_built = Configuration_As_Built(file_par_gen, file_dali_access);
+  // ParGen.xml read once: the image and the values stated come from the same bytes.
+  pugi::xml_document doc;
+  const Result<> par_gen = Load_Par_Gen_Xml(doc, file_par_gen);
+  Image_Builder builder;
+  if (const Result<> made = builder.Build_From(doc, par_gen, file_dali_access); !made.Ok())
+    return {Par_Gen_Window_Defaults(), false, made};
+  Result<Image_Configuration> as_built = Configuration_From_Image(builder.Image());
   if (as_built.Failed()) return {Par_Gen_Window_Defaults(), false, Result<>::Failure_Of(as_built)};
   Image_Configuration& built = as_built.Value();
-  auto [read, par_gen] = Read_Par_Gen(file_par_gen, built.Values);
-  if (par_gen.Failed()) return {built.Values, false, std::move(par_gen)};
+  const Par_Gen_Texts read = Par_Gen_From(Xml_Root(doc), built.Values);
   const DALI_Selection selection = Selection_Of(built.Devices);
   Par_Gen_Texts values = Par_Gen_As_Edited(read, Count_Selected(selection));
   // The input size is the builder's own, whatever the file says.

@@ -150,6 +150,8 @@ Result<std::string> Read_Bounded_Fd(int fd, const Std_Path& file, size_t limit) 
         const size_t seen = out.size();
         return Failure(file, Too_Large(seen, limit));
       }
+      // The size it had, in one short read: its end, without asking once more.
+      if (at >= st.st_size && static_cast<size_t>(n) < sizeof buffer) break;
     }
   } catch (const std::bad_alloc&) {
     return Failure(file, Too_Large(static_cast<unsigned long long>(st.st_size), limit));
