@@ -76,7 +76,7 @@ class Plan_Apply_Command : public Command {
     if (!Dry_Run_ && !Maps_Dir_.empty())
       if (const Result<> made = Create_Folders(Maps_Dir_); !made.Ok()) return Ending::Of(made);
     // And that every file can be written, so a fault found now leaves no half-applied site.
-    if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_); !writable.Ok())
+    if (const Result<> writable = Check_Plan_Writable(targets, c.St, Maps_Dir_, Dry_Run_); !writable.Ok())
       return Refused(writable);
     if (Dry_Run_ && c.Json) return Print_Changes_Json(targets, missing);
     for (const Plan_Target& t : targets)

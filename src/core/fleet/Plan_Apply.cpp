@@ -1,16 +1,12 @@
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <ctime>
-#include <exception>
 #include <filesystem>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 #include "core/system/Atomic_File.h"
 #include "core/system/Checked_Folder.h"
 #include "core/system/Local_Time.h"
+#include "core/system/Parallel_Work.h"
 #include "core/system/Paths.h"
 #include "core/lang/Message_Text.h"
 #include "core/dali/DALI_Maps.h"
@@ -20,11 +16,6 @@
 #include "core/text/Entries.h"
 
 namespace {
-
-// Rows side by side: measured on disk and on tmpfs (docs/quality.md).
-constexpr unsigned Plan_Workers_Per_Core = 2;
-constexpr unsigned Plan_Workers_Least = 4;
-constexpr unsigned Plan_Workers_Most = 16;
 
 // One row's work: the configuration made, renamed or opened, then only what changes written.
 Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& maps_dir) {
@@ -45,6 +36,8 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
   } else {
     Open_Configuration(st, t.Name);
   }
+  // Its folder and bin opened once for the dozen files of the row.
+  const Held_Folder folder(To_Path(st.Dir_Project)), bin(To_Path(Join_Path(st.Dir_Project, "bin")));
   // Both files renamed into the folder, then the folder flushed once for both.
   const bool files_change = t.Changes_Parameters() || t.Changes_Selection;
   if (t.Changes_Parameters())
@@ -72,71 +65,21 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
 
 }  // namespace
 
-unsigned Default_Plan_Workers() {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp(cores * Plan_Workers_Per_Core, Plan_Workers_Least, Plan_Workers_Most);
-}
-
 std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& state,
                                     const std::string& maps_dir, const Progress& progress, unsigned workers) {
-  // Most of a row's time is waiting for the disk to confirm its writes.
+  // Most of a row's time is waiting for the disk to confirm its writes. Each
+  // worker keeps its own state (the configuration it is at), made at its first row.
   std::vector<Row_Outcome> done(targets.size());
-  std::atomic<size_t> next{0}, finished{0};
-  std::atomic<bool> stop{false};
-  // The reporter sleeps until it is due or told that the work is over, so the
-  // apply never waits for it after its last row.
-  std::mutex report_lock;
-  std::condition_variable report_wake;
-  bool work_over = false;
-  auto work = [&] {
-    Comon_State st = state;
-    for (size_t i = next++; i < targets.size() && !stop; i = next++) {
-      done[i] = Apply_Row(targets[i], st, maps_dir);
-      if (!done[i].Error.Ok()) stop = true;
-      ++finished;
-    }
-  };
-  // What escapes a worker is carried to the caller, not left to end the process.
-  std::mutex failure_lock;
-  std::exception_ptr failure;
-  auto guarded = [&] {
-    try {
-      work();
-    } catch (...) {
-      const std::lock_guard<std::mutex> hold(failure_lock);
-      if (!failure) failure = std::current_exception();
-      stop = true;
-    }
-  };
   if (workers == 0) workers = Default_Plan_Workers();
-  workers = static_cast<unsigned>(std::min<size_t>(workers, std::max<size_t>(1, targets.size())));
-  std::vector<std::thread> threads;
-  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(guarded);
-  if (progress) {
-    // A thread of its own reports, a few times a second; the workers only count.
-    std::thread reporter([&] {
-      std::unique_lock<std::mutex> hold(report_lock);
-      while (!work_over) {
-        hold.unlock();
-        progress(finished, targets.size());
-        hold.lock();
-        report_wake.wait_for(hold, std::chrono::milliseconds(100), [&] { return work_over; });
-      }
-    });
-    guarded();
-    for (std::thread& th : threads) th.join();
-    {
-      const std::lock_guard<std::mutex> hold(report_lock);
-      work_over = true;
-    }
-    report_wake.notify_one();
-    reporter.join();
-    progress(finished, targets.size());
-  } else {
-    guarded();
-    for (std::thread& th : threads) th.join();
-  }
-  if (failure) std::rethrow_exception(failure);
+  std::vector<std::optional<Comon_State>> states(workers);
+  Run_Parallel(
+      targets.size(), workers,
+      [&](size_t i, unsigned worker) {
+        if (!states[worker]) states[worker].emplace(state);
+        done[i] = Apply_Row(targets[i], *states[worker], maps_dir);
+        return done[i].Error.Ok();
+      },
+      progress);
   // The folders made, once for them all, before any is said to be created.
   if (std::any_of(targets.begin(), targets.end(), [](const Plan_Target& t) { return !t.Exists; }))
     Sync_Folder(To_Path(state.Dir_Projects));

@@ -23,11 +23,9 @@ struct Row_Outcome {
 // new row is taken after the first failure. The caller holds the program
 // folder's lock. What escapes a row (an exception) reaches the caller once
 // every worker has ended.
+// Workers 0: Default_Plan_Workers.
 std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st,
                                     const std::string& maps_dir, const Progress& progress = {}, unsigned workers = 0);
-// How many rows an apply runs side by side unless told (Workers 0): a few a
-// core, as a row mostly waits for the disk, within bounds.
-unsigned Default_Plan_Workers();
 
 // Moves the configuration Name out of the listing, never deleting it: into
 // PROJECTS/.removed/"Name YYYY-MM-DD HHMMSS". The folder it went to, or why not.

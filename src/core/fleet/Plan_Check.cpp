@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/system/Atomic_File.h"
+#include "core/system/Checked_Folder.h"
 #include "core/system/Paths.h"
 #include "core/fleet/Plan_Check.h"
 #include "core/fleet/Sheet.h"
@@ -18,6 +21,11 @@
 namespace {
 
 using Checked = Result<std::vector<Plan_Target>>;
+
+// Rows side by side: measured on disk and on tmpfs (docs/quality.md).
+constexpr unsigned Plan_Workers_Per_Core = 2;
+constexpr unsigned Plan_Workers_Least = 4;
+constexpr unsigned Plan_Workers_Most = 16;
 
 Message Where(int row, Plan_Column column, Message what) {
   return Message(Msg_Row_Column, {std::to_string(row), Plan_Column_Name(column), std::move(what)});
@@ -75,23 +83,62 @@ class Plan_Checker {
     }
   }
 
-  // The row's target, or why the row is refused ("row N, column C: ...").
-  Message Check_Row(const Plan_Row& row, Plan_Target& t) {
-    t.Name = row.Cells[static_cast<int>(Plan_Column::Name)];
-    t.Row = row.Number;
-    t.Exists = Exact_.count(t.Name) != 0;
+  // Every row's target from its cells and what its configuration holds now,
+  // into Targets, and the refusal of each, where it has one, into
+  // Own_Refusal_: none depends on another, so the rows whose configuration's
+  // files are read go side by side (Progress counts them), the others after.
+  void Read_Rows(const Progress& progress) {
+    const size_t rows = Plan_.Rows.size();
+    Targets.assign(rows, Plan_Target());
+    Own_Refusal_.assign(rows, Message());
+    std::vector<size_t> reading, not_reading;
+    for (size_t i = 0; i < rows; ++i) {
+      Plan_Target& t = Targets[i];
+      t.Name = Cell(Plan_.Rows[i], Plan_Column::Name);
+      t.Row = Plan_.Rows[i].Number;
+      t.Exists = Exact_.count(t.Name) != 0;
+      (t.Exists ? reading : not_reading).push_back(i);
+    }
+    auto read = [&](size_t i) {
+      Own_Refusal_[i] = Read_Before(Plan_.Rows[i], Targets[i]);
+      if (Own_Refusal_[i].Empty()) Own_Refusal_[i] = Put_Cells(Plan_.Rows[i], Targets[i]);
+    };
+    Run_Parallel(
+        reading.size(), Default_Plan_Workers(),
+        [&](size_t k, unsigned) {
+          read(reading[k]);
+          return true;
+        },
+        progress ? Progress([&](size_t done, size_t) { progress(done, rows); }) : Progress());
+    for (size_t i : not_reading) read(i);
+  }
+
+  // Row I against the rows before it: why it is refused ("row N, column C:
+  // ..."), in the order of a row checked alone: its names, what its
+  // configuration holds, its cells, its address.
+  Message Check_Row(size_t i) {
+    const Plan_Row& row = Plan_.Rows[i];
+    Plan_Target& t = Targets[i];
+    Current_ = i;
     if (Message refused = Check_Names(row, t); !refused.Empty()) return refused;
-    if (Message refused = Read_Before(row, t); !refused.Empty()) return refused;
-    if (Message refused = Put_Cells(row, t); !refused.Empty()) return refused;
+    if (!Own_Refusal_[i].Empty()) return Own_Refusal_[i];
     return Check_Address(row, t);
   }
 
-  // Nor may a row take the address of a configuration the plan does not name.
+  // Nor may a row take the address of a configuration the plan does not name
+  // (each one's ParGen.xml read side by side).
   Message Check_Unnamed_Addresses() const {
-    for (const std::string& other : Existing_) {
-      if (In_Plan_.count(Name_Case_Key(other)) != 0) continue;
-      const std::string dir = Join_Path(St_.Dir_Projects, other);
-      const auto address = Image_Address(Join_Path(dir, "ParGen.xml"));
+    std::vector<const std::string*> unnamed;
+    for (const std::string& other : Existing_)
+      if (In_Plan_.count(Name_Case_Key(other)) == 0) unnamed.push_back(&other);
+    std::vector<std::optional<uint32_t>> addresses(unnamed.size());
+    Run_Parallel(unnamed.size(), Default_Plan_Workers(), [&](size_t k, unsigned) {
+      addresses[k] = Image_Address(Join_Path(Join_Path(St_.Dir_Projects, *unnamed[k]), "ParGen.xml"));
+      return true;
+    });
+    for (size_t k = 0; k < unnamed.size(); ++k) {
+      const std::string& other = *unnamed[k];
+      const auto& address = addresses[k];
       if (!address) continue;  // its own build says what is wrong with it
       const auto at = Address_Of_.find(*address);
       if (at == Address_Of_.end() || !at->second.From_Plan) continue;
@@ -120,7 +167,7 @@ class Plan_Checker {
         if (const auto was = Number_Names_.find(v); was != Number_Names_.end() && was->second != t.Name)
           return Where(row.Number, Plan_Column::Name, Message(Msg_Plan_Read_As_Number, {t.Name, was->second}));
     }
-    if (!In_Plan_.emplace(key, Targets.size()).second)
+    if (!In_Plan_.emplace(key, Current_).second)
       return Where(row.Number, Plan_Column::Name, Message(Msg_Plan_Name_Twice));
     const std::string& rename = Has(Plan_Column::Rename_To) ? Cell(row, Plan_Column::Rename_To) : t.Name;
     if (rename.empty() || rename == t.Name) return {};
@@ -132,7 +179,7 @@ class Plan_Checker {
     // Its own name in other letters is no other configuration's.
     if (new_key == key) return Is_New_Configuration_Name(t.Rename_To) ? Message() : refuse(Name_Refusal(t.Rename_To));
     if (const Message refused = New_Name_Refusal(t.Rename_To, By_Key_); !refused.Empty()) return refuse(refused);
-    if (!In_Plan_.emplace(new_key, Targets.size()).second) return refuse(Message(Msg_Plan_Name_Twice));
+    if (!In_Plan_.emplace(new_key, Current_).second) return refuse(Message(Msg_Plan_Name_Twice));
     return {};
   }
 
@@ -140,9 +187,9 @@ class Plan_Checker {
   Message Read_Before(const Plan_Row& row, Plan_Target& t) const {
     if (t.Exists) {
       const std::string dir = Join_Path(St_.Dir_Projects, t.Name);
-      const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
+      Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
       if (stated.Status.Failed()) return Where(row.Number, Plan_Column::Name, stated.Status.Why());
-      t.Before = stated.Values;
+      t.Before = std::move(stated.Values);
       t.Has_Par_Gen = stated.Has_File;
       t.Selection_Before = stated.Selection;
     } else {
@@ -192,7 +239,7 @@ class Plan_Checker {
     // A row introduces an address when it makes a configuration or moves one;
     // one that keeps an address already shared applies, so an export applies again.
     const bool address_from_plan = !t.Exists || address != Address_Of(t.Before, Pg::MTCPs_IP1);
-    const auto [at, fresh] = Address_Of_.emplace(address, Plan_Address{Targets.size(), address_from_plan});
+    const auto [at, fresh] = Address_Of_.emplace(address, Plan_Address{Current_, address_from_plan});
     if (!fresh && (address_from_plan || at->second.From_Plan))
       return Address_Said(row.Number, t.Exists, Has(Plan_Column::IP), address, Msg_Plan_Address_Also,
                           Targets[at->second.Target].Final_Name());
@@ -208,24 +255,27 @@ class Plan_Checker {
   std::unordered_map<double, std::string> Number_Names_;     // what a spreadsheet reads a name as -> the name
   std::unordered_map<std::u32string, size_t> In_Plan_;      // case-free key -> its target
   std::unordered_map<uint32_t, Plan_Address> Address_Of_;
+  std::vector<Message> Own_Refusal_;  // by row: what its cells or its configuration's files refuse
+  size_t Current_ = 0;                // the row being checked against the ones before it
 };
 
 }  // namespace
+
+unsigned Default_Plan_Workers() {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp(cores * Plan_Workers_Per_Core, Plan_Workers_Least, Plan_Workers_Most);
+}
 
 Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress) {
   std::vector<Refused_Configuration> not_used;
   const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects, &not_used);
   if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) return Checked::Failure_Of(listed);
   Plan_Checker checker(plan, st, listed.Value_Or({}), not_used);
-  checker.Targets.reserve(plan.Rows.size());
-  size_t done = 0;
-  for (const Plan_Row& row : plan.Rows) {
-    if (progress) progress(done++, plan.Rows.size());
-    Plan_Target t;
-    if (Message refused = checker.Check_Row(row, t); !refused.Empty())
+  // Each row alone, side by side; then each in turn against the rows before it.
+  checker.Read_Rows(progress);
+  for (size_t i = 0; i < plan.Rows.size(); ++i)
+    if (Message refused = checker.Check_Row(i); !refused.Empty())
       return Checked::Failure(std::move(refused), Failure_Kind::Refused);
-    checker.Targets.push_back(std::move(t));
-  }
   if (Message refused = checker.Check_Unnamed_Addresses(); !refused.Empty())
     return Checked::Failure(std::move(refused), Failure_Kind::Refused);
   if (progress) progress(plan.Rows.size(), plan.Rows.size());
@@ -243,9 +293,10 @@ Result<std::vector<std::string>> Not_In_Plan(const std::vector<Plan_Target>& tar
   return out;
 }
 
-Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir) {
-  auto writable = [](const std::string& folder, const Message& where) {
-    const Result<> probed = Folder_Writable(folder);
+Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir,
+                             bool make_nothing) {
+  auto writable = [make_nothing](const std::string& folder, const Message& where) {
+    const Result<> probed = make_nothing ? Folder_Writable_Asked(folder) : Folder_Writable(folder);
     if (probed.Ok()) return probed;
     const Message why(Msg_Cannot_Write_Folder, {folder, probed.Why()});
     return Result<>::Failure(where.Empty() ? why : Message::Joined("%1: %2", {where, why}), Failure_Kind::Failed,
@@ -257,17 +308,28 @@ Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Como
   // New configurations go into PROJECTS, made with its parents where missing.
   if (std::any_of(targets.begin(), targets.end(), [](const Plan_Target& t) { return !t.Exists || !t.Rename_To.empty(); }))
     if (Result<> r = writable(Nearest_Existing(st.Dir_Projects), {}); !r.Ok()) return r;
-  for (const Plan_Target& t : targets) {
-    if (!t.Exists) continue;
+  // The existing configurations side by side; the first problem in the rows' order.
+  std::vector<const Plan_Target*> existing;
+  for (const Plan_Target& t : targets)
+    if (t.Exists) existing.push_back(&t);
+  std::vector<Result<>> found(existing.size(), Result<>::Success());
+  Run_Parallel(existing.size(), Default_Plan_Workers(), [&](size_t i, unsigned) {
+    const Plan_Target& t = *existing[i];
     auto row_failure = [&t](const Outcome& failed) {
       return Result<>::Failure(Message(Msg_Row, {std::to_string(t.Row), failed.Why()}), failed.Kind(), failed.System_Code());
     };
     const std::string dir = Join_Path(st.Dir_Projects, t.Name), bin = Join_Path(dir, "bin");
-    if (Result<> r = writable(dir, {}); !r.Ok()) return row_failure(r);
-    if (Folder_Exists(bin))
-      if (Result<> r = writable(bin, {}); !r.Ok()) return row_failure(r);
+    const Held_Folder held(To_Path(dir));
+    Result<> r = writable(dir, {});
+    if (r.Ok() && Folder_Exists(bin)) r = writable(bin, {});
     for (const std::string& file : {Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"), Bank_Bin_Path(dir)})
-      if (Result<> r = Check_Replaceable(To_Path(file)); !r.Ok()) return row_failure(r);
-  }
+      if (r.Ok()) r = Check_Replaceable(To_Path(file));
+    if (r.Ok()) return true;
+    found[i] = row_failure(r);
+    return false;
+  });
+  // Every row before a failed one was taken before it, so the first failure is the one a row-by-row check finds.
+  for (const Result<>& r : found)
+    if (!r.Ok()) return r;
   return Result<>::Success();
 }

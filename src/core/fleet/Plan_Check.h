@@ -7,6 +7,7 @@
 #include "core/fleet/Plan.h"
 #include "core/program/Comon_State.h"
 #include "core/params/Check_Parameters.h"
+#include "core/system/Parallel_Work.h"
 #include "core/text/Result.h"
 
 // What one row asks of its configuration, checked as the editor and the DALI
@@ -30,12 +31,14 @@ struct Plan_Target {
   const std::string& Final_Name() const { return Rename_To.empty() ? Name : Rename_To; }
 };
 
-// How far a long job has come: Done of Total items.
-using Progress = std::function<void(size_t done, size_t total)>;
+// How many rows a plan's check reads and its apply writes side by side: a few
+// a core, as a row mostly waits for the disk, within bounds.
+unsigned Default_Plan_Workers();
 
 // Every row checked against the configurations in St's PROJECTS; the whole plan
 // is refused at the first fault (a bad value, the same name twice, an address
-// the row introduces that another configuration has).
+// the row introduces that another configuration has). The configurations'
+// files are read by Default_Plan_Workers side by side; Progress counts them.
 Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress = {});
 
 // The configurations of St's PROJECTS that no row names (by Name): what
@@ -46,4 +49,7 @@ Result<std::vector<std::string>> Not_In_Plan(const std::vector<Plan_Target>& tar
 // (PROJECTS, or the nearest folder above it that exists; each configuration's
 // folder and bin; Maps_Dir when given) takes a new file, and no file it
 // replaces is read-only. The first problem, naming its row where it has one.
-Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir);
+// Make_Nothing (a dry run) asks the system for each folder's rights instead of
+// making a file in it (Folder_Writable_Asked).
+Result<> Check_Plan_Writable(const std::vector<Plan_Target>& targets, const Comon_State& st, const std::string& maps_dir,
+                             bool make_nothing = false);

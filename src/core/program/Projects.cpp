@@ -116,6 +116,8 @@ Result<> Create(Comon_State& st, const std::string& name, bool listed) {
     std::filesystem::remove_all(To_Path(dir), ignored);
     return failed;
   }
+  Note_Folder_Made(To_Path(dir));
+  Note_Folder_Made(To_Path(bin));
   // The new folder's name made durable, so a configuration said to be made is
   // there after a power cut (its files flush the folder itself). A plan flushes
   // PROJECTS once for all the rows it makes.

@@ -106,6 +106,8 @@ Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsig
 
 void Sync_Folder(const Std_Path&) {}
 
+void Note_Folder_Made(const Std_Path&) {}
+
 Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync) {
   // MOVEFILE_WRITE_THROUGH makes the rename durable by itself.
   if (const Message refused = Folder_Refusal(Folder_Of(file)); !refused.Empty()) return Write_Failure(file, refused);
@@ -152,12 +154,13 @@ namespace {
 // it lived in: a temporary file of ours that can be locked is stale. Leftovers
 // come from writers that died before this process began, so each folder is
 // cleaned once per process (a plan writes a thousand files into one folder).
+std::mutex Cleaned_Lock;
+std::set<std::string> Cleaned;  // folders looked at, or made by this process
+
 void Remove_Stale_Temps(int dfd, const Std_Path& file) {
   {
-    static std::mutex lock;
-    static std::set<std::string> cleaned;
-    std::lock_guard<std::mutex> guard(lock);
-    if (!cleaned.insert(Path_Text(Folder_Of(file).lexically_normal())).second) return;
+    std::lock_guard<std::mutex> guard(Cleaned_Lock);
+    if (!Cleaned.insert(Path_Text(Folder_Of(file).lexically_normal())).second) return;
   }
   const int listed = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return;
@@ -208,13 +211,18 @@ bool Named_Now(int dfd, const Std_Path& file, struct stat& st) {
 }
 
 // A target the user made read-only stays as it is, as editors leave it; a link
-// is replaced itself, whatever it points to.
-Result<> Check_Replaceable_In(int dfd, const Std_Path& file) {
-  struct stat old{};
-  if (!Named_Now(dfd, file, old) || !S_ISREG(old.st_mode)) return Result<>::Success();
-  if ((old.st_mode & 0222) == 0) return Write_Failure(file, Message(Msg_File_Read_Only));
+// is replaced itself, whatever it points to. Old: what File's name holds, or
+// null for nothing.
+Result<> Check_Replaceable_As(int dfd, const Std_Path& file, const struct stat* old) {
+  if (!old || !S_ISREG(old->st_mode)) return Result<>::Success();
+  if ((old->st_mode & 0222) == 0) return Write_Failure(file, Message(Msg_File_Read_Only));
   if (::faccessat(dfd, file.filename().c_str(), W_OK, 0) != 0) return Write_Failure(file, errno);
   return Result<>::Success();
+}
+
+Result<> Check_Replaceable_In(int dfd, const Std_Path& file) {
+  struct stat old{};
+  return Check_Replaceable_As(dfd, file, Named_Now(dfd, file, old) ? &old : nullptr);
 }
 
 // Mode: the new file's permissions, or -1 to take the replaced file's (and its
@@ -224,10 +232,10 @@ Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode,
   Result<Folder_Fd> folder = Open_Folder(Folder_Of(file));
   if (!folder.Ok()) return Write_Failure(file, folder.Why(), folder.System_Code());
   const int dfd = folder.Value().Get();
-  if (check)
-    if (Result<> refused = Check_Replaceable_In(dfd, file); !refused.Ok()) return refused;
   struct stat old{};
   const bool replacing = Named_Now(dfd, file, old);
+  if (check)
+    if (Result<> refused = Check_Replaceable_As(dfd, file, replacing ? &old : nullptr); !refused.Ok()) return refused;
 
   Remove_Stale_Temps(dfd, file);
   std::string tmp;
@@ -285,6 +293,11 @@ Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync s
 
 Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode) {
   return Write_And_Rename(file, data, static_cast<int>(mode & 07777), Folder_Sync::Now, false);
+}
+
+void Note_Folder_Made(const Std_Path& folder) {
+  std::lock_guard<std::mutex> guard(Cleaned_Lock);
+  Cleaned.insert(Path_Text(folder.lexically_normal()));
 }
 
 void Sync_Folder(const Std_Path& folder) {

@@ -22,6 +22,10 @@ Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsig
 // Atomic_Write's, only where File does not hold Data already: whether it wrote.
 Result<bool> Atomic_Write_If_Changed(const Std_Path& file, std::string_view data, Folder_Sync sync = Folder_Sync::Now);
 
+// Tells the writer that this process made Folder just now: it holds no
+// temporary file of a writer that died before, so none is looked for there.
+void Note_Folder_Made(const Std_Path& folder);
+
 // Makes the names in Folder (a file renamed or made there) durable; a folder
 // that cannot be opened is no failure (Windows makes renames durable itself).
 void Sync_Folder(const Std_Path& folder);

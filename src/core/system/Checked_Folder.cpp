@@ -66,6 +66,9 @@ bool Is_Guarded(const Std_Path& path) {
 
 #ifdef _WIN32
 
+Held_Folder::Held_Folder(const Std_Path&) {}
+Held_Folder::~Held_Folder() {}
+
 Message Folder_Refusal(const Std_Path& path) {
   // Each name below the guarded folder, checked in turn: none may be a reparse point.
   Std_Path root, below;
@@ -90,16 +93,24 @@ Message Folder_Refusal(const Std_Path& path) {
 #else
 
 Folder_Fd::~Folder_Fd() {
-  if (Fd_ >= 0) ::close(Fd_);
+  if (Fd_ >= 0 && !Lent_) ::close(Fd_);
 }
 
 Folder_Fd& Folder_Fd::operator=(Folder_Fd&& other) noexcept {
   if (this != &other) {
-    if (Fd_ >= 0) ::close(Fd_);
+    if (Fd_ >= 0 && !Lent_) ::close(Fd_);
     Fd_ = other.Fd_;
+    Lent_ = std::move(other.Lent_);
     other.Fd_ = -1;
   }
   return *this;
+}
+
+int Folder_Fd::Release() {
+  const int fd = Lent_ && Fd_ >= 0 ? ::dup(Fd_) : Fd_;
+  Fd_ = -1;
+  Lent_.reset();
+  return fd;
 }
 
 namespace {
@@ -111,9 +122,75 @@ Result<Folder_Fd> Open_Failure(int err) {
   return Result<Folder_Fd>::Failure(System_Reason(err), err == ENOENT ? Failure_Kind::Missing : Failure_Kind::Failed, err);
 }
 
+// The folder Name in the folder From (At its path), not followed: why not, named, for a link or a file.
+Result<Folder_Fd> Open_Below(int from, const Std_Path& name, const Std_Path& at) {
+  if (name == "..") return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Is_Symlink)), Failure_Kind::Refused);
+  const int fd = ::openat(from, name.c_str(), Folder_Flags | O_NOFOLLOW);
+  if (fd >= 0) return Folder_Fd(fd);
+  const int err = errno;
+  struct stat st{};
+  if (::fstatat(from, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode)) return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Is_Symlink)), Failure_Kind::Refused);
+    if (!S_ISDIR(st.st_mode)) return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Not_A_Folder)), Failure_Kind::Refused);
+  }
+  return Open_Failure(err);
+}
+
+// The folders this thread holds (Held_Folder), by their path as given, normal.
+struct Held_Entry {
+  Std_Path Path;
+  int Fd;
+  std::shared_ptr<void> Closer;
+  bool Guarded;
+};
+thread_local std::vector<Held_Entry> Held;
+
+const Held_Entry* Held_Entry_Of(const Std_Path& normal) {
+  for (const Held_Entry& h : Held)
+    if (h.Path == normal) return &h;
+  return nullptr;
+}
+
+Result<Folder_Fd> Open_Walked(const Std_Path& folder);
+
 }  // namespace
 
+Held_Folder::Held_Folder(const Std_Path& folder) {
+  Result<Folder_Fd> open = Open_Folder(folder);
+  if (!open.Ok()) return;
+  // Closed by the last of the hold and what it lent.
+  const int fd = open.Value().Release();
+  if (fd < 0) return;
+  Held.push_back({folder.lexically_normal(), fd, std::shared_ptr<void>(new int(fd), [](int* held) {
+                    ::close(*held);
+                    delete held;
+                  }),
+                  Is_Guarded(folder)});
+  Holding_ = true;
+}
+
+// Holds end in the reverse order of their making (each is a scope's).
+Held_Folder::~Held_Folder() {
+  if (Holding_) Held.pop_back();
+}
+
 Result<Folder_Fd> Open_Folder(const Std_Path& folder) {
+  if (Held.empty()) return Open_Walked(folder);
+  const Std_Path normal = folder.lexically_normal();
+  if (const Held_Entry* h = Held_Entry_Of(normal)) return Folder_Fd(h->Fd, h->Closer);
+  if (const Held_Entry* h = Held_Entry_Of(normal.parent_path()); h && normal.has_filename()) {
+    // Below a guarded folder not followed, as the walk takes each name; elsewhere as the system finds it.
+    if (h->Guarded || Is_Guarded(normal)) return Open_Below(h->Fd, normal.filename(), folder);
+    const int fd = ::openat(h->Fd, normal.filename().c_str(), Folder_Flags);
+    if (fd < 0) return Open_Failure(errno);
+    return Folder_Fd(fd);
+  }
+  return Open_Walked(folder);
+}
+
+namespace {
+
+Result<Folder_Fd> Open_Walked(const Std_Path& folder) {
   Std_Path root, below;
   if (!Guarded_Part(folder, root, below)) {
     const Std_Path at = folder.empty() ? Std_Path(".") : folder;
@@ -126,22 +203,14 @@ Result<Folder_Fd> Open_Folder(const Std_Path& folder) {
   Std_Path at = root;
   for (const Std_Path& name : below) {
     at /= name;
-    if (name == "..") return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Is_Symlink)), Failure_Kind::Refused);
-    const int fd = ::openat(held.Get(), name.c_str(), Folder_Flags | O_NOFOLLOW);
-    if (fd < 0) {
-      const int err = errno;
-      struct stat st{};
-      if (::fstatat(held.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(st.st_mode)) return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Is_Symlink)), Failure_Kind::Refused);
-        if (!S_ISDIR(st.st_mode))
-          return Result<Folder_Fd>::Failure(Refused(at, Message(Msg_Not_A_Folder)), Failure_Kind::Refused);
-      }
-      return Open_Failure(err);
-    }
-    held = Folder_Fd(fd);
+    Result<Folder_Fd> next = Open_Below(held.Get(), name, at);
+    if (!next.Ok()) return next;
+    held = std::move(next.Value());
   }
   return held;
 }
+
+}  // namespace
 
 int No_Follow_Flag(const Std_Path& file) { return Is_Guarded(file) ? O_NOFOLLOW : 0; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/system/Paths.h"
@@ -19,20 +20,46 @@ void Guard_Folder(const std::string& root);
 bool Is_Guarded(const Std_Path& path);
 
 #ifndef _WIN32
-// A folder held open for the *at calls; closed with the object.
+// A folder held open for the *at calls; closed with the object (one lent by a
+// Held_Folder, with the last of it and what it lent).
 class Folder_Fd {
  public:
   explicit Folder_Fd(int fd = -1) : Fd_(fd) {}
+  Folder_Fd(int fd, std::shared_ptr<void> lent) : Fd_(fd), Lent_(std::move(lent)) {}
   ~Folder_Fd();
-  Folder_Fd(Folder_Fd&& other) noexcept : Fd_(other.Fd_) { other.Fd_ = -1; }
+  Folder_Fd(Folder_Fd&& other) noexcept : Fd_(other.Fd_), Lent_(std::move(other.Lent_)) { other.Fd_ = -1; }
   Folder_Fd& operator=(Folder_Fd&& other) noexcept;
   Folder_Fd(const Folder_Fd&) = delete;
   Folder_Fd& operator=(const Folder_Fd&) = delete;
   int Get() const { return Fd_; }
+  // The descriptor, the caller's to close from now on (a lent one duplicated); -1 when none.
+  int Release();
 
  private:
   int Fd_;
+  std::shared_ptr<void> Lent_;  // what closes a lent descriptor
 };
+#endif
+
+// A folder opened once (as Open_Folder opens it) for many files in it: while
+// the object lives, Open_Folder of that folder on this thread lends its
+// descriptor, and of a folder just below it opens that one from it, instead of
+// walking from the guarded folder again (a plan's row: its folder and bin, a
+// dozen files). The descriptor leads where the folder was when it was held,
+// as every file opened through Open_Folder's does. Nothing is held (and
+// Open_Folder works as ever) when it cannot be opened, and on Windows.
+class Held_Folder {
+ public:
+  explicit Held_Folder(const Std_Path& folder);
+  ~Held_Folder();
+  Held_Folder(const Held_Folder&) = delete;
+  Held_Folder& operator=(const Held_Folder&) = delete;
+
+ private:
+  [[maybe_unused]] bool Holding_ = false;
+};
+
+#ifndef _WIN32
 
 // Folder open as a descriptor: below a guarded folder walked without following
 // a name, elsewhere opened as the system finds it. A refusal (Refused) names

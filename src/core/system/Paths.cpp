@@ -153,6 +153,19 @@ Result<> Folder_Writable(const std::string& path) {
 #endif
 }
 
+Result<> Folder_Writable_Asked(const std::string& path) {
+#ifdef _WIN32
+  return Folder_Writable(path);
+#else
+  // A file is made in a folder that may be written and searched.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    const int code = errno;
+    return Result<>::Failure(System_Reason(code), Failure_Kind::Failed, code);
+  }
+  return Result<>::Success();
+#endif
+}
+
 Result<std::string> Program_Folder() {
 #ifdef _WIN32
   std::wstring buffer(MAX_PATH, L'\0');

@@ -59,6 +59,10 @@ Result<> Create_Folders(const std::string& path);
 // is removed at once (permissions alone do not tell on Windows); a failure with
 // the system's reason when not.
 Result<> Folder_Writable(const std::string& path);
+// The same asked of the system, making nothing: the folder's rights for this
+// process and a read-only mount (for a check that writes nothing, a dry run).
+// On Windows, where rights alone do not tell, Folder_Writable's probe.
+Result<> Folder_Writable_Asked(const std::string& path);
 
 // Folder of the running program file (no trailing separator), as the system
 // names it (on Linux its bytes, whatever their encoding), or why it cannot be

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
 #include "Cli_Fixture.h"
 #include "core/system/Paths.h"
 #include "core/program/Projects.h"
@@ -90,6 +95,26 @@ TEST_F(Cli, APlanThatCannotBeWrittenWholeSaysWhatIsLeft) {
 // plan export opened in LibreOffice Calc with its default CSV import, in three
 // locales, and saved back as CSV: applying it changes nothing; a name the
 // spreadsheet turned into a number is refused, not made a new configuration.
+#ifdef __linux__
+// A dry run asks whether each folder could take a file and makes none to find
+// out: nothing is created in PROJECTS, a configuration, its bin or the maps folder.
+TEST_F(Cli, ADryRunMakesNoFileAnywhere) {
+  ASSERT_EQ(Run("new A"), 0);
+  ASSERT_EQ(Run("build A"), 0) << Stderr;
+  ASSERT_TRUE(std::filesystem::create_directory(To_Path(Out.File("maps"))));
+  Write_File(Out.File("p.csv"), "Name,IP,Node\nA,10.0.0.1,9\nB,10.0.0.2,3\n");
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  for (const std::string& folder : {Project(""), Project("A"), Project("A", "bin"), Out.File("maps")})
+    ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_DELETE), 0) << folder;
+  ASSERT_EQ(Run("plan apply \"" + Out.File("p.csv") + "\" --dry-run --maps \"" + Out.File("maps") + "\""), 0) << Stderr;
+  EXPECT_NE(Stdout.find("+ B: new configuration"), std::string::npos) << Stdout;
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "a dry run made or removed a file";
+  ::close(watch);
+}
+#endif
+
 TEST_F(Cli, PlanExportSurvivesASpreadsheetRoundTrip) {
   if (std::system("command -v soffice >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "LibreOffice Calc is not installed (tools/deps.sh test installs it)";

@@ -87,6 +87,32 @@ TEST_F(Planted_Links, EveryFileBelowAGuardedFolderRefusesALinkOnTheWayNamingIt) 
   EXPECT_EQ(Private_State(), before);
 }
 
+// A folder held for a row's files is the one that was checked: swapped for a
+// link meanwhile, every file still goes into it; a link just below it is refused
+// as on the walk; once the hold ends, the walk finds the link and refuses it.
+TEST_F(Planted_Links, AHeldFolderKeepsLeadingWhereItWasAndRefusesALinkBelowIt) {
+  const std::string team = Project("Team"), moved = Project("Moved");
+  fs::create_directory_symlink(To_Path(Join_Path(Private, "bin")), To_Path(Join_Path(team, "planted")));
+  {
+    const Held_Folder held(To_Path(team));
+    fs::rename(To_Path(team), To_Path(moved));
+    fs::create_directory_symlink(To_Path(Private), To_Path(team));
+    ASSERT_TRUE(Atomic_Write(To_Path(Join_Path(team, "ParGen.xml")), "held").Ok());
+    ASSERT_TRUE(Atomic_Write(To_Path(Join_Path(Join_Path(team, "bin"), "bank.bin")), "image").Ok());
+    const Result<std::string> read = Read_Bounded_File(To_Path(Join_Path(team, "ParGen.xml")), 100);
+    ASSERT_TRUE(read.Ok()) << Text_Of(read);
+    EXPECT_EQ(read.Value(), "held");
+    const Result<> below = Atomic_Write(To_Path(Join_Path(Join_Path(team, "planted"), "bank.bin")), "x");
+    EXPECT_EQ(below.Kind(), Failure_Kind::Failed);
+    EXPECT_NE(Text_Of(below).find("is refused: it is a symbolic link"), std::string::npos) << Text_Of(below);
+  }
+  EXPECT_EQ(Read_File(Join_Path(moved, "ParGen.xml")), "held");
+  EXPECT_EQ(Read_File(Join_Path(Join_Path(moved, "bin"), "bank.bin")), "image");
+  const Result<> after = Atomic_Write(To_Path(Join_Path(team, "ParGen.xml")), "after");
+  EXPECT_NE(Text_Of(after).find("is refused: it is a symbolic link"), std::string::npos) << Text_Of(after);
+  EXPECT_EQ(Read_File(Join_Path(Private, "ParGen.xml")), "private");
+}
+
 TEST_F(Planted_Links, AFileThatIsALinkIsNotReadAndAnOutputReplacesTheLinkWithANewFilesMode) {
   const std::string file = Join_Path(Project("Team"), "ParGen.xml");
   fs::create_symlink(To_Path(Join_Path(Private, "ParGen.xml")), To_Path(file));
