@@ -1,5 +1,8 @@
 #include "Ui_Fixture.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -63,4 +66,9 @@ void Ui_Fixture::Answer_Modal(QWidget* expected, const std::function<void()>& an
   trigger();
   poll.stop();
   EXPECT_TRUE(answered) << expected->objectName().toStdString() << " never opened";
+}
+
+void Ui_Fixture::Changed_Later_By_Hand(const std::string& file) {
+  const auto at = std::filesystem::last_write_time(To_Path(file));
+  std::filesystem::last_write_time(To_Path(file), at + std::chrono::minutes(1));
 }

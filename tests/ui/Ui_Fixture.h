@@ -35,6 +35,10 @@ class Ui_Fixture : public ::testing::Test {
   static void Answer_Modal(QWidget* expected, const std::function<void()>& answer,
                            const std::function<void()>& trigger);
 
+  // Moves File's time of change a minute ahead: as a change by an editor by
+  // hand, after every holder of a lock let it go.
+  static void Changed_Later_By_Hand(const std::string& file);
+
   Temp_Dir Dir;
   Fake_Messages Messages_Seen;
   bool Started = false;

@@ -95,11 +95,8 @@ Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const
       e.Image_On_Disk = true;
       e.Image_Sha256 = Sha256_Hex(on_disk.Value());
       e.Image_Current = on_disk.Value() == std::string(now.begin(), now.end());
-      std::error_code ec;
-      const auto written = std::filesystem::last_write_time(To_Path(bank), ec);
-      if (!ec)
-        e.Image_Time = Local_Time(std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            written - decltype(written)::clock::now() + std::chrono::system_clock::now()));
+      if (std::time_t written = 0; File_Changed_At(To_Path(bank), written))
+        e.Image_Time = Local_Time(std::chrono::system_clock::from_time_t(written));
     }
     Result<std::vector<Update_Attempt>> updates = Read_Update_Log(st.Dir_Project);
     if (!updates.Ok()) return Result<std::vector<Report_Entry>>::Failure_Of(updates);
@@ -229,12 +226,7 @@ std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_H
     h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
     if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
     h += "<table>\n";
-    for (const Parameter_Group& g : Parameter_Groups()) {
-      const bool flag_alone = !g.Is_Address() && Parameter_Of(g.First).Shape == Par_Shape::Flag;
-      h += Row(T(g.Record_Label), g.Is_Off(v)  ? T(Msg_Report_None)
-                                  : flag_alone ? T(Flag_On(v[g.First]) ? Msg_Report_On : Msg_Report_Off)
-                                               : Group_Cell(g, v));
-    }
+    for (const Parameter_Group& g : Parameter_Groups()) h += Row(T(g.Record_Label), Text_Of(Group_Reading(g, v)));
     h += "</table>\n</div><div>\n" + Image_And_Update(e) + "</div></div>\n";
     h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
     // The maps table, four devices a row, so 56 of them still fit the page.

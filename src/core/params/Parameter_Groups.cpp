@@ -46,6 +46,13 @@ std::string Group_Cell(const Parameter_Group& g, const Par_Gen_Texts& v) {
   return text;
 }
 
+Message Group_Reading(const Parameter_Group& g, const Par_Gen_Texts& v) {
+  if (g.Is_Off(v)) return Message(Msg_Report_None);
+  if (!g.Is_Address() && Parameter_Of(g.First).Shape == Par_Shape::Flag)
+    return Message(Flag_On(v[g.First]) ? Msg_Report_On : Msg_Report_Off);
+  return Message::Verbatim(Group_Cell(g, v));
+}
+
 Message Put_Group_Cell(const Parameter_Group& g, const std::string& cell, Par_Gen_Texts& v) {
   if (!g.Is_Address()) {
     v[g.First] = Stored_Value(g.First, cell);

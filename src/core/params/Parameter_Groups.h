@@ -28,6 +28,9 @@ const Parameter_Group& Group_Of_Column(Sheet_Column column);
 // The group's value as a sheet shows it: an address dotted ("" where its flag is
 // off), a choice by its item's name, anything else as stored.
 std::string Group_Cell(const Parameter_Group& group, const Par_Gen_Texts& values);
+// The group's value as the record and a window name it to a person: "none" for
+// an address whose flag is off, "on" or "off" for a flag alone, else as Group_Cell.
+Message Group_Reading(const Parameter_Group& group, const Par_Gen_Texts& values);
 // A sheet's cell into the group's fields: an address takes four parts (empty:
 // its flag off, where it has one), a choice may be named. Why not, or an empty message.
 Message Put_Group_Cell(const Parameter_Group& group, const std::string& cell, Par_Gen_Texts& values);

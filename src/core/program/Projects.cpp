@@ -9,6 +9,7 @@
 
 #include "core/system/Atomic_File.h"
 #include "core/system/Checked_Folder.h"
+#include "core/system/File_Read.h"
 #include "core/system/Paths.h"
 #include "core/text/Str_Util.h"
 #include "core/program/Startup.h"
@@ -165,15 +166,19 @@ std::string Configuration_Holder(const Comon_State& st, const std::string& name)
   return File_Lock::Current_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
 }
 
-std::string Last_Writer(const Comon_State& st, const std::string& name) {
-  const std::string own = File_Lock::Last_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
-  const std::string folder = File_Lock::Last_Holder(Join_Path(st.Dir_Projects, Lock_File_Name));
-  // The words end in the moment the lock was released, in a form that sorts as time does.
-  auto until = [](const std::string& words) {
-    const size_t at = words.rfind(", until ");
-    return at == std::string::npos ? std::string() : words.substr(at);
-  };
-  return until(folder) > until(own) ? folder : own;
+std::string Writer_Of(const Comon_State& st, const std::string& name, const std::string& file) {
+  std::time_t changed = 0;
+  if (!File_Changed_At(To_Path(file), changed)) return {};
+  // A file system keeps its times to two seconds at the coarsest (FAT), and a
+  // lock's holder gives its own to the second.
+  constexpr std::time_t Slack = 2;
+  for (const std::string& lock : {Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name),
+                                  Join_Path(st.Dir_Projects, Lock_File_Name)}) {
+    const File_Lock::Released was = File_Lock::Last_Holder(lock);
+    if (!was.Words.empty() && was.Since >= 0 && was.Since - Slack <= changed && changed <= was.Until + Slack)
+      return was.Words;
+  }
+  return {};
 }
 
 Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects,

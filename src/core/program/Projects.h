@@ -94,10 +94,12 @@ Result<> Rename_Configuration(const Comon_State& st, const std::string& from, co
 // process 4711"); "" when nobody does, or the holder says nothing.
 std::string Configuration_Holder(const Comon_State& st, const std::string& name);
 
-// Who last wrote Name's files, as the last exclusive holder of its lock or of
-// the program folder's says, whichever is later ("user alice, process 4711,
-// until 2026-12-19 10:43:10"); "" when neither says.
-std::string Last_Writer(const Comon_State& st, const std::string& name);
+// Who wrote File, one of Name's files, when it last changed: the last exclusive
+// holder of the configuration's lock or of the program folder's, as its words
+// say ("user alice, process 4711, until 2026-12-19 10:43:10"), where it held
+// the lock at that moment; "" when neither did (a writer that takes no lock,
+// such as an editor by hand, or one whose words a later holder's replaced).
+std::string Writer_Of(const Comon_State& st, const std::string& name, const std::string& file);
 
 // Makes Name the active configuration ("" leaves none active) and sets the file paths.
 void Open_Configuration(Comon_State& st, const std::string& name);

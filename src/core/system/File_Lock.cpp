@@ -1,6 +1,7 @@
 #include "core/system/File_Lock.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -30,19 +31,26 @@ constexpr size_t Holder_Text_Limit = 512;
 // What a released lock file keeps of its last exclusive holder, which a
 // waiting writer takes for no holder at all.
 constexpr std::string_view Was_Prefix = "was ";
+// The line after a released holder's words that gives its hold in seconds since 1970.
+constexpr std::string_view Held_Prefix = "\nheld ";
 
 // "user alice, process 4711, since 10:42:07": what a waiting writer is told;
-// once released, "was user alice, process 4711, until 2026-12-19 10:43:10".
-std::string Holder_Text(bool released = false) {
+// once released, "was user alice, process 4711, until 2026-12-19 10:43:10" and,
+// on a line of its own, the moments it was taken and released ("held 1766137387
+// 1766137390"), so a reader can tell which change of a file it made.
+std::string Holder_Text(bool released = false, std::time_t since = 0) {
 #ifdef _WIN32
   const unsigned long pid = GetCurrentProcessId();
 #else
   const unsigned long pid = static_cast<unsigned long>(::getpid());
 #endif
   const std::string& user = Current_User_Name();
-  const std::string when = Local_Time_Text(std::time(nullptr), released ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S");
-  return (released ? std::string(Was_Prefix) : std::string()) + "user " + user + ", process " +
-         std::to_string(pid) + (released ? ", until " : ", since ") + when;
+  const std::time_t now = std::time(nullptr);
+  const std::string when = Local_Time_Text(now, released ? "%Y-%m-%d %H:%M:%S" : "%H:%M:%S");
+  std::string text = (released ? std::string(Was_Prefix) : std::string()) + "user " + user + ", process " +
+                     std::to_string(pid) + (released ? ", until " : ", since ") + when;
+  if (released) text += std::string(Held_Prefix) + std::to_string(since) + " " + std::to_string(now);
+  return text;
 }
 
 // As much of a holder's words as is shown: this program's own ("user " and a
@@ -64,11 +72,25 @@ Message Holder_Named(const char* text, size_t size) {
   return said.empty() ? Message(Msg_Unnamed_Holder) : Message::Verbatim(std::move(said));
 }
 
-// The last exclusive holder's words in a released lock file's Text, or "".
-std::string Was_Said(const char* text, size_t size) {
-  const std::string_view words(text, size);
+// The last exclusive holder in a released lock file's Text: its words ("" when
+// there are none) and its hold, where the file gives it.
+File_Lock::Released Was_Said(const char* text, size_t size) {
+  std::string_view words(text, size);
   if (words.substr(0, Was_Prefix.size()) != Was_Prefix) return {};
-  return Printable(words.substr(Was_Prefix.size()), Holder_Words_Shown);
+  words.remove_prefix(Was_Prefix.size());
+  File_Lock::Released was;
+  if (const size_t held = words.find(Held_Prefix); held != std::string_view::npos) {
+    const std::string span(words.substr(held + Held_Prefix.size()));
+    long long since = 0, until = 0;
+    char rest = 0;
+    if (std::sscanf(span.c_str(), "%lld %lld%c", &since, &until, &rest) == 2 && since >= 0 && since <= until) {
+      was.Since = static_cast<std::time_t>(since);
+      was.Until = static_cast<std::time_t>(until);
+    }
+    words = words.substr(0, held);
+  }
+  was.Words = Printable(words, Holder_Words_Shown);
+  return was;
 }
 
 Result<> Refused(const std::string& file, Message why) {
@@ -104,7 +126,7 @@ bool File_Lock::Held() const { return Handle_ != nullptr; }
 
 void File_Lock::Release() {
   if (!Handle_) return;
-  if (Own_File_ && Exclusive_) Write_Holder(Handle_, Holder_Text(true));
+  if (Own_File_ && Exclusive_) Write_Holder(Handle_, Holder_Text(true, Since_));
   OVERLAPPED at{};
   UnlockFileEx(Handle_, 0, 1, 0, &at);
   CloseHandle(Handle_);
@@ -132,7 +154,7 @@ std::string File_Lock::Current_Holder(const std::string& file) {
   return said;
 }
 
-std::string File_Lock::Last_Holder(const std::string& file) {
+File_Lock::Released File_Lock::Last_Holder(const std::string& file) {
   const HANDLE h = CreateFileW(To_Path(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};
@@ -190,6 +212,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
   }
   Handle_ = h;
   Exclusive_ = exclusive;
+  Since_ = std::time(nullptr);
   Own_File_ = created;
   if (exclusive && created) Write_Holder(h, Holder_Text());
   return Result<>::Success();
@@ -292,7 +315,7 @@ void File_Lock::Release() {
   if (Fd_ < 0) return;
   // Words a waiter takes for no holder, and a window for who wrote last.
   if (Own_File_ && Exclusive_) {
-    const std::string was = Holder_Text(true);
+    const std::string was = Holder_Text(true, Since_);
     if (::ftruncate(Fd_, 0) != 0 || ::pwrite(Fd_, was.data(), was.size(), 0) < 0) {
       // Nothing more to say: the lock goes with the descriptor.
     }
@@ -315,7 +338,7 @@ std::string File_Lock::Current_Holder(const std::string& file) {
   return said;
 }
 
-std::string File_Lock::Last_Holder(const std::string& file) {
+File_Lock::Released File_Lock::Last_Holder(const std::string& file) {
   const int fd = Open_To_Read(file);
   if (fd < 0) return {};
   char text[Holder_Text_Limit] = "";
@@ -363,6 +386,7 @@ Result<> File_Lock::Acquire(const std::string& file, bool exclusive, int wait_ms
     }
     Fd_ = fd;
     Exclusive_ = exclusive;
+    Since_ = std::time(nullptr);
     Own_File_ = created;
     if (!exclusive) return Result<>::Success();
     const std::string who = Holder_Text();

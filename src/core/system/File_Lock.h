@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "core/text/Result.h"
@@ -37,11 +38,18 @@ class File_Lock {
   static std::string Current_Holder(const std::string& file);
 
   // Who last held File exclusively, as its words say once released ("user
-  // alice, process 4711, until 2026-12-19 10:43:10"); "" when it does not say.
-  static std::string Last_Holder(const std::string& file);
+  // alice, process 4711, until 2026-12-19 10:43:10"; "" when it does not say),
+  // and from when until when it held the lock (-1 where the file does not say:
+  // a holder that was killed, another program's words).
+  struct Released {
+    std::string Words;
+    std::time_t Since = -1, Until = -1;
+  };
+  static Released Last_Holder(const std::string& file);
 
  private:
   bool Exclusive_ = false;
+  std::time_t Since_ = 0;  // when it was taken
   bool Own_File_ = false;  // created by this process: its holder's words are in it, and go when it is released
 #ifdef _WIN32
   void* Handle_ = nullptr;

@@ -1,7 +1,9 @@
 #include "core/system/File_Read.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <system_error>
 
@@ -160,6 +162,17 @@ Result<std::string> Read_Bounded_Fd(int fd, const Std_Path& file, size_t limit) 
 }
 
 #endif
+
+bool File_Changed_At(const Std_Path& file, std::time_t& at) {
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(file, ec);
+  if (ec) return false;
+  // The file system's clock, read against the system's at one moment.
+  const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      written - decltype(written)::clock::now() + std::chrono::system_clock::now());
+  at = std::chrono::system_clock::to_time_t(system);
+  return true;
+}
 
 File_Stamp Stamp_File(const std::string& file) {
   const Result<std::string> read = Read_Bounded_File(To_Path(file), Plan_File_Limit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 #include "core/system/Paths.h"
@@ -27,6 +28,10 @@ Result<std::string> Read_Bounded_File(const Std_Path& file, size_t limit);
 // regular file, the system's reason when it cannot be examined; Exists tells
 // whether anything is there at all.
 Message Not_A_Regular_File(const Std_Path& path, bool* exists = nullptr);
+
+// When File's bytes last changed, by the computer's clock, in seconds; false
+// when that cannot be told (no such file, say).
+bool File_Changed_At(const Std_Path& file, std::time_t& at);
 
 // What a file held when a window read it: that it was missing, or the SHA-256
 // of its bytes (a file that cannot be read is stamped with its failure), so

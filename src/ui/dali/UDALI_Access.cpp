@@ -213,10 +213,12 @@ void TFDALI_Access::FormShow() {
   const auto [selection, read] = Read_DALI_Selection(Comon.File_DALI_Access);
   if (read.Failed()) {
     Set_Ticks(DALI_Selection{});  // the grid shows no device, and its figures say so
+    Read_Selection = DALI_Selection{};
     Show_Error(this, Text_Of(read));
     return;
   }
   Set_Ticks(selection);
+  Read_Selection = selection;
   if (ACG_DALI_Device->currentRow() < 0) ACG_DALI_Device->setCurrentCell(0, 1);
   ACG_DALI_Device->setFocus();
   Btn_DALI_Maps->show();
@@ -245,9 +247,29 @@ bool TFDALI_Access::Controllo_dati() {
 void TFDALI_Access::Btn_OKClick() {
   if (!Controllo_dati()) return;
   const DALI_Selection ticked = Grid_Selection();
+  DALI_Selection now{};  // what the file holds at OK, where another writer changed it
+  auto tick = [](bool on) { return std::string(on ? "Y" : "N"); };
   Save_Over_Read(
       this, Comon, Read_Stamp, Comon.File_DALI_Access,
-      [&] { return Write_DALI_Selection(Comon.File_DALI_Access, ticked); }, [this] { FormShow(); });
+      [&]() -> Result<std::vector<Edited_Value>> {
+        const auto [selection, read] = Read_DALI_Selection(Comon.File_DALI_Access);
+        if (read.Failed()) return Result<std::vector<Edited_Value>>::Failure_Of(read);
+        now = selection;
+        std::vector<Edited_Value> devices;
+        for (size_t d = 0; d < DALI_Devices; ++d)
+          devices.push_back({Message(First_DALI_Device_Name + static_cast<int>(d)), tick(Read_Selection[d]), tick(ticked[d]),
+                             tick(now[d])});
+        return devices;
+      },
+      [&](const std::vector<bool>& keep_file) {
+        DALI_Selection merged = ticked;
+        for (size_t d = 0; d < keep_file.size(); ++d)
+          if (keep_file[d]) merged[d] = now[d];
+        // The file's ticks beside the window's are held to the same limit.
+        if (Count_Selected(merged) > Max_Selected_Devices) return Result<>::Failure(Message(Msg_Too_Many_Devices), Failure_Kind::Refused);
+        return Write_DALI_Selection(Comon.File_DALI_Access, merged);
+      },
+      [this] { FormShow(); });
 }
 
 void TFDALI_Access::Btn_DALI_MapsClick() {

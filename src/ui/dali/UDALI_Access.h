@@ -38,6 +38,7 @@ class TFDALI_Access : public Lazy_Dialog {
 
  private:
   File_Stamp Read_Stamp;  // what DALI_Access.xml held when the window read it
+  DALI_Selection Read_Selection{};  // and the devices it selected
 
   void FormShow();
   void Btn_OKClick();

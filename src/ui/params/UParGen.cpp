@@ -19,6 +19,7 @@
 #include "core/dali/DALI_Access.h"
 #include "core/text/Entries.h"
 #include "core/params/Check_Parameters.h"
+#include "core/params/Parameter_Groups.h"
 #include "core/image/Configuration_Addresses.h"
 #include "core/program/Projects.h"
 #include "ui/common/Stale_File.h"
@@ -39,6 +40,16 @@ constexpr int Collapsed_Height = 26;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 int Bottom(const QWidget* w) { return w->y() + w->height(); }
+
+// The values as a person reads them, a group each (an address, the bit rate, ...),
+// named as the record names them: as the window read them, as it holds them, as the file holds them now.
+std::vector<Edited_Value> Edited_Groups(const Par_Gen_Texts& opened, const Par_Gen_Texts& window, const Par_Gen_Texts& file) {
+  std::vector<Edited_Value> out;
+  for (const Parameter_Group& g : Parameter_Groups())
+    out.push_back({Message(g.Record_Label), Text_Of(Group_Reading(g, opened)), Text_Of(Group_Reading(g, window)),
+                   Text_Of(Group_Reading(g, file))});
+  return out;
+}
 
 }  // namespace
 
@@ -325,6 +336,7 @@ void TFParGen::FormShow() {
   Read_Stamp = Stamp_File(Comon.File_ParGen);
   const Edited_Par_Gen edited = Read_Par_Gen_As_Edited(Comon.File_ParGen, Comon.File_DALI_Access);
   if (edited.Par_Gen.Failed()) Show_Error(this, Text_Of(edited.Par_Gen));
+  Read_Values = edited.Values;
   Fill_Fields(edited.Values);
   Load_DALI_Config(edited);
   Is_Change = false;
@@ -386,8 +398,25 @@ void TFParGen::Btn_OKClick() {
       return;
     }
   }
+  Par_Gen_Texts now;  // what the file holds at OK, where another writer changed it
   Save_Over_Read(
-      this, Comon, Read_Stamp, Comon.File_ParGen, [&] { return Write_Par_Gen(Comon.File_ParGen, values); },
+      this, Comon, Read_Stamp, Comon.File_ParGen,
+      [&]() -> Result<std::vector<Edited_Value>> {
+        const Edited_Par_Gen read = Read_Par_Gen_As_Edited(Comon.File_ParGen, Comon.File_DALI_Access);
+        if (read.Par_Gen.Failed()) return Result<std::vector<Edited_Value>>::Failure_Of(read.Par_Gen);
+        now = read.Values;
+        return Edited_Groups(Read_Values, values, now);
+      },
+      [&](const std::vector<bool>& keep_file) {
+        Par_Gen_Texts merged = values;
+        for (size_t i = 0; i < keep_file.size(); ++i)
+          if (const Parameter_Group& g = Parameter_Groups()[i]; keep_file[i])
+            for (int f = g.First; f < g.First + g.Count; ++f) merged[f] = now[f];
+        // The file's values beside the window's pass the one check too.
+        if (const Result<> checked = Check_Parameters(merged); !checked.Ok())
+          return Refused_In_File(Comon.File_ParGen, checked);
+        return Write_Par_Gen(Comon.File_ParGen, merged);
+      },
       [this] { FormShow(); });
 }
 

@@ -116,7 +116,8 @@ class TFParGen : public Lazy_Dialog {
   // The control of each field of ParGen.xml, by field.
   std::array<QWidget*, Pg::Count> Field_Controls{};
 
-  File_Stamp Read_Stamp;  // what ParGen.xml held when the window read it
+  File_Stamp Read_Stamp;     // what ParGen.xml held when the window read it
+  Par_Gen_Texts Read_Values;  // and its values, as edited
 };
 
 extern TFParGen* FParGen;

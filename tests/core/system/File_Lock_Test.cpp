@@ -1,6 +1,7 @@
 #include "core/system/File_Lock.h"
 
 #include <filesystem>
+#include <ctime>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -82,13 +83,21 @@ TEST_F(File_Lock_Test, WritesOnlyIntoAFileItMade) {
   }
   const std::string first(std::istreambuf_iterator<char>(kept), {});
   EXPECT_EQ(first, Victims_Bytes);
+  const std::time_t before = std::time(nullptr);
   File_Lock again;
   EXPECT_TRUE(again.Acquire(Lock_File, true, 0).Ok());
   again.Release();
+  const std::time_t after = std::time(nullptr);
 #ifndef _WIN32
-  // The file of its own keeps who held it last, which no waiter takes for a holder.
-  EXPECT_EQ(File_Lock::Last_Holder(Lock_File).rfind("user ", 0), 0u) << Read_File(Lock_File);
-  EXPECT_NE(File_Lock::Last_Holder(Lock_File).find(", until 20"), std::string::npos);
+  // The file of its own keeps who held it last, and from when until when, which
+  // no waiter takes for a holder.
+  const File_Lock::Released was = File_Lock::Last_Holder(Lock_File);
+  EXPECT_EQ(was.Words.rfind("user ", 0), 0u) << Read_File(Lock_File);
+  EXPECT_NE(was.Words.find(", until 20"), std::string::npos);
+  EXPECT_EQ(was.Words.find('\\'), std::string::npos) << was.Words;  // one line, nothing of the span escaped into it
+  EXPECT_LE(before, was.Since);
+  EXPECT_LE(was.Since, was.Until);
+  EXPECT_LE(was.Until, after);
   File_Lock next;
   EXPECT_TRUE(next.Acquire(Lock_File, false, 0).Ok());
   File_Lock refused;

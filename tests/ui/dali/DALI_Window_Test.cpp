@@ -140,26 +140,57 @@ TEST_F(DALI_Window, AtMostFiftySixDevicesAreSaved) {
   EXPECT_EQ(Output_Size(), "448");
 }
 
-// A selection another writer saved meanwhile is never written over in silence.
+// A selection another writer saved meanwhile is never written over in silence:
+// the question lists each device whose tick differs; No takes the file's; Yes
+// writes the window's ticks on top of the file's, keeping the other writer's.
 TEST_F(DALI_Window, AsksBeforeWritingOverASelectionChangedSinceItOpened) {
   Open();
-  Check({0, 1, 2, 3});
+  Check({0, 1});
   DALI_Selection planned{};
   planned[10] = true;
   ASSERT_TRUE(Write_DALI_Selection(Comon.File_DALI_Access, planned).Ok());
+  Changed_Later_By_Hand(Comon.File_DALI_Access);
   const std::string saved = Read_File(Comon.File_DALI_Access);
   Click(FDALI_Access, "Btn_OK");  // No: the file's
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_TRUE(Messages_Seen.Shown[0].Text.contains("DALI_Access.xml\" of the configuration \"P\" was changed after this "
-                                                   "window opened (by another program, or by hand)"))
-      << Messages_Seen.Shown[0].Text.toStdString();
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+            "The file \"" + Comon.File_DALI_Access + "\" of the configuration \"P\" was changed after this window opened, "
+            "by an unknown writer (no writer of this program held the configuration's lock at the time). Where the file "
+            "and this window differ:\n"
+            "DALI ID Device 0: the file's N, this window's Y (changed in this window)\n"
+            "DALI ID Device 1: the file's N, this window's Y (changed in this window)\n"
+            "DALI ID Device 10: the file's Y, this window's N (changed in the file)\n\n"
+            "Write the values changed in this window over the file's and keep its other values (Yes), or take the "
+            "file's values (No)?");
   EXPECT_EQ(Read_File(Comon.File_DALI_Access), saved);
   EXPECT_EQ(FDALI_Access->Grid_Selection(), planned);
   EXPECT_TRUE(FDALI_Access->isVisible());
+
   Check({20});
+  planned[30] = true;
+  ASSERT_TRUE(Write_DALI_Selection(Comon.File_DALI_Access, planned).Ok());
+  Messages_Seen.Answers = {Msg_Answer::Yes};
   Click(FDALI_Access, "Btn_OK");
+  EXPECT_EQ(Messages_Seen.Shown.size(), 2u);
   EXPECT_FALSE(FDALI_Access->isVisible());
-  EXPECT_EQ(Count_Selected(Read_DALI_Selection(Comon.File_DALI_Access).Value), 2);
+  DALI_Selection both = planned;
+  both[20] = true;
+  EXPECT_EQ(Read_DALI_Selection(Comon.File_DALI_Access).Value, both);
+
+  // More devices differ than a box lists: the rest are counted.
+  Messages_Seen.Shown.clear();
+  Open();
+  Click(FDALI_Access, "Btn_ClearAll");
+  Check({40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53});
+  DALI_Selection none{};
+  ASSERT_TRUE(Write_DALI_Selection(Comon.File_DALI_Access, none).Ok());
+  Click(FDALI_Access, "Btn_OK");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  const QString asked = Messages_Seen.Shown[0].Text;
+  EXPECT_TRUE(asked.contains("DALI ID Device 51: the file's N, this window's Y (changed in this window)\n... and 2 more\n\n"))
+      << asked.toStdString();
+  EXPECT_FALSE(asked.contains("DALI ID Device 52"));
 }
 
 TEST_F(DALI_Window, MapsExportTheGridAsItStands) {

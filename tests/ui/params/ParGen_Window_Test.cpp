@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -298,50 +299,124 @@ TEST_F(ParGen_Window, AHoldersWordsAreShownEscapedAndCutShort) {
 }
 #endif
 
-// A window never writes back what it read before another writer changed the
-// file: at OK it asks, naming the configuration and who changed it; No shows
-// the file's values, Yes writes the window's.
-TEST_F(ParGen_Window, AsksBeforeWritingOverAFileChangedSinceItOpened) {
-  Open();  // no file yet: the editor's defaults
+// The command-line tool at work on this program folder beside the window, as a
+// second engineer's would be.
+void Run_Cli(const std::string& root, const QStringList& args) {
+  QProcess cli;
+  cli.start(QStringLiteral(CX_CLI_PATH), QStringList{QStringLiteral("--root"), QString::fromStdString(root)} + args);
+  ASSERT_TRUE(cli.waitForFinished(60000)) << "cx40215-cli did not end";
+  ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+}
+
+// The words between "opened, " and ". Where" of a stale window's question: who changed the file.
+std::string Writer_Named(const std::string& asked) {
+  const size_t from = asked.find("opened, "), to = asked.find(". Where the file");
+  return from == std::string::npos || to == std::string::npos ? "" : asked.substr(from + 8, to - from - 8);
+}
+
+// A `set` of the command-line tool while the window is open: OK lists what
+// differs with both values and names the tool as the writer; Enter takes the
+// file's values; Yes writes only what the window changed on top of the file's,
+// so the tool's bit rate survives, and a value changed on both sides is asked
+// about by name.
+TEST_F(ParGen_Window, ASetBesideTheWindowKeepsItsBitRate) {
+  ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, Par_Gen_As_Edited(Par_Gen_Window_Defaults(), 0)).Ok());
+  Open();
   Field("E_ID_DNET_Slave")->setText("3");
-  Par_Gen_Texts plan = Par_Gen_Window_Defaults();
-  plan[Pg::DNETS_ID_DEV] = "5";
-  plan[Pg::DALI_ENABLE_DALI_2] = "1";
-  {
-    File_Lock folder;  // as a plan being applied holds it
-    ASSERT_TRUE(Lock_Program_Folder(Comon, folder, 0).Ok());
-    ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, plan).Ok());
-  }
-  const std::string planned = Saved();
-  Click(FParGen, "Btn_OK");  // Enter's answer, No: nothing written over the other writer
+  Field("E_DALI_Console_Port")->setText("10002");
+  Run_Cli(Dir.Path(), {"set", "P", "DNETS_BAUDRATE=125K", "DALI_CONSOLE_PORT=10005"});
+  const std::string set = Saved();
+  Click(FParGen, "Btn_OK");  // Enter's answer, No
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
   const std::string asked = Messages_Seen.Shown[0].Text.toStdString();
-  EXPECT_EQ(asked.rfind("The file \"" + Comon.File_ParGen + "\" of the configuration \"P\" was changed after this window "
-                        "opened (last written by user ",
-                        0),
-            0u)
-      << asked;
-  EXPECT_NE(asked.find(", until 20"), std::string::npos) << asked;
-  EXPECT_NE(asked.find("Keep this window's values and write them (Yes), or take the file's values (No)?"), std::string::npos);
-  EXPECT_EQ(Saved(), planned);
+  const std::string writer = Writer_Named(asked);
+  EXPECT_EQ(asked, "The file \"" + Comon.File_ParGen + "\" of the configuration \"P\" was changed after this window opened, " +
+                       writer + ". Where the file and this window differ:\n"
+                       "DeviceNet node address: the file's 10, this window's 3 (changed in this window)\n"
+                       "DeviceNet bit rate: the file's 125K, this window's 500K (changed in the file)\n"
+                       "DALI console port: the file's 10005, this window's 10002 (changed in both)\n\n"
+                       "Write the values changed in this window over the file's and keep its other values (Yes), "
+                       "or take the file's values (No)?");
+  // The tool's process, not this one's, as its lock said when it wrote.
+  EXPECT_EQ(writer.rfind("by user ", 0), 0u) << writer;
+  EXPECT_NE(writer.find(", until 20"), std::string::npos) << writer;
+  EXPECT_EQ(writer.find("process " + std::to_string(QCoreApplication::applicationPid()) + ","), std::string::npos) << writer;
+  EXPECT_EQ(Saved(), set);
   EXPECT_TRUE(FParGen->isVisible());
-  EXPECT_EQ(Field("E_ID_DNET_Slave")->text(), "5");  // the file's values, shown
-  EXPECT_TRUE(FParGen->findChild<QCheckBox*>("CB_DALI_En_DALI2")->isChecked());
-  Click(FParGen, "Btn_OK");  // what it shows now is what the file holds: no question
-  EXPECT_EQ(Messages_Seen.Shown.size(), 1u);
-  EXPECT_FALSE(FParGen->isVisible());
+  EXPECT_EQ(Field("E_ID_DNET_Slave")->text(), "10");  // the file's values, shown
+  EXPECT_EQ(FParGen->findChild<QComboBox*>("CB_Baud_DNET_Slave")->currentText(), "125K");
 
-  // Changed by hand while open, and the window's values kept.
-  Open();
-  Field("E_ID_DNET_Slave")->setText("7");
-  plan[Pg::DNETS_ID_DEV] = "9";
-  ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, plan).Ok());
-  Messages_Seen.Answers.push_back(Msg_Answer::Yes);
-  Click(FParGen, "Btn_OK");
-  ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
-  EXPECT_FALSE(FParGen->isVisible());
-  EXPECT_NE(Saved().find("<DNETS_ID_DEV>7</DNETS_ID_DEV>"), std::string::npos) << Saved();
+  // Yes: the node and the DALI-2 flag from the window, the bit rate from the
+  // tool; the console port, changed on both sides, as the user says.
+  const std::pair<Msg_Answer, std::string> both_sides[] = {{Msg_Answer::No, "10006"}, {Msg_Answer::Yes, "10002"}};
+  for (const auto& [answer, port] : both_sides) {
+    SCOPED_TRACE(port);
+    Messages_Seen.Shown.clear();
+    if (!FParGen->isVisible()) Open();
+    Field("E_ID_DNET_Slave")->setText("3");
+    Field("E_DALI_Console_Port")->setText("10002");
+    FParGen->findChild<QCheckBox*>("CB_DALI_En_DALI2")->setChecked(true);
+    Run_Cli(Dir.Path(), {"set", "P", "DNETS_BAUDRATE=250K", "DALI_CONSOLE_PORT=10006"});
+    Messages_Seen.Answers = {Msg_Answer::Yes, answer};
+    Click(FParGen, "Btn_OK");
+    ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
+    EXPECT_EQ(Messages_Seen.Shown[1].Default, Msg_Answer::No);
+    EXPECT_EQ(Messages_Seen.Shown[1].Text.toStdString(),
+              "DALI console port was changed both in this window and in the file \"" + Comon.File_ParGen +
+                  "\": the file's 10006, this window's 10002. Write this window's value (Yes), or keep the file's (No)?");
+    EXPECT_FALSE(FParGen->isVisible());
+    const Par_Gen_Texts saved = Read_Par_Gen(Comon.File_ParGen).Value;
+    EXPECT_EQ(saved[Pg::DNETS_ID_DEV], "3");
+    EXPECT_EQ(saved[Pg::DALI_ENABLE_DALI_2], "1");
+    EXPECT_EQ(saved[Pg::DNETS_BAUDRATE], "1");
+    EXPECT_EQ(saved[Pg::DALI_CONSOLE_PORT], port);
+    // Put back for the next round, by the tool.
+    Run_Cli(Dir.Path(), {"set", "P", "DNETS_BAUDRATE=500K", "DALI_CONSOLE_PORT=10001", "DNETS_ID_DEV=10", "DALI_ENABLE_DALI_2=0"});
+  }
+}
+
+// The writer named is the one whose lock was held when the file changed: a plan
+// holding the program folder; none for a change by hand after the last holder
+// let go, said to be unknown rather than that holder.
+TEST_F(ParGen_Window, NamesTheWriterThatHeldTheLockWhenTheFileChanged) {
+  Run_Cli(Dir.Path(), {"set", "P", "DNETS_ID_DEV=4"});  // a writer that held the lock before the window opened
+  for (const bool by_hand : {false, true}) {
+    SCOPED_TRACE(by_hand ? "by hand" : "a plan");
+    Messages_Seen.Shown.clear();
+    Open();
+    Field("E_ID_DNET_Slave")->setText("7");
+    const Par_Gen_Texts opened = Read_Par_Gen(Comon.File_ParGen).Value;
+    Par_Gen_Texts other = opened;
+    other[Pg::MTCPs_IP4] = by_hand ? "21" : "20";
+    if (by_hand) {
+      ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, other).Ok());
+      Changed_Later_By_Hand(Comon.File_ParGen);
+    } else {
+      File_Lock plan;
+      ASSERT_TRUE(Lock_Program_Folder(Comon, plan, 0).Ok());
+      ASSERT_TRUE(Write_Par_Gen(Comon.File_ParGen, other).Ok());
+    }
+    Messages_Seen.Answers = {Msg_Answer::Yes};
+    Click(FParGen, "Btn_OK");
+    ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+    const std::string writer = Writer_Named(Messages_Seen.Shown[0].Text.toStdString());
+    if (by_hand)
+      EXPECT_EQ(writer, "by an unknown writer (no writer of this program held the configuration's lock at the time)");
+    else
+      EXPECT_EQ(writer.rfind("by user ", 0), 0u) << writer;
+    auto ip = [](const Par_Gen_Texts& v) {
+      return v[Pg::MTCPs_IP1] + "." + v[Pg::MTCPs_IP2] + "." + v[Pg::MTCPs_IP3] + "." + v[Pg::MTCPs_IP4];
+    };
+    EXPECT_NE(Messages_Seen.Shown[0].Text.toStdString().find("IP address: the file's " + ip(other) + ", this window's " +
+                                                             ip(opened) + " (changed in the file)"),
+              std::string::npos)
+        << Messages_Seen.Shown[0].Text.toStdString();
+    EXPECT_FALSE(FParGen->isVisible());
+    const Par_Gen_Texts saved = Read_Par_Gen(Comon.File_ParGen).Value;
+    EXPECT_EQ(saved[Pg::DNETS_ID_DEV], "7");
+    EXPECT_EQ(saved[Pg::MTCPs_IP4], other[Pg::MTCPs_IP4]);
+  }
 }
 
 // An address the checks let pass but that leaves the converter unreachable,
