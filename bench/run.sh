@@ -23,7 +23,7 @@ fi
 tools/deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli cx_bench_spawn \
-  cx_floor_build cx_floor_apply cx_floor_history cx_floor_hello cx_bench_plan_workers >/dev/null
+  cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_hello cx_bench_plan_workers >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin="$PWD/build-bench"
@@ -117,6 +117,9 @@ for root in "$mem/cli" "$disk/cli"; do
 done
 pair_row "cx40215-cli build ($mem_kind) vs reading, writing, 2 flushes" 2.0 "$cli_pairs" -- \
   "$cli" --root "$mem/cli" build Plant1 -- "$bin/bench/cx_floor_build" "$mem/cli/PROJECTS/Plant1"
+read -r ta tb r q1 q3 _ < <("$spawn" "$cli_pairs" -- "$cli" --root "$mem/cli" build Plant1 -- \
+  "$bin/bench/cx_floor_build_xml" "$mem/cli/PROJECTS/Plant1" | bench/pairs.py)
+row "  the same vs a floor that also parses both files (pugixml)" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
 read -r ta tb r q1 q3 _ < <("$spawn" "$cli_pairs" -- "$cli" --root "$disk/cli" build Plant1 -- \
   "$bin/bench/cx_floor_build" "$disk/cli/PROJECTS/Plant1" | bench/pairs.py)
 row "  the same on $disk_kind" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""

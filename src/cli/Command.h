@@ -11,9 +11,11 @@ namespace CLI {
 class App;
 }
 
-// Where a command works: nowhere in the program folder, reading it, or writing
-// in it (so it may make the folders).
-enum class Folder_Use { None, Reads, Writes };
+// Where a command works: nowhere in the program folder, reading it, writing
+// only inside an existing configuration (whose own writes name the file that
+// fails: the program's folders are neither made nor tried for writing first),
+// or writing in it (so it may make the folders).
+enum class Folder_Use { None, Reads, Writes_Inside, Writes };
 
 // One subcommand of the tool: its options, and what it does with them.
 class Command {
@@ -47,7 +49,7 @@ class Configuration_Command : public Command {
   virtual Ending Check_Arguments() { return Ending::Done(); }
   virtual Ending Check_Open(Cli_Context&) { return Ending::Done(); }
   // Whether the command holds the configuration's lock while it works.
-  virtual bool Locks() const { return Folder() == Folder_Use::Writes; }
+  virtual bool Locks() const { return Folder() == Folder_Use::Writes || Folder() == Folder_Use::Writes_Inside; }
   virtual Ending Run_Open(Cli_Context& c) = 0;
 
   std::string Configuration;

@@ -11,7 +11,7 @@ class Build_Command : public Configuration_Command {
  public:
   Build_Command() : Configuration_Command("build", "Build bin/bank.bin from the configuration's files") {}
   void Add_Options(CLI::App& app) override { Add_Name(app); }
-  Folder_Use Folder() const override { return Folder_Use::Writes; }
+  Folder_Use Folder() const override { return Folder_Use::Writes_Inside; }
 
  protected:
   Ending Run_Open(Cli_Context& c) override {
