@@ -14,6 +14,15 @@ Msg_Answer Fake_Messages::Show(QWidget*, Msg_Kind kind, const QString& text, Msg
   return default_answer;
 }
 
+std::optional<QString> Fake_Messages::Ask_Text(QWidget*, const QString& label, const QString& text) {
+  Last_Label = label;
+  Last_Text = text;
+  if (Texts.empty()) return std::nullopt;
+  std::optional<QString> answer = Texts.front();
+  Texts.pop_front();
+  return answer;
+}
+
 QString Fake_Messages::Save_File_Name(QWidget*, const QString& folder, const QString& filter) {
   Last_Folder = folder;
   Last_Filter = filter;

@@ -21,6 +21,9 @@ class Fake_Messages : public Message_Service {
   Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons,
                   Msg_Answer default_answer) override;
   QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override;
+  std::optional<QString> Ask_Text(QWidget* parent, const QString& label, const QString& text) override;
+  std::deque<std::optional<QString>> Texts;  // answers of text questions; nothing cancels
+  QString Last_Label, Last_Text;
   void Open_Url(const QString& url) override { Opened_Urls.push_back(url); }
   std::vector<QString> Opened_Urls;
 

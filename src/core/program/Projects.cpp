@@ -162,6 +162,19 @@ Result<> Rename_Configuration(const Comon_State& st, const std::string& from, co
   return Move_Folder(To_Path(st.Dir_Projects), from, To_Path(st.Dir_Projects), to);
 }
 
+Result<> Rename_Project(const Comon_State& st, const std::string& from, const std::string& to, int wait_ms) {
+  if (to.empty()) return Refused(Msg_Name_Empty);
+  if (!Is_New_Configuration_Name(to)) return Result<>::Failure(Name_Refusal(to), Failure_Kind::Refused);
+  if (Message refused = Configuration_Refusal(st, from); !refused.Empty())
+    return Result<>::Failure(std::move(refused), Failure_Kind::Refused);
+  if (!Configuration_Exists(st, from)) return Result<>::Failure(No_Configuration(st, from), Failure_Kind::Refused);
+  File_Lock lock;
+  if (Result<> locked = Lock_Program_Folder(st, lock, wait_ms); !locked.Ok()) return locked;
+  // A name that differs only in case from another configuration's is taken; from its own, it is a rename.
+  if (const std::string other = Name_In_Other_Case(st.Dir_Projects, to); !other.empty() && other != from) return Taken(to, other);
+  return Rename_Configuration(st, from, to);
+}
+
 std::string Configuration_Holder(const Comon_State& st, const std::string& name) {
   return File_Lock::Current_Holder(Join_Path(Join_Path(st.Dir_Projects, name), Lock_File_Name));
 }

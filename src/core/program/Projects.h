@@ -90,6 +90,12 @@ Result<> Lock_Program_Folder(const Comon_State& st, File_Lock& lock, int wait_ms
 // would take. The caller holds the program folder's lock.
 Result<> Rename_Configuration(const Comon_State& st, const std::string& from, const std::string& to);
 
+// Renames the configuration From to To as a person asks it: To is refused as
+// Create_Project refuses a name (and From as Lock_Configuration refuses one);
+// nobody may be writing any configuration meanwhile (the program folder's lock
+// is held alone, waiting up to Wait_Ms for it).
+Result<> Rename_Project(const Comon_State& st, const std::string& from, const std::string& to, int wait_ms);
+
 // Who holds Name's own lock to write it now, as the holder says ("user alice,
 // process 4711"); "" when nobody does, or the holder says nothing.
 std::string Configuration_Holder(const Comon_State& st, const std::string& name);

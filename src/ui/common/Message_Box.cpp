@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QUrl>
 #include <QMessageBox>
 
@@ -54,6 +55,16 @@ class Qt_Message_Service : public Message_Service {
     const QString qt_filter = bar < 0 ? filter : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
     return QFileDialog::getSaveFileName(parent, QString(), folder, qt_filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+  }
+
+  std::optional<QString> Ask_Text(QWidget* parent, const QString& label, const QString& text) override {
+    QInputDialog dialog(parent);
+    dialog.setPalette(Program_Palette());
+    dialog.setWindowTitle(Title(Msg_Title_Confirm));
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
   }
 
   void Open_Url(const QString& url) override { QDesktopServices::openUrl(QUrl(url)); }

@@ -238,6 +238,20 @@ void TFTesselleFirmWare::Edit_DALI_Of(const std::string& name) {
   if (Open_Named(name) && FDALI_Access) FDALI_Access->exec();
 }
 
+void TFTesselleFirmWare::Configuration_Renamed(const std::string& from, const std::string& to) {
+  if (!Comon.Configuration_Active() || Active_Configuration_Name(Comon) != from) return;
+  Open_Configuration(Comon, to);
+  Show_Active_Configuration();
+}
+
+void TFTesselleFirmWare::Configurations_Removed(const std::vector<std::string>& names) {
+  if (!Comon.Configuration_Active() ||
+      std::find(names.begin(), names.end(), Active_Configuration_Name(Comon)) == names.end())
+    return;
+  Open_Configuration(Comon, "");
+  Show_Active_Configuration();
+}
+
 void TFTesselleFirmWare::Btn_Click(QAbstractButton* button) {
   if (button == Btn_New) return Create_New_Project();
   if (button == Btn_Open) return Open_Project();

@@ -36,6 +36,9 @@ class TFTesselleFirmWare : public QWidget {
   bool Open_Named(const std::string& name);
   void Edit_Parameters_Of(const std::string& name);
   void Edit_DALI_Of(const std::string& name);
+  // The active configuration follows its new name, and is none once it was removed.
+  void Configuration_Renamed(const std::string& from, const std::string& to);
+  void Configurations_Removed(const std::vector<std::string>& names);
   // What start-up could not read; shown once when the windows exist (Show_Startup_Problems).
   std::vector<Message> Startup_Problems;
   void Show_Startup_Problems();

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/fleet/Copy.h"
+#include "core/fleet/Plan_Apply.h"
 #include "core/fleet/Site_Table.h"
 #include "core/lang/Message_Text.h"
 #include "core/program/Projects.h"
@@ -110,6 +112,9 @@ void TFSite::Build() {
   Btn_Prm_Gen = button("Btn_Prm_Gen", &TFSite::Btn_Prm_GenClick);
   Btn_DALI_Access = button("Btn_DALI_Access", &TFSite::Btn_DALI_AccessClick);
   Btn_History = button("Btn_History", &TFSite::Btn_HistoryClick);
+  Btn_Copy = button("Btn_Copy", &TFSite::Btn_CopyClick);
+  Btn_Rename = button("Btn_Rename", &TFSite::Btn_RenameClick);
+  Btn_Remove = button("Btn_Remove", &TFSite::Btn_RemoveClick);
   Btn_Close = button("Btn_Close", &QDialog::reject);
   FHistory = new TFHistory(this);
 
@@ -117,7 +122,8 @@ void TFSite::Build() {
   filter_row->addWidget(L_Filter);
   filter_row->addWidget(E_Filter, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History}) buttons->addWidget(b);
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove})
+    buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(Btn_Close);
   auto* layout = new QVBoxLayout(this);
@@ -156,6 +162,9 @@ void TFSite::Set_Lang() {
       {Btn_Prm_Gen, 20, 1356},
       {Btn_DALI_Access, 21, 1357},
       {Btn_History, 1342, 1343},
+      {Btn_Copy, 1344, 1345},
+      {Btn_Rename, 1346, 1347},
+      {Btn_Remove, 1348, 1349},
       {Btn_Close, 1352, 1353},
   });
   FHistory->Set_Lang();
@@ -181,6 +190,14 @@ bool TFSite::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
       Btn_OpenClick();
+      return true;
+    }
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+      Btn_RenameClick();
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      Btn_RemoveClick();
       return true;
     }
   }
@@ -242,7 +259,8 @@ void TFSite::Rows_Read(std::vector<Site_Row> rows, const std::string& listing_er
   Model->Set_Rows(std::move(rows));
   Listing_Error_ = listing_error;
 
-  std::vector<std::string> again = chosen;
+  std::vector<std::string> again = Choose_After_ ? *Choose_After_ : chosen;
+  Choose_After_.reset();
   // A table seen for the first time starts at the active configuration (or its first row), its columns fit their texts.
   if (first && again.empty()) {
     const std::string active = Active_Configuration_Name(Comon);
@@ -250,7 +268,7 @@ void TFSite::Rows_Read(std::vector<Site_Row> rows, const std::string& listing_er
     else if (Filter->rowCount() > 0) again.push_back(Model->Row(Filter->mapToSource(Filter->index(0, 0)).row()).Name);
   }
   if (first) TV_Site->resizeColumnsToContents();
-  if (!current.empty()) {
+  if (!current.empty() && std::find(again.begin(), again.end(), current) != again.end()) {
     again.erase(std::remove(again.begin(), again.end(), current), again.end());
     again.insert(again.begin(), current);
   }
@@ -308,7 +326,8 @@ void TFSite::Select_Names(const std::vector<std::string>& names) {
 
 void TFSite::Selection_Changed() {
   const size_t chosen = Selected_Names().size();
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History}) b->setEnabled(chosen == 1);
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename}) b->setEnabled(chosen == 1);
+  Btn_Remove->setEnabled(chosen > 0);
 }
 
 std::string TFSite::Single_Name() {
@@ -339,4 +358,67 @@ void TFSite::Btn_HistoryClick() {
     return;
   }
   if (FHistory->Show_Record(name, Join_Path(Comon.Dir_Projects, name))) FHistory->exec();
+}
+
+void TFSite::Refresh_Choosing(const std::vector<std::string>& names) {
+  Choose_After_ = names;
+  Refresh();
+}
+
+void TFSite::Btn_CopyClick() {
+  const std::string from = Single_Name();
+  if (from.empty()) return;
+  const std::optional<QString> typed =
+      Messages().Ask_Text(this, Q(Printable(Message_Text(1372, {from}))), Q(Printable(from)));
+  if (!typed) return;
+  const std::string to = typed->trimmed().toStdString();
+  // The copy leaves its own state with the new one active; the main window's stays as it is.
+  Comon_State st;
+  st.Dir_Projects = Comon.Dir_Projects;
+  const Result<std::string> copied = Copy_Configuration(st, from, to, {}, 0);
+  if (Shown_If_Failed(this, copied)) return;
+  Refresh_Choosing({to});
+}
+
+void TFSite::Btn_RenameClick() {
+  const std::string from = Single_Name();
+  if (from.empty()) return;
+  const std::optional<QString> typed =
+      Messages().Ask_Text(this, Q(Printable(Message_Text(1373, {from}))), Q(Printable(from)));
+  if (!typed) return;
+  const std::string to = typed->trimmed().toStdString();
+  if (to == from) return;
+  if (Shown_If_Failed(this, Rename_Project(Comon, from, to, 0))) return;
+  emit Renamed(from, to);
+  Refresh_Choosing({to});
+}
+
+void TFSite::Btn_RemoveClick() {
+  const std::vector<std::string> names = Selected_Names();
+  if (names.empty()) return;
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "\"" : ", \"") + Printable(name) + "\"";
+  if (Ask_Question(this, Message_Text(1374, {listed, Removed_Folder(Comon)}), Msg_Buttons::Yes_No, Msg_Answer::No) !=
+      Msg_Answer::Yes)
+    return;
+  // Nobody writes a configuration while they go; each goes whole or stays.
+  File_Lock lock;
+  if (Shown_If_Failed(this, Lock_Program_Folder(Comon, lock, 0))) return;
+  std::vector<std::string> gone;
+  for (const std::string& name : names) {
+    const Message refused = Configuration_Refusal(Comon, name);
+    const Result<std::string> moved = refused.Empty() ? Remove_Configuration(Comon, name)
+                                                       : Result<std::string>::Failure(refused, Failure_Kind::Refused);
+    if (!moved.Ok()) {
+      lock.Release();
+      emit Removed(gone);
+      Refresh_Choosing({});
+      Show_Error(this, Text_Of(moved));
+      return;
+    }
+    gone.push_back(name);
+  }
+  lock.Release();
+  emit Removed(gone);
+  Refresh_Choosing({});
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,9 @@ class TFSite : public Lazy_Dialog {
   void Open_Requested(const std::string& name);
   void Parameters_Requested(const std::string& name);
   void DALI_Requested(const std::string& name);
+  // What the table did to configurations, for the main window's active one.
+  void Renamed(const std::string& from, const std::string& to);
+  void Removed(const std::vector<std::string>& names);
 
  protected:
   void Build() override;
@@ -66,6 +70,11 @@ class TFSite : public Lazy_Dialog {
   void Btn_Prm_GenClick();
   void Btn_DALI_AccessClick();
   void Btn_HistoryClick();
+  void Btn_CopyClick();
+  void Btn_RenameClick();
+  void Btn_RemoveClick();
+  // Reads the table again with Names chosen once the reading ends.
+  void Refresh_Choosing(const std::vector<std::string>& names);
 
   Site_Model* Model = nullptr;
   Site_Filter* Filter = nullptr;
@@ -77,6 +86,9 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Prm_Gen = nullptr;
   QPushButton* Btn_DALI_Access = nullptr;
   QPushButton* Btn_History = nullptr;
+  QPushButton* Btn_Copy = nullptr;
+  QPushButton* Btn_Rename = nullptr;
+  QPushButton* Btn_Remove = nullptr;
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
   QFileSystemWatcher* Watcher = nullptr;
@@ -87,6 +99,7 @@ class TFSite : public Lazy_Dialog {
   bool Reading_ = false;
   bool Again_ = false;
   std::string Listing_Error_;
+  std::optional<std::vector<std::string>> Choose_After_;  // chosen by a job, in place of what was chosen
 };
 
 extern TFSite* FSite;

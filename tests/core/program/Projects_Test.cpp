@@ -177,4 +177,41 @@ TEST_F(Projects_Fixture, OpenConfigurationSetsOrClearsTheActiveOne) {
   EXPECT_EQ(Active_Configuration_Name(St), "");
 }
 
+// A rename as a person asks it: the new name checked as a new one is, the old
+// one there and not refused, nobody writing meanwhile; a refusal moves nothing.
+TEST_F(Projects_Fixture, RenameRefusesWhatANewNameWouldAndAnotherWriter) {
+  ASSERT_TRUE(Create_Project(St, "Alpha").Ok());
+  ASSERT_TRUE(Create_Project(St, "Beta").Ok());
+  const std::pair<const char*, const char*> refused[] = {
+      {"", "Name Project is not valid"},
+      {"a:b", "The character : cannot stand"},
+      {"=1", "formula"},
+      {"beta", "Beta"},
+      {"Beta", "already exists"},
+  };
+  for (const auto& [to, says] : refused) {
+    const Result<> renamed = Rename_Project(St, "Alpha", to, 0);
+    EXPECT_EQ(renamed.Kind(), Failure_Kind::Refused) << to;
+    EXPECT_NE(Text_Of(renamed).find(says), std::string::npos) << to << ": " << Text_Of(renamed);
+  }
+  EXPECT_NE(Text_Of(Rename_Project(St, "Missing", "Gamma", 0)).find("Missing"), std::string::npos);
+  {
+    Configuration_Lock held;
+    ASSERT_TRUE(Lock_Configuration(St, "Beta", held, 0).Ok());
+    const Result<> renamed = Rename_Project(St, "Alpha", "Gamma", 0);
+    EXPECT_FALSE(renamed.Ok());
+    EXPECT_NE(Text_Of(renamed).find(Current_User_Name()), std::string::npos) << Text_Of(renamed);
+  }
+  EXPECT_TRUE(Configuration_Exists(St, "Alpha"));
+  ASSERT_TRUE(Rename_Project(St, "Alpha", "Gamma", 0).Ok());
+  EXPECT_FALSE(Configuration_Exists(St, "Alpha"));
+  EXPECT_TRUE(Folder_Exists(Join_Path(Project("Gamma"), "bin")));
+#ifndef _WIN32
+  // A link in PROJECTS is never renamed through.
+  std::filesystem::create_directory_symlink(To_Path(Project("Gamma")), To_Path(Project("Link")));
+  EXPECT_EQ(Rename_Project(St, "Link", "Delta", 0).Kind(), Failure_Kind::Refused);
+  EXPECT_FALSE(std::filesystem::exists(To_Path(Project("Delta"))));
+#endif
+}
+
 }  // namespace

@@ -247,4 +247,71 @@ TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
   EXPECT_EQ(said, "\"Beta\" has not been updated yet.");
 }
 
+TEST_F(Site_Window, CopiesRenamesAndRemovesTheRowsChosen) {
+  Make("Alpha", 1);
+  Make("Beta", 2);
+  Start();
+  QTableView* table = Open_Site();
+  auto names = [table] { return Column(table, Site_Model::Name); };
+
+  // Copy: the name asked, starting as the source's; the copy chosen once it shows.
+  FSite->Select_Names({"Alpha"});
+  Messages_Seen.Texts = {QStringLiteral("Alpha 2")};
+  Click(FSite, "Btn_Copy");
+  EXPECT_EQ(Messages_Seen.Last_Label, "Name of the new configuration, a copy of \"Alpha\":");
+  EXPECT_EQ(Messages_Seen.Last_Text, "Alpha");
+  Wait_Read();
+  EXPECT_EQ(names(), (std::vector<QString>{"Alpha", "Alpha 2", "Beta"}));
+  EXPECT_EQ(FSite->Selected_Names(), std::vector<std::string>{"Alpha 2"});
+  EXPECT_EQ(table->model()->index(1, Site_Model::Address).data().toString(), "10.0.0.1 (shared)");
+  EXPECT_FALSE(Comon.Configuration_Active());  // the main window's stays as it was
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+
+  // Rename (F2) of the active one: the main window follows it. A name taken, or cancelled, changes nothing.
+  FTesselleFirmWare->Open_Named("Alpha 2");
+  FSite->Select_Names({"Alpha 2"});
+  Messages_Seen.Texts = {QStringLiteral("beta")};
+  QTest::keyClick(table, Qt::Key_F2);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_NE(Messages_Seen.Shown[0].Text.indexOf("Beta"), -1) << Messages_Seen.Shown[0].Text.toStdString();
+  QTest::keyClick(table, Qt::Key_F2);  // cancelled
+  Messages_Seen.Texts = {QStringLiteral("Gamma")};
+  QTest::keyClick(table, Qt::Key_F2);
+  Wait_Read();
+  EXPECT_EQ(names(), (std::vector<QString>{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(FSite->Selected_Names(), std::vector<std::string>{"Gamma"});
+  EXPECT_EQ(Comon.Name_Project, "Gamma");
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), "Gamma");
+
+  // Remove (Delete) asks, No by default; Yes puts them away into .removed, and the active one goes.
+  FSite->Select_Names({"Beta", "Gamma"});
+  Messages_Seen.Shown.clear();
+  QTest::keyClick(table, Qt::Key_Delete);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(),
+            "Remove \"Beta\", \"Gamma\"? Each is put away into the folder \"" + Projects(".removed") + "\", never deleted.");
+  Wait_Read();
+  EXPECT_EQ(names().size(), 3u);
+  Messages_Seen.Answers = {Msg_Answer::Yes};
+  QTest::keyClick(table, Qt::Key_Delete);
+  Wait_Read();
+  EXPECT_EQ(names(), std::vector<QString>{"Alpha"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(To_Path(Projects(".removed"))), {}), 2);
+  EXPECT_FALSE(Comon.Configuration_Active());
+  EXPECT_EQ(Label(FTesselleFirmWare, "L_Name_Conf_L2"), Lang(10));
+
+  // Another writer at work: nothing goes, and the refusal names who.
+  Configuration_Lock held;
+  ASSERT_TRUE(Lock_Configuration(Comon, "Alpha", held, 0).Ok());
+  FSite->Select_Names({"Alpha"});
+  Messages_Seen.Shown.clear();
+  Messages_Seen.Answers = {Msg_Answer::Yes};
+  QTest::keyClick(table, Qt::Key_Delete);
+  ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_NE(Messages_Seen.Shown[1].Text.indexOf(QString::fromStdString(Current_User_Name())), -1)
+      << Messages_Seen.Shown[1].Text.toStdString();
+  EXPECT_TRUE(Configuration_Exists(Comon, "Alpha"));
+}
+
 }  // namespace
