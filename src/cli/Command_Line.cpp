@@ -30,6 +30,7 @@ std::vector<Command_Entry> Command_Table() {
     table.push_back({family, std::move(command)});
   };
   add(Make_List());
+  add(Make_Status());
   add(Make_New());
   add(Make_Show());
   add(Make_Set());

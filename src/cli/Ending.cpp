@@ -15,6 +15,7 @@ const char* Kind_Name(End kind) {
     case End::Differ: return "differ";
     case End::Image_Damaged: return "image_damaged";
     case End::Language_Warnings: return "language_warnings";
+    case End::Not_Current: return "not_current";
     case End::Usage: return "usage";
     case End::File: return "file";
     case End::Failed: return "failed";
@@ -45,7 +46,8 @@ int Exit_Status_Of(End kind) {
     case End::Refused:
     case End::Differ:
     case End::Image_Damaged:
-    case End::Language_Warnings: return 1;
+    case End::Language_Warnings:
+    case End::Not_Current: return 1;
     case End::Usage: return 2;
     case End::File: return 3;
     case End::Failed: return 4;

@@ -17,6 +17,7 @@ enum class End {
   Differ,             // 1: diff's verdict: the two differ
   Image_Damaged,      // 1: inspect's verdict: the image has the wrong size or checksum
   Language_Warnings,  // 1: lang-check's verdict: the language file has warnings
+  Not_Current,        // 1: status's verdict: not every converter named holds what its files build
   Usage,              // 2: arguments the tool does not take
   File,               // 3: a file that cannot be read, written or made
   Failed,             // 4: the device update or a tool failed, or the version server gave no answer

@@ -11,3 +11,8 @@ std::string Printable_Value(const std::string& value) {
   }
   return Printable(doubled);
 }
+
+std::string Padded(const std::string& text, size_t width) {
+  const size_t shown = Display_Width(text);
+  return text + std::string(shown < width ? width - shown : 1, ' ');
+}

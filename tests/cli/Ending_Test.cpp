@@ -42,6 +42,7 @@ TEST(Finish, StatusAndWhatIsPrinted) {
       {Ending::Verdict(End::Differ, doc), 1, "{\"equal\":false}\n"},
       {Ending::Verdict(End::Image_Damaged), 1, ""},
       {Ending::Verdict(End::Language_Warnings), 1, ""},
+      {Ending::Verdict(End::Not_Current, doc), 1, "{\"equal\":false}\n"},
       {Ending::Failure(End::Refused, "Check the address\nFour numbers 0 to 255"), 1,
        "{\"error\":{\"kind\":\"refused\",\"message\":\"Check the address\",\"rule\":\"Four numbers 0 to 255\"}}\n"},
       {Ending::Usage("bad"), 2, "{\"error\":{\"kind\":\"usage\",\"message\":\"bad\",\"rule\":\"\"}}\n"},

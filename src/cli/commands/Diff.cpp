@@ -59,20 +59,8 @@ class Diff_Command : public Command {
     }
     // In the sheet's terms where the sheet has a column for it (one line a column), by
     // the element's or the byte's name where it has none.
-    const DALI_Selection selection_a = Selection_Of(first.Devices), selection_b = Selection_Of(second.Devices);
-    const std::vector<Sheet_Change> columns = Sheet_Changes(first.Values, selection_a, second.Values, selection_b);
-    for (const Sheet_Change& change : columns)
-      std::cout << Plan_Column_Name(change.Column) << ": " << Printable_Value(change.From) << " -> " << Printable_Value(change.To) << "\n";
-    auto said = [&columns](Plan_Column column) {
-      return std::any_of(columns.begin(), columns.end(), [column](const Sheet_Change& change) { return change.Column == column; });
-    };
-    for (const Configuration_Difference& d : differences) {
-      const int field = Find_Par_Gen_Field(d.Name);
-      const bool device = d.Name.rfind("DALI_ID_DEVICE_", 0) == 0 && d.Name.find('_', 15) == std::string::npos;
-      if (device && said(Plan_Column::DALI)) continue;
-      if (field >= 0 && Plan_Column_Of_Field(field) != Plan_Column::Count && said(Plan_Column_Of_Field(field))) continue;
-      std::cout << d.Name << ": " << Printable_Value(d.A) << " -> " << Printable_Value(d.B) << "\n";
-    }
+    for (const Named_Change& change : Configuration_Changes(first, second))
+      std::cout << change.Name << ": " << Printable_Value(change.From) << " -> " << Printable_Value(change.To) << "\n";
     return Ending::Verdict(verdict);
   }
 

@@ -20,12 +20,6 @@
 
 namespace {
 
-// "name" padded to Width columns as a terminal shows them (ä and € take one).
-std::string Padded(const std::string& text, size_t width) {
-  const size_t shown = Display_Width(text);
-  return text + std::string(shown < width ? width - shown : 1, ' ');
-}
-
 // The first names, and how many more.
 std::string Some_Names(const std::vector<std::string>& names) {
   std::string list;

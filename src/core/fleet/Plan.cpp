@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/fleet/Sheet.h"
+#include "core/image/Compare_Configurations.h"
 #include "core/params/Parameter_Groups.h"
 #include "core/system/Paths.h"
 #include "core/text/Csv.h"
@@ -125,5 +126,24 @@ std::vector<Sheet_Change> Sheet_Changes(const Par_Gen_Texts& a, const DALI_Selec
   std::vector<Sheet_Change> out;
   for (int k = 1; k < Sheet_Columns; ++k)
     if (before[k] != after[k]) out.push_back({static_cast<Plan_Column>(k), before[k], after[k]});
+  return out;
+}
+
+std::vector<Named_Change> Configuration_Changes(const Image_Configuration& a, const Image_Configuration& b) {
+  std::vector<Named_Change> out;
+  const auto differences = Compare_Configurations(a, b);
+  if (differences.empty()) return out;
+  const std::vector<Sheet_Change> columns = Sheet_Changes(a.Values, Selection_Of(a.Devices), b.Values, Selection_Of(b.Devices));
+  for (const Sheet_Change& change : columns) out.push_back({Plan_Column_Name(change.Column), change.From, change.To});
+  auto said = [&columns](Plan_Column column) {
+    return std::any_of(columns.begin(), columns.end(), [column](const Sheet_Change& change) { return change.Column == column; });
+  };
+  for (const Configuration_Difference& d : differences) {
+    const int field = Find_Par_Gen_Field(d.Name);
+    const bool device = d.Name.rfind("DALI_ID_DEVICE_", 0) == 0 && d.Name.find('_', 15) == std::string::npos;
+    if (device && said(Plan_Column::DALI)) continue;
+    if (field >= 0 && Plan_Column_Of_Field(field) != Plan_Column::Count && said(Plan_Column_Of_Field(field))) continue;
+    out.push_back({d.Name, d.A, d.B});
+  }
   return out;
 }

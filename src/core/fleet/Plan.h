@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dali/DALI_Access.h"
+#include "core/image/Image_Import.h"
 #include "core/params/Parameter_Table.h"
 #include "core/params/Par_Gen.h"
 #include "core/text/Result.h"
@@ -65,3 +66,13 @@ struct Sheet_Change {
 // The columns whose cells differ between two configurations, in the sheet's order.
 std::vector<Sheet_Change> Sheet_Changes(const Par_Gen_Texts& a, const DALI_Selection& selection_a,
                                         const Par_Gen_Texts& b, const DALI_Selection& selection_b);
+
+// A value that differs between two configurations as people read it: by the
+// sheet's column where it has one ("Baudrate", "500K", "125K"), else by the
+// element's name or the image byte's.
+struct Named_Change {
+  std::string Name, From, To;
+};
+// Everything that differs from A to B (Compare_Configurations): the sheet's
+// columns in its order, then what no column shows.
+std::vector<Named_Change> Configuration_Changes(const Image_Configuration& a, const Image_Configuration& b);

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "core/fleet/Converter_State.h"
 #include "core/system/File_Read.h"
 #include "core/system/Local_Time.h"
 #include "core/image/Image_Builder.h"
@@ -119,16 +120,7 @@ namespace {
 std::string T(int entry, std::initializer_list<std::string_view> args = {}) { return Message_Text(entry, args); }
 
 // How an attempt ended, in the language in use.
-std::string Outcome_Text(const Update_Attempt& a) {
-  namespace O = Update_Outcome;
-  if (a.Outcome == O::Finished) return T(Msg_Report_Finished);
-  if (a.Outcome.rfind(O::Status, 0) == 0) return T(Msg_Report_Status, {a.Outcome.substr(std::string(O::Status).size() + 1)});
-  if (a.Outcome == O::Still_Running) return T(Msg_Report_Still_Running);
-  if (a.Outcome == O::Not_Started) return T(Msg_Report_Not_Started, {a.Reason});
-  if (a.Outcome == O::Refused) return T(Msg_Report_Refused, {a.Reason});
-  if (a.Outcome == O::Interrupted) return T(Msg_Report_Interrupted);
-  return a.Outcome;
-}
+std::string Outcome_Text(const Update_Attempt& a) { return Text_Of(Outcome_Message(a)); }
 
 std::string Option_Text(int option) { return T(Msg_Update_Option_First + (option >= 0 && option <= 2 ? option : 0)); }
 

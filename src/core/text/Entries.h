@@ -57,6 +57,21 @@ constexpr int Msg_Update_Under_Way_Unnamed = 1019;  // %1: the lock's holder, %2
 constexpr int Msg_Interrupted_Tool_Running = 1020;  // %1: process, %2: its start, %3: now
 constexpr int Msg_Interrupted_Tool_Ended = 1021;    // %1: process, %2: its start, %3: now
 
+// What each converter holds (Converter_State.h), as status and diff --loaded say it.
+constexpr int Msg_State_Name = 1050;            // the status table's columns: name, address, node, state, last update
+constexpr int Msg_State_Address = 1051;
+constexpr int Msg_State_Node = 1052;
+constexpr int Msg_State_State = 1053;
+constexpr int Msg_State_Last_Update = 1054;
+constexpr int Msg_State_First = 1055;           // + State_Kind: never loaded ... files refused
+constexpr int Msg_State_Forced = 1061;          // %1: why the checks were overridden
+constexpr int Msg_State_May_Hold = 1062;        // %1: the time of the last finished load
+constexpr int Msg_State_Holds_Unknown = 1063;
+constexpr int Msg_State_No_Earlier_Load = 1064;
+constexpr int Msg_State_Not_Kept = 1065;        // %1: the time of the load
+constexpr int Msg_State_Never_Loaded = 1066;    // %1: the configuration
+constexpr int Msg_State_Unknown_Image = 1067;   // %1: the configuration, %2: the time of the update
+
 // The program's own words that no single window owns: message box titles,
 // progress notices and the file and process errors that the lower layers put
 // together. Translators find them listed in docs/development.md.

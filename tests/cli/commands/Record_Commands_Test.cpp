@@ -237,3 +237,73 @@ TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {
 }
 
 }  // namespace
+
+#ifndef _WIN32
+// A site of three converters updated through a stand-in tool: status says what
+// each holds, in the order people read their numbers, and exits 0 only when all are current.
+struct Status_Site : Cli {
+  void SetUp() override {
+    for (const char* name : {"Halle 10", "Halle 2", "Halle 3"}) ASSERT_EQ(Run(std::string("new \"") + name + "\""), 0);
+    ASSERT_EQ(Run("set \"Halle 2\" MTCPs_IP4=2"), 0);
+    ASSERT_EQ(Run("set \"Halle 3\" MTCPs_IP4=3"), 0);
+    Tool_Ends("exit 0");
+  }
+  void Tool_Ends(const std::string& body) {
+    const std::string tool = Join_Path(Root.Path(), "Ethernet_Update");
+    Write_File(tool, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  }
+  // False when this user may open no ICMP socket (the test is then skipped).
+  bool Update(const std::string& name, int expect = 0) {
+    const int rc = Run("update \"" + name + "\" --ip 127.0.0.1 --option 2");
+    if (rc == 1 && Stderr.find("cannot open an ICMP socket") != std::string::npos) return false;
+    EXPECT_EQ(rc, expect) << Stderr;
+    return true;
+  }
+  // The line that starts with Name.
+  std::string Line_Of(const std::string& name) const {
+    const size_t at = Stdout.find("\n" + name + "  ");
+    return at == std::string::npos ? "" : Stdout.substr(at + 1, Stdout.find('\n', at + 1) - at - 1);
+  }
+};
+
+TEST_F(Status_Site, SaysWhatEachConverterHoldsAndExitsZeroOnlyWhenAllAreCurrent) {
+  if (!Update("Halle 2")) GTEST_SKIP() << "this user may open no ICMP socket";
+  ASSERT_TRUE(Update("Halle 10"));
+  ASSERT_EQ(Run("set \"Halle 10\" DNETS_BAUDRATE=125K"), 0);
+
+  EXPECT_EQ(Run("status"), 1);
+  EXPECT_LT(Stdout.find("\nHalle 2 "), Stdout.find("\nHalle 3 ")) << Stdout;
+  EXPECT_LT(Stdout.find("\nHalle 3 "), Stdout.find("\nHalle 10 ")) << Stdout;
+  EXPECT_EQ(Stdout.rfind("name ", 0), 0u) << Stdout;
+  EXPECT_NE(Line_Of("Halle 2").find("192.168.0.2   10    current"), std::string::npos) << Stdout;
+  EXPECT_NE(Line_Of("Halle 2").find("127.0.0.1"), std::string::npos) << Stdout;
+  EXPECT_NE(Line_Of("Halle 3").find("never loaded          -"), std::string::npos) << Stdout;
+  EXPECT_NE(Line_Of("Halle 10").find("changed since loaded"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("\n1 current, 1 changed since loaded, 1 never loaded\n"), std::string::npos) << Stdout;
+
+  EXPECT_EQ(Run("status \"Halle 2\""), 0) << Stdout;
+  EXPECT_EQ(Run("status \"Halle 2\" \"Halle 3\""), 1);
+  EXPECT_EQ(Run("status \"Halle 2\" Nope"), 1);
+  EXPECT_EQ(Stdout, "");
+  EXPECT_NE(Stderr.find("There is no configuration \"Nope\""), std::string::npos) << Stderr;
+
+  // A failed attempt: what the converter may still hold, from the record.
+  Tool_Ends("exit 7");
+  ASSERT_TRUE(Update("Halle 2", 4));
+  EXPECT_EQ(Run("--json status"), 1);
+  const Json_Value doc = Json_Value::parse(Stdout);
+  ASSERT_EQ(doc["converters"].size(), 3u);
+  const Json_Value& hall2 = doc["converters"][0];
+  EXPECT_EQ(hall2["name"], "Halle 2");
+  EXPECT_EQ(hall2["state"], "last_attempt_failed");
+  EXPECT_EQ(hall2["last_update"]["outcome"], "status 7");
+  EXPECT_EQ(hall2["loaded_sha256"], hall2["last_load"]["image_sha256"]);
+  EXPECT_EQ(hall2["detail"].get<std::string>().rfind("ended with status 7; the converter may still hold the image of the update of ", 0), 0u)
+      << hall2["detail"];
+  EXPECT_EQ(doc["converters"][1]["state"], "never_loaded");
+  EXPECT_EQ(doc["converters"][2]["state"], "changed_since_loaded");
+  EXPECT_EQ(doc["summary"], Json_Value::parse(R"({"current": 0, "changed_since_loaded": 1, "never_loaded": 1,
+      "last_attempt_failed": 1, "interrupted": 0, "files_refused": 0})"));
+}
+#endif

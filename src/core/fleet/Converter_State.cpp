@@ -1,0 +1,115 @@
+#include "core/fleet/Converter_State.h"
+
+#include "core/image/Image_Import.h"
+#include "core/image/Stated_Par_Gen.h"
+#include "core/program/Projects.h"
+#include "core/system/Paths.h"
+#include "core/text/Entries.h"
+#include "core/text/Sha256.h"
+#include "core/update/Ethernet_Update.h"
+
+namespace {
+
+namespace O = Update_Outcome;
+
+// Refused and unstarted attempts never reached a converter.
+bool Reached_Tool(const Update_Attempt& a) { return a.Outcome != O::Refused && a.Outcome != O::Not_Started; }
+
+bool Sends_Configuration(const Update_Attempt& a) { return a.Option != Update_Firmware; }
+
+}  // namespace
+
+Converter_State State_Of(const Comon_State& st, const std::string& name) {
+  Converter_State state;
+  auto refused = [&state](Message why) {
+    state.Kind = State_Kind::Files_Refused;
+    state.Why = std::move(why);
+    return state;
+  };
+  if (Message why = Configuration_Refusal(st, name); !why.Empty()) return refused(std::move(why));
+  const std::string dir = Join_Path(st.Dir_Projects, name);
+
+  Result<std::vector<Update_Attempt>> record = Read_Update_Log(dir);
+  if (!record.Ok()) return refused(record.Why());
+  for (const Update_Attempt& a : record.Value()) {
+    if (!Reached_Tool(a)) continue;
+    state.Last_Attempt = a;
+    if (a.Outcome == O::Finished && Sends_Configuration(a)) state.Last_Load = a;
+  }
+
+  const Stated_Par_Gen files = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
+  if (files.Status.Failed()) return refused(files.Status.Why());
+  const Sheet_Row cells = Sheet_Row_Of(name, files.Values, files.Selection);
+  state.Address = cells[static_cast<int>(Plan_Column::IP)];
+  state.Node = cells[static_cast<int>(Plan_Column::Node)];
+
+  if (state.Last_Load) state.Loaded_Sha256 = state.Last_Load->Sha256;
+  if (state.Last_Attempt) {
+    const Update_Attempt& last = *state.Last_Attempt;
+    state.Forced = {};
+    if (last.Outcome == O::Interrupted || last.Outcome == O::Still_Running) {
+      state.Kind = State_Kind::Interrupted;
+      // A load cut short may have left anything in the converter.
+      state.Holds_Unknown = Sends_Configuration(last);
+    } else if (last.Outcome != O::Finished) {
+      state.Kind = State_Kind::Last_Attempt_Failed;
+    } else {
+      state.Kind = State_Kind::Current;
+    }
+  }
+  if (state.Holds_Unknown) {
+    state.Loaded_Sha256.clear();
+    return state;
+  }
+  if (!state.Last_Load) {
+    if (state.Kind == State_Kind::Current) state.Kind = State_Kind::Never_Loaded;
+    return state;
+  }
+  const std::string now = Sha256_Hex(std::string_view(reinterpret_cast<const char*>(files.Image.data()), files.Image.size()));
+  if (now == state.Loaded_Sha256) return state;
+  if (state.Kind == State_Kind::Current) state.Kind = State_Kind::Changed_Since_Loaded;
+  return state;
+}
+
+int State_Entry(State_Kind kind) { return Msg_State_First + static_cast<int>(kind); }
+
+const char* State_Key(State_Kind kind) {
+  switch (kind) {
+    case State_Kind::Never_Loaded: return "never_loaded";
+    case State_Kind::Current: return "current";
+    case State_Kind::Changed_Since_Loaded: return "changed_since_loaded";
+    case State_Kind::Last_Attempt_Failed: return "last_attempt_failed";
+    case State_Kind::Interrupted: return "interrupted";
+    case State_Kind::Files_Refused: return "files_refused";
+  }
+  return "files_refused";
+}
+
+Message State_Detail(const Converter_State& state) {
+  std::vector<Message> parts;
+  if (!state.Why.Empty()) parts.push_back(state.Why);
+  if ((state.Kind == State_Kind::Last_Attempt_Failed || state.Kind == State_Kind::Interrupted) && state.Last_Attempt) {
+    parts.push_back(Outcome_Message(*state.Last_Attempt));
+    if (state.Holds_Unknown)
+      parts.emplace_back(Msg_State_Holds_Unknown);
+    else if (state.Last_Load)
+      parts.push_back(Message(Msg_State_May_Hold, {state.Last_Load->Time}));
+    else
+      parts.emplace_back(Msg_State_No_Earlier_Load);
+  }
+  if (!state.Forced.empty()) parts.push_back(Message(Msg_State_Forced, {state.Forced}));
+  if (parts.empty()) return {};
+  std::string layout = "%1";
+  for (size_t k = 2; k <= parts.size(); ++k) layout += "; %" + std::to_string(k);
+  return Message::Joined(layout, std::move(parts));
+}
+
+Message Outcome_Message(const Update_Attempt& a) {
+  if (a.Outcome == O::Finished) return Message(Msg_Report_Finished);
+  if (a.Outcome.rfind(O::Status, 0) == 0) return Message(Msg_Report_Status, {a.Outcome.substr(std::string(O::Status).size() + 1)});
+  if (a.Outcome == O::Still_Running) return Message(Msg_Report_Still_Running);
+  if (a.Outcome == O::Not_Started) return Message(Msg_Report_Not_Started, {a.Reason});
+  if (a.Outcome == O::Refused) return Message(Msg_Report_Refused, {a.Reason});
+  if (a.Outcome == O::Interrupted) return Message(Msg_Report_Interrupted);
+  return Message::Verbatim(a.Outcome);
+}

@@ -1,0 +1,154 @@
+#include "core/fleet/Converter_State.h"
+
+#include <gtest/gtest.h>
+
+#include "core/image/Image_Import.h"
+#include "core/lang/Message_Text.h"
+#include "core/params/Par_Gen.h"
+#include "core/program/Projects.h"
+#include "core/program/Startup.h"
+#include "core/system/Paths.h"
+#include "core/text/Sha256.h"
+#include "core/update/Ethernet_Update.h"
+#include "support/Temp_Dir.h"
+
+namespace {
+
+// A program folder with the configuration Hall at 10.0.0.7, node 5, and a
+// record written as an update writes it.
+struct Converter_State_Fixture : ::testing::Test {
+  Temp_Dir Root;
+  Comon_State St;
+  Par_Gen_Texts Values = Par_Gen_Window_Defaults();
+
+  void SetUp() override {
+    (void)Run_Startup(St, Root.Path());
+    ASSERT_TRUE(Create_Project(St, "Hall").Ok());
+    Values[Pg::MTCPs_IP1] = "10";
+    Values[Pg::MTCPs_IP2] = Values[Pg::MTCPs_IP3] = "0";
+    Values[Pg::MTCPs_IP4] = "7";
+    Values[Pg::DNETS_ID_DEV] = "5";
+    Save();
+  }
+  void Save() { ASSERT_TRUE(Write_Par_Gen(St.File_ParGen, Values).Ok()); }
+  std::string Dir() const { return Join_Path(St.Dir_Projects, "Hall"); }
+
+  // One attempt on record: the image the files build now, sent with Option;
+  // an Outcome of "" leaves the line as a killed program leaves it.
+  void Attempt(const std::string& outcome, int option = Update_Configuration) {
+    Update_Attempt a = Update_Attempt::Now(option, true, "10.0.0.7");
+    if (option != Update_Firmware) {
+      const Result<Image_Configuration> built = Configuration_As_Built(St.File_ParGen, St.File_DALI_Access);
+      ASSERT_TRUE(built.Ok()) << Text_Of(built);
+      a.Sha256 = Sha256_Hex(std::string(built.Value().Image.begin(), built.Value().Image.end()));
+    }
+    if (outcome == Update_Outcome::Refused || outcome == Update_Outcome::Not_Started) {
+      ASSERT_TRUE(Record_Update(Dir(), a, outcome.c_str(), Message::Verbatim("why")).Ok());
+      return;
+    }
+    a.Tool = "/opt/tool";
+    ASSERT_TRUE(Record_Update_Start(Dir(), a).Ok());
+    if (!outcome.empty()) {
+      ASSERT_TRUE(Record_Update_End(Dir(), outcome, {}).Ok());
+    }
+  }
+  Converter_State State() const { return State_Of(St, "Hall"); }
+};
+
+TEST_F(Converter_State_Fixture, NeverLoadedUntilAConfigurationIsSentAndFinished) {
+  EXPECT_EQ(State().Kind, State_Kind::Never_Loaded);
+  EXPECT_EQ(State().Address, "10.0.0.7");
+  EXPECT_EQ(State().Node, "5");
+  // Nothing that reached no converter, and no firmware alone, loads a configuration.
+  Attempt(Update_Outcome::Refused);
+  Attempt(Update_Outcome::Not_Started);
+  Attempt(Update_Outcome::Finished, Update_Firmware);
+  const Converter_State s = State();
+  EXPECT_EQ(s.Kind, State_Kind::Never_Loaded);
+  EXPECT_FALSE(s.Last_Load);
+  ASSERT_TRUE(s.Last_Attempt);
+  EXPECT_EQ(s.Last_Attempt->Option, Update_Firmware);
+  EXPECT_EQ(s.Loaded_Sha256, "");
+}
+
+TEST_F(Converter_State_Fixture, CurrentUntilTheFilesBuildAnotherImage) {
+  Attempt(Update_Outcome::Finished);
+  Converter_State s = State();
+  EXPECT_EQ(s.Kind, State_Kind::Current);
+  ASSERT_TRUE(s.Last_Load);
+  EXPECT_EQ(s.Loaded_Sha256, s.Last_Load->Sha256);
+  EXPECT_TRUE(s.Changes.empty());
+  // Later attempts that reached nothing, and firmware alone, leave it so.
+  Attempt(Update_Outcome::Refused);
+  Attempt(Update_Outcome::Finished, Update_Firmware);
+  EXPECT_EQ(State().Kind, State_Kind::Current);
+
+  Values[Pg::DNETS_BAUDRATE] = "0";
+  Save();
+  s = State();
+  EXPECT_EQ(s.Kind, State_Kind::Changed_Since_Loaded);
+  EXPECT_EQ(s.Loaded_Sha256, s.Last_Load->Sha256);
+  // Back as it was loaded: current again, whatever was written meanwhile.
+  Values[Pg::DNETS_BAUDRATE] = "2";
+  Save();
+  EXPECT_EQ(State().Kind, State_Kind::Current);
+}
+
+TEST_F(Converter_State_Fixture, AFailedOrInterruptedAttemptSaysWhatTheConverterMayHold) {
+  Attempt(Update_Outcome::Finished);
+  const std::string loaded = State().Loaded_Sha256;
+  struct Case {
+    std::string Outcome;
+    int Option;
+    State_Kind Kind;
+    bool Unknown;
+  };
+  const Case cases[] = {
+      {"status 7", Update_Configuration, State_Kind::Last_Attempt_Failed, false},
+      {"status 7", Update_Firmware, State_Kind::Last_Attempt_Failed, false},
+      {Update_Outcome::Still_Running, Update_Configuration, State_Kind::Interrupted, true},
+      {"", Update_Firmware_And_Configuration, State_Kind::Interrupted, true},  // the program was killed
+      {"", Update_Firmware, State_Kind::Interrupted, false},                  // the configuration was not sent
+  };
+  for (const Case& c : cases) {
+    Attempt(c.Outcome, c.Option);
+    const Converter_State s = State();
+    EXPECT_EQ(s.Kind, c.Kind) << c.Outcome << ", option " << c.Option;
+    EXPECT_EQ(s.Holds_Unknown, c.Unknown) << c.Outcome << ", option " << c.Option;
+    EXPECT_EQ(s.Loaded_Sha256, c.Unknown ? "" : loaded) << c.Outcome << ", option " << c.Option;
+    ASSERT_TRUE(s.Last_Attempt);
+    EXPECT_EQ(s.Last_Attempt->Option, c.Option);
+  }
+  // The next finished load says what it holds again.
+  Attempt(Update_Outcome::Finished);
+  EXPECT_EQ(State().Kind, State_Kind::Current);
+}
+
+TEST_F(Converter_State_Fixture, FilesThatCannotBeBuiltOrReadAreRefusedNamingTheFile) {
+  Attempt(Update_Outcome::Finished);
+  const std::pair<std::string, std::string> cases[] = {
+      {St.File_ParGen, "<Par_Gen><DNETS_ID_DEV>64</DNETS_ID_DEV></Par_Gen>"},  // a value the editor refuses
+      {St.File_ParGen, "<Par_Gen>"},                                            // no XML
+      {St.File_DALI_Access, "<DALI_Access><DALI_ID_DEVICE_0>"},
+  };
+  for (const auto& [file, text] : cases) {
+    Save();
+    std::filesystem::remove(To_Path(St.File_DALI_Access));
+    Write_File(file, text);
+    const Converter_State s = State();
+    EXPECT_EQ(s.Kind, State_Kind::Files_Refused) << text;
+    EXPECT_NE(Text_Of(s.Why).find(file), std::string::npos) << Text_Of(s.Why);
+  }
+  Save();
+  std::filesystem::remove(To_Path(St.File_DALI_Access));
+  EXPECT_EQ(State().Kind, State_Kind::Current);
+  // A record that cannot be read says nothing of what was loaded.
+  const std::string record = Update_Log_Path(Dir());
+  std::filesystem::remove(To_Path(record));
+  std::filesystem::create_directory(To_Path(record));
+  const Converter_State s = State();
+  EXPECT_EQ(s.Kind, State_Kind::Files_Refused);
+  EXPECT_NE(Text_Of(s.Why).find(record), std::string::npos) << Text_Of(s.Why);
+}
+
+}  // namespace
