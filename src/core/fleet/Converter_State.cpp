@@ -7,6 +7,7 @@
 #include "core/text/Entries.h"
 #include "core/text/Sha256.h"
 #include "core/update/Ethernet_Update.h"
+#include "core/update/Loaded_Images.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ Converter_State State_Of(const Comon_State& st, const std::string& name) {
   if (state.Last_Load) state.Loaded_Sha256 = state.Last_Load->Sha256;
   if (state.Last_Attempt) {
     const Update_Attempt& last = *state.Last_Attempt;
-    state.Forced = {};
+    state.Forced = last.Forced;
     if (last.Outcome == O::Interrupted || last.Outcome == O::Still_Running) {
       state.Kind = State_Kind::Interrupted;
       // A load cut short may have left anything in the converter.
@@ -68,7 +69,36 @@ Converter_State State_Of(const Comon_State& st, const std::string& name) {
   const std::string now = Sha256_Hex(std::string_view(reinterpret_cast<const char*>(files.Image.data()), files.Image.size()));
   if (now == state.Loaded_Sha256) return state;
   if (state.Kind == State_Kind::Current) state.Kind = State_Kind::Changed_Since_Loaded;
+  const Result<Image_Configuration> loaded = Loaded_Configuration(st, name, state);
+  if (!loaded.Ok()) {
+    state.Why = loaded.Why();
+    return state;
+  }
+  const Result<Image_Configuration> built = Configuration_From_Image(files.Image);
+  if (!built.Ok()) {
+    state.Why = built.Why();
+    return state;
+  }
+  state.Changes = Configuration_Changes(loaded.Value(), built.Value());
   return state;
+}
+
+Result<Image_Configuration> Loaded_Configuration(const Comon_State& st, const std::string& name, const Converter_State& state) {
+  using Loaded = Result<Image_Configuration>;
+  if (state.Holds_Unknown && state.Last_Attempt)
+    return Loaded::Failure(Message(Msg_State_Unknown_Image, {name, state.Last_Attempt->Time}), Failure_Kind::Refused);
+  if (!state.Last_Load || state.Loaded_Sha256.empty())
+    return Loaded::Failure(Message(Msg_State_Never_Loaded, {name}), Failure_Kind::Refused);
+  // Read back from the very bytes sent: the files' former values are nowhere else.
+  const std::string dir = Join_Path(st.Dir_Projects, name);
+  const Result<std::vector<uint8_t>> kept = Read_Loaded_Image(dir, state.Loaded_Sha256);
+  if (kept.Is_Missing()) return Loaded::Failure(Message(Msg_State_Not_Kept, {state.Last_Load->Time}), Failure_Kind::Missing);
+  if (!kept.Ok()) return Loaded::Failure_Of(kept);
+  Loaded decoded = Configuration_From_Image(kept.Value());
+  if (!decoded.Ok())
+    return Loaded::Failure(Message::Joined("%1: %2", {Loaded_Image_Path(dir, state.Loaded_Sha256), decoded.Why()}),
+                           Failure_Kind::Read_Error);
+  return decoded;
 }
 
 int State_Entry(State_Kind kind) { return Msg_State_First + static_cast<int>(kind); }

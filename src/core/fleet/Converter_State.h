@@ -51,6 +51,12 @@ struct Converter_State {
 // files differ from the image last sent, that kept image read and decoded.
 Converter_State State_Of(const Comon_State& st, const std::string& name);
 
+// The configuration the converter was last loaded with, as State_Of found it:
+// read back from the image kept of that load. Refused when it was never loaded
+// (entry 1066) or nobody can say what it holds (1067); Missing when the image
+// is not kept (1065); the kept image's own failure, naming it, otherwise.
+Result<Image_Configuration> Loaded_Configuration(const Comon_State& st, const std::string& name, const Converter_State& state);
+
 // The state's name in the user's words (entries 1055 to 1060: "changed since
 // loaded"), and as scripts read it ("changed_since_loaded").
 int State_Entry(State_Kind kind);

@@ -283,6 +283,7 @@ const Default_Text Default_Texts[] = {
     {1065, "the image loaded at %1 is not kept, so the fields that changed cannot be named"},
     {1066, "\"%1\" was never loaded: no finished update sent its converter a configuration"},
     {1067, "what the converter of \"%1\" holds is unknown: the update of %2 never said how it ended"},
+    {1068, "diff compares two configurations or images (diff A B), or one configuration with what its converter was loaded with (diff NAME --loaded)"},
     {1080, "%1 takes a whole number from %2 to %3"},
     {1081, "%1 takes a whole number from %2 to %3, other than %4"},
     {1082, "%1 takes %2"},

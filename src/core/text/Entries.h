@@ -71,6 +71,7 @@ constexpr int Msg_State_No_Earlier_Load = 1064;
 constexpr int Msg_State_Not_Kept = 1065;        // %1: the time of the load
 constexpr int Msg_State_Never_Loaded = 1066;    // %1: the configuration
 constexpr int Msg_State_Unknown_Image = 1067;   // %1: the configuration, %2: the time of the update
+constexpr int Msg_Diff_Arguments = 1068;
 
 // The program's own words that no single window owns: message box titles,
 // progress notices and the file and process errors that the lower layers put

@@ -280,6 +280,7 @@ TEST_F(Status_Site, SaysWhatEachConverterHoldsAndExitsZeroOnlyWhenAllAreCurrent)
   EXPECT_NE(Line_Of("Halle 2").find("127.0.0.1"), std::string::npos) << Stdout;
   EXPECT_NE(Line_Of("Halle 3").find("never loaded          -"), std::string::npos) << Stdout;
   EXPECT_NE(Line_Of("Halle 10").find("changed since loaded"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find(Line_Of("Halle 10") + "\n  Baudrate: 500K -> 125K\n"), std::string::npos) << Stdout;
   EXPECT_NE(Stdout.find("\n1 current, 1 changed since loaded, 1 never loaded\n"), std::string::npos) << Stdout;
 
   EXPECT_EQ(Run("status \"Halle 2\""), 0) << Stdout;
@@ -305,5 +306,41 @@ TEST_F(Status_Site, SaysWhatEachConverterHoldsAndExitsZeroOnlyWhenAllAreCurrent)
   EXPECT_EQ(doc["converters"][2]["state"], "changed_since_loaded");
   EXPECT_EQ(doc["summary"], Json_Value::parse(R"({"current": 0, "changed_since_loaded": 1, "never_loaded": 1,
       "last_attempt_failed": 1, "interrupted": 0, "files_refused": 0})"));
+}
+
+// diff --loaded: what changed since the converter was loaded, as diff says it; 3 where nobody can say.
+TEST_F(Status_Site, DiffLoadedSaysWhatChangedSinceTheConverterWasLoaded) {
+  if (!Update("Halle 10")) GTEST_SKIP() << "this user may open no ICMP socket";
+  EXPECT_EQ(Run("diff \"Halle 10\" --loaded"), 0) << Stderr;
+  EXPECT_EQ(Stdout, "");
+  ASSERT_EQ(Run("set \"Halle 10\" DNETS_BAUDRATE=125K MTCPs_IP4=11"), 0);
+  EXPECT_EQ(Run("diff \"Halle 10\" --loaded"), 1);
+  EXPECT_EQ(Stdout, "IP: 192.168.0.10 -> 192.168.0.11\nBaudrate: 500K -> 125K\n");
+  EXPECT_EQ(Run("--json diff \"Halle 10\" --loaded"), 1);
+  EXPECT_EQ(Json_Value::parse(Stdout)["differences"].size(), 2u) << Stdout;
+
+  EXPECT_EQ(Run("diff \"Halle 3\" --loaded"), 3);
+  EXPECT_EQ(Stderr, "\"Halle 3\" was never loaded: no finished update sent its converter a configuration\n");
+  for (const char* call : {"diff \"Halle 10\"", "diff \"Halle 10\" \"Halle 3\" --loaded"}) {
+    EXPECT_EQ(Run(call), 2) << call;
+    EXPECT_NE(Stderr.find("diff NAME --loaded"), std::string::npos) << Stderr;
+  }
+  // The kept image is what is compared: without it, no field can be named.
+  std::filesystem::remove_all(To_Path(Project("Halle 10", "loaded")));
+  EXPECT_EQ(Run("diff \"Halle 10\" --loaded"), 3);
+  EXPECT_NE(Stderr.find("is not kept, so the fields that changed cannot be named"), std::string::npos) << Stderr;
+  EXPECT_EQ(Run("status \"Halle 10\""), 1);
+  EXPECT_NE(Stdout.find("\n  the image loaded at "), std::string::npos) << Stdout;
+}
+
+// An update at an address another configuration gives its converter, forced: status says so.
+TEST_F(Status_Site, AForcedUpdateIsShownAsForced) {
+  ASSERT_EQ(Run("set \"Halle 3\" MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=1"), 0);
+  if (!Update("Halle 2", 1)) GTEST_SKIP() << "this user may open no ICMP socket";
+  EXPECT_EQ(Run("update \"Halle 2\" --ip 127.0.0.1 --option 2 --force"), 0) << Stderr;
+  EXPECT_EQ(Run("status \"Halle 2\""), 0);
+  EXPECT_NE(Stdout.find("\n  forced: the address of Halle 3\n"), std::string::npos) << Stdout;
+  EXPECT_EQ(Run("--json status \"Halle 2\""), 0);
+  EXPECT_EQ(Json_Value::parse(Stdout)["converters"][0]["forced"], "the address of Halle 3") << Stdout;
 }
 #endif

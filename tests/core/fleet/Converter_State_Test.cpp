@@ -8,8 +8,8 @@
 #include "core/program/Projects.h"
 #include "core/program/Startup.h"
 #include "core/system/Paths.h"
-#include "core/text/Sha256.h"
 #include "core/update/Ethernet_Update.h"
+#include "core/update/Loaded_Images.h"
 #include "support/Temp_Dir.h"
 
 namespace {
@@ -35,12 +35,17 @@ struct Converter_State_Fixture : ::testing::Test {
 
   // One attempt on record: the image the files build now, sent with Option;
   // an Outcome of "" leaves the line as a killed program leaves it.
-  void Attempt(const std::string& outcome, int option = Update_Configuration) {
+  // The image is kept as an update keeps it.
+  void Attempt(const std::string& outcome, int option = Update_Configuration, const std::string& forced = "") {
     Update_Attempt a = Update_Attempt::Now(option, true, "10.0.0.7");
+    a.Forced = forced;
     if (option != Update_Firmware) {
       const Result<Image_Configuration> built = Configuration_As_Built(St.File_ParGen, St.File_DALI_Access);
       ASSERT_TRUE(built.Ok()) << Text_Of(built);
-      a.Sha256 = Sha256_Hex(std::string(built.Value().Image.begin(), built.Value().Image.end()));
+      const Result<std::string> kept = Keep_Loaded_Image(Dir(), built.Value().Image);
+      ASSERT_TRUE(kept.Ok()) << Text_Of(kept);
+      a.Sha256 = kept.Value();
+      a.Loaded_Image = Loaded_Image_Relative(kept.Value());
     }
     if (outcome == Update_Outcome::Refused || outcome == Update_Outcome::Not_Started) {
       ASSERT_TRUE(Record_Update(Dir(), a, outcome.c_str(), Message::Verbatim("why")).Ok());
@@ -49,7 +54,7 @@ struct Converter_State_Fixture : ::testing::Test {
     a.Tool = "/opt/tool";
     ASSERT_TRUE(Record_Update_Start(Dir(), a).Ok());
     if (!outcome.empty()) {
-      ASSERT_TRUE(Record_Update_End(Dir(), outcome, {}).Ok());
+      ASSERT_TRUE(Record_Update_End(Dir(), a, outcome, {}).Ok());
     }
   }
   Converter_State State() const { return State_Of(St, "Hall"); }
@@ -83,11 +88,35 @@ TEST_F(Converter_State_Fixture, CurrentUntilTheFilesBuildAnotherImage) {
   Attempt(Update_Outcome::Finished, Update_Firmware);
   EXPECT_EQ(State().Kind, State_Kind::Current);
 
+  // A rebuilt image: the fields that differ from the image sent, in the sheet's terms.
   Values[Pg::DNETS_BAUDRATE] = "0";
+  Values[Pg::MTCPs_IP4] = "8";
   Save();
   s = State();
   EXPECT_EQ(s.Kind, State_Kind::Changed_Since_Loaded);
   EXPECT_EQ(s.Loaded_Sha256, s.Last_Load->Sha256);
+  ASSERT_EQ(s.Changes.size(), 2u);
+  EXPECT_EQ(s.Changes[0].Name + ": " + s.Changes[0].From + " -> " + s.Changes[0].To, "IP: 10.0.0.7 -> 10.0.0.8");
+  EXPECT_EQ(s.Changes[1].Name + ": " + s.Changes[1].From + " -> " + s.Changes[1].To, "Baudrate: 500K -> 125K");
+  EXPECT_EQ(s.Address, "10.0.0.8");
+  EXPECT_TRUE(s.Why.Empty()) << Text_Of(s.Why);
+  EXPECT_TRUE(State_Detail(s).Empty());
+  // Without the image kept (a load before images were kept, or one taken away) no field is named, and that says why;
+  // a kept image altered since is refused, named.
+  const std::string kept = Loaded_Image_Path(Dir(), s.Loaded_Sha256);
+  const std::string bytes = Read_File(kept);
+  Write_File(kept, bytes.substr(0, 100));
+  s = State();
+  EXPECT_EQ(s.Kind, State_Kind::Changed_Since_Loaded);
+  EXPECT_TRUE(s.Changes.empty());
+  EXPECT_NE(Text_Of(s.Why).find(kept), std::string::npos) << Text_Of(s.Why);
+  std::filesystem::remove(To_Path(kept));
+  s = State();
+  EXPECT_TRUE(s.Changes.empty());
+  EXPECT_EQ(Text_Of(State_Detail(s)),
+            "the image loaded at " + s.Last_Load->Time + " is not kept, so the fields that changed cannot be named");
+  Write_File(kept, bytes);
+  Values[Pg::MTCPs_IP4] = "7";
   // Back as it was loaded: current again, whatever was written meanwhile.
   Values[Pg::DNETS_BAUDRATE] = "2";
   Save();
@@ -122,6 +151,21 @@ TEST_F(Converter_State_Fixture, AFailedOrInterruptedAttemptSaysWhatTheConverterM
   // The next finished load says what it holds again.
   Attempt(Update_Outcome::Finished);
   EXPECT_EQ(State().Kind, State_Kind::Current);
+}
+
+// A forced update is on record as such, and its state says so whatever it is.
+TEST_F(Converter_State_Fixture, AForcedUpdateIsShownAsForced) {
+  Attempt(Update_Outcome::Finished, Update_Configuration, "the address of Loop A");
+  Converter_State s = State();
+  EXPECT_EQ(s.Kind, State_Kind::Current);
+  EXPECT_EQ(s.Forced, "the address of Loop A");
+  EXPECT_EQ(Text_Of(State_Detail(s)), "forced: the address of Loop A");
+  Attempt("status 3", Update_Configuration, "the address of Loop B");
+  s = State();
+  EXPECT_EQ(Text_Of(State_Detail(s)), "ended with status 3; the converter may still hold the image of the update of " +
+                                          s.Last_Load->Time + "; forced: the address of Loop B");
+  Attempt(Update_Outcome::Finished);
+  EXPECT_EQ(State().Forced, "");
 }
 
 TEST_F(Converter_State_Fixture, FilesThatCannotBeBuiltOrReadAreRefusedNamingTheFile) {
