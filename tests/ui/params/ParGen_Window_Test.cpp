@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include <QAbstractButton>
@@ -416,6 +417,33 @@ TEST_F(ParGen_Window, NamesTheWriterThatHeldTheLockWhenTheFileChanged) {
     const Par_Gen_Texts saved = Read_Par_Gen(Comon.File_ParGen).Value;
     EXPECT_EQ(saved[Pg::DNETS_ID_DEV], "7");
     EXPECT_EQ(saved[Pg::MTCPs_IP4], other[Pg::MTCPs_IP4]);
+  }
+}
+
+// What another writer left that cannot be read, or that fails the checks beside
+// the window's changes, is shown naming the file; nothing is written over it
+// and the window stays open.
+TEST_F(ParGen_Window, AFileOvertakenBadlyIsNamedAndKept) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"malformed", "<Par_Gen><DNETS_ID_DEV>4</DNETS_ID_DEV>"},
+      {"refused", "<Par_Gen><DNETS_ID_DEV>99</DNETS_ID_DEV></Par_Gen>"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    Messages_Seen.Shown.clear();
+    Open();
+    Field("E_DALI_Console_Port")->setText("10002");
+    Write_File(Comon.File_ParGen, bytes);
+    Messages_Seen.Answers = {Msg_Answer::Yes};
+    Click(FParGen, "Btn_OK");
+    ASSERT_FALSE(Messages_Seen.Shown.empty());
+    EXPECT_EQ(Messages_Seen.Shown.back().Kind, Msg_Kind::Error);
+    EXPECT_TRUE(Messages_Seen.Shown.back().Text.contains(QString::fromStdString(Comon.File_ParGen)))
+        << Messages_Seen.Shown.back().Text.toStdString();
+    EXPECT_EQ(Read_File(Comon.File_ParGen), bytes);
+    EXPECT_TRUE(FParGen->isVisible());
+    FParGen->hide();
+    std::filesystem::remove(To_Path(Comon.File_ParGen));
   }
 }
 
