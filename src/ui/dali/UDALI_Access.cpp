@@ -266,7 +266,8 @@ void TFDALI_Access::Btn_OKClick() {
         for (size_t d = 0; d < keep_file.size(); ++d)
           if (keep_file[d]) merged[d] = now[d];
         // The file's ticks beside the window's are held to the same limit.
-        if (Count_Selected(merged) > Max_Selected_Devices) return Result<>::Failure(Message(Msg_Too_Many_Devices), Failure_Kind::Refused);
+        if (Count_Selected(merged) > Max_Selected_Devices)
+          return Result<>::Failure(Message(Msg_Too_Many_Devices), Failure_Kind::Refused);
         return Write_DALI_Selection(Comon.File_DALI_Access, merged);
       },
       [this] { FormShow(); });
