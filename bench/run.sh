@@ -23,7 +23,7 @@ fi
 tools/deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli cx_bench_spawn \
-  cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_hello cx_bench_plan_workers >/dev/null
+  cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_list_then cx_floor_hello cx_bench_plan_workers >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin="$PWD/build-bench"
@@ -236,6 +236,14 @@ for what in import new; do
       --setup-a "rm -rf '$mem/g20000/PROJECTS/$gone'" --setup-b "rm -rf '$mem/g$small/PROJECTS/$gone'" -- "${a[@]}" -- "${b[@]}"
   done
 done
+
+# What import adds in a large folder is reading its names (a new name is
+# checked against every one there): import into 20,000 against reading the
+# 20,000 names and then importing into a folder of one.
+pair_row "import into 20,000 vs reading its names, then import into one" 1.2 "$cli_pairs" \
+  --setup-a "rm -rf '$mem/g20000/PROJECTS/Imported'" --setup-b "rm -rf '$mem/g1/PROJECTS/Imported'" -- \
+  "$cli" --root "$mem/g20000" import "$image" Imported -- \
+  "$bin/bench/cx_floor_list_then" "$mem/g20000/PROJECTS" "$cli" --root "$mem/g1" import "$image" Imported
 
 # The Windows download, where tools/windows/build.sh --gui has built it.
 exe=build-windows-gui/cx40215.exe
