@@ -33,8 +33,13 @@ void Cli_Context::Use_Language(const std::string& root, const std::string& dir_p
   Folder_Open_ = true;
 }
 
-Result<> Cli_Context::Open(const std::string& name) {
+Result<> Cli_Context::Exists(const std::string& name) const {
   if (!Configuration_Exists(St, name)) return Result<>::Failure(No_Configuration(St, name), Failure_Kind::Refused);
+  return Result<>::Success();
+}
+
+Result<> Cli_Context::Open(const std::string& name) {
+  if (Result<> there = Exists(name); !there.Ok()) return there;
   Open_Configuration(St, name);
   return Result<>::Success();
 }

@@ -29,6 +29,8 @@ class Cli_Context {
   // Makes Name the active configuration when its folder exists; refused,
   // naming it and where it was looked for, when there is none.
   Result<> Open(const std::string& name);
+  // Open's refusal, changing nothing (for work on many configurations side by side).
+  Result<> Exists(const std::string& name) const;
 
   // Holds the configuration's lock until the command ends, so two writers never
   // mix their files; a file error saying who holds it.

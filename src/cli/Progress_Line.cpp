@@ -12,7 +12,7 @@
 
 #include "core/lang/Message_Text.h"
 
-Progress_Line::Progress_Line(bool forced, int entry) : Entry_(entry) {
+Progress_Line::Progress_Line(bool forced, int entry, int start) : Entry_(entry), Start_(start) {
 #ifdef _WIN32
   Terminal_ = _isatty(_fileno(stderr)) != 0;
 #else
@@ -34,7 +34,8 @@ void Progress_Line::operator()(size_t done, size_t total) {
                             std::chrono::steady_clock::now().time_since_epoch()).count();
   if (now - Last_Ms_ < 250 && done < total) return;  // a few times a second, and the end
   Last_Ms_ = now;
-  const std::string text = Message_Text(Entry_, {std::to_string(done), std::to_string(total)});
+  const std::string text = done == 0 && Start_ ? Message_Text(Start_, {std::to_string(total)})
+                                                : Message_Text(Entry_, {std::to_string(done), std::to_string(total)});
   if (Terminal_)
     std::cerr << "\r" << text << "\033[K" << std::flush;
   else

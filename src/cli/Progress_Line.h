@@ -5,10 +5,11 @@
 // How far long work has come, on standard error: on a terminal one line
 // written over a few times a second and cleared at the end; elsewhere nothing,
 // unless Forced (--progress), then a line a few times a second. Entry is the
-// catalogue's "%1 of %2 ..." text.
+// catalogue's "%1 of %2 ..." text; Start, where given, the "%1 ..." text said
+// at once for the total before anything is done ("checking 20000 rows...").
 class Progress_Line {
  public:
-  Progress_Line(bool forced, int entry);
+  Progress_Line(bool forced, int entry, int start = 0);
   ~Progress_Line();
   Progress_Line(const Progress_Line&) = delete;
   Progress_Line& operator=(const Progress_Line&) = delete;
@@ -21,5 +22,6 @@ class Progress_Line {
   bool On_ = false;
   bool Shown_ = false;
   int Entry_;
+  int Start_;
   long long Last_Ms_ = -1000000;
 };

@@ -56,7 +56,7 @@ class Plan_Apply_Command : public Command {
     // The whole plan is checked before anything is written.
     Result<std::vector<Plan_Target>> checked = Result<std::vector<Plan_Target>>::Failure({});
     {
-      Progress_Line progress(c.Progress_Wanted, Msg_Progress_Rows);
+      Progress_Line progress(c.Progress_Wanted, Msg_Progress_Rows, Msg_Progress_Checking_Rows);
       checked = Check_Plan(plan, c.St, [&progress](size_t done, size_t total) { progress(done, total); });
     }
     if (!checked.Ok()) return Refused(checked);
@@ -193,16 +193,30 @@ class Plan_Export_Command : public Command {
       if (!listed.Ok()) return Ending::Of(listed);
       names = listed.Value();
     }
-    std::string text = Plan_Header();
-    Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
-    for (size_t k = 0; k < names.size(); ++k) {
-      progress(k, names.size());
-      if (const Result<> opened = c.Open(names[k]); !opened.Ok()) return Ending::Of(opened);
-      const Stated_Par_Gen stated = Read_Stated_Par_Gen(c.St.File_ParGen, c.St.File_DALI_Access);
-      if (stated.Status.Failed()) return Ending::Of(stated.Status);
-      text += Plan_Line(names[k], stated.Values, stated.Selection);
+    // Each configuration's line read on the plan's workers; the first failure in the names' order ends it.
+    std::vector<std::string> lines(names.size());
+    std::vector<Result<>> failed(names.size(), Result<>::Success());
+    {
+      Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
+      Run_Parallel(
+          names.size(), Default_Plan_Workers(),
+          [&](size_t k, unsigned) {
+            if (failed[k] = c.Exists(names[k]); !failed[k].Ok()) return false;
+            const std::string dir = Join_Path(c.St.Dir_Projects, names[k]);
+            const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
+            if (stated.Status.Failed()) {
+              failed[k] = stated.Status;
+              return false;
+            }
+            lines[k] = Plan_Line(names[k], stated.Values, stated.Selection);
+            return true;
+          },
+          [&progress](size_t done, size_t total) { progress(done, total); });
     }
-    progress.Clear();
+    for (const Result<>& f : failed)
+      if (!f.Ok()) return Ending::Of(f);
+    std::string text = Plan_Header();
+    for (const std::string& line : lines) text += line;
     return Write_Output(Out_File_, text);
   }
 

@@ -310,6 +310,7 @@ const Default_Text Default_Texts[] = {
     {1261, "Error DeviceNet Slave!! ID Device must be between 0 and 63"},
     {1292, "Enable DALI 2"},
     {1293, "Enable the DALI 2 protocol"},
+    {1294, "checking %1 rows..."},
     {1320, "Site: every configuration"},
     {1321, "Name or address"},
     {1322, "Filter (Ctrl+F):"},

@@ -38,16 +38,17 @@ size_t Run_Parallel(size_t count, unsigned workers, const std::function<bool(siz
   std::condition_variable report_wake;
   bool work_over = false;
   std::thread reporter;
-  if (progress)
+  if (progress) {
+    progress(0, count);  // before any item, whatever the workers do first
     reporter = std::thread([&] {
       std::unique_lock<std::mutex> hold(report_lock);
-      while (!work_over) {
+      while (!report_wake.wait_for(hold, std::chrono::milliseconds(100), [&] { return work_over; })) {
         hold.unlock();
         progress(finished, count);
         hold.lock();
-        report_wake.wait_for(hold, std::chrono::milliseconds(100), [&] { return work_over; });
       }
     });
+  }
   std::vector<std::thread> threads;
   for (unsigned k = 1; k < workers; ++k) threads.emplace_back(work, k);
   work(0);

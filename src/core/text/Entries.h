@@ -260,6 +260,7 @@ constexpr int Msg_Plan_New = 1694;
 constexpr int Msg_Plan_Renamed = 1695;
 constexpr int Msg_Plan_Removed = 1696;
 constexpr int Msg_Progress_Rows = 1697;
+constexpr int Msg_Progress_Checking_Rows = 1294;  // said at once, before a plan's first row is checked
 constexpr int Msg_Progress_Configurations = 1698;
 constexpr int Msg_Plan_File_Name = 1699;
 constexpr int Msg_Plan_Applied_Partly = 1500;

@@ -184,6 +184,7 @@ TEST_F(Cli, SiteSheetOverMonths) {
   EXPECT_EQ(Stdout.find("updated"), std::string::npos) << Stdout;
   EXPECT_EQ(std::filesystem::last_write_time(To_Path(bank)), built);
   EXPECT_NE(Stderr.find("3 of 3 rows\n"), std::string::npos) << Stderr;  // --progress: said where stderr is no terminal
+  EXPECT_LT(Stderr.find("checking 3 rows...\n"), Stderr.find(" of 3 rows\n")) << Stderr;  // at once, before any row is checked
 
   // Renamed and removed through the sheet: the update record goes with the folder, nothing is deleted.
   Write_File(Project("Halle 2", "Update_Log.csv"), "\xEF\xBB\xBFTime\r\n");

@@ -8,14 +8,14 @@
 
 namespace {
 
-// Every item once, whatever the workers; the reporter is never two calls at
-// once and ends with all of them done.
+// Every item once, whatever the workers; the progress starts at none done, is
+// never two calls at once and ends with all of them done.
 TEST(Run_Parallel, EveryItemOnceAndTheProgressEndsDone) {
   for (unsigned workers : {1u, 3u, 16u, 64u}) {
     std::vector<std::atomic<int>> runs(500);
     std::atomic<int> reporting{0};
     bool overlapped = false;
-    size_t last_done = 0, last_total = 0;
+    size_t first_done = 99, last_done = 0, last_total = 0;
     const size_t done = Run_Parallel(
         runs.size(), workers,
         [&](size_t i, unsigned worker) {
@@ -25,6 +25,7 @@ TEST(Run_Parallel, EveryItemOnceAndTheProgressEndsDone) {
         },
         [&](size_t d, size_t total) {
           if (reporting++ != 0) overlapped = true;
+          if (first_done == 99) first_done = d;
           last_done = d;
           last_total = total;
           --reporting;
@@ -32,6 +33,7 @@ TEST(Run_Parallel, EveryItemOnceAndTheProgressEndsDone) {
     EXPECT_EQ(done, runs.size()) << workers;
     for (const auto& r : runs) ASSERT_EQ(r, 1) << workers;
     EXPECT_FALSE(overlapped) << workers;
+    EXPECT_EQ(first_done, 0u) << workers;  // said before any item, however fast the workers
     EXPECT_EQ(last_done, runs.size());
     EXPECT_EQ(last_total, runs.size());
   }
