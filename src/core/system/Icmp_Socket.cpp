@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -88,7 +89,8 @@ Echo_Exchange Echo_Once(const Icmp_Socket& s, uint32_t address, std::string_view
 
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  static thread_local uint8_t buffer[65536];
+  // A buffer of the call's own: one in every thread's storage would be set up for each thread of every program.
+  std::vector<uint8_t> buffer(65536);
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return out;
@@ -98,9 +100,9 @@ Echo_Exchange Echo_Once(const Icmp_Socket& s, uint32_t address, std::string_view
     if (ready <= 0) return out;
     sockaddr_in from{};
     socklen_t from_len = sizeof from;
-    const ssize_t n = ::recvfrom(s.Fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+    const ssize_t n = ::recvfrom(s.Fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &from_len);
     if (n <= 0) continue;
-    const uint8_t* icmp = buffer;
+    const uint8_t* icmp = buffer.data();
     size_t len = static_cast<size_t>(n);
     if (s.Raw) {
       const size_t ihl = static_cast<size_t>(buffer[0] & 0x0F) * 4;
