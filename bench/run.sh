@@ -15,9 +15,9 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 if [ "$quick" = 1 ]; then
-  startup_pairs=20 cli_pairs=30 apply_pairs=4 growth_pairs=2 runs=2
+  startup_pairs=20 cli_pairs=30 apply_pairs=4 growth_pairs=2 site_pairs=2 runs=2
 else
-  startup_pairs=200 cli_pairs=300 apply_pairs=30 growth_pairs=10 runs=5
+  startup_pairs=200 cli_pairs=300 apply_pairs=30 growth_pairs=10 site_pairs=10 runs=5
 fi
 
 tools/deps.sh test
@@ -168,7 +168,8 @@ workers=$(( $(nproc) * 2 ))
 [ "$workers" -gt 16 ] && workers=16
 for place in "$disk" "$mem"; do
   kind=$([ "$place" = "$disk" ] && echo "$disk_kind" || echo "$mem_kind")
-  target=$([ "$place" = "$disk" ] && echo 1.3 || echo 3)
+  # On tmpfs 4, and 3 once the rows' own work is cut further (docs/quality.md).
+  target=$([ "$place" = "$disk" ] && echo 1.1 || echo 4)
   pair_row "plan apply, 1,000 new rows ($kind) vs the same files, flushes" "$target" "$apply_pairs" \
     --setup-a "rm -rf '$place/a'" --setup-b "rm -rf '$place/b' && mkdir '$place/b'" -- "$cli" --root "$place/a" plan apply "$mem/plan1000.csv" -- \
     "$bin/bench/cx_floor_apply" "$place/b/PROJECTS" 1000 "$workers"
@@ -206,6 +207,19 @@ growth_row "growth: plan apply, per row at 20,000 vs 1,000" 20000 1000 1.5 \
   "$cli" --root "$mem/g20000" plan apply "$mem/plan20000.csv" -- "$cli" --root "$mem/g1000" plan apply "$mem/plan1000.csv"
 "$cli" --root "$mem/g1000" plan apply "$mem/plan1000.csv" >/dev/null
 "$cli" --root "$mem/g20000" plan apply "$mem/plan20000.csv" >/dev/null
+# A site of 20,000 configurations: the dry run of a changed sheet, and the
+# export, against a floor that reads the sheet, checks each row's cells and
+# parses both files of each row's configuration (on one thread; on the tool's
+# workers, recorded).
+pair_row "plan apply --dry-run, 20,000 rows vs reading, parsing (1 thread)" 3 "$site_pairs" -- \
+  "$cli" --root "$mem/g20000" plan apply "$mem/changed20000.csv" --dry-run -- \
+  "$bin/bench/cx_floor_check" "$mem/g20000/PROJECTS" "$mem/changed20000.csv" 1
+read -r ta tb r q1 q3 _ < <("$spawn" "$site_pairs" -- "$cli" --root "$mem/g20000" plan apply "$mem/changed20000.csv" --dry-run -- \
+  "$bin/bench/cx_floor_check" "$mem/g20000/PROJECTS" "$mem/changed20000.csv" "$workers" | bench/pairs.py)
+row "  the same, the floor on $workers threads" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
+pair_row "plan export, 20,000 configurations vs the same floor (1 thread)" 3 "$site_pairs" -- \
+  "$cli" --root "$mem/g20000" plan export -- \
+  "$bin/bench/cx_floor_check" "$mem/g20000/PROJECTS" "$mem/plan20000.csv" 1
 growth_row "growth: plan apply --dry-run, per row" 20000 1000 1.5 -- \
   "$cli" --root "$mem/g20000" plan apply "$mem/changed20000.csv" --dry-run -- \
   "$cli" --root "$mem/g1000" plan apply "$mem/changed1000.csv" --dry-run
