@@ -13,6 +13,7 @@
 #include "core/fleet/Plan_Apply.h"
 #include "core/image/Image_Builder.h"
 #include "core/program/Projects.h"
+#include "core/update/Loaded_Images.h"
 #include "core/text/Entries.h"
 
 namespace {
@@ -58,12 +59,33 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
     const Result<bool> maps =
         Update_DALI_Maps(Join_Path(maps_dir, t.Final_Name() + ".csv"), t.Selection_After, Message_Text(Msg_Maps_Header));
     if (!maps.Ok()) return failed(maps);
-    d.Wrote = d.Wrote || maps.Value();
+    d.Maps_Written = maps.Value();
   }
   return d;
 }
 
+struct Row_Status_Words {
+  const char* Word;
+  int Entry;
+};
+constexpr Row_Status_Words Row_Status_Table[static_cast<int>(Row_Status::Count)] = {
+    {"created", Msg_Plan_Status_Created},         {"renamed", Msg_Plan_Status_Renamed},
+    {"updated", Msg_Plan_Status_Updated},         {"maps written", Msg_Plan_Status_Maps_Written},
+    {"unchanged", Msg_Plan_Status_Unchanged},     {"already renamed", Msg_Plan_Status_Already_Renamed},
+};
+
 }  // namespace
+
+Row_Status Status_Of(const Plan_Target& t, const Row_Outcome& done) {
+  if (!t.Exists) return Row_Status::Created;
+  if (!t.Rename_To.empty()) return Row_Status::Renamed;
+  if (done.Wrote) return Row_Status::Updated;
+  if (done.Maps_Written) return Row_Status::Maps_Written;
+  return t.Renamed_From.empty() ? Row_Status::Unchanged : Row_Status::Already_Renamed;
+}
+
+const char* Row_Status_Word(Row_Status status) { return Row_Status_Table[static_cast<int>(status)].Word; }
+int Row_Status_Entry(Row_Status status) { return Row_Status_Table[static_cast<int>(status)].Entry; }
 
 std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& state,
                                     const std::string& maps_dir, const Progress& progress, unsigned workers) {
@@ -87,6 +109,20 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
 }
 
 std::string Removed_Folder(const Comon_State& st) { return Join_Path(st.Dir_Projects, ".removed"); }
+
+std::vector<std::string> With_Loaded_Images(const Comon_State& st, const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const std::string& name : names) {
+    std::error_code ec;
+    const std::filesystem::path loaded = To_Path(Join_Path(Join_Path(st.Dir_Projects, name), Loaded_Folder_Name));
+    for (std::filesystem::directory_iterator it(loaded, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".bin" && Is_Sha256_Name(Path_Text(it->path().stem()))) {
+        out.push_back(name);
+        break;
+      }
+  }
+  return out;
+}
 
 Result<std::string> Remove_Configuration(const Comon_State& st, const std::string& name) {
   using Moved = Result<std::string>;

@@ -13,8 +13,16 @@ struct Row_Outcome {
   bool Ran = false;    // false: not taken, the apply stopped before it
   Result<> Error = Result<>::Success();  // its failure
   uint32_t Checksum = 0;
-  bool Wrote = false;  // it changed a file (an unchanged row writes nothing)
+  bool Wrote = false;         // it changed a file of the configuration (an unchanged row writes nothing)
+  bool Maps_Written = false;  // it wrote its maps file (with Maps_Dir, where the maps changed)
 };
+
+// What a row that went through did, as plan apply's table and JSON say it.
+enum class Row_Status { Created, Renamed, Updated, Maps_Written, Unchanged, Already_Renamed, Count };
+Row_Status Status_Of(const Plan_Target& target, const Row_Outcome& done);
+// Its word in a JSON document, the same in every language ("maps written"), and its catalogue entry.
+const char* Row_Status_Word(Row_Status status);
+int Row_Status_Entry(Row_Status status);
 
 // Applies checked rows: each configuration created (or renamed) or opened, its
 // files written where they change, its image built and, where it is not what
@@ -32,3 +40,6 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
 Result<std::string> Remove_Configuration(const Comon_State& st, const std::string& name);
 // The folder that removed configurations are kept in.
 std::string Removed_Folder(const Comon_State& st);
+// Those of Names that keep images loaded into their converters (their folder's
+// loaded folder keeps one, Loaded_Images.h): putting such a configuration away is asked for.
+std::vector<std::string> With_Loaded_Images(const Comon_State& st, const std::vector<std::string>& names);

@@ -97,6 +97,13 @@ class Plan_Checker {
       t.Name = Cell(Plan_.Rows[i], Plan_Column::Name);
       t.Row = Plan_.Rows[i].Number;
       t.Exists = Exact_.count(t.Name) != 0;
+      // Applied before: a row whose name is gone is the configuration of its new name (Check_Row compares their values).
+      const std::string& rename = Has(Plan_Column::Rename_To) ? Cell(Plan_.Rows[i], Plan_Column::Rename_To) : t.Name;
+      if (!t.Exists && !rename.empty() && rename != t.Name && Exact_.count(rename) != 0) {
+        t.Renamed_From = t.Name;
+        t.Name = rename;
+        t.Exists = true;
+      }
       (t.Exists ? reading : not_reading).push_back(i);
     }
     auto read = [&](size_t i) {
@@ -122,6 +129,12 @@ class Plan_Checker {
     Current_ = i;
     if (Message refused = Check_Names(row, t); !refused.Empty()) return refused;
     if (!Own_Refusal_[i].Empty()) return Own_Refusal_[i];
+    if (!t.Renamed_From.empty() && t.Changes_Anything()) {
+      std::string columns;
+      for (const Sheet_Change& c : Sheet_Changes(t.Before, t.Selection_Before, t.After, t.Selection_After))
+        columns += (columns.empty() ? "" : ", ") + std::string(Plan_Column_Name(c.Column));
+      return Where(row.Number, Plan_Column::Rename_To, Message(Msg_Plan_Renamed_Differs, {t.Renamed_From, t.Name, columns}));
+    }
     return Check_Address(row, t);
   }
 
@@ -171,8 +184,8 @@ class Plan_Checker {
       return Where(row.Number, Plan_Column::Name, Message(Msg_Plan_Name_Twice));
     const std::string& rename = Has(Plan_Column::Rename_To) ? Cell(row, Plan_Column::Rename_To) : t.Name;
     if (rename.empty() || rename == t.Name) return {};
-    t.Rename_To = rename;
     auto refuse = [&row](Message why) { return Where(row.Number, Plan_Column::Rename_To, std::move(why)); };
+    t.Rename_To = rename;
     if (!t.Exists) return refuse(Message(Msg_Plan_Rename_Missing, {t.Name}));
     const std::u32string new_key = Name_Case_Key(t.Rename_To);
     if (const auto refused = Refused_.find(new_key); refused != Refused_.end()) return refuse(refused->second);

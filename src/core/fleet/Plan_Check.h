@@ -13,8 +13,11 @@
 // What one row asks of its configuration, checked as the editor and the DALI
 // window check (their messages, after "row N, column C: ").
 struct Plan_Target {
-  std::string Name;
+  std::string Name;               // the configuration the row is applied to
   std::string Rename_To;          // its new name, or ""
+  // The row's Name where the row was applied before: that name is gone, and
+  // Name is its Rename_To, which holds the row's values already ("" otherwise).
+  std::string Renamed_From;
   int Row = 0;                    // its row's number
   bool Exists = false;            // a configuration of that name is there already
   Par_Gen_Texts Before;           // as the editor shows it now (defaults for a new one)
@@ -38,7 +41,10 @@ unsigned Default_Plan_Workers();
 // Every row checked against the configurations in St's PROJECTS; the whole plan
 // is refused at the first fault (a bad value, the same name twice, an address
 // the row introduces that another configuration has). The configurations'
-// files are read by Default_Plan_Workers side by side; Progress counts them.
+// files are read by Default_Plan_Workers side by side; Progress counts them. A
+// row whose Name is gone and whose Rename_To is there with the row's values was
+// applied before: it is already renamed, and changes nothing; with other values
+// it is refused, saying which.
 Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress = {});
 
 // The configurations of St's PROJECTS that no row names (by Name): what

@@ -49,6 +49,30 @@ constexpr int Msg_Rule_Range_Except = 1081;   // %1: the field, %2: lowest, %3: 
 constexpr int Msg_Rule_Items = 1082;          // %1: the field, %2: its items (Msg_Rule_Last_Item)
 constexpr int Msg_Rule_Last_Item = 1083;      // %1: the items before, %2: the last
 constexpr int Msg_Name_Differs_In_Case = 1084;  // %1: the name given, %2: the configuration there
+constexpr int Msg_Plan_Renamed_Differs = 1085;  // %1: the row's Name, %2: its Rename_To, %3: the columns that differ
+// plan apply's table: its header, then the words of its status column.
+constexpr int Msg_Plan_Head_Name = 1086;
+constexpr int Msg_Plan_Head_Status = 1087;
+constexpr int Msg_Plan_Head_IP = 1088;
+constexpr int Msg_Plan_Head_Node = 1089;
+constexpr int Msg_Plan_Head_Devices = 1090;
+constexpr int Msg_Plan_Head_Out = 1091;
+constexpr int Msg_Plan_Head_Checksum = 1092;
+constexpr int Msg_Plan_Status_Created = 1093;
+constexpr int Msg_Plan_Status_Renamed = 1094;
+constexpr int Msg_Plan_Status_Updated = 1095;
+constexpr int Msg_Plan_Status_Maps_Written = 1096;
+constexpr int Msg_Plan_Status_Unchanged = 1097;
+constexpr int Msg_Plan_Status_Already_Renamed = 1098;
+// What the sheet does not name: put away with --remove-missing, kept without.
+constexpr int Msg_Plan_Would_Put_Away = 1162;   // %1: the folder it would be kept in
+constexpr int Msg_Plan_Kept = 1163;             // %1: how many, %2: their names
+constexpr int Msg_Plan_Kept_One = 1164;         // %1: its name
+constexpr int Msg_Plan_Put_Away_Many = 1165;    // %1: their names
+constexpr int Msg_Plan_Loaded_Among = 1166;     // %1: their names
+constexpr int Msg_Plan_Put_Away_Question = 1167;
+constexpr int Msg_Plan_Yes_Letter = 1168;       // the answer to 1167 that says yes, beside "y"
+constexpr int Msg_Plan_Give_Yes = 1169;
 
 // One update tool at a time, and many converters updated one after another.
 constexpr int Msg_Update_Tool_Busy = 1017;     // %1: process, %2: its start, %3: address, %4: configuration, %5: user, %6: the parameter file

@@ -373,8 +373,9 @@ TEST_F(Cli, JsonForScripts) {
   EXPECT_NE(Stdout.find("\"size\":2214,\"size_ok\":true,\"checksum_ok\":true,\"parameters\":{"), std::string::npos) << Stdout;
   Write_File(Out.File("p.csv"), "Name,Node\nA,9\n");
   ASSERT_EQ(Run("--json plan apply \"" + Out.File("p.csv") + "\" --dry-run"), 0) << Stderr;
+  // Each element with its sheet's column and cells; what the sheet does not name is kept.
   EXPECT_EQ(Stdout, "{\"rows\":[{\"name\":\"A\",\"row\":2,\"new\":false,\"changes\":[{\"name\":\"DNETS_ID_DEV\",\"from\":\"10\","
-                    "\"to\":\"9\"}],\"warnings\":[]}]}\n");
+                    "\"to\":\"9\",\"column\":\"Node\",\"cell_from\":\"10\",\"cell_to\":\"9\"}],\"warnings\":[]}],\"kept\":[\"B \xC3\xBC\"]}\n");
 }
 
 // Under --json every failure of every command is one error document on

@@ -122,4 +122,23 @@ TEST_F(Cli_Languages, UpdateStepsInTheLanguageInUse) {
 }
 #endif
 
+// plan apply's table speaks the language in use; its JSON keeps its own words for scripts.
+TEST_F(Cli_Languages, PlanApplysTableInTheLanguageInUseItsJsonAlike) {
+  ASSERT_EQ(Run("new P"), 0);
+  ASSERT_EQ(Run("new Q"), 0);
+  const std::string sheet = Out.File("s.csv");
+  Write_File(sheet, "Name,Node\nP,5\n");
+  Expect_Each_Language({
+      {"plan apply \"" + sheet + "\" --dry-run", 0, "1 configuration not in the sheet is kept: Q",
+       "1 configurazione assente dal foglio è conservata: Q"},
+      {"plan apply \"" + sheet + "\"", 0, "name                     status    IP              node devices out  checksum\n",
+       "nome                     stato     IP              nodo dispositivi uscita checksum\n"},
+      {"plan apply \"" + sheet + "\"", 0, "P                        unchanged 192.168.0.10    5",
+       "P                        invariata 192.168.0.10    5"},
+  });
+  ASSERT_EQ(Run("--json plan apply \"" + sheet + "\""), 0);
+  EXPECT_NE(Stdout.find("\"status\":\"unchanged\""), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("\"kept\":[\"Q\"]"), std::string::npos) << Stdout;
+}
+
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(Cli, SiteSheetOverMonths) {
   Write_File(sheet, "Name,Rename_To\nHalle 2,Halle 02\nGr\xC3\xB6\xC3\x9F" "e,\n");
   const std::string removed = Join_Path(Join_Path(Root.Path(), "PROJECTS"), ".removed");
   ASSERT_EQ(Run("plan apply \"" + sheet + "\" --remove-missing --dry-run"), 0) << Stderr;
-  EXPECT_EQ(Stdout, "~ Halle 2: renamed to \"Halle 02\"\n- Halle 10: removed (kept in " + removed + ")\n");
+  EXPECT_EQ(Stdout, "~ Halle 2: renamed to \"Halle 02\"\n- Halle 10: would be put away (kept in " + removed + ")\n");
   EXPECT_TRUE(Folder_Exists(Project("Halle 10")));
 #ifndef _WIN32  // a lock file that was there before keeps its holder's words out on Windows
   {
@@ -222,6 +222,73 @@ TEST_F(Cli, SiteSheetOverMonths) {
     ++kept;
   }
   EXPECT_EQ(kept, 1u);
+}
+
+// The documented recovery, "apply the same plan again", works for a sheet with
+// renames: a row whose name is gone and whose new name holds its values is
+// already renamed; a row that only writes its maps says so; what the sheet does
+// not name is said to be kept, and putting many away or any with loaded images is asked for.
+TEST_F(Cli, ASheetWithRenamesAppliesAgain) {
+  for (const char* name : {"Halle 3", "Halle 4", "A", "B", "C", "D"}) ASSERT_EQ(Run(std::string("new \"") + name + "\""), 0);
+  const std::string sheet = Out.File("site.csv"), maps = Out.File("maps");
+  Write_File(sheet, "Name,Rename_To,Node\nHalle 3,Halle 03,5\nHalle 4,,6\n");
+  const std::string apply = "plan apply \"" + sheet + "\"";
+  ASSERT_EQ(Run(apply), 0) << Stderr;
+  EXPECT_NE(Stdout.find("Halle 03                 renamed "), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("\n4 configurations not in the sheet are kept: A, B, C, D\n"), std::string::npos) << Stdout;
+
+  // Applied again: nothing to change, nothing written.
+  const std::string par_gen = Read_File(Project("Halle 03", "ParGen.xml"));
+  const auto built = std::filesystem::last_write_time(To_Path(Project("Halle 03", Join_Path("bin", "bank.bin"))));
+  ASSERT_EQ(Run(apply + " --dry-run"), 0) << Stderr;
+  EXPECT_EQ(Stdout, "nothing to change (2 rows read)\n4 configurations not in the sheet are kept: A, B, C, D\n");
+  ASSERT_EQ(Run("--json " + apply + " --dry-run"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("{\"name\":\"Halle 3\",\"row\":2,\"new\":false,\"rename_to\":\"Halle 03\",\"already_renamed\":true,"
+                        "\"changes\":[]"),
+            std::string::npos)
+      << Stdout;
+  ASSERT_EQ(Run(apply), 0) << Stderr;
+  EXPECT_NE(Stdout.find("Halle 03                 already renamed "), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("Halle 4                  unchanged "), std::string::npos) << Stdout;
+  EXPECT_EQ(Read_File(Project("Halle 03", "ParGen.xml")), par_gen);
+  EXPECT_EQ(std::filesystem::last_write_time(To_Path(Project("Halle 03", Join_Path("bin", "bank.bin")))), built);
+  // Only the maps written: said so, here and in the JSON's own words.
+  ASSERT_EQ(Run(apply + " --maps \"" + maps + "\""), 0) << Stderr;
+  EXPECT_NE(Stdout.find("Halle 03                 maps written "), std::string::npos) << Stdout;
+  std::filesystem::remove(To_Path(Join_Path(maps, "Halle 4.csv")));
+  ASSERT_EQ(Run("--json " + apply + " --maps \"" + maps + "\""), 0) << Stderr;
+  EXPECT_NE(Stdout.find("{\"name\":\"Halle 03\",\"row\":2,\"status\":\"already renamed\""), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("{\"name\":\"Halle 4\",\"row\":3,\"status\":\"maps written\""), std::string::npos) << Stdout;
+
+  // A new name that holds other values is no rename done before: refused, saying which columns differ.
+  Write_File(sheet, "Name,Rename_To,Node,Baudrate\nHalle 3,Halle 03,7,125K\nHalle 4,,6,500K\n");
+  EXPECT_EQ(Run(apply), 1);
+  EXPECT_NE(Stderr.find("row 2, column Rename_To: \"Halle 3\" is no configuration, and \"Halle 03\" holds other values "
+                        "than this row's (Node, Baudrate): if it is the one renamed, write \"Halle 03\" in Name"),
+            std::string::npos)
+      << Stderr;
+  EXPECT_EQ(Read_File(Project("Halle 03", "ParGen.xml")), par_gen);
+
+  // Putting away more than a few, or one whose converter was loaded from it, needs --yes where no terminal asks.
+  Write_File(sheet, "Name,Rename_To,Node\nHalle 3,Halle 03,5\nHalle 4,,6\n");
+  ASSERT_EQ(Run(apply + " --remove-missing --dry-run"), 0) << Stderr;
+  const std::string removed = Join_Path(Join_Path(Root.Path(), "PROJECTS"), ".removed");
+  EXPECT_EQ(Stdout.find("- A: would be put away (kept in " + removed + ")\n"), 0u) << Stdout;
+  EXPECT_EQ(Run(apply + " --remove-missing"), 1);
+  EXPECT_EQ(Stderr, "--remove-missing would put away the configurations that the sheet does not name: A, B, C, D\n"
+                    "Give --yes to put them away; nothing was written.\n");
+  ASSERT_EQ(Run("plan apply \"" + sheet + "\" --remove-missing --yes"), 0) << Stderr;
+  EXPECT_NE(Stdout.find("- D: removed (kept in " + removed + Join_Path("", "D 20")), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("new E"), 0);
+  std::filesystem::create_directories(To_Path(Project("E", "loaded")));
+  Write_File(Project("E", Join_Path("loaded", std::string(64, 'a') + ".bin")), "image");
+  ASSERT_EQ(Run(apply + " --remove-missing --dry-run"), 0) << Stderr;
+  EXPECT_EQ(Stdout, "- E: would be put away (kept in " + removed + ")\nThese hold images that were loaded into their converters: E\n");
+  EXPECT_EQ(Run(apply + " --remove-missing"), 1);
+  EXPECT_NE(Stderr.find("These hold images that were loaded into their converters: E\nGive --yes"), std::string::npos) << Stderr;
+  EXPECT_TRUE(Folder_Exists(Project("E")));
+  ASSERT_EQ(Run(apply + " --remove-missing --yes"), 0) << Stderr;
+  EXPECT_FALSE(Folder_Exists(Project("E")));
 }
 
 }  // namespace
