@@ -9,7 +9,12 @@
 #include "core/image/Image_Builder.h"
 #include "core/lang/Lang.h"
 #include "core/params/Par_Gen.h"
+#include "core/fleet/Converter_State.h"
+#include "core/image/Image_Import.h"
 #include "core/program/Projects.h"
+#include "core/program/Startup.h"
+#include "core/update/Loaded_Images.h"
+#include "core/update/Update_Log.h"
 
 namespace {
 
@@ -69,6 +74,37 @@ void BM_List_10000_Configurations(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(List_Configurations(projects).Value());
 }
 BENCHMARK(BM_List_10000_Configurations)->Unit(benchmark::kMillisecond);
+
+// The state of one converter, as a site table of a few hundred rows asks it
+// for each: its files built in memory and a record of 50 finished loads read;
+// with Arg 1 its files changed since, so the kept image is read and decoded too.
+void BM_State_Of(benchmark::State& state) {
+  const std::string root = Join_Path(Bench_Dir(), state.range(0) ? "state-changed" : "state-current");
+  std::filesystem::remove_all(To_Path(root));
+  Comon_State st;
+  (void)Run_Startup(st, root);
+  (void)Create_Project(st, "Hall 1");
+  Par_Gen_Texts values = Par_Gen_Window_Defaults();
+  (void)Write_Par_Gen(st.File_ParGen, values);
+  DALI_Selection s{};
+  for (int n = 0; n < 56; ++n) s[static_cast<size_t>(n)] = true;
+  (void)Write_DALI_Selection(st.File_DALI_Access, s);
+  const Result<Image_Configuration> built = Configuration_As_Built(st.File_ParGen, st.File_DALI_Access);
+  const std::string sha256 = Keep_Loaded_Image(st.Dir_Project, built.Value().Image).Value();
+  for (int k = 0; k < 50; ++k) {
+    Update_Attempt a = Update_Attempt::Now(2, true, "10.0.0.7");
+    a.Sha256 = sha256;
+    a.Tool = "/opt/tool";
+    (void)Record_Update_Start(st.Dir_Project, a);
+    (void)Record_Update_End(st.Dir_Project, a, Update_Outcome::Finished, {});
+  }
+  if (state.range(0)) {
+    values[Pg::DNETS_BAUDRATE] = "0";
+    (void)Write_Par_Gen(st.File_ParGen, values);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(State_Of(st, "Hall 1").Kind);
+}
+BENCHMARK(BM_State_Of)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
