@@ -30,13 +30,12 @@ Converter_State State_Of(const Comon_State& st, const std::string& name) {
   if (Message why = Configuration_Refusal(st, name); !why.Empty()) return refused(std::move(why));
   const std::string dir = Join_Path(st.Dir_Projects, name);
 
-  Result<std::vector<Update_Attempt>> record = Read_Update_Log(dir);
-  if (!record.Ok()) return refused(record.Why());
-  for (const Update_Attempt& a : record.Value()) {
-    if (!Reached_Tool(a)) continue;
+  const Result<> record = Each_Update_Attempt(dir, [&state](const Update_Attempt& a) {
+    if (!Reached_Tool(a)) return;
     state.Last_Attempt = a;
     if (a.Outcome == O::Finished && Sends_Configuration(a)) state.Last_Load = a;
-  }
+  });
+  if (!record.Ok()) return refused(record.Why());
 
   const Stated_Par_Gen files = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
   if (files.Status.Failed()) return refused(files.Status.Why());
@@ -140,6 +139,9 @@ Message Outcome_Message(const Update_Attempt& a) {
   if (a.Outcome == O::Still_Running) return Message(Msg_Report_Still_Running);
   if (a.Outcome == O::Not_Started) return Message(Msg_Report_Not_Started, {a.Reason});
   if (a.Outcome == O::Refused) return Message(Msg_Report_Refused, {a.Reason});
-  if (a.Outcome == O::Interrupted) return Message(Msg_Report_Interrupted);
+  // Where the record learnt more (whether the tool still ran), it says that.
+  if (a.Outcome == O::Interrupted)
+    return a.Reason.empty() ? Message(Msg_Report_Interrupted)
+                            : Message::Joined("%1: %2", {Message(State_Entry(State_Kind::Interrupted)), a.Reason});
   return Message::Verbatim(a.Outcome);
 }

@@ -148,6 +148,12 @@ TEST_F(Converter_State_Fixture, AFailedOrInterruptedAttemptSaysWhatTheConverterM
     ASSERT_TRUE(s.Last_Attempt);
     EXPECT_EQ(s.Last_Attempt->Option, c.Option);
   }
+  // Ended by the next update, which found whether the tool still ran: the state says what it found.
+  ASSERT_TRUE(Record_Update_Interrupted(Dir(), Message::Verbatim("the tool was still running at 10:43")).Ok());
+  const Converter_State s = State();
+  EXPECT_EQ(s.Last_Attempt->Outcome, Update_Outcome::Interrupted);
+  EXPECT_EQ(Text_Of(State_Detail(s)), "interrupted: the tool was still running at 10:43; the converter may still hold "
+                                      "the image of the update of " + s.Last_Load->Time);
   // The next finished load says what it holds again.
   Attempt(Update_Outcome::Finished);
   EXPECT_EQ(State().Kind, State_Kind::Current);
