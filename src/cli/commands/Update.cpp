@@ -1,27 +1,47 @@
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <thread>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/Named_File.h"
+#include "cli/Printable.h"
 #include "cli/commands/Commands.h"
+#include "core/fleet/Plan.h"
+#include "core/fleet/Update_Many.h"
 #include "core/lang/Message_Text.h"
 #include "core/system/Icmp_Echo.h"
-#include "core/image/Image_Builder.h"
-#include "core/text/IPv4.h"
+#include "core/system/File_Read.h"
+#include "core/text/Str_Util.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Send_Ping.h"
 
 namespace {
 
-class Update_Command : public Configuration_Command {
+const char* End_Word(Converter_End end) {
+  switch (end) {
+    case Converter_End::Finished: return "finished";
+    case Converter_End::Refused: return "refused";
+    case Converter_End::Failed: return "failed";
+    case Converter_End::Not_Tried: return "not tried";
+  }
+  return "";
+}
+
+class Update_Command : public Command {
  public:
   Update_Command()
-      : Configuration_Command("update", "Build the image, test the device with ICMP echo and run the update tool") {}
+      : Command("update", "Build the image, test the device with ICMP echo and run the update tool; "
+                          "several converters one after another, each at its configured address") {}
   void Add_Options(CLI::App& app) override {
-    Add_Name(app);
-    app.add_option("--ip", Ip_, "Device address, numeric IPv4 (A.B.C.D)")->required();
+    app.add_option("NAME", Names_, "Configuration (several, with --at-configured-address)");
+    app.add_option("--sheet", Sheet_, "Update the configurations a site sheet names, in its order");
+    app.add_option("--ip", Ip_, "Device address, numeric IPv4 (A.B.C.D), for one configuration");
+    app.add_flag("--at-configured-address", At_Configured_,
+                 "Update each converter at the address its configuration gives it");
+    app.add_flag("--keep-going", Keep_Going_, "Go on with the next converter after one that was not updated");
     app.add_option("--option", Option_, "0 firmware + configuration, 1 firmware, 2 configuration")
         ->check(CLI::Range(0, 2));
     app.add_flag("--no-read-back", No_Read_Back_, "Do not read the device back after writing");
@@ -31,39 +51,37 @@ class Update_Command : public Configuration_Command {
   }
   Folder_Use Folder() const override { return Folder_Use::Writes; }
 
- protected:
-  // The address first, read as the echo test reads it: a refused one leaves the
-  // image as it was. The lock is held until the tool has read the image.
-  Ending Check_Open(Cli_Context&) override {
-    if (Parse_IPv4(Ip_) && Split_Dotted(Ip_, Request_.IP_Parts)) return Ending::Done();
-    return Ending::Of(Result<>::Failure(Message::Joined("%1\n%2", {Message(Msg_Check_Address), Address_Refusal_Reason(Ip_)}),
-                                        Failure_Kind::Refused));
-  }
-
-  Ending Run_Open(Cli_Context& c) override {
-    const Result<uint32_t> saved = Build_And_Save_Image(c.St.File_ParGen, c.St.File_DALI_Access, c.St.Dir_Project);
-    if (!saved.Ok()) return Ending::Of(saved);
-    std::cout << Message_Text(Msg_Cli_Image_Written, {Bank_Bin_Path(c.St.Dir_Project)}) << "\n";
-
-    Device_Update_Request& request = Request_;
+  Ending Run(Cli_Context& c) override {
+    const bool many = At_Configured_ || !Sheet_.empty();
+    if (Names_.empty() == Sheet_.empty()) return Ending::Usage(Message_Text(Msg_Update_Names_Needed));
+    // A sheet's converters are each at the address it gives them.
+    if ((!Ip_.empty() && At_Configured_) || (Ip_.empty() && !At_Configured_ && Sheet_.empty()))
+      return Ending::Usage(Message_Text(Msg_Update_Address_Needed));
+    if (!Ip_.empty() && (Names_.size() > 1 || !Sheet_.empty())) return Ending::Usage(Message_Text(Msg_Update_Ip_For_One));
+    Many_Updates_Request request;
+    request.Names = Names_;
+    if (!Sheet_.empty()) {
+      const Result<std::string> read = Read_Named(Sheet_, Plan_File_Limit);
+      if (!read.Ok()) return Ending::Of(read);
+      const Result<Plan> parsed = Parse_Plan(read.Value());
+      if (!parsed.Ok())
+        return Ending::Of(Result<>::Failure(Message::Joined("%1: %2", {Sheet_, parsed.Why()}), parsed.Kind()));
+      request.Names = Sheet_Update_Names(parsed.Value(), c.St);
+    }
+    request.Address = Ip_;
     request.Option = Option_;
     request.Read_Back = !No_Read_Back_;
-    request.Dir_Exe = c.St.Dir_Exe;
-    request.Dir_Program = c.St.Dir_Program;
-    request.Dir_Master = c.St.Dir_Master;
-    request.Dir_Projects = c.St.Dir_Projects;
-    request.Dir_Project = c.St.Dir_Project;
-    request.Configuration = c.St.Name_Project;
     request.Tool_Limit_Ms = Limit_S_ * 1000;
     request.Lock_Wait_Ms = c.Lock_Wait;
+    request.Keep_Going = Keep_Going_;
 
     Icmp_Echo_Client echo;
-    Device_Update_Environment env;
-    env.Ping = Console_Ping_Environment(echo);
-    env.Echo_Starting = [&request] {
-      std::cout << Message_Text(Msg_Cli_Testing_Device, {Request_Address(request)}) << std::endl;
+    Many_Updates_Environment env;
+    env.Device.Ping = Console_Ping_Environment(echo);
+    env.Device.Echo_Starting = [](const std::string& address) {
+      std::cout << Message_Text(Msg_Cli_Testing_Device, {address}) << std::endl;
     };
-    env.Run_Tool = [&c](const Program_File& tool, int limit_ms, const Tool_Started& started) {
+    env.Device.Run_Tool = [&c](const Program_File& tool, int limit_ms, const Tool_Started& started) {
       std::cout << Message_Text(Msg_Cli_Device_Answered) << "\n"
                 << Message_Text(Msg_Cli_Parameters_Written, {Ethernet_Update_File(c.St.Dir_Exe)}) << "\n"
                 << Message_Text(Msg_Cli_Starting_Tool, {tool.Path()}) << std::endl;
@@ -76,33 +94,71 @@ class Update_Command : public Configuration_Command {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }, started);
     };
-    env.Update_Other_Converter = [this](const Message&) { return Force_; };
-    const Device_Update_Outcome outcome = Run_Device_Update(request, env);
-    // Refused before the device was asked, or by its echo test.
-    for (const Result<>* refused : {&outcome.Checked, &outcome.Echo}) {
-      if (refused->Ok()) continue;
-      Ending ending = Ending::Of(*refused);
-      if (refused->Why().Entry() == Msg_Address_Of_Other) ending.Said += "\n" + Message_Text(Msg_Use_Force);
-      if (!outcome.Recorded.Ok()) ending.Said += "\n" + Text_Of(outcome.Recorded);
-      return ending;
+    env.Device.Update_Other_Converter = [this](const Message&) { return Force_; };
+    env.Image_Written = [](const std::string& bank_bin) {
+      std::cout << Message_Text(Msg_Cli_Image_Written, {bank_bin}) << "\n";
+    };
+    const size_t count = request.Names.size();
+    if (many) {
+      env.Starting = [count](size_t index, const std::string& name) {
+        std::cout << Message_Text(Msg_Update_Heading, {std::to_string(index + 1), std::to_string(count),
+                                                       Printable_Value(name)})
+                  << std::endl;
+      };
+      env.Ended = [this](const Converter_Update& u) {
+        if (u.End == Converter_End::Finished) {
+          std::cout << Text_Of(Update_Finished(u.Address, u.Name, u.Checksum, Option_)) << "\n";
+          return;
+        }
+        std::cout << std::flush;
+        std::cerr << Message_Text(Msg_Update_Not_Done, {Printable_Value(u.Name), Said(u)}) << std::endl;
+      };
     }
-    if (!outcome.Written->Ok()) return Ending::Of(*outcome.Written);
-    // A tool that would not start is a failed update, like one that ended badly.
-    if (!outcome.Tool->Started.Ok()) return Ending::Of(outcome.Tool->Started, End::Failed);
-    // Scripts act on the exit status: only a tool that ended with 0 is a done update.
-    if (const Message verdict = Tool_End(*outcome.Tool, request.Tool_Limit_Ms); !verdict.Empty())
-      return Ending::Failure(End::Failed, Text_Of(verdict));
-    // Finished, but its end is not on record: the site's record would lack it.
-    if (!outcome.Recorded.Ok()) return Ending::Of(outcome.Recorded);
-    std::cout << Text_Of(Update_Finished(request, outcome)) << "\n";
-    return Ending::Done();
+    const std::vector<Converter_Update> done = Run_Many_Updates(c.St, request, env);
+    if (!many) return Single_Ending(done.front());
+
+    size_t width = 24, not_done = 0;
+    for (const Converter_Update& u : done) width = std::max(width, Display_Width(Printable_Value(u.Name)));
+    const Converter_Update* first = nullptr;
+    std::cout << "\n" << Padded("name", width) << " " << Padded("address", 16) << Padded("outcome", 11) << "checksum\n";
+    for (const Converter_Update& u : done) {
+      std::cout << Padded(Printable_Value(u.Name), width) << " " << Padded(u.Address.empty() ? "-" : u.Address, 16)
+                << Padded(End_Word(u.End), 11) << (u.Checksum.empty() ? "-" : u.Checksum) << "\n";
+      if (u.End == Converter_End::Finished) continue;
+      ++not_done;
+      if (!first) first = &u;
+    }
+    if (!first) return Ending::Done();
+    // The status a single update of the first one not updated would end with.
+    const End kind = first->Tool_Failed ? End::Failed : Ending::Of(first->Why).Kind;
+    return Ending::Failure(kind, Message_Text(Msg_Updates_Not_Done, {std::to_string(not_done), std::to_string(count)}));
   }
 
  private:
-  std::string Ip_;
+  // What a converter's failure says: its reason, how to update it anyway where
+  // the address is another converter's, and a record that could not be written.
+  static std::string Said(const Converter_Update& u) {
+    std::string said = Text_Of(u.Why);
+    if (u.Why.Why().Entry() == Msg_Address_Of_Other) said += "\n" + Message_Text(Msg_Use_Force);
+    if (!u.Recorded.Ok()) said += "\n" + Text_Of(u.Recorded);
+    return said;
+  }
+
+  Ending Single_Ending(const Converter_Update& u) const {
+    if (u.End == Converter_End::Finished) {
+      std::cout << Text_Of(Update_Finished(u.Address, u.Name, u.Checksum, Option_)) << "\n";
+      return Ending::Done();
+    }
+    // Scripts act on the exit status: only a tool that ended with 0 is a done update.
+    Ending ending = u.Tool_Failed ? Ending::Of(u.Why, End::Failed) : Ending::Of(u.Why);
+    ending.Said = Said(u);
+    return ending;
+  }
+
+  std::vector<std::string> Names_;
+  std::string Sheet_, Ip_;
   int Option_ = 0, Limit_S_ = Update_Tool_Limit_Ms / 1000;
-  bool No_Read_Back_ = false, Force_ = false;
-  Device_Update_Request Request_;
+  bool At_Configured_ = false, Keep_Going_ = false, No_Read_Back_ = false, Force_ = false;
 };
 
 }  // namespace

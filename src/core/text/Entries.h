@@ -80,6 +80,12 @@ constexpr int Msg_Update_Under_Way = 1018;     // %1: the lock's holder, %2: add
 constexpr int Msg_Update_Under_Way_Unnamed = 1019;  // %1: the lock's holder, %2: the parameter file
 constexpr int Msg_Interrupted_Tool_Running = 1020;  // %1: process, %2: its start, %3: now
 constexpr int Msg_Interrupted_Tool_Ended = 1021;    // %1: process, %2: its start, %3: now
+constexpr int Msg_Update_Names_Needed = 1022;
+constexpr int Msg_Update_Address_Needed = 1023;
+constexpr int Msg_Update_Ip_For_One = 1024;
+constexpr int Msg_Update_Heading = 1025;       // %1: which, %2: of how many, %3: the configuration
+constexpr int Msg_Update_Not_Done = 1026;      // %1: the configuration, %2: why
+constexpr int Msg_Updates_Not_Done = 1027;     // %1: how many, %2: of how many
 
 // What each converter holds (Converter_State.h), as status and diff --loaded say it.
 constexpr int Msg_State_Name = 1050;            // the status table's columns: name, address, node, state, last update

@@ -118,9 +118,13 @@ Message Tool_End(const Tool_Run& run, int limit_ms) {
 }
 
 Message Update_Finished(const Device_Update_Request& request, const Device_Update_Outcome& outcome) {
-  return Message(Msg_Update_Finished, {Request_Address(request), request.Configuration,
-                                       outcome.Image_Checksum.empty() ? "-" : outcome.Image_Checksum,
-                                       Message(Update_Option_Entry(request.Option))});
+  return Update_Finished(Request_Address(request), request.Configuration, outcome.Image_Checksum, request.Option);
+}
+
+Message Update_Finished(const std::string& address, const std::string& configuration, const std::string& checksum,
+                        int option) {
+  return Message(Msg_Update_Finished,
+                 {address, configuration, checksum.empty() ? "-" : checksum, Message(Update_Option_Entry(option))});
 }
 
 Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, const Device_Update_Environment& env) {
@@ -161,7 +165,7 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
   if (!out.Checked.Ok()) return refused(Update_Outcome::Refused, out.Checked.Why());
 
   out.Reached = Update_Step::Echo_Test;
-  if (env.Echo_Starting) env.Echo_Starting();
+  if (env.Echo_Starting) env.Echo_Starting(address);
   const Result<Ping_Outcome> ping = Send_Ping(address, env.Ping);
   if (!ping.Ok()) {
     // What is wrong with the address; for a valid one that still could not be

@@ -32,8 +32,8 @@ struct Device_Update_Request {
 
 struct Device_Update_Environment {
   Ping_Environment Ping;
-  // Called as the echo test begins, once the checks before it have passed.
-  std::function<void()> Echo_Starting;
+  // Called as the echo test of Address begins, once the checks before it have passed.
+  std::function<void(const std::string& address)> Echo_Starting;
   // Starts the tool and waits for it: the window behind its progress notice,
   // the command-line tool printing the seconds. Started is told the tool's
   // process as soon as it runs (Run_Update_Tool).
@@ -88,6 +88,10 @@ Message Tool_End(const Tool_Run& run, int limit_ms);
 
 // "Update finished: ..." for an outcome that Finished().
 Message Update_Finished(const Device_Update_Request& request, const Device_Update_Outcome& outcome);
+// The same for an update of Configuration at Address with Option that handed
+// the tool an image of that Checksum ("" for none).
+Message Update_Finished(const std::string& address, const std::string& configuration, const std::string& checksum,
+                        int option);
 
 // The catalogue entry that names update option Option (815 to 817).
 int Update_Option_Entry(int option);

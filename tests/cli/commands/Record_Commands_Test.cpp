@@ -87,6 +87,101 @@ TEST_F(Cli, UpdateHandsTheImageToTheTool) {
 #endif
 
 #ifndef _WIN32
+// Several converters one after another, each at its configured address, each
+// attempt on its own record; stopping at the first not updated unless
+// --keep-going; a summary table and a status saying whether every one finished.
+TEST_F(Cli, UpdatesSeveralConvertersEachAtItsConfiguredAddress) {
+  for (const char* name_and_address : {"H1=1", "H2=2", "H3=3"}) {
+    const std::string name(name_and_address, 2);
+    ASSERT_EQ(Run("new " + name), 0);
+    ASSERT_EQ(Run("set " + name + " MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=" + (name_and_address + 3)), 0);
+  }
+  // The tool says which address it was handed; at 127.0.0.2 it fails, or is left running.
+  const std::string tool = Join_Path(Root.Path(), "Ethernet_Update");
+  auto script = [&tool](const std::string& at_two) {
+    Write_File(tool, "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                     "a=$(sed -n 's:.*<IP_Address_Dev>\\(.*\\)</IP_Address_Dev>.*:\\1:p' \"$d/Ethernet_Update.xml\")\n"
+                     "echo \"$a\" >> \"$d/tool.log\"\n"
+                     "if [ \"$a\" = 127.0.0.2 ]; then " + at_two + "; fi\nexit 0\n");
+    std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  };
+  const std::string log = Join_Path(Root.Path(), "tool.log");
+  script("exit 7");
+  const int rc = Run("update H1 H2 H3 --at-configured-address --option 2");
+  if (rc == 1 && Stderr.find("cannot open an ICMP socket") != std::string::npos)
+    GTEST_SKIP() << "this user may open no ICMP socket";
+  EXPECT_EQ(rc, 4) << Stderr;  // a single update's status for the first one not updated
+  EXPECT_EQ(Read_File(log), "127.0.0.1\n127.0.0.2\n");
+  EXPECT_NE(Stdout.find("1 of 3: \"H1\"\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("Update finished: 127.0.0.1, configuration \"H1\", image checksum 0x"), std::string::npos) << Stdout;
+  const size_t table = Stdout.find("\nname                     address         outcome    checksum\n");
+  ASSERT_NE(table, std::string::npos) << Stdout;
+  const std::string rows = Stdout.substr(table);
+  EXPECT_NE(rows.find("\nH1                       127.0.0.1       finished   0x"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\nH2                       127.0.0.2       failed     0x"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\nH3                       -               not tried  -\n"), std::string::npos) << rows;
+  EXPECT_EQ(Stderr, "\"H2\" was not updated: The update tool ended with status 7: the device may not have been updated.\n"
+                    "2 of 3 converters were not updated (the table above says which).\n");
+
+  // On after a failure; a tool left running refuses the next converter, named.
+  Write_File(log, "");
+  script("exec sleep 30 >/dev/null 2>&1");
+  EXPECT_EQ(Run("--lock-wait 0 update H1 H2 H3 --at-configured-address --option 2 --keep-going --limit 1"), 4);
+  EXPECT_EQ(Read_File(log), "127.0.0.1\n127.0.0.2\n");
+  EXPECT_NE(Stderr.find("\"H2\" was not updated: The update tool is still running after 1 s"), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find("\"H3\" was not updated: An update tool is still running: process "), std::string::npos) << Stderr;
+  EXPECT_NE(Stderr.find(", updating 127.0.0.2 with the configuration \"H2\" for user "), std::string::npos) << Stderr;
+  EXPECT_NE(Stdout.find("\nH3                       127.0.0.3       refused    0x"), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("history H3"), 0);
+  EXPECT_NE(Stdout.find("refused: An update tool is still running"), std::string::npos) << Stdout;
+  ASSERT_EQ(Run("history H2"), 0);
+  EXPECT_NE(Stdout.find("status 7\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stdout.find("still running: "), std::string::npos) << Stdout;
+}
+
+// A sheet's names in its order (its new names once applied); the usage each way
+// of naming the converters and their addresses needs.
+TEST_F(Cli, UpdatesTheConvertersOfASheetInItsOrder) {
+  for (const char* name : {"H1", "H2"}) ASSERT_EQ(Run(std::string("new ") + name), 0);
+  ASSERT_EQ(Run("set H1 MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=1"), 0);
+  ASSERT_EQ(Run("set H2 MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=2"), 0);
+  const std::string tool = Join_Path(Root.Path(), "Ethernet_Update");
+  Write_File(tool, "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(To_Path(tool), std::filesystem::perms::owner_all);
+  Write_File(Out.File("site.csv"), "Name,IP,Rename_To\nH2,127.0.0.2,\nGone,10.0.0.9,\nH0,127.0.0.1,H1\n");
+  const int rc = Run("update --sheet \"" + Out.File("site.csv") + "\" --option 2 --keep-going");
+  if (rc == 1 && Stderr.find("cannot open an ICMP socket") != std::string::npos)
+    GTEST_SKIP() << "this user may open no ICMP socket";
+  EXPECT_EQ(rc, 1) << Stderr;  // the first not updated was refused: no such configuration
+  const size_t h2 = Stdout.find("\nH2 "), gone = Stdout.find("\nGone "), h1 = Stdout.find("\nH1 ");
+  ASSERT_NE(h1, std::string::npos) << Stdout;
+  EXPECT_LT(h2, gone);
+  EXPECT_LT(gone, h1);
+  EXPECT_NE(Stdout.find("\nGone                     -               refused    -\n"), std::string::npos) << Stdout;
+  EXPECT_NE(Stderr.find("\"Gone\" was not updated: Error! Project not Valid\nThere is no configuration \"Gone\""),
+            std::string::npos) << Stderr;
+  for (const char* name : {"H1", "H2"}) {
+    ASSERT_EQ(Run(std::string("history ") + name), 0);
+    EXPECT_NE(Stdout.find("finished"), std::string::npos) << name << Stdout;
+  }
+
+  const struct {
+    const char* Args;
+    const char* Says;
+  } usage[] = {
+      {"update H1", "update needs --ip A.B.C.D"},
+      {"update H1 --ip 127.0.0.1 --at-configured-address", "update needs --ip A.B.C.D"},
+      {"update H1 H2 --ip 127.0.0.1", "--ip is the address of one converter"},
+      {"update --at-configured-address", "update needs a configuration's NAME"},
+  };
+  for (const auto& u : usage) {
+    EXPECT_EQ(Run(u.Args), 2) << u.Args;
+    EXPECT_EQ(Stderr.rfind(u.Says, 0), 0u) << u.Args << ": " << Stderr;
+  }
+}
+#endif
+
+#ifndef _WIN32
 // The hand-over report, rendered by a real browser: one A4 page per
 // configuration, with what the customer must find on it.
 TEST_F(Cli, ReportRendersInABrowserOnePagePerConfiguration) {
