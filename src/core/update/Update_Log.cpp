@@ -74,6 +74,7 @@ Result<> Append(const std::string& dir_project, const std::string& text, Append_
   }
   const unsigned long long size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   std::string out;
+  bool open = false;
   if (size == 0) {
     out = std::string(Bom) + Header;
   } else {
@@ -83,12 +84,10 @@ Result<> Append(const std::string& dir_project, const std::string& text, Append_
     at.Offset = static_cast<DWORD>((size - 1) & 0xFFFFFFFF);
     at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
     ReadFile(h, &last, 1, &got, &at);
-    if (got == 1 && last != '\n' && !ending) out = Line_End(Update_Outcome::Interrupted, "");
-    if (as == Append_As::Open_Line_End && (got != 1 || last == '\n')) {
-      CloseHandle(h);
-      return Result<>::Success();
-    }
-  } else if (as == Append_As::Open_Line_End) {
+    open = got == 1 && last != '\n';
+    if (open && !ending) out = Line_End(Update_Outcome::Interrupted, "");
+  }
+  if (as == Append_As::Open_Line_End && !open) {
     CloseHandle(h);
     return Result<>::Success();
   }
