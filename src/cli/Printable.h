@@ -9,6 +9,4 @@ std::string Printable_Value(const std::string& value);
 
 // Text padded to Width columns as a terminal shows them (ä and € take one), and
 // at least one blank after it: a column of a table.
-// Text padded to Width columns as a terminal shows them (ä and € take one),
-// and at least one blank after it: a column of a table.
 std::string Padded(const std::string& text, size_t width);
