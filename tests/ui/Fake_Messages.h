@@ -21,6 +21,10 @@ class Fake_Messages : public Message_Service {
   Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons,
                   Msg_Answer default_answer) override;
   QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override;
+  // Answered from File_Names too.
+  QString Open_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
+    return Save_File_Name(parent, folder, filter);
+  }
   std::optional<QString> Ask_Text(QWidget* parent, const QString& label, const QString& text) override;
   std::deque<std::optional<QString>> Texts;  // answers of text questions; nothing cancels
   QString Last_Label, Last_Text;

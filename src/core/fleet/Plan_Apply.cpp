@@ -88,7 +88,8 @@ const char* Row_Status_Word(Row_Status status) { return Row_Status_Table[static_
 int Row_Status_Entry(Row_Status status) { return Row_Status_Table[static_cast<int>(status)].Entry; }
 
 std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& state,
-                                    const std::string& maps_dir, const Progress& progress, unsigned workers) {
+                                    const std::string& maps_dir, const Progress& progress, unsigned workers,
+                                    const std::atomic<bool>* stop) {
   // Most of a row's time is waiting for the disk to confirm its writes. Each
   // worker keeps its own state (the configuration it is at), made at its first row.
   std::vector<Row_Outcome> done(targets.size());
@@ -97,6 +98,7 @@ std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, con
   Run_Parallel(
       targets.size(), workers,
       [&](size_t i, unsigned worker) {
+        if (stop && stop->load()) return false;
         if (!states[worker]) states[worker].emplace(state);
         done[i] = Apply_Row(targets[i], *states[worker], maps_dir);
         return done[i].Error.Ok();

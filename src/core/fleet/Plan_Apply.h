@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,9 +32,11 @@ int Row_Status_Entry(Row_Status status);
 // new row is taken after the first failure. The caller holds the program
 // folder's lock. What escapes a row (an exception) reaches the caller once
 // every worker has ended.
-// Workers 0: Default_Plan_Workers.
+// Workers 0: Default_Plan_Workers. Stop, where given and set, takes no new
+// row: the rows being written finish, the rest stay not taken.
 std::vector<Row_Outcome> Apply_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st,
-                                    const std::string& maps_dir, const Progress& progress = {}, unsigned workers = 0);
+                                    const std::string& maps_dir, const Progress& progress = {}, unsigned workers = 0,
+                                    const std::atomic<bool>* stop = nullptr);
 
 // Moves the configuration Name out of the listing, never deleting it: into
 // PROJECTS/.removed/"Name YYYY-MM-DD HHMMSS". The folder it went to, or why not.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -279,20 +280,65 @@ unsigned Default_Plan_Workers() {
   return std::clamp(cores * Plan_Workers_Per_Core, Plan_Workers_Least, Plan_Workers_Most);
 }
 
-Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress) {
+namespace {
+
+// The row and column a checker's refusal names ("row N, column C: ...", "row N: ...").
+Plan_Refusal Refusal_At(Message why) {
+  Plan_Refusal r;
+  const std::vector<Message>& args = why.Args();
+  if ((why.Entry() == Msg_Row_Column && args.size() == 3) || (why.Entry() == Msg_Row && args.size() == 2)) {
+    r.Row = std::atoi(args[0].Text().c_str());
+    if (why.Entry() == Msg_Row_Column)
+      for (int c = 0; c < Plan_Columns; ++c)
+        if (args[1].Text() == Plan_Column_Name(static_cast<Plan_Column>(c))) r.Column = static_cast<Plan_Column>(c);
+    r.Why = args.back();
+    return r;
+  }
+  r.Why = std::move(why);
+  return r;
+}
+
+// Every row, then the addresses of the configurations no row names; At_First stops at the first refusal.
+Plan_Check_Report Check_Rows(const Plan& plan, const Comon_State& st, const Progress& progress, bool at_first) {
+  Plan_Check_Report report;
   std::vector<Refused_Configuration> not_used;
   const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects, &not_used);
-  if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) return Checked::Failure_Of(listed);
+  if (!listed.Ok() && Folder_Exists(st.Dir_Projects)) {
+    report.Listing = Result<>::Failure_Of(listed);
+    return report;
+  }
   Plan_Checker checker(plan, st, listed.Value_Or({}), not_used);
   // Each row alone, side by side; then each in turn against the rows before it.
   checker.Read_Rows(progress);
   for (size_t i = 0; i < plan.Rows.size(); ++i)
-    if (Message refused = checker.Check_Row(i); !refused.Empty())
-      return Checked::Failure(std::move(refused), Failure_Kind::Refused);
+    if (Message refused = checker.Check_Row(i); !refused.Empty()) {
+      report.Refusals.push_back(Refusal_At(std::move(refused)));
+      if (at_first) return report;
+    }
   if (Message refused = checker.Check_Unnamed_Addresses(); !refused.Empty())
-    return Checked::Failure(std::move(refused), Failure_Kind::Refused);
+    report.Refusals.push_back(Refusal_At(std::move(refused)));
   if (progress) progress(plan.Rows.size(), plan.Rows.size());
-  return std::move(checker.Targets);
+  report.Targets = std::move(checker.Targets);
+  return report;
+}
+
+Message Said(const Plan_Refusal& r) {
+  if (r.Row == 0) return r.Why;
+  if (r.Column == Plan_Column::Count) return Message(Msg_Row, {std::to_string(r.Row), r.Why});
+  return Where(r.Row, r.Column, r.Why);
+}
+
+}  // namespace
+
+Plan_Check_Report Check_Plan_Rows(const Plan& plan, const Comon_State& st, const Progress& progress) {
+  return Check_Rows(plan, st, progress, false);
+}
+
+Checked Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress) {
+  Plan_Check_Report report = Check_Rows(plan, st, progress, true);
+  if (!report.Listing.Ok()) return Checked::Failure_Of(report.Listing);
+  if (!report.Refusals.empty()) return Checked::Failure(Said(report.Refusals.front()), Failure_Kind::Refused);
+  return std::move(report.Targets);
 }
 
 Result<std::vector<std::string>> Not_In_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st) {

@@ -47,6 +47,24 @@ unsigned Default_Plan_Workers();
 // it is refused, saying which.
 Result<std::vector<Plan_Target>> Check_Plan(const Plan& plan, const Comon_State& st, const Progress& progress = {});
 
+// A refusal at its row and column (Count: the row as a whole, or the plan's when Row is 0).
+struct Plan_Refusal {
+  int Row = 0;
+  Plan_Column Column = Plan_Column::Count;
+  Message Why;  // after "row N, column C: "
+};
+// Every row checked as Check_Plan checks it, going on past a refused one (a
+// row after it is checked against the rows before as far as they were
+// checked: one refused for its cells takes no address): a target for each
+// row (a refused one's as far as it was read) and every refusal in the rows'
+// order. Listing: the folder could not be listed (then nothing else is said).
+struct Plan_Check_Report {
+  std::vector<Plan_Target> Targets;
+  std::vector<Plan_Refusal> Refusals;
+  Result<> Listing = Result<>::Success();
+};
+Plan_Check_Report Check_Plan_Rows(const Plan& plan, const Comon_State& st, const Progress& progress = {});
+
 // The configurations of St's PROJECTS that no row names (by Name): what
 // --remove-missing removes.
 Result<std::vector<std::string>> Not_In_Plan(const std::vector<Plan_Target>& targets, const Comon_State& st);

@@ -49,12 +49,19 @@ class Qt_Message_Service : public Message_Service {
     }
   }
 
-  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
-    // "Description|*.ext" becomes Qt's "Description (*.ext)".
+  // "Description|*.ext" becomes Qt's "Description (*.ext)".
+  static QString Qt_Filter(const QString& filter) {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    const QString qt_filter = bar < 0 ? filter : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
-    return QFileDialog::getSaveFileName(parent, QString(), folder, qt_filter, nullptr,
+    return bar < 0 ? filter : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+  }
+
+  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
+    return QFileDialog::getSaveFileName(parent, QString(), folder, Qt_Filter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+  }
+
+  QString Open_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
+    return QFileDialog::getOpenFileName(parent, QString(), folder, Qt_Filter(filter));
   }
 
   std::optional<QString> Ask_Text(QWidget* parent, const QString& label, const QString& text) override {

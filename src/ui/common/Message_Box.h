@@ -24,6 +24,8 @@ class Message_Service {
   // The file name chosen in a save dialog starting in Folder, or "" when cancelled.
   // Filter is in the "Description|*.ext" form; the service does not ask about overwriting.
   virtual QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) = 0;
+  // The existing file chosen in an open dialog starting in Folder (Filter as above), or "" when cancelled.
+  virtual QString Open_File_Name(QWidget* parent, const QString& folder, const QString& filter) = 0;
   // A line of text asked for under Label, starting as Text: what was typed, or nothing when cancelled.
   virtual std::optional<QString> Ask_Text(QWidget* parent, const QString& label, const QString& text) = 0;
   // Opens a link with the desktop's default handler (the web browser).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QEvent>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include "ui/shell/UComon.h"
 #include "ui/site/Site_Model.h"
 #include "ui/site/UHistory.h"
+#include "ui/site/UImport_Sheet.h"
 
 TFSite* FSite = nullptr;
 
@@ -117,12 +119,26 @@ void TFSite::Build() {
   Btn_Remove = button("Btn_Remove", &TFSite::Btn_RemoveClick);
   Btn_Close = button("Btn_Close", &QDialog::reject);
   FHistory = new TFHistory(this);
+  // Jobs on the site as a whole: a button, the table's context menu and a shortcut, one action each.
+  auto job = [this](const char* name, QKeySequence keys, auto run) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    TV_Site->addAction(action);
+    addAction(action);
+    return action;
+  };
+  TV_Site->setContextMenuPolicy(Qt::ActionsContextMenu);
+  QAction* import = job("A_Import", QKeySequence(Qt::CTRL | Qt::Key_I), &TFSite::Btn_ImportClick);
+  Btn_Import = button("Btn_Import", [import] { import->trigger(); });
 
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(L_Filter);
   filter_row->addWidget(E_Filter, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove})
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import})
     buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(Btn_Close);
@@ -166,8 +182,12 @@ void TFSite::Set_Lang() {
       {Btn_Rename, 1346, 1347},
       {Btn_Remove, 1348, 1349},
       {Btn_Close, 1352, 1353},
+      {Btn_Import, 883, 884},
   });
+  for (QAction* action : TV_Site->actions())
+    if (action->objectName() == QLatin1String("A_Import")) action->setText(Lang_Q(883));
   FHistory->Set_Lang();
+  if (FImport_Sheet) FImport_Sheet->Set_Lang();
   E_Filter->setPlaceholderText(Lang_Q(1321));
   Model->Language_Changed();
   Show_Summary();
@@ -421,4 +441,14 @@ void TFSite::Btn_RemoveClick() {
   lock.Release();
   emit Removed(gone);
   Refresh_Choosing({});
+}
+
+void TFSite::Btn_ImportClick() {
+  if (!FImport_Sheet) {
+    FImport_Sheet = new TFImport_Sheet(this);
+    connect(FImport_Sheet, &TFImport_Sheet::Applied, this, &TFSite::Refresh);
+  }
+  FImport_Sheet->show();
+  FImport_Sheet->raise();
+  FImport_Sheet->activateWindow();
 }

@@ -18,6 +18,7 @@ class QTimer;
 class Site_Filter;
 class Site_Model;
 class TFHistory;
+class TFImport_Sheet;
 struct Site_Row;
 
 // The site: every configuration in PROJECTS in one table (its addresses, node,
@@ -73,6 +74,7 @@ class TFSite : public Lazy_Dialog {
   void Btn_CopyClick();
   void Btn_RenameClick();
   void Btn_RemoveClick();
+  void Btn_ImportClick();
   // Reads the table again with Names chosen once the reading ends.
   void Refresh_Choosing(const std::vector<std::string>& names);
 
@@ -89,8 +91,10 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Copy = nullptr;
   QPushButton* Btn_Rename = nullptr;
   QPushButton* Btn_Remove = nullptr;
+  QPushButton* Btn_Import = nullptr;
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
+  TFImport_Sheet* FImport_Sheet = nullptr;
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes
 

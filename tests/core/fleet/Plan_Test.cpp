@@ -1,5 +1,8 @@
 #include "core/fleet/Plan_Apply.h"
 
+#include <atomic>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "core/program/Projects.h"
@@ -173,6 +176,50 @@ TEST(Check_Plan, RefusesTheFirstFaultWithRowAndColumn) {
   ASSERT_EQ(warned.Value()[0].Warnings.size(), 1u);
   EXPECT_EQ(Text_Of(warned.Value()[0].Warnings[0].Text),
             "The address 10.0.0.0 leaves the converter unreachable: it is the network address of its subnet.");
+}
+
+// Checked row by row for a table, every refusal is found, each at its row and
+// column (a later row checked against the rows before it as far as they were
+// checked: a row refused for its cells takes no address), with the first one
+// the words Check_Plan refuses the plan with.
+TEST(Check_Plan_Rows, FindsEveryRefusalAtItsRowAndColumn) {
+  Temp_Dir dir;
+  Comon_State st;
+  (void)Run_Startup(st, dir.Path());
+  ASSERT_TRUE(Create_Project(st, "Existing").Ok());
+  const Plan plan = Parse_Plan("Name,IP,Node,Rename_To\nA,10.0.0.1,64,\nB,10.0.0.1,1,\nC,10.0.0.1,2,\nMissing,10.0.0.4,3,X\n"
+                               "A,10.0.0.5,4,\n").Value();
+  const Plan_Check_Report report = Check_Plan_Rows(plan, st);
+  ASSERT_TRUE(report.Listing.Ok());
+  const std::tuple<int, Plan_Column, const char*> expected[] = {
+      {2, Plan_Column::Node, "Node takes a whole number from 0 to 63"},
+      {4, Plan_Column::IP, "10.0.0.1 is also B's"},
+      {5, Plan_Column::Rename_To, "\"Missing\" is no configuration"},
+      {6, Plan_Column::Name, "the name is in the plan twice"},
+  };
+  ASSERT_EQ(report.Refusals.size(), std::size(expected));
+  for (size_t k = 0; k < std::size(expected); ++k) {
+    const auto& [row, column, says] = expected[k];
+    EXPECT_EQ(report.Refusals[k].Row, row) << k;
+    EXPECT_EQ(report.Refusals[k].Column, column) << k;
+    EXPECT_NE(Text_Of(report.Refusals[k].Why).find(says), std::string::npos) << Text_Of(report.Refusals[k].Why);
+  }
+  ASSERT_EQ(report.Targets.size(), 5u);
+  EXPECT_EQ(report.Targets[2].After[Pg::DNETS_ID_DEV], "2");
+  const Result<std::vector<Plan_Target>> first = Check_Plan(plan, st);
+  EXPECT_EQ(Text_Of(first), "row 2, column Node: " + Text_Of(report.Refusals[0].Why));
+}
+
+// A stop that is set takes no row; the rows stay as they were, not taken.
+TEST(Apply_Plan, AStopTakesNoFurtherRow) {
+  Temp_Dir dir;
+  Comon_State st;
+  (void)Run_Startup(st, dir.Path());
+  const Result<std::vector<Plan_Target>> checked = Check_Plan(Parse_Plan("Name,IP\nA,10.0.0.1\nB,10.0.0.2\n").Value(), st);
+  ASSERT_TRUE(checked.Ok()) << Text_Of(checked);
+  const std::atomic<bool> stop{true};
+  for (const Row_Outcome& row : Apply_Plan(checked.Value(), st, {}, {}, 1, &stop)) EXPECT_FALSE(row.Ran);
+  EXPECT_FALSE(Folder_Exists(Join_Path(st.Dir_Projects, "A")));
 }
 
 // An apply's files do not depend on how many rows run side by side: one worker
