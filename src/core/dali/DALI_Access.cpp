@@ -9,7 +9,27 @@
 #include "core/system/Atomic_File.h"
 #include "core/program/Identity.h"
 
-std::string DALI_Element_Name(int n) { return "DALI_ID_DEVICE_" + std::to_string(n); }
+namespace {
+
+// Each device's element names, made once: a file is read and written by name 320 times.
+struct Device_Names {
+  std::string Selected, Dimming_Mode, Min_Max, Recall;
+};
+const std::array<Device_Names, DALI_Devices>& Names_Of_Devices() {
+  static const std::array<Device_Names, DALI_Devices> names = [] {
+    std::array<Device_Names, DALI_Devices> made;
+    for (int n = 0; n < DALI_Devices; ++n) {
+      const std::string base = "DALI_ID_DEVICE_" + std::to_string(n);
+      made[static_cast<size_t>(n)] = {base, base + "_DIMMING_MODE", base + "_MIN_MAN_VALUE", base + "_RECALL_LEVEL"};
+    }
+    return made;
+  }();
+  return names;
+}
+
+}  // namespace
+
+std::string DALI_Element_Name(int n) { return Names_Of_Devices()[static_cast<size_t>(n)].Selected; }
 
 const char* const DALI_Start_Break_Text = "Start Break";
 const char* const DALI_Recall_Min_Max_Text = "Recall Min-Max Level for Switch";
@@ -44,7 +64,7 @@ Read_Of<DALI_Selection> Read_DALI_Selection(const std::string& file) {
   pugi::xml_document doc;
   Read_Of<DALI_Selection> read{{}, Xml_Load_File(doc, To_Path(file))};
   const Children children(Xml_Root(doc));
-  for (int n = 0; n < DALI_Devices; ++n) read.Value[static_cast<size_t>(n)] = children.Is(DALI_Element_Name(n), "1");
+  for (int n = 0; n < DALI_Devices; ++n) read.Value[static_cast<size_t>(n)] = children.Is(Names_Of_Devices()[static_cast<size_t>(n)].Selected, "1");
   return read;
 }
 
@@ -66,7 +86,7 @@ std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node opti
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("DALI_Access");
   for (int n = 0; n < DALI_Devices; ++n)
-    Xml_Add_Text(root, DALI_Element_Name(n).c_str(), selection[static_cast<size_t>(n)] ? "1" : "0");
+    Xml_Add_Text(root, Names_Of_Devices()[static_cast<size_t>(n)].Selected.c_str(), selection[static_cast<size_t>(n)] ? "1" : "0");
   if (options_from.type() == pugi::node_element)
     for (pugi::xml_node child : options_from.children())
       if (child.type() == pugi::node_element && Is_DALI_Option_Element(child.name())) root.append_copy(child);
@@ -87,14 +107,14 @@ Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file) {
   Read_Of<DALI_Settings> read{{}, Xml_Load_File(doc, To_Path(file))};
   const Children children(Xml_Root(doc));
   for (int n = 0; n < DALI_Devices; ++n) {
-    const std::string base = DALI_Element_Name(n);
+    const Device_Names& names = Names_Of_Devices()[static_cast<size_t>(n)];
     DALI_Device_Settings& d = read.Value[static_cast<size_t>(n)];
-    d.Selected = children.Is(base, "1");
-    d.Start_Break = children.Is(base + "_DIMMING_MODE", DALI_Start_Break_Text);
-    d.Min_Max = children.Is(base + "_MIN_MAN_VALUE", "1");
-    if (children.Is(base + "_RECALL_LEVEL", DALI_Recall_Min_Max_Text))
+    d.Selected = children.Is(names.Selected, "1");
+    d.Start_Break = children.Is(names.Dimming_Mode, DALI_Start_Break_Text);
+    d.Min_Max = children.Is(names.Min_Max, "1");
+    if (children.Is(names.Recall, DALI_Recall_Min_Max_Text))
       d.Recall = Recall_Level::Min_Max_Level;
-    else if (children.Is(base + "_RECALL_LEVEL", DALI_Recall_Old_Value_Text))
+    else if (children.Is(names.Recall, DALI_Recall_Old_Value_Text))
       d.Recall = Recall_Level::Old_Value_Level;
   }
   return read;
