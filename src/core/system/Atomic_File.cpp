@@ -5,7 +5,8 @@
 #include <cstring>
 #include <mutex>
 #include <random>
-#include <set>
+#include <shared_mutex>
+#include <unordered_set>
 #include <string>
 
 #include "core/system/Checked_Folder.h"
@@ -154,13 +155,20 @@ namespace {
 // it lived in: a temporary file of ours that can be locked is stale. Leftovers
 // come from writers that died before this process began, so each folder is
 // cleaned once per process (a plan writes a thousand files into one folder).
-std::mutex Cleaned_Lock;
-std::set<std::string> Cleaned;  // folders looked at, or made by this process
+// Folders looked at, or made by this process: asked by every write of every
+// worker, so asking shares the lock and the name is made outside it.
+std::shared_mutex Cleaned_Lock;
+std::unordered_set<std::string> Cleaned;
 
 void Remove_Stale_Temps(int dfd, const Std_Path& file) {
+  std::string folder = Path_Text(Folder_Of(file).lexically_normal());
   {
-    std::lock_guard<std::mutex> guard(Cleaned_Lock);
-    if (!Cleaned.insert(Path_Text(Folder_Of(file).lexically_normal())).second) return;
+    const std::shared_lock<std::shared_mutex> asking(Cleaned_Lock);
+    if (Cleaned.count(folder) != 0) return;
+  }
+  {
+    const std::lock_guard<std::shared_mutex> adding(Cleaned_Lock);
+    if (!Cleaned.insert(std::move(folder)).second) return;
   }
   const int listed = ::openat(dfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return;
@@ -296,8 +304,9 @@ Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsig
 }
 
 void Note_Folder_Made(const Std_Path& folder) {
-  std::lock_guard<std::mutex> guard(Cleaned_Lock);
-  Cleaned.insert(Path_Text(folder.lexically_normal()));
+  std::string name = Path_Text(folder.lexically_normal());
+  const std::lock_guard<std::shared_mutex> adding(Cleaned_Lock);
+  Cleaned.insert(std::move(name));
 }
 
 void Sync_Folder(const Std_Path& folder) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <mutex>
+#include <shared_mutex>
 #include <system_error>
 #include <vector>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-std::mutex Guard_Lock;
+std::shared_mutex Guard_Lock;  // read by every file opened, on every worker; written once at start
 std::vector<Std_Path> Guarded;  // absolute and normal, no trailing separator
 
 Std_Path Normal(const Std_Path& path) { return To_Path(Absolute_Folder(Path_Text(path))); }
@@ -26,7 +27,7 @@ Std_Path Normal(const Std_Path& path) { return To_Path(Absolute_Folder(Path_Text
 // The guarded folder that Path lies in or below, and Path relative to it; false when none.
 bool Guarded_Part(const Std_Path& path, Std_Path& root, Std_Path& below) {
   const Std_Path abs = Normal(path);
-  std::lock_guard<std::mutex> guard(Guard_Lock);
+  const std::shared_lock<std::shared_mutex> guard(Guard_Lock);
   for (const Std_Path& r : Guarded) {
     auto a = abs.begin();
     bool inside = true;
@@ -53,7 +54,7 @@ Message Refused(const Std_Path& folder, Message why) {
 
 void Guard_Folder(const std::string& root) {
   const Std_Path r = Normal(To_Path(root));
-  std::lock_guard<std::mutex> guard(Guard_Lock);
+  const std::lock_guard<std::shared_mutex> guard(Guard_Lock);
   for (const Std_Path& g : Guarded)
     if (g == r) return;
   Guarded.push_back(r);
