@@ -279,6 +279,9 @@ class Plan_Export_Command : public Command {
   void Add_Options(CLI::App& app) override {
     app.add_option("NAMES", Names_, "Configurations (default: all, their numbers in order: Hall 2 before Hall 10)");
     app.add_option("-o", Out_File_, "File to write, .csv, .txt or .tsv (default: standard output)");
+    app.add_flag("--excel", Excel_,
+                 "Write what Excel opens by a double-click where the comma is the decimal mark: UTF-8 with a byte-order "
+                 "mark, semicolons");
   }
   Folder_Use Folder() const override { return Folder_Use::Reads; }
 
@@ -290,6 +293,7 @@ class Plan_Export_Command : public Command {
       if (!listed.Ok()) return Ending::Of(listed);
       names = listed.Value();
     }
+    const Sheet_Form form = Excel_ ? Sheet_Form::Excel : Sheet_Form::Plain;
     // Each configuration's line read on the plan's workers; the first failure in the names' order ends it.
     std::vector<std::string> lines(names.size());
     std::vector<Result<>> failed(names.size(), Result<>::Success());
@@ -305,14 +309,14 @@ class Plan_Export_Command : public Command {
               failed[k] = stated.Status;
               return false;
             }
-            lines[k] = Plan_Line(names[k], stated.Values, stated.Selection);
+            lines[k] = Plan_Line(names[k], stated.Values, stated.Selection, form);
             return true;
           },
           [&progress](size_t done, size_t total) { progress(done, total); });
     }
     for (const Result<>& f : failed)
       if (!f.Ok()) return Ending::Of(f);
-    std::string text = Plan_Header();
+    std::string text = Plan_Header(form);
     for (const std::string& line : lines) text += line;
     return Write_Output(Out_File_, text);
   }
@@ -320,6 +324,7 @@ class Plan_Export_Command : public Command {
  private:
   std::vector<std::string> Names_;
   std::string Out_File_;
+  bool Excel_ = false;
 };
 
 }  // namespace

@@ -105,16 +105,18 @@ Result<Plan> Parse_Plan(std::string_view bytes) {
   return plan;
 }
 
-std::string Plan_Header() {
-  std::string h;
-  for (int k = 0; k < Sheet_Columns; ++k) h += (k ? "," : "") + std::string(Plan_Column_Name(static_cast<Plan_Column>(k)));
+std::string Plan_Header(Sheet_Form form) {
+  const std::string separator = form == Sheet_Form::Excel ? ";" : ",";
+  std::string h = form == Sheet_Form::Excel ? "\xEF\xBB\xBF" : "";
+  for (int k = 0; k < Sheet_Columns; ++k) h += (k ? separator : "") + std::string(Plan_Column_Name(static_cast<Plan_Column>(k)));
   return h + "\r\n";
 }
 
-std::string Plan_Line(const std::string& name, const Par_Gen_Texts& v, const DALI_Selection& selection) {
+std::string Plan_Line(const std::string& name, const Par_Gen_Texts& v, const DALI_Selection& selection, Sheet_Form form) {
+  const std::string separator = form == Sheet_Form::Excel ? ";" : ",";
   const Sheet_Row cells = Sheet_Row_Of(name, v, selection);
   std::string line;
-  for (int k = 0; k < Sheet_Columns; ++k) line += (k ? "," : "") + Csv_Field(cells[k]);
+  for (int k = 0; k < Sheet_Columns; ++k) line += (k ? separator : "") + Csv_Field(cells[k]);
   return line + "\r\n";
 }
 

@@ -52,9 +52,17 @@ Result<Plan> Parse_Plan(std::string_view bytes);
 using Sheet_Row = std::array<std::string, Sheet_Columns>;
 Sheet_Row Sheet_Row_Of(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection);
 
-// Row text of a configuration, and the whole plan text, in the same format (comma separated, CR LF).
-std::string Plan_Header();
-std::string Plan_Line(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection);
+// How plan export writes a sheet. Plain: UTF-8 without a mark, commas (what
+// LibreOffice and scripts read as it is). Excel: what Excel opens by a
+// double-click where the comma is the decimal mark, UTF-8 with its byte-order
+// mark (without one Excel reads the code page) and semicolons (its list
+// separator there); no "sep=;" line, after which Excel is said to read the
+// code page in spite of the mark. Both are read back as they are (Sheet.h).
+enum class Sheet_Form { Plain, Excel };
+// Row text of a configuration, and the whole plan text (the header first), in one form (CR LF).
+std::string Plan_Header(Sheet_Form form = Sheet_Form::Plain);
+std::string Plan_Line(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection,
+                      Sheet_Form form = Sheet_Form::Plain);
 // Plan export writes text a spreadsheet opens as such: a file named .csv, .txt or .tsv (Has_Extension).
 bool Is_Plan_File_Name(const std::string& file);
 

@@ -44,6 +44,14 @@ TEST_F(Cli, PlanAppliesExportsAndRoundTrips) {
             "Name,IP,Mask,Gateway,Node,Baudrate,Console_Port,DALI2,DALI\r\n"
             "Hall 1,10.0.0.11,255.255.255.0,,5,250K,10001,0,0-3 10\r\n"
             "\"Hall; 2\",10.0.0.12,255.255.255.0,10.0.0.1,5,125K,10001,0,\r\n");
+  // For Excel where the comma is the decimal mark: the byte-order mark and semicolons; it applies back unchanged.
+  ASSERT_EQ(Run("plan export --excel -o \"" + Out.File("excel.csv") + "\""), 0) << Stderr;
+  EXPECT_EQ(Read_File(Out.File("excel.csv")),
+            "\xEF\xBB\xBFName;IP;Mask;Gateway;Node;Baudrate;Console_Port;DALI2;DALI\r\n"
+            "Hall 1;10.0.0.11;255.255.255.0;;5;250K;10001;0;0-3 10\r\n"
+            "\"Hall; 2\";10.0.0.12;255.255.255.0;10.0.0.1;5;125K;10001;0;\r\n");
+  ASSERT_EQ(Run("plan apply \"" + Out.File("excel.csv") + "\" --dry-run"), 0) << Stderr;
+  EXPECT_EQ(Stdout, "nothing to change (2 rows read)\n");
   ASSERT_EQ(Run("plan apply \"" + Out.File("export.csv") + "\""), 0) << Stderr;
   EXPECT_EQ(Stdout.find("created"), std::string::npos) << Stdout;
   EXPECT_EQ(Stdout.find("updated"), std::string::npos) << Stdout;
@@ -124,13 +132,14 @@ TEST_F(Cli, PlanExportSurvivesASpreadsheetRoundTrip) {
   ASSERT_EQ(Run("select \"Hall 2\" 0-3,10,20"), 0);
   ASSERT_EQ(Run("copy \"Hall 1\" Annex-3 MTCPs_IP4=13 DNETS_ID_DEV=7"), 0);
   ASSERT_EQ(Run("select Annex-3 5"), 0);
-  auto round_trip = [this](const std::string& locale, const std::string& folder) {
+  // Excel's form read as a spreadsheet there reads it: semicolons, UTF-8 by its mark.
+  auto round_trip = [this](const std::string& locale, const std::string& folder, bool excel = false) {
     const std::string dir = Out.File(folder);
     std::filesystem::create_directories(To_Path(dir));
     const std::string command = "cd \"" + dir + "\" && LANG=" + locale + ".UTF-8 LC_ALL=" + locale +
-                                ".UTF-8 timeout 180 soffice -env:UserInstallation=file://" + dir +
-                                "/profile --headless --convert-to csv --outdir out site.csv >/dev/null 2>&1";
-    EXPECT_EQ(Run("plan export -o \"" + Join_Path(dir, "site.csv") + "\""), 0) << Stderr;
+                                ".UTF-8 timeout 180 soffice -env:UserInstallation=file://" + dir + "/profile --headless " +
+                                (excel ? "--infilter=CSV:59,34,76,1 " : "") + "--convert-to csv --outdir out site.csv >/dev/null 2>&1";
+    EXPECT_EQ(Run(std::string("plan export ") + (excel ? "--excel " : "") + "-o \"" + Join_Path(dir, "site.csv") + "\""), 0) << Stderr;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return Join_Path(Join_Path(dir, "out"), "site.csv");
   };
@@ -139,6 +148,9 @@ TEST_F(Cli, PlanExportSurvivesASpreadsheetRoundTrip) {
     EXPECT_EQ(Run("plan apply \"" + saved + "\" --dry-run"), 0) << locale << ": " << Stderr;
     EXPECT_EQ(Stdout, "nothing to change (3 rows read)\n") << locale << "\n" << Read_File(saved);
   }
+  const std::string excel = round_trip("de_DE", "excel", true);
+  EXPECT_EQ(Run("plan apply \"" + excel + "\" --dry-run"), 0) << Stderr;
+  EXPECT_EQ(Stdout, "nothing to change (3 rows read)\n") << Read_File(excel);
   ASSERT_EQ(Run("copy \"Hall 1\" 0012 MTCPs_IP4=14"), 0);
   const std::string saved = round_trip("de_DE", "names");
   EXPECT_EQ(Run("plan apply \"" + saved + "\""), 1);
