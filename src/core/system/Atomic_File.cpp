@@ -109,40 +109,70 @@ void Sync_Folder(const Std_Path&) {}
 
 void Note_Folder_Made(const Std_Path&) {}
 
-Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync) {
+struct Atomic_Stream::Place {
+  HANDLE Handle = INVALID_HANDLE_VALUE;
+  Std_Path Tmp;
+};
+
+void Atomic_Stream::Abandon() {
+  if (!Place_) return;
+  CloseHandle(Place_->Handle);
+  DeleteFileW(Place_->Tmp.c_str());
+  Place_.reset();
+}
+
+Result<> Atomic_Stream::Open() {
   // MOVEFILE_WRITE_THROUGH makes the rename durable by itself.
-  if (const Message refused = Folder_Refusal(Folder_Of(file)); !refused.Empty()) return Write_Failure(file, refused);
-  if (Result<> refused = Check_Replaceable(file); !refused.Ok()) return refused;
-  Remove_Stale_Temps(file);
-  Std_Path tmp;
-  HANDLE h = INVALID_HANDLE_VALUE;
-  for (int i = 0; i < Name_Tries && h == INVALID_HANDLE_VALUE; ++i) {
-    tmp = Temp_Name(file);
+  if (const Message refused = Folder_Refusal(Folder_Of(File_)); !refused.Empty()) return Write_Failure(File_, refused);
+  if (Check_)
+    if (Result<> refused = Check_Replaceable(File_); !refused.Ok()) return refused;
+  Remove_Stale_Temps(File_);
+  auto place = std::make_unique<Place>();
+  for (int i = 0; i < Name_Tries && place->Handle == INVALID_HANDLE_VALUE; ++i) {
+    place->Tmp = Temp_Name(File_);
     // No sharing: nobody else opens or deletes it while it is written.
-    h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Write_Failure(file, Last_Os_Error());
+    place->Handle = CreateFileW(place->Tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (place->Handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return Write_Failure(File_, Last_Os_Error());
   }
-  if (h == INVALID_HANDLE_VALUE) return Write_Failure(file, Last_Os_Error());
-  auto fail = [&](const Message& reason) {
-    CloseHandle(h);
-    DeleteFileW(tmp.c_str());
-    return Write_Failure(file, reason);
-  };
+  if (place->Handle == INVALID_HANDLE_VALUE) return Write_Failure(File_, Last_Os_Error());
+  Place_ = std::move(place);
+  return Result<>::Success();
+}
+
+Result<> Atomic_Stream::Put(std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
     DWORD written = 0;
-    if (!WriteFile(h, data.data() + done, chunk, &written, nullptr)) return fail(Last_Os_Error());
-    if (written == 0) return fail(Message(Msg_Data_Not_Written));
+    const Message reason = !WriteFile(Place_->Handle, data.data() + done, chunk, &written, nullptr) ? Last_Os_Error()
+                           : written == 0                                                       ? Message(Msg_Data_Not_Written)
+                                                                                                : Message();
+    if (!reason.Empty()) {
+      Abandon();
+      return Write_Failure(File_, reason);
+    }
     done += written;
   }
-  if (!FlushFileBuffers(h)) return fail(Last_Os_Error());
-  CloseHandle(h);
-  if (!MoveFileExW(tmp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  return Result<>::Success();
+}
+
+Result<> Atomic_Stream::Commit() {
+  if (!Place_) return Write_Failure(File_, Message(Msg_Data_Not_Written));
+  if (Result<> put = Put(Buffer_); !put.Ok()) return put;
+  Buffer_.clear();
+  if (!FlushFileBuffers(Place_->Handle)) {
     const Message reason = Last_Os_Error();
-    DeleteFileW(tmp.c_str());
-    return Write_Failure(file, reason);
+    Abandon();
+    return Write_Failure(File_, reason);
   }
+  CloseHandle(Place_->Handle);
+  Place_->Handle = INVALID_HANDLE_VALUE;
+  if (!MoveFileExW(Place_->Tmp.c_str(), File_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const Message reason = Last_Os_Error();
+    Abandon();
+    return Write_Failure(File_, reason);
+  }
+  Place_.reset();
   return Result<>::Success();
 }
 
@@ -233,41 +263,71 @@ Result<> Check_Replaceable_In(int dfd, const Std_Path& file) {
   return Check_Replaceable_As(dfd, file, Named_Now(dfd, file, old) ? &old : nullptr);
 }
 
-// Mode: the new file's permissions, or -1 to take the replaced file's (and its
-// owner where we may). A link in the target's place is replaced by a new file
-// with the mode a new file gets, never the mode of what the link points to.
-Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode, Folder_Sync sync, bool check) {
-  Result<Folder_Fd> folder = Open_Folder(Folder_Of(file));
-  if (!folder.Ok()) return Write_Failure(file, folder.Why(), folder.System_Code());
-  const int dfd = folder.Value().Get();
-  struct stat old{};
-  const bool replacing = Named_Now(dfd, file, old);
-  if (check)
-    if (Result<> refused = Check_Replaceable_As(dfd, file, replacing ? &old : nullptr); !refused.Ok()) return refused;
+}  // namespace
 
-  Remove_Stale_Temps(dfd, file);
-  std::string tmp;
-  const int fd = Create_Locked_Temp(dfd, file, tmp);
-  if (fd < 0) return Write_Failure(file, errno);
+struct Atomic_Stream::Place {
+  Folder_Fd Folder;
+  int Fd = -1;
+  std::string Tmp;
+  bool Replacing = false;
+  struct stat Old{};
+};
 
-  auto fail = [&](int err) {
-    ::unlinkat(dfd, tmp.c_str(), 0);
-    ::close(fd);
-    return Write_Failure(file, err);
-  };
+void Atomic_Stream::Abandon() {
+  if (!Place_) return;
+  if (Place_->Fd >= 0) {
+    ::unlinkat(Place_->Folder.Get(), Place_->Tmp.c_str(), 0);
+    ::close(Place_->Fd);
+  }
+  Place_.reset();
+}
 
+
+Result<> Atomic_Stream::Open() {
+  Result<Folder_Fd> folder = Open_Folder(Folder_Of(File_));
+  if (!folder.Ok()) return Write_Failure(File_, folder.Why(), folder.System_Code());
+  auto place = std::make_unique<Place>();
+  place->Folder = std::move(folder.Value());
+  const int dfd = place->Folder.Get();
+  place->Replacing = Named_Now(dfd, File_, place->Old);
+  if (Check_)
+    if (Result<> refused = Check_Replaceable_As(dfd, File_, place->Replacing ? &place->Old : nullptr); !refused.Ok())
+      return refused;
+  Remove_Stale_Temps(dfd, File_);
+  place->Fd = Create_Locked_Temp(dfd, File_, place->Tmp);
+  if (place->Fd < 0) return Write_Failure(File_, errno);
+  Place_ = std::move(place);
+  return Result<>::Success();
+}
+
+Result<> Atomic_Stream::Put(std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    const ssize_t n = ::write(Place_->Fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno);
+      const int err = errno;
+      Abandon();
+      return Write_Failure(File_, err);
     }
     done += static_cast<size_t>(n);
   }
-  if (mode >= 0) {
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail(errno);
-  } else if (replacing && S_ISREG(old.st_mode)) {
+  return Result<>::Success();
+}
+
+Result<> Atomic_Stream::Commit() {
+  if (!Place_) return Write_Failure(File_, EBADF);
+  auto fail = [this](int err) {
+    Abandon();
+    return Write_Failure(File_, err);
+  };
+  if (Result<> put = Put(Buffer_); !put.Ok()) return put;
+  Buffer_.clear();
+  const int fd = Place_->Fd, dfd = Place_->Folder.Get();
+  const struct stat& old = Place_->Old;
+  if (Mode_ >= 0) {
+    if (::fchmod(fd, static_cast<mode_t>(Mode_)) != 0) return fail(errno);
+  } else if (Place_->Replacing && S_ISREG(old.st_mode)) {
     // The new file takes the old one's permissions, and its owner where we may set it.
     if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -278,16 +338,17 @@ Result<> Write_And_Rename(const Std_Path& file, std::string_view data, int mode,
   if (::fsync(fd) != 0) return fail(errno);
   // Renamed while still locked, so no clean-up can take it in between; within
   // the folder checked, whatever its path leads to by now.
-  if (::renameat(dfd, tmp.c_str(), dfd, file.filename().c_str()) != 0) return fail(errno);
+  if (::renameat(dfd, Place_->Tmp.c_str(), dfd, File_.filename().c_str()) != 0) return fail(errno);
   if (::close(fd) != 0) {
     // The data reached the disk with fsync; a late close error changes nothing.
   }
+  Place_->Fd = -1;
   // Make the rename itself durable; a folder that cannot be flushed is no failure of the save.
-  if (sync == Folder_Sync::Now) ::fsync(dfd);
+  if (Sync_ == Folder_Sync::Now) ::fsync(dfd);
+  Place_.reset();
   return Result<>::Success();
 }
 
-}  // namespace
 
 Result<> Check_Replaceable(const Std_Path& file) {
   Result<Folder_Fd> folder = Open_Folder(Folder_Of(file));
@@ -295,12 +356,12 @@ Result<> Check_Replaceable(const Std_Path& file) {
   return Check_Replaceable_In(folder.Value().Get(), file);
 }
 
-Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync sync) {
-  return Write_And_Rename(file, data, -1, sync, true);
-}
 
 Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode) {
-  return Write_And_Rename(file, data, static_cast<int>(mode & 07777), Folder_Sync::Now, false);
+  Atomic_Stream stream(file, Folder_Sync::Now, static_cast<int>(mode & 07777), false);
+  if (Result<> opened = stream.Open(); !opened.Ok()) return opened;
+  if (Result<> put = stream.Write(data); !put.Ok()) return put;
+  return stream.Commit();
 }
 
 void Note_Folder_Made(const Std_Path& folder) {
@@ -314,6 +375,36 @@ void Sync_Folder(const Std_Path& folder) {
 }
 
 #endif
+
+Atomic_Stream::Atomic_Stream(Std_Path file, Folder_Sync sync) : Atomic_Stream(std::move(file), sync, -1, true) {}
+Atomic_Stream::Atomic_Stream(Std_Path file, Folder_Sync sync, int mode, bool check)
+    : File_(std::move(file)), Sync_(sync), Mode_(mode), Check_(check) {}
+Atomic_Stream::~Atomic_Stream() { Abandon(); }
+
+namespace {
+// Pieces are gathered up to this before they are written.
+constexpr size_t Stream_Buffer = 256u << 10;
+}  // namespace
+
+Result<> Atomic_Stream::Write(std::string_view data) {
+  if (!Place_) return Write_Failure(File_, Message(Msg_Data_Not_Written));
+  if (Buffer_.size() + data.size() <= Stream_Buffer) {
+    Buffer_ += data;
+    return Result<>::Success();
+  }
+  if (Result<> put = Put(Buffer_); !put.Ok()) return put;
+  Buffer_.clear();
+  if (data.size() > Stream_Buffer / 2) return Put(data);
+  Buffer_ += data;
+  return Result<>::Success();
+}
+
+Result<> Atomic_Write(const Std_Path& file, std::string_view data, Folder_Sync sync) {
+  Atomic_Stream stream(file, sync);
+  if (Result<> opened = stream.Open(); !opened.Ok()) return opened;
+  if (Result<> put = stream.Write(data); !put.Ok()) return put;
+  return stream.Commit();
+}
 
 Result<bool> Atomic_Write_If_Changed(const Std_Path& file, std::string_view data, Folder_Sync sync) {
   if (const Result<std::string> now = Read_Bounded_File(file, data.size() + 1); now.Ok() && now.Value() == data)

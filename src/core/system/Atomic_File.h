@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/system/Paths.h"
@@ -21,6 +23,38 @@ Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsig
 
 // Atomic_Write's, only where File does not hold Data already: whether it wrote.
 Result<bool> Atomic_Write_If_Changed(const Std_Path& file, std::string_view data, Folder_Sync sync = Folder_Sync::Now);
+
+// A file written piece by piece and put in place as Atomic_Write puts one: Open
+// (File is checked as Atomic_Write checks it), Write the pieces (gathered into
+// large writes), Commit; a stream ended without Commit, or failed, leaves the
+// file that was there and no temporary one. Each failure names File.
+class Atomic_Stream {
+ public:
+  explicit Atomic_Stream(Std_Path file, Folder_Sync sync = Folder_Sync::Now);
+  ~Atomic_Stream();
+  Atomic_Stream(const Atomic_Stream&) = delete;
+  Atomic_Stream& operator=(const Atomic_Stream&) = delete;
+
+  Result<> Open();
+  Result<> Write(std::string_view data);
+  Result<> Commit();
+  const Std_Path& File() const { return File_; }
+
+ private:
+  friend Result<> Atomic_Write_Private(const Std_Path& file, std::string_view data, unsigned mode);
+  // Mode: the new file's permissions, or -1 to take the replaced file's (and
+  // its owner where this user may); Check: refuse a read-only file.
+  Atomic_Stream(Std_Path file, Folder_Sync sync, int mode, bool check);
+  Result<> Put(std::string_view data);
+  void Abandon();
+  struct Place;  // the temporary file, while it is written
+  Std_Path File_;
+  Folder_Sync Sync_;
+  int Mode_;
+  bool Check_;
+  std::string Buffer_;
+  std::unique_ptr<Place> Place_;
+};
 
 // Tells the writer that this process made Folder just now: it holds no
 // temporary file of a writer that died before, so none is looked for there.

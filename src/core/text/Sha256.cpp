@@ -1,5 +1,8 @@
 #include "core/text/Sha256.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t K[64] = {
@@ -41,31 +44,60 @@ void Block(uint32_t h[8], const uint8_t* p) {
 
 }  // namespace
 
-std::array<uint8_t, 32> Sha256(std::string_view bytes) {
-  uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+void Sha256_Stream::Add(std::string_view bytes) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   size_t n = bytes.size();
-  for (; n >= 64; n -= 64, p += 64) Block(h, p);
+  Total_ += n;
+  if (Pending_Size_ > 0) {
+    const size_t take = std::min(n, sizeof Pending_ - Pending_Size_);
+    std::memcpy(Pending_ + Pending_Size_, p, take);
+    Pending_Size_ += take;
+    p += take;
+    n -= take;
+    if (Pending_Size_ < sizeof Pending_) return;
+    Block(H_, Pending_);
+    Pending_Size_ = 0;
+  }
+  for (; n >= 64; n -= 64, p += 64) Block(H_, p);
+  if (n > 0) std::memcpy(Pending_, p, n);
+  Pending_Size_ = n;
+}
+
+std::array<uint8_t, 32> Sha256_Stream::Digest() {
   uint8_t last[128] = {};
-  for (size_t i = 0; i < n; ++i) last[i] = p[i];
+  const size_t n = Pending_Size_;
+  std::memcpy(last, Pending_, n);
   last[n] = 0x80;
   const size_t size = n + 9 <= 64 ? 64 : 128;
-  const uint64_t bits = static_cast<uint64_t>(bytes.size()) * 8;
+  const uint64_t bits = Total_ * 8;
   for (int i = 0; i < 8; ++i) last[size - 1 - static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
-  Block(h, last);
-  if (size == 128) Block(h, last + 64);
+  Block(H_, last);
+  if (size == 128) Block(H_, last + 64);
   std::array<uint8_t, 32> out{};
   for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 4; ++j) out[static_cast<size_t>(4 * i + j)] = static_cast<uint8_t>(h[i] >> (24 - 8 * j));
+    for (int j = 0; j < 4; ++j) out[static_cast<size_t>(4 * i + j)] = static_cast<uint8_t>(H_[i] >> (24 - 8 * j));
+  *this = Sha256_Stream();
   return out;
 }
 
-std::string Sha256_Hex(std::string_view bytes) {
+std::string Sha256_Stream::Hex() {
   static const char hex[] = "0123456789abcdef";
   std::string out;
-  for (const uint8_t b : Sha256(bytes)) {
+  for (const uint8_t b : Digest()) {
     out += hex[b >> 4];
     out += hex[b & 15];
   }
   return out;
+}
+
+std::array<uint8_t, 32> Sha256(std::string_view bytes) {
+  Sha256_Stream stream;
+  stream.Add(bytes);
+  return stream.Digest();
+}
+
+std::string Sha256_Hex(std::string_view bytes) {
+  Sha256_Stream stream;
+  stream.Add(bytes);
+  return stream.Hex();
 }

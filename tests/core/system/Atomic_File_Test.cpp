@@ -31,6 +31,40 @@ TEST(Atomic_Write, ReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_EQ(Entries_In(dir.Path()), 1u);
 }
 
+// A file written in pieces, small ones gathered and large ones at once, takes its
+// place only when committed: a stream dropped or failed leaves the old file alone.
+TEST(Atomic_Stream, PutsThePiecesInPlaceOnlyWhenCommitted) {
+  Temp_Dir dir;
+  const std::string file = dir.File("record.html");
+  Write_File(file, "old");
+  std::string expected;
+  {
+    Atomic_Stream stream(To_Path(file));
+    ASSERT_TRUE(stream.Open().Ok());
+    for (size_t size : {5u, 300000u, 7u, 1u << 20}) {
+      const std::string piece(size, static_cast<char>('a' + size % 26));
+      ASSERT_TRUE(stream.Write(piece).Ok());
+    }
+    EXPECT_EQ(Read_File(file), "old");
+  }
+  EXPECT_EQ(Read_File(file), "old");
+  EXPECT_EQ(Entries_In(dir.Path()), 1u);
+  Atomic_Stream stream(To_Path(file));
+  ASSERT_TRUE(stream.Open().Ok());
+  for (size_t size : {5u, 300000u, 7u, 1u << 20}) {
+    const std::string piece(size, static_cast<char>('a' + size % 26));
+    expected += piece;
+    ASSERT_TRUE(stream.Write(piece).Ok());
+  }
+  ASSERT_TRUE(stream.Commit().Ok());
+  EXPECT_EQ(Read_File(file), expected);
+  EXPECT_EQ(Entries_In(dir.Path()), 1u);
+  // Nothing more goes into a stream once it is in place.
+  EXPECT_FALSE(stream.Write("more").Ok());
+  EXPECT_FALSE(stream.Commit().Ok());
+  EXPECT_EQ(Read_File(file), expected);
+}
+
 TEST(Atomic_Write, FailedRenameNamesTheFileKeepsTheOldContentAndCleansUp) {
   // A folder standing where the file should go makes the final rename fail,
   // also for root, after the temporary file was written.
