@@ -1,9 +1,8 @@
-#include <chrono>
+#include <ctime>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
-#include "cli/Output_File.h"
 #include "cli/Printable.h"
 #include "cli/Progress_Line.h"
 #include "cli/commands/Commands.h"
@@ -32,15 +31,21 @@ class Report_Command : public Command {
         return Ending::Of(Result<>::Failure(Message::Joined("%1 \"%2\": %3", {option, Printable_Value(value), broken}),
                                             Failure_Kind::Refused));
     Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
-    const Result<std::vector<Report_Entry>> entries =
-        Report_Entries(c.St, Names_, [&progress](size_t done, size_t total) { progress(done, total); });
-    progress.Clear();
-    if (!entries.Ok()) return Ending::Of(entries);
     Report_Heading heading = Heading_;
     if (heading.Engineer.empty()) heading.Engineer = Current_User_Name();
-    heading.Made_At = Local_Time(std::chrono::system_clock::now());
-    heading.Time_Zone = Local_Time_Zone();
-    return Write_Output(Out_File_, Report_Html(entries.Value(), heading));
+    heading.Made = std::time(nullptr);
+    const Result<std::vector<std::string>> written = Write_Report(
+        c.St, Names_, heading, Out_File_,
+        [](std::string_view text) {
+          std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+          return std::cout ? Result<>::Success()
+                           : Result<>::Failure(Message(Msg_Cannot_Write, {"-", Message(Msg_Data_Not_Written)}));
+        },
+        [&progress](size_t done, size_t total) { progress(done, total); });
+    progress.Clear();
+    if (!written.Ok()) return Ending::Of(written);
+    for (const std::string& file : written.Value()) std::cout << file << "\n";
+    return Ending::Done();
   }
 
  private:

@@ -1,12 +1,19 @@
 #include "core/fleet/Report.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <iterator>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <memory>
+#include <optional>
 
 #include "core/fleet/Converter_State.h"
+#include "core/system/Atomic_File.h"
 #include "core/system/File_Read.h"
+#include "core/system/Paths.h"
+#include "core/text/Csv.h"
 #include "core/system/Local_Time.h"
 #include "core/image/Image_Builder.h"
 #include "core/image/Stated_Par_Gen.h"
@@ -66,53 +73,50 @@ std::string Address_Picture(const DALI_Selection& selection) {
 
 }  // namespace
 
-std::string Local_Time(std::chrono::system_clock::time_point t) {
-  return Local_Time_Text(std::chrono::system_clock::to_time_t(t), "%Y-%m-%d %H:%M");
-}
-
-Result<std::vector<Report_Entry>> Report_Entries(const Comon_State& state, const std::vector<std::string>& names,
-                                                 const std::function<void(size_t done, size_t total)>& progress) {
-  std::vector<Report_Entry> entries;
+Result<Report_Entry> Read_Report_Entry(const Comon_State& state, const std::string& name,
+                                       const std::function<void(const Update_Attempt&)>& earlier) {
+  using Read = Result<Report_Entry>;
+  if (!Configuration_Exists(state, name))
+    return Read::Failure(Message::Joined("%1: %2", {name, No_Configuration(state, name)}), Failure_Kind::Refused);
   Comon_State st = state;
-  for (const std::string& name : names) {
-    if (progress) progress(entries.size(), names.size());
-    if (!Configuration_Exists(st, name))
-      return Result<std::vector<Report_Entry>>::Failure(Message::Joined("%1: %2", {name, No_Configuration(st, name)}),
-                                                        Failure_Kind::Refused);
-    Open_Configuration(st, name);
-    Report_Entry e;
-    e.Name = name;
-    const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);
-    if (stated.Status.Failed()) return Result<std::vector<Report_Entry>>::Failure_Of(stated.Status);
-    e.Values = stated.Values;
-    e.Has_Par_Gen = stated.Has_File;
-    e.Selection = stated.Selection;
-    const std::vector<uint8_t>& now = stated.Image;
-    Par_Block block;
-    std::copy(now.begin(), now.begin() + Par_Block_Size, block.Bytes.begin());
-    e.Checksum = block.Field(Block_Field::Checksum);
-    const std::string bank = Bank_Bin_Path(st.Dir_Project);
-    if (const Result<std::string> on_disk = Read_Bounded_File(To_Path(bank), Image_File_Limit); on_disk.Ok()) {
-      e.Image_On_Disk = true;
-      e.Image_Sha256 = Sha256_Hex(on_disk.Value());
-      e.Image_Current = on_disk.Value() == std::string(now.begin(), now.end());
-      if (std::time_t written = 0; File_Changed_At(To_Path(bank), written))
-        e.Image_Time = Local_Time(std::chrono::system_clock::from_time_t(written));
-    }
-    Result<std::vector<Update_Attempt>> updates = Read_Update_Log(st.Dir_Project);
-    if (!updates.Ok()) return Result<std::vector<Report_Entry>>::Failure_Of(updates);
-    e.Updates = std::move(updates.Value());
-    e.Record_Owner = File_Owner_Name(Update_Log_Path(st.Dir_Project));
-    entries.push_back(std::move(e));
+  Open_Configuration(st, name);
+  Report_Entry e;
+  e.Name = name;
+  const Stated_Par_Gen stated = Read_Stated_Par_Gen(st.File_ParGen, st.File_DALI_Access);
+  if (stated.Status.Failed()) return Read::Failure_Of(stated.Status);
+  e.Values = stated.Values;
+  e.Has_Par_Gen = stated.Has_File;
+  e.Selection = stated.Selection;
+  const std::vector<uint8_t>& now = stated.Image;
+  Par_Block block;
+  std::copy(now.begin(), now.begin() + Par_Block_Size, block.Bytes.begin());
+  e.Checksum = block.Field(Block_Field::Checksum);
+  const std::string bank = Bank_Bin_Path(st.Dir_Project);
+  if (const Result<std::string> on_disk = Read_Bounded_File(To_Path(bank), Image_File_Limit); on_disk.Ok()) {
+    e.Image_On_Disk = true;
+    e.Image_Sha256 = Sha256_Hex(on_disk.Value());
+    e.Image_Current = on_disk.Value() == std::string(now.begin(), now.end());
+    if (std::time_t written = 0; File_Changed_At(To_Path(bank), written)) e.Image_Written = written;
   }
-  return entries;
-}
-
-std::string Local_Time_Zone() {
-  const std::time_t now = std::time(nullptr);
-  const std::string name = Local_Time_Text(now, "%Z");
-  const std::string zone = "UTC" + Utc_Offset_Text(now);
-  return !name.empty() && name != "UTC" ? zone + " (" + name + ")" : zone;
+  // The latest attempts kept, a ring of them; each one before goes to Earlier as it falls out.
+  std::vector<Update_Attempt> ring;
+  size_t seen = 0;
+  const Result<> read = Each_Update_Attempt(st.Dir_Project, [&](const Update_Attempt& a) {
+    if (ring.size() < Report_Appendix_Attempts) {
+      ring.push_back(a);
+    } else {
+      Update_Attempt& oldest = ring[seen % Report_Appendix_Attempts];
+      if (earlier) earlier(oldest);
+      oldest = a;
+    }
+    ++seen;
+  });
+  if (!read.Ok()) return Read::Failure_Of(read);
+  const size_t first = seen > Report_Appendix_Attempts ? seen % Report_Appendix_Attempts : 0;
+  for (size_t i = 0; i < ring.size(); ++i) e.Updates.push_back(std::move(ring[(first + i) % ring.size()]));
+  e.Earlier_Updates = seen - e.Updates.size();
+  e.Record_Owner = File_Owner_Name(Update_Log_Path(st.Dir_Project));
+  return e;
 }
 
 namespace {
@@ -148,136 +152,336 @@ std::string Page_Counter_Css(const std::string& format) {
   return css;
 }
 
+// The page's clock: every time at the offset from UTC of the moment the record is made.
+struct Page_Zone {
+  long Offset = 0;
+  std::string Name;  // "UTC+01:00 (CET)"
+
+  explicit Page_Zone(std::time_t made) : Offset(Utc_Offset_Seconds(made)) {
+    const std::string abbreviation = Local_Time_Text(made, "%Z");
+    Name = "UTC" + Utc_Offset_Text(made);
+    if (!abbreviation.empty() && abbreviation != "UTC") Name += " (" + abbreviation + ")";
+  }
+  std::string Of(std::time_t moment) const { return Time_At_Offset(moment, Offset); }
+  // A time of the update record in this zone; one that is no such time as it is written.
+  std::string Of_Record(const std::string& time) const {
+    const std::optional<std::time_t> moment = Time_With_Offset(time);
+    return moment ? Time_At_Offset(*moment, Offset, true) : Printable(time);
+  }
+};
+
+std::string Sum_Row(const std::string& what, const std::string& file, const std::string& sha) {
+  return "<tr><th>" + Html(what) + "</th><td><div class=\"file\">" + Html(file) + "</div><div class=\"sha\">" + Html(sha) +
+         "</div></td></tr>\n";
+}
+
 // The image's table and the last update's, beside the parameters.
-std::string Image_And_Update(const Report_Entry& e) {
-  auto sha_row = [](const std::string& sha) {
-    return "<tr><th>" + Html(T(Msg_Report_Sha256)) + "</th><td class=\"sha\">" + Html(sha) + "</td></tr>\n";
-  };
+std::string Image_And_Update(const Report_Entry& e, const Page_Zone& zone) {
   char checksum[16];
   std::snprintf(checksum, sizeof checksum, "0x%08X", e.Checksum);
   const std::string built = !e.Image_On_Disk  ? T(Msg_Report_Not_Built)
-                            : e.Image_Current ? T(Msg_Report_Built, {e.Image_Time})
-                                              : T(Msg_Report_Built_Older, {e.Image_Time});
+                            : e.Image_Current ? T(Msg_Report_Built, {zone.Of(e.Image_Written)})
+                                              : T(Msg_Report_Built_Older, {zone.Of(e.Image_Written)});
   std::string h = "<h2>" + Html(T(Msg_Report_Image)) + "</h2>\n<table>\n" + Row(T(Msg_Report_Checksum), checksum) +
-                  Row("bank.bin", built) + (e.Image_On_Disk ? sha_row(e.Image_Sha256) : std::string()) + "</table>\n";
+                  Row("bank.bin", built) + "</table>\n";
   h += "<h2>" + Html(T(Msg_Report_Last_Update)) + "</h2>\n";
   if (e.Updates.empty()) return h + "<p>" + Html(T(Msg_Report_Never_Updated)) + "</p>\n";
   const Update_Attempt& last = e.Updates.back();
-  return h + "<table>\n" + Row(T(Msg_Report_Time), last.Time) + Row(T(Msg_Report_Target), last.Address) +
-         Row(T(Msg_Report_Option), Option_Text(last.Option)) + Row(T(Msg_Report_Outcome), Outcome_Text(last)) +
-         (last.Sha256.empty() ? std::string() : sha_row(last.Sha256)) + "</table>\n";
+  return h + "<table>\n" + Row(T(Msg_Report_Time), zone.Of_Record(last.Time)) + Row(T(Msg_Report_Target), Printable(last.Address)) +
+         Row(T(Msg_Report_Option), Option_Text(last.Option)) + Row(T(Msg_Report_Outcome), Outcome_Text(last)) + "</table>\n";
+}
+
+// Each SHA-256 the page names, whole on its line, under the file it belongs to.
+std::string Sums(const Report_Entry& e) {
+  std::string rows;
+  if (e.Image_On_Disk) rows += Sum_Row(T(Msg_Report_Image_Now), Join_Path("bin", "bank.bin"), e.Image_Sha256);
+  if (!e.Updates.empty() && !e.Updates.back().Sha256.empty())
+    rows += Sum_Row(T(Msg_Report_Image_Sent), T(Msg_Report_Not_Kept), e.Updates.back().Sha256);
+  if (rows.empty()) return {};
+  return "<h2>" + Html(T(Msg_Report_Sha256)) + "</h2>\n<table class=\"sums\">\n" + rows + "</table>\n";
+}
+
+// One line per signer: who, the date, the signature; the engineer's name printed.
+std::string Signatures(const Report_Heading& heading) {
+  std::string h = "<table class=\"sign\">\n<tr><th></th><th>" + Html(T(Msg_Report_Name)) + "</th><th>" +
+                  Html(T(Msg_Report_Date)) + "</th><th>" + Html(T(Msg_Report_Signature)) + "</th></tr>\n";
+  for (const auto& [role, name] : {std::pair<int, std::string>{Msg_Report_Engineer, heading.Engineer}, {Msg_Report_Site_Manager, ""}})
+    h += "<tr><th>" + Html(T(role)) + "</th><td>" + Html(name) + "</td><td></td><td></td></tr>\n";
+  return h + "</table>\n";
+}
+
+std::string Page(const Report_Entry& e, const std::string& who, const Report_Heading& heading, const Page_Zone& zone) {
+  const Par_Gen_Texts& v = e.Values;
+  int devices = 0;
+  for (bool on : e.Selection) devices += on ? 1 : 0;
+  // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
+  std::string h = std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(Printable(e.Name)) +
+                  "</h1>\n" + who;
+  h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
+  if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
+  h += "<table>\n";
+  for (const Parameter_Group& g : Parameter_Groups()) h += Row(T(g.Record_Label), Text_Of(Group_Reading(g, v)));
+  h += "</table>\n</div><div>\n" + Image_And_Update(e, zone) + "</div></div>\n" + Sums(e);
+  h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
+  // The maps table, four devices a row, so 56 of them still fit the page.
+  constexpr int Per_Row = 4;
+  h += "<h2>" + Html(T(Msg_Report_Output_Data)) + "</h2>\n<table class=\"maps\">\n<tr>";
+  for (int k = 0; k < Per_Row; ++k)
+    h += "<th>" + Html(T(Msg_Report_DALI_Address)) + "</th><th>" + Html(T(Msg_Report_Output_Bytes)) + "</th>";
+  h += "</tr>\n";
+  int before = 0;
+  for (int n = 0; n < DALI_Devices; ++n) {
+    if (!e.Selection[static_cast<size_t>(n)]) continue;
+    const int first = DALI_Record_Size * before;
+    if (before % Per_Row == 0) h += "<tr>";
+    h += "<td>" + std::to_string(n) + "</td><td>" +
+         Html(T(Msg_Report_Range, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) + "</td>";
+    if (++before % Per_Row == 0) h += "</tr>\n";
+  }
+  if (before % Per_Row != 0) h += "</tr>\n";
+  h += "</table>\n" + Signatures(heading);
+  return h + "</section>\n";
+}
+
+// A configuration's latest attempts in the appendix; Earlier_Where names where the ones before are.
+std::string Appendix_Of(const Report_Entry& e, const Page_Zone& zone, const std::string& earlier_where) {
+  std::string h = "<h2>" + Html(T(Msg_Report_Configuration)) + " " + Html(Printable(e.Name)) + "</h2>\n";
+  if (e.Earlier_Updates > 0)
+    h += "<p>" + Html(T(Msg_Report_Earlier, {std::to_string(e.Earlier_Updates), earlier_where})) + "</p>\n";
+  h += "<table class=\"log\">\n<tr>";
+  for (const int column : {Msg_Report_Time, Msg_Report_User, Msg_Report_Computer, Msg_Report_Version, Msg_Report_Target,
+                           Msg_Report_Option, Msg_Report_Read_Back, Msg_Report_Checksum, Msg_Report_Sha256,
+                           Msg_Report_Tool, Msg_Report_Outcome})
+    h += "<th>" + Html(T(column)) + "</th>";
+  h += "</tr>\n";
+  for (const Update_Attempt& a : e.Updates) {
+    h += "<tr>";
+    // The program writes only a record of its user's own: a line naming someone else was put there otherwise.
+    // Who, where and with what are words anyone who could write the record chose: shown escaped.
+    const std::string user = e.Record_Owner.empty() || a.User == e.Record_Owner
+                                 ? Printable(a.User)
+                                 : T(Msg_Report_Not_Owner, {Printable(a.User), Printable(e.Record_Owner)});
+    const std::string cells[] = {zone.Of_Record(a.Time),
+                                 user,
+                                 Printable(a.Computer),
+                                 Printable(a.Version),
+                                 Printable(a.Address),
+                                 Option_Text(a.Option),
+                                 T(a.Read_Back ? Msg_Report_On : Msg_Report_Off),
+                                 Printable(a.Checksum),
+                                 Printable(a.Sha256),
+                                 Printable(a.Tool),
+                                 Outcome_Text(a)};
+    for (size_t k = 0; k < std::size(cells); ++k)
+      h += (k == 0 || k == 4 || k == 7 ? "<td class=\"k\">" : "<td>") + Html(cells[k]) + "</td>";
+    h += "</tr>\n";
+  }
+  return h + "</table>\n";
+}
+
+std::string Document_Start() {
+  return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(Const_Code_SW) + " - " +
+         Html(T(Msg_Report_Title)) + "</title>\n<style>\n"
+         "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 1.5em; }\n"
+         "section { page-break-after: always; break-after: page; }\n"
+         "section:last-of-type { page-break-after: auto; break-after: auto; }\n"
+         "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.6em 0 0.3em 0; }\n"
+         ".who { color: #666; margin-bottom: 0.4em; } .who .f { margin-right: 1.2em; white-space: nowrap; } .who b { color: #222; font-weight: normal; }\n"
+         // The parameters keep their width, values whole; the image and update column takes the rest and
+         // wraps what is longer than it (a refusal's reason, a path), so no text pushes another aside.
+         ".two { display: flex; gap: 1.5em; align-items: flex-start; } .two > div { min-width: 0; }\n"
+         ".two > div:first-child { flex: none; } .two > div:first-child td { white-space: nowrap; }\n"
+         ".two > div:last-child { flex: 1 1 0; } .two > div:last-child table { width: 100%; }\n"
+         ".two > div:last-child td { overflow-wrap: anywhere; } .two > div:last-child th { width: 1%; white-space: nowrap; }\n"
+         "table { border-collapse: collapse; margin-bottom: 0.4em; }\n"
+         "th, td { border: 1px solid #bbb; padding: 1px 8px; text-align: left; }\n"
+         "table.maps { font-size: 9pt; } table.maps td, table.maps th { padding: 0 6px; white-space: nowrap; }\n"
+         "table.log { font-size: 8pt; } table.log td { overflow-wrap: anywhere; } table.log td.k { white-space: nowrap; }\n"
+         "@page appendix { size: A4 landscape; } section.appendix { page: appendix; }\n"
+         // A SHA-256 whole on one line, at a size read without a glass, under the file it belongs to.
+         "table.sums { width: 100%; } table.sums th { width: 1%; white-space: nowrap; } table.sums .file { overflow-wrap: anywhere; }\n"
+         "table.sums .sha { font-family: 'DejaVu Sans Mono', monospace; font-size: 9pt; white-space: nowrap; }\n"
+         "table.sign { width: 100%; margin-top: 1em; } table.sign td { height: 2.2em; } table.sign th { width: 1%; white-space: nowrap; }\n"
+         "table.parts { width: 100%; } table.parts td { overflow-wrap: anywhere; }\n"
+         "h1.long { font-size: 10pt; }\n"
+         "th { background: #f8f7ed; font-weight: normal; }\n"
+         "svg .on { fill: #ffec78; stroke: #a08000; } svg .off { fill: #fff; stroke: #ccc; }\n"
+         "svg .n { font-size: 12px; font-weight: bold; } svg .b { font-size: 10px; }\n"
+         "@page { size: A4; margin: 12mm 12mm 14mm 12mm; @bottom-right { content: " +
+         Page_Counter_Css(T(Msg_Report_Page)) + "; font-size: 8pt; color: #666; } }\n"
+         "@media print { body { margin: 0; } }\n"
+         "</style>\n</head>\n<body>\n";
+}
+
+constexpr const char* Document_End = "</body>\n</html>\n";
+
+// Who made the record, where, when, in which zone (and which part of it this is).
+std::string Who(const Report_Heading& heading, const Page_Zone& zone, size_t part, size_t parts) {
+  auto field = [](int entry, const std::string& value) {
+    return "<span class=\"f\">" + Html(T(entry)) + ": <b>" + Html(value) + "</b></span> ";
+  };
+  std::string h = "<div class=\"who\">" + Html(T(Msg_Report_Title)) + " &middot; " + Html(Const_Desc_SW) + " &middot; " +
+                  Html(Const_Code_SW) + " &middot; " + Html(T(Msg_Report_Program, {Version_SW}));
+  if (parts > 1) h += " &middot; " + Html(T(Msg_Report_Part_Of, {std::to_string(part), std::to_string(parts)}));
+  return h + "<br>" + field(Msg_Report_Site, heading.Site) + field(Msg_Report_Engineer, heading.Engineer) +
+         field(Msg_Report_Made, zone.Of(heading.Made)) + field(Msg_Report_Time_Zone, zone.Name) + "</div>\n";
+}
+
+// A file of the record written and hashed as it is written.
+class Record_File {
+ public:
+  explicit Record_File(const std::string& path) : Path_(path), Stream_(To_Path(path)) {}
+  Result<> Open() { return Stream_.Open(); }
+  Result<> Write(std::string_view text) {
+    Sum_.Add(text);
+    return Stream_.Write(text);
+  }
+  Result<> Commit() { return Stream_.Commit(); }
+  std::string Sha256() { return Sum_.Hex(); }
+  const std::string& Path() const { return Path_; }
+
+ private:
+  std::string Path_;
+  Atomic_Stream Stream_;
+  Sha256_Stream Sum_;
+};
+
+// "record.html" -> "record" + suffix, beside it.
+std::string Beside(const std::string& file, const std::string& suffix) {
+  const std::string_view extension = File_Extension(file);
+  return file.substr(0, file.size() - extension.size()) + suffix;
+}
+
+// A file name as a link's address: every byte but letters, digits and -._~ percent-encoded.
+std::string Href(const std::string& name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' || c == '~')
+      out += c;
+    else
+      out += std::string("%") + hex[b >> 4] + hex[b & 15];
+  }
+  return out;
+}
+
+std::string Base_Name(const std::string& path) { return Path_Text(To_Path(path).filename()); }
+
+// A line of sha256sum's format; a name with a backslash or a line break is escaped as it reads them.
+std::string Manifest_Line(const std::string& sha, const std::string& path) {
+  if (path.find_first_of("\\\n\r") == std::string::npos) return sha + "  " + path + "\n";
+  std::string escaped;
+  for (char c : path) escaped += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+  return "\\" + sha + "  " + escaped + "\n";
 }
 
 }  // namespace
 
-std::string Report_Html(const std::vector<Report_Entry>& entries, const Report_Heading& heading) {
-  std::string h =
-      "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(Const_Code_SW) + " - " +
-      Html(T(Msg_Report_Title)) + "</title>\n<style>\n"
-      "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 1.5em; }\n"
-      "section { page-break-after: always; break-after: page; }\n"
-      "section:last-of-type { page-break-after: auto; break-after: auto; }\n"
-      "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.6em 0 0.3em 0; }\n"
-      ".who { color: #666; margin-bottom: 0.4em; } .who .f { margin-right: 1.2em; white-space: nowrap; } .who b { color: #222; font-weight: normal; }\n"
-      // The parameters keep their width, values whole; the image and update column takes the rest and
-      // wraps what is longer than it (a refusal's reason, a path), so no text pushes another aside.
-      ".two { display: flex; gap: 1.5em; align-items: flex-start; } .two > div { min-width: 0; }\n"
-      ".two > div:first-child { flex: none; } .two > div:first-child td { white-space: nowrap; }\n"
-      ".two > div:last-child { flex: 1 1 0; } .two > div:last-child table { width: 100%; }\n"
-      ".two > div:last-child td { overflow-wrap: anywhere; } .two > div:last-child th { width: 1%; white-space: nowrap; }\n"
-      "table { border-collapse: collapse; margin-bottom: 0.4em; }\n"
-      "th, td { border: 1px solid #bbb; padding: 1px 8px; text-align: left; }\n"
-      "table.maps { font-size: 9pt; } table.maps td, table.maps th { padding: 0 6px; white-space: nowrap; }\n"
-      "table.log { font-size: 8pt; } table.log td { overflow-wrap: anywhere; } table.log td.k { white-space: nowrap; }\n"
-      "@page appendix { size: A4 landscape; } section.appendix { page: appendix; }\n"
-      "td.sha { font-family: 'DejaVu Sans Mono', monospace; font-size: 8pt; word-break: break-all; }\n"
-      ".sign { display: flex; gap: 2em; margin-top: 1.2em; } .sign div { flex: 1; border-top: 1px solid #444; padding-top: 2px; }\n"
-      "h1.long { font-size: 10pt; }\n"
-      "th { background: #f8f7ed; font-weight: normal; }\n"
-      "svg .on { fill: #ffec78; stroke: #a08000; } svg .off { fill: #fff; stroke: #ccc; }\n"
-      "svg .n { font-size: 12px; font-weight: bold; } svg .b { font-size: 10px; }\n"
-      "@page { size: A4; margin: 12mm 12mm 14mm 12mm; @bottom-right { content: " +
-      Page_Counter_Css(T(Msg_Report_Page)) + "; font-size: 8pt; color: #666; } }\n"
-      "@media print { body { margin: 0; } }\n"
-      "</style>\n</head>\n<body>\n";
-  auto field = [](int entry, const std::string& value) {
-    return "<span class=\"f\">" + Html(T(entry)) + ": <b>" + Html(value) + "</b></span> ";
+Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::vector<std::string>& names,
+                                              const Report_Heading& heading, const std::string& file,
+                                              const Text_Out& out,
+                                              const std::function<void(size_t done, size_t total)>& progress) {
+  using Written = Result<std::vector<std::string>>;
+  for (const std::string& name : names)
+    if (!Configuration_Exists(st, name))
+      return Written::Failure(Message::Joined("%1: %2", {name, No_Configuration(st, name)}), Failure_Kind::Refused);
+  const Page_Zone zone(heading.Made);
+  const bool to_files = !file.empty();
+  const size_t parts = to_files ? std::max<size_t>(1, (names.size() + Report_Part_Size - 1) / Report_Part_Size) : 1;
+  const size_t per_part = to_files ? Report_Part_Size : std::max<size_t>(names.size(), 1);
+  const std::string width = std::to_string(std::to_string(parts).size());
+  auto part_path = [&](size_t k) {
+    if (parts == 1) return file;
+    char number[32];
+    std::snprintf(number, sizeof number, ("-%0" + width + "zu").c_str(), k);
+    return Beside(file, number + std::string(".html"));
   };
-  const std::string who = "<div class=\"who\">" + Html(T(Msg_Report_Title)) + " &middot; " + Html(Const_Desc_SW) +
-                          " &middot; " + Html(Const_Code_SW) + " &middot; " + Html(T(Msg_Report_Program, {Version_SW})) +
-                          "<br>" + field(Msg_Report_Site, heading.Site) + field(Msg_Report_Engineer, heading.Engineer) +
-                          field(Msg_Report_Made, heading.Made_At) + field(Msg_Report_Time_Zone, heading.Time_Zone) +
-                          "</div>\n";
-  bool any_update = false;
-  for (const Report_Entry& e : entries) {
-    const Par_Gen_Texts& v = e.Values;
-    int devices = 0;
-    for (bool on : e.Selection) devices += on ? 1 : 0;
-    // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
-    h += std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(Printable(e.Name)) + "</h1>\n" + who;
-    h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
-    if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
-    h += "<table>\n";
-    for (const Parameter_Group& g : Parameter_Groups()) h += Row(T(g.Record_Label), Text_Of(Group_Reading(g, v)));
-    h += "</table>\n</div><div>\n" + Image_And_Update(e) + "</div></div>\n";
-    h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
-    // The maps table, four devices a row, so 56 of them still fit the page.
-    constexpr int Per_Row = 4;
-    h += "<h2>" + Html(T(Msg_Report_Output_Data)) + "</h2>\n<table class=\"maps\">\n<tr>";
-    for (int k = 0; k < Per_Row; ++k)
-      h += "<th>" + Html(T(Msg_Report_DALI_Address)) + "</th><th>" + Html(T(Msg_Report_Output_Bytes)) + "</th>";
-    h += "</tr>\n";
-    int before = 0;
-    for (int n = 0; n < DALI_Devices; ++n) {
-      if (!e.Selection[static_cast<size_t>(n)]) continue;
-      const int first = DALI_Record_Size * before;
-      if (before % Per_Row == 0) h += "<tr>";
-      h += "<td>" + std::to_string(n) + "</td><td>" +
-           Html(T(Msg_Report_Range, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) + "</td>";
-      if (++before % Per_Row == 0) h += "</tr>\n";
+  std::vector<std::string> written;
+  std::vector<std::pair<std::string, std::string>> sums;  // file, SHA-256
+  // The attempts left off the appendix, into the CSV beside the record, opened with the first of them.
+  const std::string csv_path = to_files ? Beside(file, "-updates.csv") : std::string();
+  std::unique_ptr<Record_File> csv;
+  Result<> csv_state = Result<>::Success();
+  std::string current_name;
+  const std::function<void(const Update_Attempt&)> earlier = [&](const Update_Attempt& a) {
+    if (!csv_state.Ok()) return;
+    if (!csv) {
+      csv = std::make_unique<Record_File>(csv_path);
+      csv_state = csv->Open();
+      if (csv_state.Ok()) csv_state = csv->Write("\xEF\xBB\xBF" "Configuration," + Update_Log_Header());
     }
-    if (before % Per_Row != 0) h += "</tr>\n";
-    h += "</table>\n";
-    if (!e.Updates.empty()) any_update = true;
-    h += "<div class=\"sign\"><div>" + Html(T(Msg_Report_Engineer)) + "</div><div>" + Html(T(Msg_Report_Site_Manager)) +
-         "</div><div>" + Html(T(Msg_Report_Date)) + "</div><div>" + Html(T(Msg_Report_Signature)) + "</div></div>\n";
-    h += "</section>\n";
-  }
-  if (any_update) {
-    h += "<section class=\"appendix\">\n<h1>" + Html(T(Msg_Report_Appendix)) + "</h1>\n" + who;
-    for (const Report_Entry& e : entries) {
-      if (e.Updates.empty()) continue;
-      h += "<h2>" + Html(T(Msg_Report_Configuration)) + " " + Html(Printable(e.Name)) + "</h2>\n<table class=\"log\">\n<tr>";
-      for (const int column : {Msg_Report_Time, Msg_Report_User, Msg_Report_Computer, Msg_Report_Version, Msg_Report_Target,
-                               Msg_Report_Option, Msg_Report_Read_Back, Msg_Report_Checksum, Msg_Report_Sha256,
-                               Msg_Report_Tool, Msg_Report_Outcome})
-        h += "<th>" + Html(T(column)) + "</th>";
-      h += "</tr>\n";
-      for (const Update_Attempt& a : e.Updates) {
-        h += "<tr>";
-        // The program writes only a record of its user's own: a line naming someone else was put there otherwise.
-        // Who, where and with what are words anyone who could write the record chose: shown escaped.
-        const std::string user = e.Record_Owner.empty() || a.User == e.Record_Owner
-                                     ? Printable(a.User)
-                                     : T(Msg_Report_Not_Owner, {Printable(a.User), Printable(e.Record_Owner)});
-        const std::string cells[] = {a.Time,
-                                     user,
-                                     Printable(a.Computer),
-                                     Printable(a.Version),
-                                     Printable(a.Address),
-                                     Option_Text(a.Option),
-                                     T(a.Read_Back ? Msg_Report_On : Msg_Report_Off),
-                                     a.Checksum,
-                                     a.Sha256,
-                                     Printable(a.Tool),
-                                     Outcome_Text(a)};
-        for (size_t k = 0; k < std::size(cells); ++k)
-          h += (k == 0 || k == 4 || k == 7 ? "<td class=\"k\">" : "<td>") + Html(cells[k]) + "</td>";
-        h += "</tr>\n";
-      }
-      h += "</table>\n";
+    if (csv_state.Ok()) csv_state = csv->Write(Csv_Field(current_name) + "," + Update_Log_Line(a));
+  };
+  const std::string start = Document_Start();
+  size_t done = 0;
+  for (size_t part = 1; part <= parts; ++part) {
+    std::unique_ptr<Record_File> part_file;
+    if (to_files) {
+      part_file = std::make_unique<Record_File>(part_path(part));
+      if (Result<> opened = part_file->Open(); !opened.Ok()) return Written::Failure_Of(opened);
     }
-    h += "</section>\n";
+    auto put = [&](std::string_view text) { return part_file ? part_file->Write(text) : out(text); };
+    if (Result<> r = put(start); !r.Ok()) return Written::Failure_Of(r);
+    const std::string who = Who(heading, zone, part, parts);
+    std::string appendix;
+    const size_t end = std::min(names.size(), done + per_part);
+    for (; done < end; ++done) {
+      if (progress) progress(done, names.size());
+      current_name = names[done];
+      const Result<Report_Entry> entry = Read_Report_Entry(st, names[done], to_files ? earlier : std::function<void(const Update_Attempt&)>());
+      if (!entry.Ok()) return Written::Failure_Of(entry);
+      if (!csv_state.Ok()) return Written::Failure_Of(csv_state);
+      const Report_Entry& e = entry.Value();
+      if (Result<> r = put(Page(e, who, heading, zone)); !r.Ok()) return Written::Failure_Of(r);
+      if (!e.Updates.empty())
+        appendix += Appendix_Of(e, zone, to_files ? Base_Name(csv_path) : Update_Log_Path(Join_Path(st.Dir_Projects, e.Name)));
+    }
+    if (!appendix.empty()) {
+      const std::string section =
+          "<section class=\"appendix\">\n<h1>" + Html(T(Msg_Report_Appendix)) + "</h1>\n" + who + appendix + "</section>\n";
+      if (Result<> r = put(section); !r.Ok()) return Written::Failure_Of(r);
+    }
+    if (Result<> r = put(Document_End); !r.Ok()) return Written::Failure_Of(r);
+    if (part_file) {
+      if (Result<> r = part_file->Commit(); !r.Ok()) return Written::Failure_Of(r);
+      written.push_back(part_file->Path());
+      sums.emplace_back(part_file->Path(), part_file->Sha256());
+    }
   }
-  return h + "</body>\n</html>\n";
+  if (progress) progress(names.size(), names.size());
+  if (!to_files) return written;
+  if (csv) {
+    if (Result<> r = csv->Commit(); !r.Ok()) return Written::Failure_Of(r);
+    written.push_back(csv->Path());
+    sums.emplace_back(csv->Path(), csv->Sha256());
+  }
+  const std::string manifest_path = Beside(file, ".sha256");
+  if (parts > 1) {
+    // The index: each part with the configurations it holds, and the files beside.
+    Record_File index(file);
+    std::string h = start + "<section>\n<h1>" + Html(T(Msg_Report_Title)) + "</h1>\n" + Who(heading, zone, 0, 0) + "<p>" +
+                    Html(T(Msg_Report_Parts, {std::to_string(parts), std::to_string(names.size())})) + "</p>\n" +
+                    "<table class=\"parts\">\n<tr><th>" + Html(T(Msg_Report_Part)) + "</th><th>" + Html(T(Msg_Report_File)) +
+                    "</th><th>" + Html(T(Msg_Report_Configurations)) + "</th><th>" + Html(T(Msg_Report_First)) + "</th><th>" +
+                    Html(T(Msg_Report_Last)) + "</th></tr>\n";
+    for (size_t part = 1; part <= parts; ++part) {
+      const size_t first = (part - 1) * Report_Part_Size, last = std::min(names.size(), first + Report_Part_Size) - 1;
+      const std::string name = Base_Name(part_path(part));
+      h += "<tr><td>" + std::to_string(part) + "</td><td><a href=\"" + Html(Href(name)) + "\">" + Html(name) +
+           "</a></td><td>" + std::to_string(last - first + 1) + "</td><td>" + Html(Printable(names[first])) + "</td><td>" +
+           Html(Printable(names[last])) + "</td></tr>\n";
+    }
+    h += "</table>\n<p>" + Html(T(Msg_Report_Manifest, {Base_Name(manifest_path)})) + "</p>\n</section>\n" + Document_End;
+    if (Result<> r = index.Open(); !r.Ok()) return Written::Failure_Of(r);
+    if (Result<> r = index.Write(h); !r.Ok()) return Written::Failure_Of(r);
+    if (Result<> r = index.Commit(); !r.Ok()) return Written::Failure_Of(r);
+    written.insert(written.begin(), index.Path());
+    sums.insert(sums.begin(), {index.Path(), index.Sha256()});
+  }
+  std::string manifest;
+  for (const auto& [path, sha] : sums) manifest += Manifest_Line(sha, Base_Name(path));
+  if (Result<> r = Atomic_Write(To_Path(manifest_path), manifest); !r.Ok()) return Written::Failure_Of(r);
+  written.push_back(manifest_path);
+  return written;
 }

@@ -345,6 +345,19 @@ constexpr int Msg_Http_Not_Http = 1548;         // %1: the address
 constexpr int Msg_Http_No_Answer_Within = 1549; // %1: milliseconds
 constexpr int Msg_Http_System_Error = 1550;     // %1: the error number
 constexpr int Msg_Unnamed_Holder = 1551;
+constexpr int Msg_Report_Name = 1553;
+constexpr int Msg_Report_Part_Of = 1554;
+constexpr int Msg_Report_Earlier = 1555;
+constexpr int Msg_Report_Parts = 1556;
+constexpr int Msg_Report_Part = 1557;
+constexpr int Msg_Report_File = 1558;
+constexpr int Msg_Report_Configurations = 1559;
+constexpr int Msg_Report_First = 1560;
+constexpr int Msg_Report_Last = 1561;
+constexpr int Msg_Report_Manifest = 1562;
+constexpr int Msg_Report_Image_Now = 1563;
+constexpr int Msg_Report_Image_Sent = 1564;
+constexpr int Msg_Report_Not_Kept = 1565;
 
 // The command-line tool's own sentences: what a tool says where a window
 // would ask or show (the tool never asks).

@@ -174,6 +174,12 @@ std::string Local_Time_With_Offset() {
   return Local_Time_Text(now, "%Y-%m-%dT%H:%M:%S") + Utc_Offset_Text(now);
 }
 
+std::string Update_Log_Header() { return Header; }
+
+std::string Update_Log_Line(const Update_Attempt& attempt) {
+  return Line_Start(attempt) + Line_End(attempt.Outcome, attempt.Reason, &attempt);
+}
+
 std::string Update_Log_Path(const std::string& dir_project) { return Join_Path(dir_project, Update_Log_Name); }
 
 Update_Attempt Update_Attempt::Now(int option, bool read_back, const std::string& address) {

@@ -70,6 +70,11 @@ Result<> Record_Update_End(const std::string& dir_project, const Update_Attempt&
 // came (its program ended before its tool did); nothing when there is no such line.
 Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason);
 
+// The record's header and an attempt's whole line as the record holds them
+// (CR LF ended): a copy of some of its lines reads as the record does.
+std::string Update_Log_Header();
+std::string Update_Log_Line(const Update_Attempt& attempt);
+
 // Every attempt of the record, oldest first; a missing record holds none.
 Result<std::vector<Update_Attempt>> Read_Update_Log(const std::string& dir_project);
 // The same attempts handed one by one as each is read, none kept: a record of

@@ -7,6 +7,7 @@
 
 #include "Cli_Fixture.h"
 #include "cli/Json_Output.h"
+#include "core/fleet/Report.h"
 #include "core/system/Paths.h"
 #include "core/text/Sha256.h"
 
@@ -299,6 +300,93 @@ TEST_F(Cli, ReportRefusesASiteOrEngineerANameWouldBeRefusedFor) {
   }
 }
 
+// A site's record in printable parts: an index page naming each part with the
+// configurations it holds, each part's appendix bounded to the latest attempts
+// (the ones before in a CSV beside, named), every time in the page's one zone,
+// and a manifest that sha256sum -c checks in the record's folder.
+TEST_F(Cli, ASitesRecordInPartsWithItsManifest) {
+  const size_t sites = Report_Part_Size + 1, attempts = Report_Appendix_Attempts + 5;
+  std::string sheet = "Name,IP,Node\n";
+  char name[32];
+  for (size_t i = 0; i < sites; ++i) {
+    std::snprintf(name, sizeof name, "Site %03zu", i);
+    sheet += std::string(name) + ",10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1) + ",1\n";
+  }
+  Write_File(Out.File("site.csv"), sheet);
+  ASSERT_EQ(Run("plan apply \"" + Out.File("site.csv") + "\""), 0) << Stderr;
+  // One configuration with more attempts than its appendix prints, at summer and winter offsets.
+  std::string record = "\xEF\xBB\xBFTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,"
+                       "Outcome,Reason\r\n";
+  for (size_t i = 1; i <= attempts; ++i)
+    record += "2026-0" + std::to_string(i % 2 ? 7 : 1) + "-" + (i < 10 ? "0" : "") + std::to_string(i) + "T12:00:00" +
+              (i % 2 ? "+02:00" : "+01:00") + ",ann,pc1,1.0,10.0.0.4,2,1,0x000012D9,,,status " + std::to_string(i) + ",\r\n";
+  Write_File(Project("Site 003", "Update_Log.csv"), record);
+  const char* tz = std::getenv("TZ");
+  const std::string tz_before = tz ? tz : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  std::vector<std::string> args = {"report"};
+  for (size_t i = 0; i < sites; ++i) {
+    std::snprintf(name, sizeof name, "Site %03zu", i);
+    args.push_back(name);
+  }
+  const std::string dir = Out.File("record");
+  std::filesystem::create_directory(To_Path(dir));
+  args.insert(args.end(), {"-o", Join_Path(dir, "record.html")});
+  const int rc = Run_Args(args);
+  const std::string said = Stdout;
+  // The record of one configuration to standard output: the attempts left off are in its own record.
+  const int rc_one = Run("report \"Site 003\"");
+  const std::string one = Stdout;
+  tz ? setenv("TZ", tz_before.c_str(), 1) : unsetenv("TZ");
+  tzset();
+  ASSERT_EQ(rc, 0) << Stderr;
+  ASSERT_EQ(rc_one, 0) << Stderr;
+  std::vector<std::string> files;
+  for (const char* f : {"record.html", "record-1.html", "record-2.html", "record-updates.csv", "record.sha256"})
+    files.push_back(Join_Path(dir, f));
+  std::string listed;
+  for (const std::string& f : files) listed += f + "\n";
+  EXPECT_EQ(said, listed);
+
+  const std::string index = Read_File(files[0]), part1 = Read_File(files[1]), part2 = Read_File(files[2]);
+  EXPECT_NE(index.find("<a href=\"record-1.html\">record-1.html</a></td><td>200</td><td>Site 000</td><td>Site 199</td>"),
+            std::string::npos) << index;
+  EXPECT_NE(index.find("<a href=\"record-2.html\">record-2.html</a></td><td>1</td><td>Site 200</td><td>Site 200</td>"),
+            std::string::npos);
+  EXPECT_EQ(index.find("<h1>Site"), std::string::npos);  // no configuration's page
+  EXPECT_NE(part1.find("<h1>Site 199</h1>"), std::string::npos);
+  EXPECT_EQ(part1.find("<h1>Site 200</h1>"), std::string::npos);
+  EXPECT_NE(part2.find("<h1>Site 200</h1>"), std::string::npos);
+  EXPECT_NE(part2.find("part 2 of 2"), std::string::npos);
+  // The latest attempts on paper, each time in the page's zone (named once, UTC), the 5 before beside it.
+  EXPECT_NE(part1.find("The 5 attempts before these are in record-updates.csv."), std::string::npos);
+  EXPECT_NE(part1.find("Time zone: <b>UTC+00:00</b>"), std::string::npos);
+  for (size_t i = 6; i <= attempts; ++i)
+    EXPECT_NE(part1.find("ended with status " + std::to_string(i) + "</td>"), std::string::npos) << i;
+  EXPECT_EQ(part1.find("ended with status 5</td>"), std::string::npos);
+  EXPECT_NE(part1.find("<td class=\"k\">2026-07-25 10:00:00</td>"), std::string::npos);   // +02:00
+  EXPECT_NE(part1.find("<td class=\"k\">2026-01-24 11:00:00</td>"), std::string::npos);   // +01:00
+  EXPECT_NE(part1.find("<tr><th>Time</th><td>2026-07-25 10:00:00</td></tr>"), std::string::npos);  // the last update
+  EXPECT_EQ(part1.find("+02:00"), std::string::npos);
+  const std::string csv = Read_File(files[3]);
+  EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 6) << csv;
+  EXPECT_NE(csv.find("Site 003,2026-07-05T12:00:00+02:00,ann,pc1,1.0,10.0.0.4,2,1,0x000012D9,,,status 5,,,,,\r\n"),
+            std::string::npos) << csv;
+  EXPECT_EQ(csv.find("status 6"), std::string::npos);
+  EXPECT_NE(one.find("The 5 attempts before these are in " + Project("Site 003", "Update_Log.csv") + "."),
+            std::string::npos);
+
+  if (std::system("command -v sha256sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "sha256sum is not installed";
+  const std::string check = "cd \"" + dir + "\" && sha256sum --quiet -c record.sha256 >/dev/null 2>&1";
+  const std::string manifest = Read_File(files[4]);
+  EXPECT_EQ(std::system(check.c_str()), 0) << manifest;
+  EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 4) << manifest;
+  Write_File(files[2], part2 + " ");  // a part changed after it was made
+  EXPECT_NE(std::system(check.c_str()), 0);
+}
+
 // Words from the record, which anyone who could write it chose, reach the page escaped.
 TEST_F(Cli, RecordShowsOthersWordsEscaped) {
   ASSERT_EQ(Run("new Hall1"), 0);
@@ -322,7 +410,10 @@ TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {
              "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>");
   ASSERT_EQ(Run("report \"Hall 1\" --site \"Werk <Nord>\" --engineer \"A. Rossi\""), 0) << Stderr;
   for (const char* expected : {"Verbale di messa in servizio", "Impianto: <b>Werk &lt;Nord&gt;</b>", "Tecnico: <b>A. Rossi</b>",
-                               "Fuso orario: <b>UTC", "mai aggiornato", "Firma", "Responsabile dell&#39;impianto",
+                               "Fuso orario: <b>UTC", "mai aggiornato",
+                               // one line per signer: the engineer's name printed, the site manager's to be written
+                               "<th>Nome</th><th>Data</th><th>Firma</th>", "<tr><th>Tecnico</th><td>A. Rossi</td>",
+                               "<tr><th>Responsabile dell&#39;impianto</th><td></td>",
                                "content: \"Pagina \" counter(page) \" di \" counter(pages)",
                                "aria-label=\"Indirizzi brevi DALI\""})
     EXPECT_NE(Stdout.find(expected), std::string::npos) << expected;

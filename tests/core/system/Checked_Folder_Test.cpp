@@ -206,9 +206,12 @@ TEST_F(Planted_Links, RecordAndLockFilesAreMadeForTheirWriterAlone) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving the record to another user needs root";
   ASSERT_EQ(::chown(Update_Log_Path(team).c_str(), 4321, 4321), 0);
   // A line that names another user than the file's owner is marked so in the commissioning record.
-  const Result<std::vector<Report_Entry>> entries = Report_Entries(St, {"Team"});
-  ASSERT_TRUE(entries.Ok()) << Text_Of(entries);
-  const std::string record = Report_Html(entries.Value(), {});
+  std::string record;
+  const Result<std::vector<std::string>> written = Write_Report(St, {"Team"}, {}, "", [&record](std::string_view text) {
+    record += text;
+    return Result<>::Success();
+  });
+  ASSERT_TRUE(written.Ok()) << Text_Of(written);
   EXPECT_NE(record.find(Current_User_Name() + " (the record file belongs to 4321)"), std::string::npos);
   const std::string before = Read_File(Update_Log_Path(team));
   const Result<> appended = Record_Update(team, Update_Attempt::Now(0, true, "127.0.0.1"), "refused", Message());
