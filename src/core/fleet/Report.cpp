@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/fleet/Converter_State.h"
 #include "core/system/Atomic_File.h"
@@ -16,6 +17,9 @@
 #include "core/text/Csv.h"
 #include "core/system/Local_Time.h"
 #include "core/image/Image_Builder.h"
+#include "core/image/Image_Import.h"
+#include "core/update/Device_Update.h"
+#include "core/update/Loaded_Images.h"
 #include "core/image/Stated_Par_Gen.h"
 #include "core/params/Parameter_Groups.h"
 #include "core/text/Entries.h"
@@ -49,7 +53,7 @@ std::string Row(const std::string& name, const std::string& value) {
 // The 64 short addresses, eight by eight; a selected one is filled and shows
 // its output bytes.
 std::string Address_Picture(const DALI_Selection& selection) {
-  const int cell_w = 84, cell_h = 36;
+  const int cell_w = 84, cell_h = 26;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(8 * cell_w + 2) +
                     "\" height=\"" + std::to_string(8 * cell_h + 2) + "\" role=\"img\" aria-label=\"" +
                     Html(Message_Text(Msg_Report_Address_Picture)) + "\">\n";
@@ -59,11 +63,11 @@ std::string Address_Picture(const DALI_Selection& selection) {
     const bool on = selection[static_cast<size_t>(n)];
     svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(cell_w - 4) +
            "\" height=\"" + std::to_string(cell_h - 4) + "\" rx=\"4\" class=\"" + (on ? "on" : "off") + "\"/>\n";
-    svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 15) + "\" class=\"n\">" +
+    svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 11) + "\" class=\"n\">" +
            std::to_string(n) + "</text>\n";
     if (on) {
       const int first = DALI_Record_Size * before++;
-      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 28) + "\" class=\"b\">" +
+      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 20) + "\" class=\"b\">" +
              Html(Message_Text(Msg_Report_Bytes, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) +
              "</text>\n";
     }
@@ -116,6 +120,10 @@ Result<Report_Entry> Read_Report_Entry(const Comon_State& state, const std::stri
   for (size_t i = 0; i < ring.size(); ++i) e.Updates.push_back(std::move(ring[(first + i) % ring.size()]));
   e.Earlier_Updates = seen - e.Updates.size();
   e.Record_Owner = File_Owner_Name(Update_Log_Path(st.Dir_Project));
+  e.State = State_Of(state, name);
+  if (e.State.Last_Load && !e.State.Holds_Unknown)
+    if (const Result<Image_Configuration> loaded = Loaded_Configuration(state, name, e.State); loaded.Ok())
+      e.Loaded_Values = loaded.Value().Values;
   return e;
 }
 
@@ -170,6 +178,44 @@ struct Page_Zone {
   }
 };
 
+// What the converter holds, at the head of its page: never loaded, loaded and
+// current, or not loaded since the files changed (with the fields), and what
+// the last attempt left; a forced update said.
+std::string Mark(const Report_Entry& e, const Page_Zone& zone) {
+  const Converter_State& s = e.State;
+  const std::string detail = Text_Of(State_Detail(s));
+  std::string words;
+  bool good = false;
+  switch (s.Kind) {
+    case State_Kind::Never_Loaded:
+      words = T(Msg_State_Never_Loaded, {Printable(e.Name)});
+      break;
+    case State_Kind::Current:
+      words = T(Msg_Report_Loaded_Current, {s.Last_Load ? zone.Of_Record(s.Last_Load->Time) : std::string()});
+      good = true;
+      break;
+    case State_Kind::Changed_Since_Loaded: {
+      words = T(Msg_Report_Not_Loaded, {s.Last_Load ? zone.Of_Record(s.Last_Load->Time) : std::string()});
+      std::string fields;
+      for (const Named_Change& c : s.Changes)
+        fields += (fields.empty() ? "" : "; ") + c.Name + ": " + Printable(c.From) + " -> " + Printable(c.To);
+      if (!fields.empty()) words += ": " + fields;
+      break;
+    }
+    default:
+      words = T(State_Entry(s.Kind));
+      break;
+  }
+  if (!detail.empty()) words += (s.Kind == State_Kind::Changed_Since_Loaded && !s.Changes.empty() ? "; " : ": ") + detail;
+  return std::string("<p class=\"mark") + (good ? " ok" : "") + "\">" + Html(words) + "</p>\n";
+}
+
+// A path as the record's reader finds it: relative to Base where it can be, else whole.
+std::string Relative_To(const std::string& path, const std::string& base) {
+  const Std_Path relative = To_Path(Absolute_Folder(path)).lexically_relative(To_Path(Absolute_Folder(base)));
+  return relative.empty() ? Absolute_Folder(path) : Path_Text(relative);
+}
+
 std::string Sum_Row(const std::string& what, const std::string& file, const std::string& sha) {
   return "<tr><th>" + Html(what) + "</th><td><div class=\"file\">" + Html(file) + "</div><div class=\"sha\">" + Html(sha) +
          "</div></td></tr>\n";
@@ -188,15 +234,42 @@ std::string Image_And_Update(const Report_Entry& e, const Page_Zone& zone) {
   if (e.Updates.empty()) return h + "<p>" + Html(T(Msg_Report_Never_Updated)) + "</p>\n";
   const Update_Attempt& last = e.Updates.back();
   return h + "<table>\n" + Row(T(Msg_Report_Time), zone.Of_Record(last.Time)) + Row(T(Msg_Report_Target), Printable(last.Address)) +
-         Row(T(Msg_Report_Option), Option_Text(last.Option)) + Row(T(Msg_Report_Outcome), Outcome_Text(last)) + "</table>\n";
+         Row(T(Msg_Report_Option), Option_Text(last.Option)) + Row(T(Msg_Report_Outcome), Outcome_Text(last)) +
+         (last.Forced.empty() ? std::string() : Row(T(Msg_Report_Forced), Printable(last.Forced))) + "</table>\n";
+}
+
+// The images and firmware a page names: what, the file (its path from the
+// program folder), its SHA-256; the same for the manifest.
+struct Named_Image {
+  int What;
+  std::string Path;  // as the file system finds it
+  std::string Sha256;
+};
+
+std::vector<Named_Image> Named_Images(const Comon_State& st, const Report_Entry& e) {
+  std::vector<Named_Image> named;
+  const std::string dir = Join_Path(st.Dir_Projects, e.Name);
+  auto image = [&](int what, const Update_Attempt& a) {
+    if (a.Sha256.empty()) return;
+    named.push_back({what, a.Loaded_Image.empty() ? std::string() : Join_Path(dir, a.Loaded_Image), a.Sha256});
+  };
+  if (!e.Updates.empty()) image(Msg_Report_Image_Sent, e.Updates.back());
+  if (e.State.Last_Load && (e.Updates.empty() || e.State.Last_Load->Time != e.Updates.back().Time ||
+                            e.State.Last_Load->Sha256 != e.Updates.back().Sha256))
+    image(Msg_Report_Image_Loaded, *e.State.Last_Load);
+  if (!e.Updates.empty() && !e.Updates.back().Firmware_Sha256.empty())
+    named.push_back({Msg_Report_Firmware_Sent, Firmware_Image_Path(st.Dir_Master), e.Updates.back().Firmware_Sha256});
+  return named;
 }
 
 // Each SHA-256 the page names, whole on its line, under the file it belongs to.
-std::string Sums(const Report_Entry& e) {
+std::string Sums(const Comon_State& st, const Report_Entry& e) {
   std::string rows;
-  if (e.Image_On_Disk) rows += Sum_Row(T(Msg_Report_Image_Now), Join_Path("bin", "bank.bin"), e.Image_Sha256);
-  if (!e.Updates.empty() && !e.Updates.back().Sha256.empty())
-    rows += Sum_Row(T(Msg_Report_Image_Sent), T(Msg_Report_Not_Kept), e.Updates.back().Sha256);
+  if (e.Image_On_Disk)
+    rows += Sum_Row(T(Msg_Report_Image_Now), Relative_To(Bank_Bin_Path(Join_Path(st.Dir_Projects, e.Name)), st.Dir_Exe),
+                    e.Image_Sha256);
+  for (const Named_Image& n : Named_Images(st, e))
+    rows += Sum_Row(T(n.What), n.Path.empty() ? T(Msg_Report_Not_Kept) : Relative_To(n.Path, st.Dir_Exe), n.Sha256);
   if (rows.empty()) return {};
   return "<h2>" + Html(T(Msg_Report_Sha256)) + "</h2>\n<table class=\"sums\">\n" + rows + "</table>\n";
 }
@@ -210,18 +283,33 @@ std::string Signatures(const Report_Heading& heading) {
   return h + "</table>\n";
 }
 
-std::string Page(const Report_Entry& e, const std::string& who, const Report_Heading& heading, const Page_Zone& zone) {
+std::string Page(const Comon_State& st, const Report_Entry& e, const std::string& who, const Report_Heading& heading,
+                 const Page_Zone& zone) {
   const Par_Gen_Texts& v = e.Values;
   int devices = 0;
   for (bool on : e.Selection) devices += on ? 1 : 0;
   // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
   std::string h = std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(Printable(e.Name)) +
-                  "</h1>\n" + who;
+                  "</h1>\n" + Mark(e, zone) + who;
   h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
   if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
   h += "<table>\n";
-  for (const Parameter_Group& g : Parameter_Groups()) h += Row(T(g.Record_Label), Text_Of(Group_Reading(g, v)));
-  h += "</table>\n</div><div>\n" + Image_And_Update(e, zone) + "</div></div>\n" + Sums(e);
+  // Beside the files' values, the ones the converter was loaded with where they differ.
+  const bool beside = e.Loaded_Values && e.State.Kind != State_Kind::Current && e.State.Last_Load;
+  if (beside)
+    h += "<tr><th></th><th>" + Html(T(Msg_Report_Files_Now)) + "</th><th>" +
+         Html(T(Msg_Report_Loaded_Values)) + "</th></tr>\n";
+  for (const Parameter_Group& g : Parameter_Groups()) {
+    const std::string now = Text_Of(Group_Reading(g, v));
+    if (!beside) {
+      h += Row(T(g.Record_Label), now);
+      continue;
+    }
+    const std::string loaded = Text_Of(Group_Reading(g, *e.Loaded_Values));
+    h += std::string("<tr") + (loaded != now ? " class=\"diff\"" : "") + "><th>" + Html(T(g.Record_Label)) + "</th><td>" +
+         Html(now) + "</td><td>" + Html(loaded) + "</td></tr>\n";
+  }
+  h += "</table>\n</div><div>\n" + Image_And_Update(e, zone) + "</div></div>\n" + Sums(st, e);
   h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
   // The maps table, four devices a row, so 56 of them still fit the page.
   constexpr int Per_Row = 4;
@@ -285,28 +373,32 @@ std::string Document_Start() {
          "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 1.5em; }\n"
          "section { page-break-after: always; break-after: page; }\n"
          "section:last-of-type { page-break-after: auto; break-after: auto; }\n"
-         "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.6em 0 0.3em 0; }\n"
+         "h1 { font-size: 16pt; margin: 0 0 0.2em 0; overflow-wrap: anywhere; } h2 { font-size: 12pt; margin: 0.5em 0 0.2em 0; }\n"
          ".who { color: #666; margin-bottom: 0.4em; } .who .f { margin-right: 1.2em; white-space: nowrap; } .who b { color: #222; font-weight: normal; }\n"
          // The parameters keep their width, values whole; the image and update column takes the rest and
          // wraps what is longer than it (a refusal's reason, a path), so no text pushes another aside.
          ".two { display: flex; gap: 1.5em; align-items: flex-start; } .two > div { min-width: 0; }\n"
          ".two > div:first-child { flex: none; } .two > div:first-child td { white-space: nowrap; }\n"
-         ".two > div:last-child { flex: 1 1 0; } .two > div:last-child table { width: 100%; }\n"
+         ".two > div:last-child { flex: 1 1 0; min-width: 36%; } .two > div:last-child table { width: 100%; }\n"
          ".two > div:last-child td { overflow-wrap: anywhere; } .two > div:last-child th { width: 1%; white-space: nowrap; }\n"
          "table { border-collapse: collapse; margin-bottom: 0.4em; }\n"
          "th, td { border: 1px solid #bbb; padding: 1px 8px; text-align: left; }\n"
-         "table.maps { font-size: 9pt; } table.maps td, table.maps th { padding: 0 6px; white-space: nowrap; }\n"
+         "table.maps { font-size: 8pt; line-height: 1.15; } table.maps td, table.maps th { padding: 0 6px; white-space: nowrap; }\n"
          "table.log { font-size: 8pt; } table.log td { overflow-wrap: anywhere; } table.log td.k { white-space: nowrap; }\n"
          "@page appendix { size: A4 landscape; } section.appendix { page: appendix; }\n"
          // A SHA-256 whole on one line, at a size read without a glass, under the file it belongs to.
-         "table.sums { width: 100%; } table.sums th { width: 1%; white-space: nowrap; } table.sums .file { overflow-wrap: anywhere; }\n"
+         "table.sums { width: 100%; } table.sums th { width: 1%; white-space: nowrap; } table.sums .file { overflow-wrap: anywhere; } table.sums td { line-height: 1.15; }\n"
          "table.sums .sha { font-family: 'DejaVu Sans Mono', monospace; font-size: 9pt; white-space: nowrap; }\n"
-         "table.sign { width: 100%; margin-top: 1em; } table.sign td { height: 2.2em; } table.sign th { width: 1%; white-space: nowrap; }\n"
+         "table.sign { width: 100%; margin-top: 1em; } table.sign td { height: 1.9em; } table.sign th { width: 1%; white-space: nowrap; }\n"
          "table.parts { width: 100%; } table.parts td { overflow-wrap: anywhere; }\n"
          "h1.long { font-size: 10pt; }\n"
+         // What the converter holds, unmissable at the head of the page; the values it lacks marked beside.
+         "p.mark { border: 2px solid #b00000; color: #b00000; font-weight: bold; padding: 2px 6px; margin: 0.2em 0 0.4em 0; }\n"
+         "p.mark.ok { border-color: #1a6b1a; color: #1a6b1a; }\n"
+         "tr.diff td { font-weight: bold; background: #fde4e4; }\n"
          "th { background: #f8f7ed; font-weight: normal; }\n"
          "svg .on { fill: #ffec78; stroke: #a08000; } svg .off { fill: #fff; stroke: #ccc; }\n"
-         "svg .n { font-size: 12px; font-weight: bold; } svg .b { font-size: 10px; }\n"
+         "svg .n { font-size: 11px; font-weight: bold; } svg .b { font-size: 9px; }\n"
          "@page { size: A4; margin: 12mm 12mm 14mm 12mm; @bottom-right { content: " +
          Page_Counter_Css(T(Msg_Report_Page)) + "; font-size: 8pt; color: #666; } }\n"
          "@media print { body { margin: 0; } }\n"
@@ -399,6 +491,7 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
   };
   std::vector<std::string> written;
   std::vector<std::pair<std::string, std::string>> sums;  // file, SHA-256
+  std::set<std::pair<std::string, std::string>> images;   // the images the pages name: path from the record's folder, SHA-256
   // The attempts left off the appendix, into the CSV beside the record, opened with the first of them.
   const std::string csv_path = to_files ? Beside(file, "-updates.csv") : std::string();
   std::unique_ptr<Record_File> csv;
@@ -433,7 +526,10 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
       if (!entry.Ok()) return Written::Failure_Of(entry);
       if (!csv_state.Ok()) return Written::Failure_Of(csv_state);
       const Report_Entry& e = entry.Value();
-      if (Result<> r = put(Page(e, who, heading, zone)); !r.Ok()) return Written::Failure_Of(r);
+      if (Result<> r = put(Page(st, e, who, heading, zone)); !r.Ok()) return Written::Failure_Of(r);
+      if (to_files)
+        for (const Named_Image& n : Named_Images(st, e))
+          if (!n.Path.empty()) images.insert({Relative_To(n.Path, Path_Text(To_Path(Absolute_Folder(file)).parent_path())), n.Sha256});
       if (!e.Updates.empty())
         appendix += Appendix_Of(e, zone, to_files ? Base_Name(csv_path) : Update_Log_Path(Join_Path(st.Dir_Projects, e.Name)));
     }
@@ -481,6 +577,7 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
   }
   std::string manifest;
   for (const auto& [path, sha] : sums) manifest += Manifest_Line(sha, Base_Name(path));
+  for (const auto& [path, sha] : images) manifest += Manifest_Line(sha, path);
   if (Result<> r = Atomic_Write(To_Path(manifest_path), manifest); !r.Ok()) return Written::Failure_Of(r);
   written.push_back(manifest_path);
   return written;

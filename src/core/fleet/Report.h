@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 #include "core/dali/DALI_Access.h"
+#include "core/fleet/Converter_State.h"
 #include "core/text/Result.h"
 #include "core/params/Par_Gen.h"
 #include "core/program/Comon_State.h"
@@ -35,6 +38,11 @@ struct Report_Entry {
   // The latest attempts of its update record (at most Report_Appendix_Attempts), oldest first.
   std::vector<Update_Attempt> Updates;
   size_t Earlier_Updates = 0;   // how many attempts came before those
+  // What the converter holds as the files and the record say (State_Of), and
+  // the parameters it was loaded with, read from the image kept of its last
+  // load (none when it was never loaded or that image is not kept).
+  Converter_State State;
+  std::optional<Par_Gen_Texts> Loaded_Values;
   // Who owns the record's file ("" where the system does not say): a line
   // naming another user was not written by that user's program.
   std::string Record_Owner;

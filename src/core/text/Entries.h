@@ -358,6 +358,13 @@ constexpr int Msg_Report_Manifest = 1562;
 constexpr int Msg_Report_Image_Now = 1563;
 constexpr int Msg_Report_Image_Sent = 1564;
 constexpr int Msg_Report_Not_Kept = 1565;
+constexpr int Msg_Report_Not_Loaded = 1566;
+constexpr int Msg_Report_Loaded_Current = 1567;
+constexpr int Msg_Report_Files_Now = 1568;
+constexpr int Msg_Report_Loaded_Values = 1569;
+constexpr int Msg_Report_Firmware_Sent = 1570;
+constexpr int Msg_Report_Image_Loaded = 1571;
+constexpr int Msg_Report_Forced = 1572;
 
 // The command-line tool's own sentences: what a tool says where a window
 // would ask or show (the tool never asks).

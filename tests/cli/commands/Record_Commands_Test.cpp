@@ -10,6 +10,7 @@
 #include "core/fleet/Report.h"
 #include "core/system/Paths.h"
 #include "core/text/Sha256.h"
+#include "core/update/Update_Log.h"
 
 namespace {
 
@@ -384,6 +385,68 @@ TEST_F(Cli, ASitesRecordInPartsWithItsManifest) {
   EXPECT_EQ(std::system(check.c_str()), 0) << manifest;
   EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '\n'), 4) << manifest;
   Write_File(files[2], part2 + " ");  // a part changed after it was made
+  EXPECT_NE(std::system(check.c_str()), 0);
+}
+
+// The signed page says what the converter holds: after a finished (forced) load,
+// a changed bit rate and a rebuild, the heading says "not loaded" with the field,
+// the loaded values stand beside the files', each SHA-256 under its file; a
+// converter never loaded says so; the manifest names the kept image, and
+// sha256sum -c checks it from the record's folder.
+TEST_F(Cli, RecordSaysWhatTheConverterHolds) {
+  ASSERT_EQ(Run("new Hall1"), 0);
+  ASSERT_EQ(Run("set Hall1 DNETS_BAUDRATE=500K"), 0);
+  ASSERT_EQ(Run("build Hall1"), 0);
+  ASSERT_EQ(Run("new Hall2"), 0);
+  const std::string sent = Read_File(Project("Hall1", Join_Path("bin", "bank.bin")));
+  const std::string sha = Sha256_Hex(sent);
+  const std::string kept = Join_Path("loaded", sha + ".bin");
+  std::filesystem::create_directories(To_Path(Project("Hall1", "loaded")));
+  Write_File(Project("Hall1", kept), sent);
+  Update_Attempt load;
+  load.Time = "2026-12-19T10:42:07+01:00";
+  load.User = "ann";
+  load.Address = "192.168.0.11";
+  load.Option = 2;
+  load.Checksum = "0x00001259";
+  load.Sha256 = sha;
+  load.Tool = "/opt/Ethernet_Update";
+  load.Outcome = Update_Outcome::Finished;
+  load.Loaded_Image = kept;
+  load.Forced = "the address of Loop A";
+  Write_File(Project("Hall1", "Update_Log.csv"), "\xEF\xBB\xBF" + Update_Log_Header() + Update_Log_Line(load));
+  ASSERT_EQ(Run("set Hall1 DNETS_BAUDRATE=125K"), 0);
+  ASSERT_EQ(Run("build Hall1"), 0);
+
+  const char* tz = std::getenv("TZ");
+  const std::string tz_before = tz ? tz : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  const std::string dir = Out.File("papers");
+  std::filesystem::create_directory(To_Path(dir));
+  const int rc = Run("report Hall1 Hall2 -o \"" + Join_Path(dir, "record.html") + "\"");
+  tz ? setenv("TZ", tz_before.c_str(), 1) : unsetenv("TZ");
+  tzset();
+  ASSERT_EQ(rc, 0) << Stderr;
+  const std::string page = Read_File(Join_Path(dir, "record.html"));
+  const std::string hall1 = page.substr(0, page.find("<h1>Hall2</h1>")), hall2 = page.substr(page.find("<h1>Hall2</h1>"));
+  EXPECT_NE(hall1.find("<p class=\"mark\">not loaded: changed since the update of 2026-12-19 09:42:07: Baudrate: 500K -&gt; "
+                       "125K; forced: the address of Loop A</p>"),
+            std::string::npos) << hall1;
+  EXPECT_NE(hall1.find("<th>files now</th><th>as loaded</th>"), std::string::npos);
+  EXPECT_NE(hall1.find("<tr class=\"diff\"><th>DeviceNet bit rate</th><td>125K</td><td>500K</td></tr>"), std::string::npos);
+  EXPECT_NE(hall1.find("<tr><th>Forced</th><td>the address of Loop A</td></tr>"), std::string::npos);
+  EXPECT_NE(hall1.find("<div class=\"file\">" + Join_Path(Join_Path("PROJECTS", "Hall1"), kept) + "</div><div class=\"sha\">" +
+                       sha + "</div>"),
+            std::string::npos);
+  EXPECT_NE(hall2.find("<p class=\"mark\">&quot;Hall2&quot; was never loaded"), std::string::npos) << hall2;
+
+  const std::string manifest = Read_File(Join_Path(dir, "record.sha256"));
+  EXPECT_NE(manifest.find(sha + "  "), std::string::npos) << manifest;
+  if (std::system("command -v sha256sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "sha256sum is not installed";
+  const std::string check = "cd \"" + dir + "\" && sha256sum --quiet -c record.sha256 >/dev/null 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0) << manifest;
+  Write_File(Project("Hall1", kept), sent + "x");  // the kept image no longer the one on paper
   EXPECT_NE(std::system(check.c_str()), 0);
 }
 
