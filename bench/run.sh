@@ -23,7 +23,7 @@ fi
 tools/deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli cx_bench_spawn \
-  cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_list_then cx_floor_hello cx_bench_plan_workers >/dev/null
+  cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_list_then cx_floor_hello cx_floor_report cx_bench_plan_workers >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin="$PWD/build-bench"
@@ -231,6 +231,40 @@ mapfile -t names_1000 < <(awk -F, 'NR > 1 {print $1}' "$mem/plan1000.csv")
 mapfile -t names_20000 < <(awk -F, 'NR > 1 {print $1}' "$mem/plan20000.csv")
 growth_row "growth: report, per configuration" 20000 1000 1.5 -- \
   "$cli" --root "$mem/g20000" report "${names_20000[@]}" -- "$cli" --root "$mem/g1000" report "${names_1000[@]}"
+# The commissioning record of a site: 20,000 configurations written in 100 parts against a floor
+# that parses the same files and streams the same bytes (the parts one after another); its peak
+# memory against 50 MB, whatever the site's size.
+printf '%s\n' "${names_20000[@]}" >"$mem/names20000.txt"
+mkdir -p "$mem/record20000" "$mem/record1000"
+"$cli" --root "$mem/g20000" report "${names_20000[@]}" -o "$mem/record20000/record.html" >/dev/null
+cat "$mem"/record20000/record-*.html >"$mem/record-bytes.html"
+read -r ta tb r q1 q3 ma mb mr m1 m3 < <("$spawn" "$growth_pairs" -- \
+  "$cli" --root "$mem/g20000" report "${names_20000[@]}" -o "$mem/record20000/record.html" -- \
+  "$bin/bench/cx_floor_report" "$mem/g20000/PROJECTS" "$mem/names20000.txt" "$mem/record-bytes.html" "$mem/record-floor.out" |
+  bench/pairs.py)
+row "report, 20,000 configurations ($mem_kind) vs parsing, streaming" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "<= 3" "$(ok_if "$r" 3)"
+row "  peak memory of that report" "${ma} kB" "${mb} kB" "$mr" "$m1 to $m3" "<= 51200 kB" "$(ok_if "$ma" 51200)"
+# Printed to PDF by a browser, no network: the whole record of 1,000 (its 5 parts one after
+# another), and one part of the 20,000 (every part holds 200 configurations, as this one).
+if command -v chromium >/dev/null 2>&1; then
+  "$cli" --root "$mem/g1000" report "${names_1000[@]}" -o "$mem/record1000/record.html" >/dev/null
+  print_parts() {
+    local profile="$mem/chromium-profile"
+    for part in "$@"; do
+      timeout 300 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+        --disable-background-networking --disable-component-update --disable-sync --user-data-dir="$profile" \
+        --no-pdf-header-footer --print-to-pdf="$part.pdf" "file://$part" >/dev/null 2>&1 || return 1
+    done
+  }
+  export -f print_parts
+  export mem
+  us=$(median_us true bash -c 'print_parts "$@"' print "$mem"/record1000/record-*.html)
+  row "print to PDF: record of 1,000 (5 parts, chromium)" "${us} us" "" "" "" "< 60000000 us" "$(ok_if "$us" 60000000)"
+  us=$(median_us true bash -c 'print_parts "$@"' print "$mem/record20000/record-001.html")
+  row "print to PDF: one part (200) of the 20,000" "${us} us" "" "" "" "< 60000000 us" "$(ok_if "$us" 60000000)"
+else
+  row "print to PDF (chromium)" "(not installed)" "" "" "" "tools/deps.sh test" ""
+fi
 # One configuration more: from an image, and new, into folders of 1, 1,000 and 20,000.
 mkdir -p "$mem/g1"
 "$cli" --root "$mem/g1" new Site 2>/dev/null >/dev/null || true
