@@ -83,12 +83,14 @@ TEST_F(File_Lock_Test, WritesOnlyIntoAFileItMade) {
   }
   const std::string first(std::istreambuf_iterator<char>(kept), {});
   EXPECT_EQ(first, Victims_Bytes);
+#ifndef _WIN32
   const std::time_t before = std::time(nullptr);
+#endif
   File_Lock again;
   EXPECT_TRUE(again.Acquire(Lock_File, true, 0).Ok());
   again.Release();
-  const std::time_t after = std::time(nullptr);
 #ifndef _WIN32
+  const std::time_t after = std::time(nullptr);
   // The file of its own keeps who held it last, and from when until when, which
   // no waiter takes for a holder.
   const File_Lock::Released was = File_Lock::Last_Holder(Lock_File);
