@@ -39,6 +39,9 @@ struct Comon_State {
   bool En_Update = false;
   bool En_Jump_Field = false;
   bool En_Auto_Size = false;
+  // The site window as last left: its columns (the header's state, base64) and its size ("960x560").
+  std::string Site_Columns;
+  std::string Site_Size;
 
   Lang_Catalogue SL_Lang;
 

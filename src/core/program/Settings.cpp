@@ -19,6 +19,8 @@ const Text_Setting Text_Settings[] = {
     {"lastproj", "projectname", &Comon_State::Name_Project, ""},
     {"lastipadd", "ipaddress", &Comon_State::Last_IP_Address, Default_IP_Address},
     {"lastlang", "language", &Comon_State::Language, Default_Language},
+    {"lastsite", "columns", &Comon_State::Site_Columns, ""},
+    {"lastsite", "size", &Comon_State::Site_Size, ""},
 };
 
 // Flags, "1" for on and "0" for off; off where missing.

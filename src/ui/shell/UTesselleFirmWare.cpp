@@ -325,6 +325,7 @@ void TFTesselleFirmWare::Show_Tick_Verdict(bool newer) {
 void TFTesselleFirmWare::LL_UpdateLinkClick(const QString& link) { Messages().Open_Url(link); }
 
 void TFTesselleFirmWare::closeEvent(QCloseEvent* event) {
+  if (FSite) FSite->Keep_Layout();  // the site window may still be open
   const Result<> saved = Save_Setting();
   if (!saved.Ok()) Show_Error(this, Text_Of(saved));
   event->accept();

@@ -43,6 +43,19 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // Rows read between two reports of the reading's progress.
 constexpr size_t Progress_Step = 50;
 
+// A table of whole rows: Home and End go to the first and the last row (a plain table view goes to
+// the first and the last column of the row, which changes nothing one can see).
+class Row_Table_View : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
+    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(action, modifiers);
+  }
+};
+
 }  // namespace
 
 TFSite::TFSite(QWidget* parent) : Lazy_Dialog(parent) {
@@ -81,7 +94,7 @@ void TFSite::Build() {
     Show_Summary();
   });
 
-  TV_Site = new QTableView(this);
+  TV_Site = new Row_Table_View(this);
   TV_Site->setObjectName(QStringLiteral("TV_Site"));
   TV_Site->setModel(Filter);
   TV_Site->setSortingEnabled(true);
@@ -96,6 +109,14 @@ void TFSite::Build() {
   TV_Site->horizontalHeader()->setStretchLastSection(true);
   TV_Site->horizontalHeader()->setSectionsMovable(true);
   TV_Site->installEventFilter(this);
+  // The columns and the size as the user last left them; a layout that does not fit this table is ignored.
+  Columns_Restored_ =
+      TV_Site->horizontalHeader()->restoreState(QByteArray::fromBase64(QByteArray::fromStdString(Comon.Site_Columns)));
+  const QStringList size = QString::fromStdString(Comon.Site_Size).split(QLatin1Char('x'));
+  if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0) {
+    const QSize area = screen() ? screen()->availableGeometry().size() : QSize(1920, 1080);
+    resize(QSize(size[0].toInt(), size[1].toInt()).boundedTo(area).expandedTo(minimumSize()));
+  }
   connect(TV_Site, &QAbstractItemView::doubleClicked, this, &TFSite::Btn_OpenClick);
   connect(TV_Site->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFSite::Selection_Changed);
 
@@ -199,6 +220,17 @@ void TFSite::showEvent(QShowEvent* event) {
   TV_Site->setFocus(Qt::OtherFocusReason);
 }
 
+void TFSite::hideEvent(QHideEvent* event) {
+  Keep_Layout();
+  QDialog::hideEvent(event);
+}
+
+void TFSite::Keep_Layout() {
+  if (!Is_Built()) return;
+  Comon.Site_Columns = TV_Site->horizontalHeader()->saveState().toBase64().toStdString();
+  Comon.Site_Size = std::to_string(width()) + "x" + std::to_string(height());
+}
+
 void TFSite::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   // Back from another program (or another engineer's window): what it changed is shown.
@@ -287,7 +319,7 @@ void TFSite::Rows_Read(std::vector<Site_Row> rows, const std::string& listing_er
     if (Model->Row_Of(active) >= 0) again.push_back(active);
     else if (Filter->rowCount() > 0) again.push_back(Model->Row(Filter->mapToSource(Filter->index(0, 0)).row()).Name);
   }
-  if (first) TV_Site->resizeColumnsToContents();
+  if (first && !Columns_Restored_) TV_Site->resizeColumnsToContents();
   if (!current.empty() && std::find(again.begin(), again.end(), current) != again.end()) {
     again.erase(std::remove(again.begin(), again.end(), current), again.end());
     again.insert(again.begin(), current);

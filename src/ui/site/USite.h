@@ -43,6 +43,8 @@ class TFSite : public Lazy_Dialog {
   std::vector<std::string> Selected_Names() const;
   // Chooses the rows of Names (those that are there), the first of them current.
   void Select_Names(const std::vector<std::string>& names);
+  // Puts the columns' layout and the window's size into the settings to be saved.
+  void Keep_Layout();
 
  signals:
   // Jobs that the main window does on a configuration.
@@ -56,6 +58,7 @@ class TFSite : public Lazy_Dialog {
  protected:
   void Build() override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -101,6 +104,7 @@ class TFSite : public Lazy_Dialog {
   std::thread Worker_;
   std::shared_ptr<std::atomic<bool>> Stop_ = std::make_shared<std::atomic<bool>>(false);
   bool Reading_ = false;
+  bool Columns_Restored_ = false;  // the columns are as the settings left them
   bool Again_ = false;
   std::string Listing_Error_;
   std::optional<std::vector<std::string>> Choose_After_;  // chosen by a job, in place of what was chosen

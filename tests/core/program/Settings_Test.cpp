@@ -39,6 +39,7 @@ TEST(Settings, WritesTheExactDocument) {
             "<Conf_Settings><lastproj><projectname>A &amp; B</projectname></lastproj>"
             "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
             "<lastlang><language>English</language></lastlang>"
+            "<lastsite><columns/><size/></lastsite>"
             "<lastinternet><enable_internet>0</enable_internet><enable_update>1</enable_update>"
             "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
             "</lastinternet></Conf_Settings>");
@@ -52,6 +53,8 @@ TEST(Settings, RoundTripKeepsEveryValueAsWritten) {
   st.Language = "Fran\xC3\xA7" "ais";
   st.En_Internet = true;
   st.En_Auto_Size = true;
+  st.Site_Columns = "AAAA/wAAAAA=";
+  st.Site_Size = "1200x700";
   ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
   Comon_State back;
   ASSERT_TRUE(Read_Settings(back, dir.File("Tessel.xml")).Ok());
@@ -62,6 +65,8 @@ TEST(Settings, RoundTripKeepsEveryValueAsWritten) {
   EXPECT_FALSE(back.En_Update);
   EXPECT_FALSE(back.En_Jump_Field);
   EXPECT_TRUE(back.En_Auto_Size);
+  EXPECT_EQ(back.Site_Columns, "AAAA/wAAAAA=");
+  EXPECT_EQ(back.Site_Size, "1200x700");
 }
 
 TEST(Settings, MissingOrMalformedFileGivesEveryDefault) {
@@ -84,6 +89,9 @@ TEST(Settings, EachValueFallsBackOnItsOwn) {
   EXPECT_EQ(full.Last_IP_Address, "10.1.2.3");
   EXPECT_EQ(full.Language, "Italiano");
   EXPECT_TRUE(full.En_Internet && full.En_Update && full.En_Jump_Field && full.En_Auto_Size);
+  // A file written before the site window had its group: the window takes its own layout.
+  EXPECT_EQ(full.Site_Columns, "");
+  EXPECT_EQ(full.Site_Size, "");
 
   const Comon_State no_options = Read(dir, "<X><lastproj><projectname>P</projectname></lastproj></X>");
   EXPECT_EQ(no_options.Name_Project, "P");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <QAbstractItemModel>
@@ -13,6 +14,7 @@
 #include "core/dali/DALI_Access.h"
 #include "core/params/Par_Gen.h"
 #include "core/program/Projects.h"
+#include "core/program/Settings.h"
 #include "core/program/Startup.h"
 #include "core/system/Paths.h"
 #include "support/Wait_Until.h"
@@ -193,6 +195,85 @@ TEST_F(Site_Window, OpensFromTheMainWindowAndHandsTheJobsBack) {
 
   QTest::keyClick(table, Qt::Key_Escape);
   EXPECT_FALSE(FSite->isVisible());
+}
+
+// The table is one Tab stop; inside it the keys move as in any table, and Ctrl+Space adds or drops a row.
+TEST_F(Site_Window, MovesInsideTheTableWithOneTabStop) {
+  for (int k = 1; k <= 40; ++k) Make("Row " + std::to_string(k), k);
+  Start();
+  QTableView* table = Open_Site();
+  ASSERT_TRUE(table->hasFocus());
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    std::vector<std::string> Chosen;
+  } steps[] = {
+      {Qt::Key_End, Qt::NoModifier, {"Row 40"}},  // the last row, not the last column
+      {Qt::Key_Home, Qt::NoModifier, {"Row 1"}},
+      {Qt::Key_Down, Qt::NoModifier, {"Row 2"}},
+      {Qt::Key_Up, Qt::NoModifier, {"Row 1"}},
+      {Qt::Key_Down, Qt::ControlModifier, {"Row 1"}},           // the current row moves, the choice stays
+      {Qt::Key_Space, Qt::ControlModifier, {"Row 1", "Row 2"}},  // and is added to
+      {Qt::Key_Space, Qt::ControlModifier, {"Row 1"}},           // or taken from
+  };
+  for (const auto& step : steps) {
+    QTest::keyClick(table, step.Key, step.Mods);
+    std::vector<std::string> chosen = FSite->Selected_Names();
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, step.Chosen) << step.Key;
+  }
+  QTest::keyClick(table, Qt::Key_Home);
+  QTest::keyClick(table, Qt::Key_PageDown);
+  const int page_down = table->currentIndex().row();
+  EXPECT_GT(page_down, 1);
+  QTest::keyClick(table, Qt::Key_PageUp);
+  EXPECT_EQ(table->currentIndex().row(), 0);
+
+  // Tab leaves the table at once, Shift+Tab comes back to it, and one more goes to the filter.
+  QTest::keyClick(table, Qt::Key_Tab);
+  EXPECT_FALSE(table->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), FSite->findChild<QWidget*>("Btn_Open"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_TRUE(table->hasFocus());
+  QTest::keyClick(table, Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), FSite->findChild<QWidget*>("E_Filter"));
+}
+
+// The columns as the user left them and the window's size come back from the settings; what does not
+// fit (a layout of another table, a size that is no size) leaves the window's own.
+TEST_F(Site_Window, RemembersColumnsAndSizeInTheSettings) {
+  Make("Alpha", 1);
+  Start();
+  QTableView* table = Open_Site();
+  table->horizontalHeader()->resizeSection(Site_Model::Address, 211);
+  table->horizontalHeader()->moveSection(Site_Model::State, 1);
+  FSite->resize(700, 450);
+  QTest::keyClick(table, Qt::Key_Escape);
+  ASSERT_FALSE(FSite->isVisible());
+  EXPECT_EQ(Comon.Site_Size, std::to_string(FSite->width()) + "x" + std::to_string(FSite->height()));
+  ASSERT_FALSE(Comon.Site_Columns.empty());
+
+  // Saved and read at the next start, a new window takes them.
+  FTesselleFirmWare->close();
+  Comon_State read;
+  ASSERT_TRUE(Read_Settings(read, Settings_File(Comon)).Ok());
+  EXPECT_EQ(read.Site_Columns, Comon.Site_Columns);
+  EXPECT_EQ(read.Site_Size, Comon.Site_Size);
+  const QSize left = FSite->size();
+  const std::pair<std::string, std::string> cases[] = {{Comon.Site_Columns, Comon.Site_Size}, {"bm9uZQ==", "wide"}};
+  for (const auto& [columns, size] : cases) {
+    Comon.Site_Columns = columns;
+    Comon.Site_Size = size;
+    TFSite again(nullptr);
+    again.show();
+    EXPECT_TRUE(Wait_Until([&] { return !again.Reading(); }, 10000, [] { QApplication::processEvents(); }));
+    auto* header = again.findChild<QTableView*>("TV_Site")->horizontalHeader();
+    const bool kept = columns == cases[0].first;
+    EXPECT_EQ(header->sectionSize(Site_Model::Address) == 211, kept) << size;
+    EXPECT_EQ(header->visualIndex(Site_Model::State) == 1, kept) << size;
+    EXPECT_EQ(again.size() == left, kept) << size;
+    again.hide();
+  }
 }
 
 TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
