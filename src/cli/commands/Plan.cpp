@@ -17,7 +17,6 @@
 #include "cli/Warning_Lines.h"
 #include "cli/commands/Commands.h"
 #include "core/lang/Message_Text.h"
-#include "core/image/Stated_Par_Gen.h"
 #include "core/system/Paths.h"
 #include "core/fleet/Plan_Apply.h"
 #include "core/params/Parameter_Groups.h"
@@ -293,32 +292,14 @@ class Plan_Export_Command : public Command {
       if (!listed.Ok()) return Ending::Of(listed);
       names = listed.Value();
     }
-    const Sheet_Form form = Excel_ ? Sheet_Form::Excel : Sheet_Form::Plain;
-    // Each configuration's line read on the plan's workers; the first failure in the names' order ends it.
-    std::vector<std::string> lines(names.size());
-    std::vector<Result<>> failed(names.size(), Result<>::Success());
+    Result<std::string> text = Result<std::string>::Failure({});
     {
       Progress_Line progress(c.Progress_Wanted, Msg_Progress_Configurations);
-      Run_Parallel(
-          names.size(), Default_Plan_Workers(),
-          [&](size_t k, unsigned) {
-            if (failed[k] = c.Exists(names[k]); !failed[k].Ok()) return false;
-            const std::string dir = Join_Path(c.St.Dir_Projects, names[k]);
-            const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
-            if (stated.Status.Failed()) {
-              failed[k] = stated.Status;
-              return false;
-            }
-            lines[k] = Plan_Line(names[k], stated.Values, stated.Selection, form);
-            return true;
-          },
-          [&progress](size_t done, size_t total) { progress(done, total); });
+      text = Plan_Of(c.St, names, Excel_ ? Sheet_Form::Excel : Sheet_Form::Plain,
+                     [&progress](size_t done, size_t total) { progress(done, total); });
     }
-    for (const Result<>& f : failed)
-      if (!f.Ok()) return Ending::Of(f);
-    std::string text = Plan_Header(form);
-    for (const std::string& line : lines) text += line;
-    return Write_Output(Out_File_, text);
+    if (!text.Ok()) return Ending::Of(text);
+    return Write_Output(Out_File_, text.Value());
   }
 
  private:

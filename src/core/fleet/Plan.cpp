@@ -4,6 +4,10 @@
 
 #include "core/fleet/Sheet.h"
 #include "core/image/Compare_Configurations.h"
+#include "core/fleet/Plan_Check.h"
+#include "core/image/Stated_Par_Gen.h"
+#include "core/system/Parallel_Work.h"
+#include "core/program/Projects.h"
 #include "core/params/Parameter_Groups.h"
 #include "core/system/Paths.h"
 #include "core/text/Csv.h"
@@ -118,6 +122,35 @@ std::string Plan_Line(const std::string& name, const Par_Gen_Texts& v, const DAL
   std::string line;
   for (int k = 0; k < Sheet_Columns; ++k) line += (k ? separator : "") + Csv_Field(cells[k]);
   return line + "\r\n";
+}
+
+Result<std::string> Plan_Of(const Comon_State& st, const std::vector<std::string>& names, Sheet_Form form,
+                            const std::function<void(size_t, size_t)>& progress) {
+  // Each configuration's line read on the plan's workers; the first failure in the names' order ends it.
+  std::vector<std::string> lines(names.size());
+  std::vector<Result<>> failed(names.size(), Result<>::Success());
+  Run_Parallel(
+      names.size(), Default_Plan_Workers(),
+      [&](size_t k, unsigned) {
+        if (!Configuration_Exists(st, names[k])) {
+          failed[k] = Result<>::Failure(No_Configuration(st, names[k]), Failure_Kind::Refused);
+          return false;
+        }
+        const std::string dir = Join_Path(st.Dir_Projects, names[k]);
+        const Stated_Par_Gen stated = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
+        if (stated.Status.Failed()) {
+          failed[k] = stated.Status;
+          return false;
+        }
+        lines[k] = Plan_Line(names[k], stated.Values, stated.Selection, form);
+        return true;
+      },
+      progress);
+  for (const Result<>& f : failed)
+    if (!f.Ok()) return Result<std::string>::Failure_Of(f);
+  std::string text = Plan_Header(form);
+  for (const std::string& line : lines) text += line;
+  return text;
 }
 
 bool Is_Plan_File_Name(const std::string& file) { return Has_Extension(file, {".csv", ".txt", ".tsv"}); }

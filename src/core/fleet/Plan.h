@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/image/Image_Import.h"
 #include "core/params/Parameter_Table.h"
 #include "core/params/Par_Gen.h"
+#include "core/program/Comon_State.h"
 #include "core/text/Result.h"
 
 // A site plan: one row per converter, as a spreadsheet writes it (Sheet.h: its
@@ -63,6 +65,14 @@ enum class Sheet_Form { Plain, Excel };
 std::string Plan_Header(Sheet_Form form = Sheet_Form::Plain);
 std::string Plan_Line(const std::string& name, const Par_Gen_Texts& values, const DALI_Selection& selection,
                       Sheet_Form form = Sheet_Form::Plain);
+// The plan of the configurations Names, in that order, as plan export writes it
+// in Form: the header, then each one's line with its values as
+// Read_Stated_Par_Gen states them, read on the plan's workers (Progress as
+// Run_Parallel tells it). A name that is no configuration is Refused
+// (No_Configuration), a file that cannot be read is its failure: the first in
+// the names' order.
+Result<std::string> Plan_Of(const Comon_State& st, const std::vector<std::string>& names, Sheet_Form form = Sheet_Form::Plain,
+                            const std::function<void(size_t, size_t)>& progress = {});
 // Plan export writes text a spreadsheet opens as such: a file named .csv, .txt or .tsv (Has_Extension).
 bool Is_Plan_File_Name(const std::string& file);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
@@ -20,7 +21,9 @@
 #include <QVBoxLayout>
 
 #include "core/fleet/Copy.h"
+#include "core/fleet/Plan.h"
 #include "core/fleet/Plan_Apply.h"
+#include "core/system/Atomic_File.h"
 #include "core/fleet/Site_Table.h"
 #include "core/lang/Message_Text.h"
 #include "core/program/Projects.h"
@@ -138,6 +141,7 @@ void TFSite::Build() {
   Btn_Copy = button("Btn_Copy", &TFSite::Btn_CopyClick);
   Btn_Rename = button("Btn_Rename", &TFSite::Btn_RenameClick);
   Btn_Remove = button("Btn_Remove", &TFSite::Btn_RemoveClick);
+  Btn_Export = button("Btn_Export", &TFSite::Btn_ExportClick);
   Btn_Close = button("Btn_Close", &QDialog::reject);
   FHistory = new TFHistory(this);
   // Jobs on the site as a whole: a button, the table's context menu and a shortcut, one action each.
@@ -162,6 +166,7 @@ void TFSite::Build() {
   for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import})
     buttons->addWidget(b);
   buttons->addStretch(1);
+  buttons->addWidget(Btn_Export);
   buttons->addWidget(Btn_Close);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filter_row);
@@ -202,6 +207,7 @@ void TFSite::Set_Lang() {
       {Btn_Copy, 1344, 1345},
       {Btn_Rename, 1346, 1347},
       {Btn_Remove, 1348, 1349},
+      {Btn_Export, 1350, 1351},
       {Btn_Close, 1352, 1353},
       {Btn_Import, 883, 884},
   });
@@ -483,4 +489,30 @@ void TFSite::Btn_ImportClick() {
   FImport_Sheet->show();
   FImport_Sheet->raise();
   FImport_Sheet->activateWindow();
+}
+
+void TFSite::Btn_ExportClick() {
+  // The rows chosen, or every row shown; in the table's order.
+  std::vector<std::string> names = Selected_Names();
+  if (names.empty())
+    for (int r = 0; r < Filter->rowCount(); ++r) names.push_back(Model->Row(Filter->mapToSource(Filter->index(r, 0)).row()).Name);
+  if (names.empty()) return;
+  const QString chosen = Messages().Save_File_Name(this, Q_From_Path(Comon.Dir_Exe), Lang_Q(1375));
+  if (chosen.isEmpty()) return;
+  std::string file = Path_From_Q(chosen);
+  // A name without its kind gets the sheet's; another kind is refused, as plan export refuses it.
+  if (To_Path(file).extension().empty()) file += ".csv";
+  if (!Is_Plan_File_Name(file)) {
+    Show_Error(this, Message_Text(Msg_Plan_File_Name, {file}));
+    return;
+  }
+  if (File_Exists(file) &&
+      Ask_Question(this, Message_Text(1376, {file}), Msg_Buttons::Yes_No, Msg_Answer::No) != Msg_Answer::Yes)
+    return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const Result<std::string> text = Plan_Of(Comon, names);
+  const Result<> written = text.Ok() ? Atomic_Write(To_Path(file), text.Value()) : Result<>::Failure_Of(text);
+  QApplication::restoreOverrideCursor();
+  if (Shown_If_Failed(this, written)) return;
+  Show_Information(this, Message_Text(1377, {std::to_string(names.size()), file}));
 }

@@ -78,6 +78,7 @@ class TFSite : public Lazy_Dialog {
   void Btn_RenameClick();
   void Btn_RemoveClick();
   void Btn_ImportClick();
+  void Btn_ExportClick();
   // Reads the table again with Names chosen once the reading ends.
   void Refresh_Choosing(const std::vector<std::string>& names);
 
@@ -95,6 +96,7 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Rename = nullptr;
   QPushButton* Btn_Remove = nullptr;
   QPushButton* Btn_Import = nullptr;
+  QPushButton* Btn_Export = nullptr;
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
   TFImport_Sheet* FImport_Sheet = nullptr;

@@ -12,6 +12,7 @@
 
 #include "Ui_Fixture.h"
 #include "core/dali/DALI_Access.h"
+#include "core/fleet/Plan.h"
 #include "core/params/Par_Gen.h"
 #include "core/program/Projects.h"
 #include "core/program/Settings.h"
@@ -393,6 +394,43 @@ TEST_F(Site_Window, CopiesRenamesAndRemovesTheRowsChosen) {
   EXPECT_NE(Messages_Seen.Shown[1].Text.indexOf(QString::fromStdString(Current_User_Name())), -1)
       << Messages_Seen.Shown[1].Text.toStdString();
   EXPECT_TRUE(Configuration_Exists(Comon, "Alpha"));
+}
+
+TEST_F(Site_Window, ExportsTheSheetOfTheRowsChosenOrShown) {
+  DALI_Selection devices{};
+  devices[3] = devices[10] = true;
+  Make("Halle 10", 10, devices);
+  Make("Halle 2", 2);
+  Make("Lager", 3);
+  Start();
+  QTableView* table = Open_Site();
+  FSite->findChild<QLineEdit*>("E_Filter")->setText("Halle");
+  table->clearSelection();
+  const std::string file = Dir.File("site");
+  Messages_Seen.File_Names = {QString::fromStdString(file)};
+  Click(FSite, "Btn_Export");
+  EXPECT_EQ(Messages_Seen.Last_Filter, "Site sheet (CSV)|*.csv");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), "The sheet of 2 configurations is written to \"" + file + ".csv\".");
+  const std::string sheet = Read_File(file + ".csv");
+  EXPECT_EQ(sheet.substr(0, sheet.find("\r\n")), Plan_Header().substr(0, Plan_Header().find("\r\n")));
+  EXPECT_NE(sheet.find("\r\nHalle 2,10.0.0.2,"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\r\nHalle 10,10.0.0.10,"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find(",3 10\r\n"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("Lager"), std::string::npos);
+  EXPECT_LT(sheet.find("Halle 2,"), sheet.find("Halle 10,"));
+
+  // Replacing a file asks first (No by default); a kind that no spreadsheet opens as text is refused.
+  FSite->Select_Names({"Halle 10"});
+  Messages_Seen.Shown.clear();
+  Messages_Seen.File_Names = {QString::fromStdString(file + ".csv"), QString::fromStdString(file + ".xlsx")};
+  Click(FSite, "Btn_Export");
+  Click(FSite, "Btn_Export");
+  ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
+  EXPECT_NE(Messages_Seen.Shown[1].Text.indexOf(".csv, .txt or .tsv"), -1);
+  EXPECT_EQ(Read_File(file + ".csv"), sheet);
+  EXPECT_FALSE(std::filesystem::exists(To_Path(file + ".xlsx")));
 }
 
 }  // namespace
