@@ -238,6 +238,10 @@ void TFTesselleFirmWare::Edit_DALI_Of(const std::string& name) {
   if (Open_Named(name) && FDALI_Access) FDALI_Access->exec();
 }
 
+void TFTesselleFirmWare::Update_Of(const std::string& name) {
+  if (Open_Named(name)) Update_Device();
+}
+
 void TFTesselleFirmWare::Configuration_Renamed(const std::string& from, const std::string& to) {
   if (!Comon.Configuration_Active() || Active_Configuration_Name(Comon) != from) return;
   Open_Configuration(Comon, to);

@@ -36,6 +36,7 @@ class TFTesselleFirmWare : public QWidget {
   bool Open_Named(const std::string& name);
   void Edit_Parameters_Of(const std::string& name);
   void Edit_DALI_Of(const std::string& name);
+  void Update_Of(const std::string& name);
   // The active configuration follows its new name, and is none once it was removed.
   void Configuration_Renamed(const std::string& from, const std::string& to);
   void Configurations_Removed(const std::vector<std::string>& names);

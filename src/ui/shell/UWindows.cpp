@@ -44,6 +44,7 @@ void Create_Windows(const std::string& dir_exe) {
   QObject::connect(FSite, &TFSite::Open_Requested, FTesselleFirmWare, [](const std::string& name) { (void)FTesselleFirmWare->Open_Named(name); });
   QObject::connect(FSite, &TFSite::Parameters_Requested, FTesselleFirmWare, &TFTesselleFirmWare::Edit_Parameters_Of);
   QObject::connect(FSite, &TFSite::DALI_Requested, FTesselleFirmWare, &TFTesselleFirmWare::Edit_DALI_Of);
+  QObject::connect(FSite, &TFSite::Update_Requested, FTesselleFirmWare, &TFTesselleFirmWare::Update_Of);
   QObject::connect(FSite, &TFSite::Renamed, FTesselleFirmWare, &TFTesselleFirmWare::Configuration_Renamed);
   QObject::connect(FSite, &TFSite::Removed, FTesselleFirmWare, &TFTesselleFirmWare::Configurations_Removed);
 }

@@ -137,6 +137,7 @@ void TFSite::Build() {
   Btn_Open = button("Btn_Open", &TFSite::Btn_OpenClick);
   Btn_Prm_Gen = button("Btn_Prm_Gen", &TFSite::Btn_Prm_GenClick);
   Btn_DALI_Access = button("Btn_DALI_Access", &TFSite::Btn_DALI_AccessClick);
+  Btn_Update = button("Btn_Update", &TFSite::Btn_UpdateClick);
   Btn_History = button("Btn_History", &TFSite::Btn_HistoryClick);
   Btn_Copy = button("Btn_Copy", &TFSite::Btn_CopyClick);
   Btn_Rename = button("Btn_Rename", &TFSite::Btn_RenameClick);
@@ -163,7 +164,8 @@ void TFSite::Build() {
   filter_row->addWidget(L_Filter);
   filter_row->addWidget(E_Filter, 1);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import})
+  for (QPushButton* b :
+       {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import})
     buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(Btn_Export);
@@ -203,6 +205,7 @@ void TFSite::Set_Lang() {
       {Btn_Open, 1340, 1341},
       {Btn_Prm_Gen, 20, 1356},
       {Btn_DALI_Access, 21, 1357},
+      {Btn_Update, 17, 1378},
       {Btn_History, 1342, 1343},
       {Btn_Copy, 1344, 1345},
       {Btn_Rename, 1346, 1347},
@@ -384,7 +387,8 @@ void TFSite::Select_Names(const std::vector<std::string>& names) {
 
 void TFSite::Selection_Changed() {
   const size_t chosen = Selected_Names().size();
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename}) b->setEnabled(chosen == 1);
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History, Btn_Copy, Btn_Rename})
+    b->setEnabled(chosen == 1);
   Btn_Remove->setEnabled(chosen > 0);
 }
 
@@ -405,6 +409,10 @@ void TFSite::Btn_Prm_GenClick() {
 
 void TFSite::Btn_DALI_AccessClick() {
   if (const std::string name = Single_Name(); !name.empty()) emit DALI_Requested(name);
+}
+
+void TFSite::Btn_UpdateClick() {
+  if (const std::string name = Single_Name(); !name.empty()) emit Update_Requested(name);
 }
 
 void TFSite::Btn_HistoryClick() {

@@ -51,6 +51,7 @@ class TFSite : public Lazy_Dialog {
   void Open_Requested(const std::string& name);
   void Parameters_Requested(const std::string& name);
   void DALI_Requested(const std::string& name);
+  void Update_Requested(const std::string& name);
   // What the table did to configurations, for the main window's active one.
   void Renamed(const std::string& from, const std::string& to);
   void Removed(const std::vector<std::string>& names);
@@ -79,6 +80,7 @@ class TFSite : public Lazy_Dialog {
   void Btn_RemoveClick();
   void Btn_ImportClick();
   void Btn_ExportClick();
+  void Btn_UpdateClick();
   // Reads the table again with Names chosen once the reading ends.
   void Refresh_Choosing(const std::vector<std::string>& names);
 
@@ -97,6 +99,7 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Remove = nullptr;
   QPushButton* Btn_Import = nullptr;
   QPushButton* Btn_Export = nullptr;
+  QPushButton* Btn_Update = nullptr;
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
   TFImport_Sheet* FImport_Sheet = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/site/Site_Model.h"
 #include "ui/site/USite.h"
+#include "ui/update/UBoot.h"
 #include "core/update/Update_Log.h"
 
 namespace {
@@ -193,6 +194,13 @@ TEST_F(Site_Window, OpensFromTheMainWindowAndHandsTheJobsBack) {
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_NE(Messages_Seen.Shown[0].Text.toStdString().find("Alpha"), std::string::npos);
   EXPECT_EQ(Comon.Name_Project, "Beta");
+
+  // Update: the image built, then the update window on it.
+  FSite->Select_Names({"Beta"});
+  Messages_Seen.Shown.clear();
+  Answer_Modal(FBoot, [] { FBoot->reject(); }, [] { Click(FSite, "Btn_Update"); });
+  EXPECT_TRUE(Messages_Seen.Shown.empty());
+  EXPECT_TRUE(File_Exists(Join_Path(Join_Path(Projects("Beta"), "bin"), "bank.bin")));
 
   QTest::keyClick(table, Qt::Key_Escape);
   EXPECT_FALSE(FSite->isVisible());
