@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QThread>
 
 #include "core/system/Paths.h"
 #include "core/lang/Lang.h"
@@ -24,6 +25,8 @@
 #include "ui/update/UBoot.h"
 #include "ui/options/UAbout.h"
 #include "ui/options/USoftOptions.h"
+#include "ui/site/USite.h"
+#include "core/params/Par_Gen.h"
 #include "ui/shell/UComon.h"
 
 #include <QTabWidget>
@@ -74,6 +77,23 @@ int main(int argc, char** argv) {
   ok &= Save(FDALI_Access, out, "dali-access");
   ok &= Save(FBoot, out, "update-device");
   ok &= Save(FAbout, out, "about");
+
+  // The site: a few converters, one address given twice, one that no host may take.
+  for (const auto& [name, last] : {std::pair<const char*, const char*>{"Plant1", "11"}, {"Plant2", "12"}, {"Plant10", "12"},
+                                   {"Warehouse", "255"}}) {
+    if (!Configuration_Exists(Comon, name)) ok &= Create_Project(Comon, name).Ok();
+    Open_Configuration(Comon, name);
+    Par_Gen_Texts values = Read_Par_Gen(Comon.File_ParGen).Value;
+    values[Pg::MTCPs_IP4] = last;
+    ok &= Write_Par_Gen(Comon.File_ParGen, values).Ok();
+  }
+  Open_Configuration(Comon, "Plant1");
+  FSite->show();
+  for (int k = 0; k < 500 && FSite->Reading(); ++k) {
+    QApplication::processEvents();
+    QThread::msleep(10);
+  }
+  ok &= !FSite->Reading() && Save(FSite, out, "site");
 
   // The options window lists the shipped languages with their flags.
   const std::filesystem::path shipped = CX_SHIPPED_LANGUAGES;
