@@ -14,6 +14,8 @@ Site_Row Read_Site_Row(const Comon_State& st, const std::string& name) {
   row.Holder = Configuration_Holder(st, name);
   // A folder swapped for a link since the listing is not read through.
   if (Message refused = Configuration_Refusal(st, name); !refused.Empty()) {
+    row.State.Kind = State_Kind::Files_Refused;
+    row.State.Why = refused;
     row.Status = Result<>::Failure(std::move(refused), Failure_Kind::Refused);
     return row;
   }
@@ -27,6 +29,7 @@ Site_Row Read_Site_Row(const Comon_State& st, const std::string& name) {
     row.Address = Address_Of(stated.Values, Pg::MTCPs_IP1);
     for (const Parameter_Warning& w : Address_Warnings(stated.Values)) row.Marks.push_back({Plan_Column_Of_Field(w.Field), Site_Mark::Kind::Unreachable, w.Text});
   }
+  row.State = State_Of(st, name);
   const Result<std::vector<Update_Attempt>> record = Read_Update_Log(dir);
   if (!record.Ok())
     row.Record_Status = Result<>::Failure_Of(record);

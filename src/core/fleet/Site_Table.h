@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fleet/Converter_State.h"
 #include "core/fleet/Plan.h"
 #include "core/program/Comon_State.h"
 #include "core/text/Result.h"
@@ -36,6 +37,7 @@ struct Site_Row {
   std::optional<Update_Attempt> Last_Update;
   Result<> Record_Status = Result<>::Success();
   std::string Holder;  // who holds it to write it now ("" when nobody)
+  Converter_State State;  // what the converter holds (State_Of)
 };
 
 // Reads the row of the configuration Name in St's PROJECTS.

@@ -31,6 +31,10 @@ const std::string& Cell(const Site_Row& row, Plan_Column column) { return row.Ce
 
 }  // namespace
 
+bool Failing(State_Kind kind) {
+  return kind == State_Kind::Last_Attempt_Failed || kind == State_Kind::Interrupted || kind == State_Kind::Files_Refused;
+}
+
 QString Local_Time(const std::string& recorded) {
   const QDateTime at = QDateTime::fromString(Q(recorded), Qt::ISODate);
   return at.isValid() ? at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : Q(Printable(recorded));
@@ -78,7 +82,11 @@ QString Site_Model::Text(const Site_Row& row, int column) const {
     case Bit_Rate: return Q(Printable(Cell(row, sheet)));
     case Devices: return row.Status.Ok() ? Q(Devices_Cell(row)) : QString();
     case State: {
-      QString state = row.Status.Ok() ? QString() : Q(Printable(Message_Text(1358, {Text_Of(row.Status)})));
+      // The state's name, the fields that changed since it was loaded; the rest is in its tool tip.
+      std::string names;
+      for (const Named_Change& change : row.State.Changes) names += (names.empty() ? "" : ", ") + change.Name;
+      const std::string kind = Message_Text(State_Entry(row.State.Kind));
+      QString state = Q(Printable(names.empty() ? kind : Message_Text(1358, {kind, names})));
       if (!row.Holder.empty())
         state += (state.isEmpty() ? QString() : QStringLiteral("; ")) + Q(Printable(Message_Text(1337, {row.Holder})));
       return state;
@@ -87,7 +95,7 @@ QString Site_Model::Text(const Site_Row& row, int column) const {
       if (!row.Record_Status.Ok()) return Q(Printable(Message_Text(1339, {Text_Of(row.Record_Status)})));
       if (!row.Last_Update) return {};
       const Update_Attempt& a = *row.Last_Update;
-      return Q(Printable(Message_Text(1338, {Local_Time(a.Time).toStdString(), a.Address, a.User, a.Outcome})));
+      return Q(Printable(Message_Text(1338, {Local_Time(a.Time).toStdString(), a.Address, a.User, Text_Of(Outcome_Message(a))})));
     }
     default: return {};
   }
@@ -103,6 +111,10 @@ QString Site_Model::Reason(const Site_Row& row, int column) const {
     for (const Site_Mark& mark : row.Marks)
       if (mark.Column == sheet) add(Text_Of(mark.Why));
   if (column == Last_Update && row.Last_Update && !row.Last_Update->Reason.empty()) add(row.Last_Update->Reason);
+  if (column == State) {
+    for (const Named_Change& change : row.State.Changes) add(change.Name + ": " + change.From + " -> " + change.To);
+    if (const Message detail = State_Detail(row.State); !detail.Empty()) add(Text_Of(detail));
+  }
   return why;
 }
 
@@ -121,7 +133,10 @@ QVariant Site_Model::data(const QModelIndex& index, int role) const {
       // The mark is the icon and the words beside the value, never a colour alone.
       if ((column == Address || column == Mask || column == Gateway) && !Reason(row, column).isEmpty())
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-      if (column == State && !row.Status.Ok()) return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+      if (column == State && (row.State.Kind == State_Kind::Files_Refused || Failing(row.State.Kind)))
+        return QApplication::style()->standardIcon(row.State.Kind == State_Kind::Files_Refused ? QStyle::SP_MessageBoxCritical
+                                                                                               : QStyle::SP_MessageBoxWarning);
+      return {};
       return {};
     case Sort_Role:
       switch (column) {
@@ -132,6 +147,7 @@ QVariant Site_Model::data(const QModelIndex& index, int role) const {
           return QVariant::fromValue(-1LL);
         case Node: return Q(Cell(row, Plan_Column::Node)).toInt();
         case Devices: return row.Status.Ok() ? row.Devices : -1;
+        case State: return static_cast<int>(row.State.Kind);
         case Last_Update:
           if (row.Last_Update) return QDateTime::fromString(Q(row.Last_Update->Time), Qt::ISODate).toUTC();
           return QDateTime();

@@ -12,6 +12,9 @@
 // computer's zone, to the minute; as it stands where it is no such time.
 QString Local_Time(const std::string& recorded);
 
+// A state the engineer must look into: the last attempt failed or never ended, or the files are refused.
+bool Failing(State_Kind kind);
+
 // The site's table: one row per configuration, read by Read_Site_Row. Every
 // cell says its text, and a marked one an icon and its reason as tool tip and
 // as what a screen reader adds to it; Sort_Role orders a column as its values do.

@@ -355,7 +355,16 @@ void TFSite::Show_Summary() {
     L_Summary->setText(Q(Printable(Listing_Error_)));
     return;
   }
-  L_Summary->setText(Q(Message_Text(1335, {std::to_string(Model->rowCount()), std::to_string(Filter->rowCount())})));
+  size_t current = 0, changed = 0, never = 0, failing = 0;
+  for (const Site_Row& row : Model->Rows()) {
+    current += row.State.Kind == State_Kind::Current;
+    changed += row.State.Kind == State_Kind::Changed_Since_Loaded;
+    never += row.State.Kind == State_Kind::Never_Loaded;
+    failing += Failing(row.State.Kind);
+  }
+  L_Summary->setText(Q(Message_Text(1335, {std::to_string(Model->rowCount()), std::to_string(Filter->rowCount()),
+                                           std::to_string(current), std::to_string(changed), std::to_string(never),
+                                           std::to_string(failing)})));
 }
 
 std::vector<std::string> TFSite::Selected_Names() const {

@@ -99,7 +99,9 @@ TEST_F(Site_Window, ShowsEveryConfigurationWithItsCellsAndMarks) {
   EXPECT_FALSE(shared.data(Qt::DecorationRole).isNull());
   EXPECT_TRUE(m->index(3, Site_Model::Address).data(Qt::DecorationRole).isNull());
   EXPECT_TRUE(m->index(3, Site_Model::Address).data(Qt::ToolTipRole).isNull());
-  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text(), "4 configurations, 4 shown");
+  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text().toStdString(),
+            "4 configurations, 4 shown: 0 current, 0 changed since loaded, 4 never loaded, 0 failing");
+  EXPECT_EQ(rows[0][Site_Model::State], "never loaded");
 
   // Sorted by any column, equal cells by name; then filtered by name or address.
   table->sortByColumn(Site_Model::Address, Qt::DescendingOrder);
@@ -120,7 +122,8 @@ TEST_F(Site_Window, ShowsEveryConfigurationWithItsCellsAndMarks) {
     EXPECT_EQ(Column(table, Site_Model::Name), names) << text;
   }
   filter->setText("0.0.5");
-  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text(), "4 configurations, 2 shown");
+  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text().toStdString(),
+            "4 configurations, 2 shown: 0 current, 0 changed since loaded, 4 never loaded, 0 failing");
 }
 
 TEST_F(Site_Window, FollowsTheFolderKeepingSelectionAndScroll) {
@@ -149,14 +152,14 @@ TEST_F(Site_Window, FollowsTheFolderKeepingSelectionAndScroll) {
   EXPECT_EQ(FSite->Selected_Names(), (std::vector<std::string>{"Halle 3", "Halle 61"}));
   EXPECT_EQ(table->model()->index(table->currentIndex().row(), 0).data().toString(), "Halle 61");
   EXPECT_EQ(table->verticalScrollBar()->value(), scrolled);
-  EXPECT_TRUE(state_of("Halle 40").startsWith("being written by user ")) << state_of("Halle 40").toStdString();
+  EXPECT_TRUE(state_of("Halle 40").startsWith("never loaded; being written by user ")) << state_of("Halle 40").toStdString();
 
   // A refresh while one reads makes one more after it, and the lock let go shows.
   lock.Own.Release();
   FSite->Refresh();
   FSite->Refresh();
   Wait_Read();
-  EXPECT_EQ(state_of("Halle 40"), "");
+  EXPECT_EQ(state_of("Halle 40").toStdString(), "never loaded");
 }
 
 TEST_F(Site_Window, OpensFromTheMainWindowAndHandsTheJobsBack) {
@@ -288,6 +291,7 @@ TEST_F(Site_Window, RemembersColumnsAndSizeInTheSettings) {
 TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
   Make("Alpha", 1);
   Make("Beta", 2);
+  Make("Gamma", 3);
   const std::string dir = Projects("Alpha");
   Update_Attempt first = Update_Attempt::Now(2, true, "10.0.0.1");
   first.Time = "2026-12-19T10:42:07+00:00";
@@ -295,13 +299,21 @@ TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
   Update_Attempt second = Update_Attempt::Now(1, false, "10.0.0.2");
   second.Time = "2026-12-20T08:00:00+00:00";
   ASSERT_TRUE(Record_Update(dir, second, Update_Outcome::Not_Started, Message::Verbatim("tool missing")).Ok());
+  // Beta's tool ended with a fault: its state says so, with an icon, and it counts as failing.
+  const Update_Attempt failed = Update_Attempt::Now(2, true, "10.0.0.2");
+  ASSERT_TRUE(Record_Update_Start(Projects("Beta"), failed).Ok());
+  ASSERT_TRUE(Record_Update_End(Projects("Beta"), failed, "status 3", Message::Verbatim("")).Ok());
   Start();
   QTableView* table = Open_Site();
   // The last update's cell: the local time, the address, the engineer, the outcome.
   const QString last = table->model()->index(0, Site_Model::Last_Update).data().toString();
-  EXPECT_EQ(last, Local_Time(second.Time) + ", 10.0.0.2, " + QString::fromStdString(second.User) + ": not started");
+  EXPECT_EQ(last.toStdString(), (Local_Time(second.Time) + ", 10.0.0.2, ").toStdString() + second.User + ": not started: tool missing");
   EXPECT_EQ(table->model()->index(0, Site_Model::Last_Update).data(Qt::ToolTipRole).toString(), "tool missing");
-  EXPECT_EQ(table->model()->index(1, Site_Model::Last_Update).data().toString(), "");
+  EXPECT_EQ(table->model()->index(1, Site_Model::State).data().toString().toStdString(), "last attempt failed");
+  EXPECT_FALSE(table->model()->index(1, Site_Model::State).data(Qt::DecorationRole).isNull());
+  EXPECT_FALSE(table->model()->index(1, Site_Model::State).data(Qt::ToolTipRole).toString().isEmpty());
+  EXPECT_TRUE(FSite->findChild<QLabel*>("L_Summary")->text().endsWith("2 never loaded, 1 failing"))
+      << FSite->findChild<QLabel*>("L_Summary")->text().toStdString();
 
   auto* history = FSite->findChild<QDialog*>("FHistory");
   ASSERT_NE(history, nullptr);
@@ -324,7 +336,7 @@ TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
   EXPECT_EQ(rows[1][6], "refused");
 
   // Nothing recorded yet: said so, and the table is empty.
-  FSite->Select_Names({"Beta"});
+  FSite->Select_Names({"Gamma"});
   Answer_Modal(
       history,
       [&] {
@@ -334,7 +346,7 @@ TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
       },
       [&] { Click(FSite, "Btn_History"); });
   EXPECT_TRUE(rows.empty());
-  EXPECT_EQ(said, "\"Beta\" has not been updated yet.");
+  EXPECT_EQ(said.toStdString(), "\"Gamma\" has not been updated yet.");
 }
 
 TEST_F(Site_Window, CopiesRenamesAndRemovesTheRowsChosen) {
