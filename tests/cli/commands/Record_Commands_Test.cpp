@@ -301,6 +301,9 @@ TEST_F(Cli, ReportRefusesASiteOrEngineerANameWouldBeRefusedFor) {
   }
 }
 
+#ifndef _WIN32
+// These two set the zone through TZ and check the manifest with sha256sum, which
+// the Windows build has neither of.
 // A site's record in printable parts: an index page naming each part with the
 // configurations it holds, each part's appendix bounded to the latest attempts
 // (the ones before in a CSV beside, named), every time in the page's one zone,
@@ -449,6 +452,7 @@ TEST_F(Cli, RecordSaysWhatTheConverterHolds) {
   Write_File(Project("Hall1", kept), sent + "x");  // the kept image no longer the one on paper
   EXPECT_NE(std::system(check.c_str()), 0);
 }
+#endif
 
 // Words from the record, which anyone who could write it chose, reach the page escaped.
 TEST_F(Cli, RecordShowsOthersWordsEscaped) {
