@@ -238,7 +238,6 @@ const Default_Text Default_Texts[] = {
     {897, "Put away these %1 configurations, which the sheet does not name, into the folder \"%2\" (never deleted) once every row is applied? %3"},
     {898, "changes %1"},
     {899, "Applying the sheet: %1 of %2 rows"},
-    {903, "written"},
     {904, "nothing to change"},
     {905, "not applied: the apply stopped before this row"},
     {906, "Every row applied: %1 written, %2 with nothing to change."},

@@ -257,10 +257,13 @@ void TFImport_Sheet::Show_Rows() {
         changed += (changed.empty() ? "" : ", ") + std::string(Plan_Column_Name(change.Column));
       }
       if (t.Exists && !changed.empty()) says.push_back(Message_Text(898, {changed}));
+      if (!t.Renamed_From.empty()) says.push_back(Message_Text(Row_Status_Entry(Row_Status::Already_Renamed)));
       if (t.Exists && says.empty()) says.push_back(Message_Text(904));
       if (i < Done_.size()) {
         const Row_Outcome& d = Done_[i];
-        says.push_back(!d.Ran ? Message_Text(905) : !d.Error.Ok() ? Text_Of(d.Error) : Message_Text(d.Wrote ? 903 : 904));
+        says.push_back(!d.Ran         ? Message_Text(905)
+                       : !d.Error.Ok() ? Text_Of(d.Error)
+                                       : Message_Text(Row_Status_Entry(Status_Of(t, d))));
       }
     }
     for (const Plan_Refusal& r : Report_.Refusals) {
@@ -309,8 +312,10 @@ void TFImport_Sheet::Btn_ApplyClick() {
   std::vector<std::string> remove;
   if (CB_Remove_Missing->isChecked() && !Missing_.empty()) {
     // What goes is named before it goes; No leaves the sheet unapplied.
-    if (Ask_Question(this, Message_Text(897, {std::to_string(Missing_.size()), Removed_Folder(Comon), Listed(Missing_)}),
-                     Msg_Buttons::Yes_No, Msg_Answer::No) != Msg_Answer::Yes)
+    std::string question = Message_Text(897, {std::to_string(Missing_.size()), Removed_Folder(Comon), Listed(Missing_)});
+    if (const std::vector<std::string> loaded = With_Loaded_Images(Comon, Missing_); !loaded.empty())
+      question += "\n" + Message_Text(Msg_Plan_Loaded_Among, {Listed(loaded)});
+    if (Ask_Question(this, question, Msg_Buttons::Yes_No, Msg_Answer::No) != Msg_Answer::Yes)
       return;
     remove = Missing_;
   }

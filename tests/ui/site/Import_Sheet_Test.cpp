@@ -115,7 +115,7 @@ TEST_F(Import_Sheet, ShowsEveryRefusalAtItsCellThenApplies) {
   EXPECT_EQ(Label(sheet, "L_Status"), "Every row applied: 3 written, 0 with nothing to change.");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Halle 1", "Halle 2", "Halle 3"}));
   EXPECT_TRUE(std::filesystem::exists(Join_Path(Projects("Halle 3"), "bin/bank.bin")));
-  EXPECT_TRUE(Cell(sheet, 0, check).endsWith("; written"));
+  EXPECT_TRUE(Cell(sheet, 0, check).endsWith("; updated")) << Cell(sheet, 0, check).toStdString();
   // The site's table follows.
   EXPECT_TRUE(Wait_Until([] { return !FSite->Reading() && FSite->findChild<QTableView*>("TV_Site")->model()->rowCount() == 3; },
                          10000, [] { QApplication::processEvents(); }));
@@ -189,7 +189,7 @@ TEST_F(Import_Sheet, AStopLeavesWhatItSays) {
   for (int r = 0; r < 120; ++r) {
     const std::string name = "Row " + std::to_string(r + 1);
     const QString said = Cell(sheet, r, check);
-    const bool written = said.endsWith("; written");
+    const bool written = said.endsWith("created");
     EXPECT_TRUE(written || said.endsWith("; not applied: the apply stopped before this row")) << said.toStdString();
     EXPECT_EQ(std::filesystem::exists(Join_Path(Projects(name), "bin/bank.bin")), written) << name;
     if (!written) not_applied.push_back("\"" + name + "\"");
