@@ -36,6 +36,7 @@
 #include "ui/site/Site_Model.h"
 #include "ui/site/UHistory.h"
 #include "ui/site/UImport_Sheet.h"
+#include "ui/site/UReport.h"
 
 TFSite* FSite = nullptr;
 
@@ -159,13 +160,15 @@ void TFSite::Build() {
   TV_Site->setContextMenuPolicy(Qt::ActionsContextMenu);
   QAction* import = job("A_Import", QKeySequence(Qt::CTRL | Qt::Key_I), &TFSite::Btn_ImportClick);
   Btn_Import = button("Btn_Import", [import] { import->trigger(); });
+  QAction* report = job("A_Report", QKeySequence::Print, &TFSite::Btn_ReportClick);
+  Btn_Report = button("Btn_Report", [report] { report->trigger(); });
 
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(L_Filter);
   filter_row->addWidget(E_Filter, 1);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b :
-       {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import})
+       {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report})
     buttons->addWidget(b);
   buttons->addStretch(1);
   buttons->addWidget(Btn_Export);
@@ -213,11 +216,15 @@ void TFSite::Set_Lang() {
       {Btn_Export, 1350, 1351},
       {Btn_Close, 1352, 1353},
       {Btn_Import, 883, 884},
+      {Btn_Report, 911, 912},
   });
-  for (QAction* action : TV_Site->actions())
+  for (QAction* action : TV_Site->actions()) {
     if (action->objectName() == QLatin1String("A_Import")) action->setText(Lang_Q(883));
+    if (action->objectName() == QLatin1String("A_Report")) action->setText(Lang_Q(911));
+  }
   FHistory->Set_Lang();
   if (FImport_Sheet) FImport_Sheet->Set_Lang();
+  if (FReport) FReport->Set_Lang();
   E_Filter->setPlaceholderText(Lang_Q(1321));
   Model->Language_Changed();
   Show_Summary();
@@ -399,6 +406,7 @@ void TFSite::Selection_Changed() {
   for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History, Btn_Copy, Btn_Rename})
     b->setEnabled(chosen == 1);
   Btn_Remove->setEnabled(chosen > 0);
+  Btn_Report->setEnabled(chosen > 0);
 }
 
 std::string TFSite::Single_Name() {
@@ -532,4 +540,12 @@ void TFSite::Btn_ExportClick() {
   QApplication::restoreOverrideCursor();
   if (Shown_If_Failed(this, written)) return;
   Show_Information(this, Message_Text(1377, {std::to_string(names.size()), file}));
+}
+
+void TFSite::Btn_ReportClick() {
+  const std::vector<std::string> names = Selected_Names();
+  if (names.empty()) return;
+  // One for the session: the site and the engineer are asked once.
+  if (!FReport) FReport = new TFReport(this);
+  if (FReport->Show_Record(names)) FReport->exec();
 }

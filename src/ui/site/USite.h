@@ -19,6 +19,7 @@ class Site_Filter;
 class Site_Model;
 class TFHistory;
 class TFImport_Sheet;
+class TFReport;
 struct Site_Row;
 
 // The site: every configuration in PROJECTS in one table (its addresses, node,
@@ -81,6 +82,7 @@ class TFSite : public Lazy_Dialog {
   void Btn_ImportClick();
   void Btn_ExportClick();
   void Btn_UpdateClick();
+  void Btn_ReportClick();
   // Reads the table again with Names chosen once the reading ends.
   void Refresh_Choosing(const std::vector<std::string>& names);
 
@@ -100,9 +102,11 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Import = nullptr;
   QPushButton* Btn_Export = nullptr;
   QPushButton* Btn_Update = nullptr;
+  QPushButton* Btn_Report = nullptr;
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
   TFImport_Sheet* FImport_Sheet = nullptr;
+  TFReport* FReport = nullptr;
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+class QLabel;
+class QPagedPaintDevice;
+class QPrinter;
+class QPrintPreviewWidget;
+class QPushButton;
+
+// The signed record of the configurations chosen on the site window: shown as
+// its pages, printed through the system's print dialog, saved as PDF (the same
+// pages, each numbered "page x of y") or as the HTML record itself.
+class TFReport : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFReport(QWidget* parent);
+  ~TFReport() override;
+  void Set_Lang();
+
+  // Reads the record of Names, asking the site and the engineer the first time
+  // (remembered for the session); false (said) when it cannot be made.
+  bool Show_Record(const std::vector<std::string>& names);
+  // The record's HTML as shown, and its pages painted onto Device (a printer or a PDF).
+  const std::string& Html() const { return Html_; }
+  int Paint_Pages(QPagedPaintDevice& device) const;
+  // Writes the record as PDF, or as HTML, into File; false (said) when it cannot be written.
+  bool Save_Pdf(const std::string& file);
+  bool Save_Html(const std::string& file);
+
+ private:
+  // The site and the engineer, asked where not yet known; false when cancelled or refused (said).
+  bool Ask_Heading();
+  void Btn_PrintClick();
+  void Btn_PdfClick();
+  void Btn_HtmlClick();
+
+  QLabel* L_Record = nullptr;
+  QPrintPreviewWidget* Preview = nullptr;
+  QPrinter* Printer = nullptr;
+  QPushButton* Btn_Print = nullptr;
+  QPushButton* Btn_Pdf = nullptr;
+  QPushButton* Btn_Html = nullptr;
+  QPushButton* Btn_Close = nullptr;
+
+  std::vector<std::string> Names_;
+  std::string Site_, Engineer_;
+  bool Heading_Known_ = false;
+  std::string Html_;
+};

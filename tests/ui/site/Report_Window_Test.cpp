@@ -1,0 +1,135 @@
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "Ui_Fixture.h"
+#include "core/fleet/Report.h"
+#include "core/program/Projects.h"
+#include "core/program/Startup.h"
+#include "core/system/Paths.h"
+#include "support/Wait_Until.h"
+#include "ui/common/Ui_Text.h"
+#include "ui/shell/UComon.h"
+#include "ui/shell/UTesselleFirmWare.h"
+#include "ui/site/UReport.h"
+#include "ui/site/USite.h"
+
+namespace {
+
+struct Report_Window : Ui_Fixture {
+  void SetUp() override {
+    Comon_State st;
+    (void)Run_Startup(st, Dir.Path());
+    for (const char* name : {"Halle 1", "Halle 2"}) ASSERT_TRUE(Create_Project(st, name).Ok());
+    Start();
+    FTesselleFirmWare->Open_Site();
+    ASSERT_TRUE(Wait_Until([] { return !FSite->Reading(); }, 10000, [] { QApplication::processEvents(); }));
+    FSite->Select_Names({"Halle 1", "Halle 2"});
+  }
+  // Ctrl+P on the site's table (or its Report button); Answer runs on the record window once it is up, then it is closed.
+  // False when no record window opened.
+  static bool Report(const std::function<void(TFReport*)>& answer, bool by_button = false) {
+    bool opened = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* report = qobject_cast<TFReport*>(QApplication::activeModalWidget());
+      if (!report || opened) return;
+      opened = true;
+      answer(report);
+      report->close();
+    });
+    poll.start();
+    if (by_button) Click(FSite, "Btn_Report");
+    else QTest::keyClick(FSite->findChild<QTableView*>("TV_Site"), Qt::Key_P, Qt::ControlModifier);
+    poll.stop();
+    return opened;
+  }
+  // A program's standard output, or "" where it cannot run.
+  static std::string Output_Of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+      pclose(p);
+    }
+    return out;
+  }
+  // The record with the minute it was made left out (the window's and the core's may be a minute apart).
+  static std::string Without_Time_Made(const std::string& html) {
+    return std::regex_replace(html, std::regex("<b>[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}</b>"), "<b>-</b>");
+  }
+};
+
+// The record of the chosen configurations: the site and the engineer asked once for the session, its
+// pages shown, saved as PDF with a page each and "Page x of y", and as the HTML the core's record writes.
+TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
+  Messages_Seen.Texts = {QStringLiteral("Werk Nord"), QStringLiteral("Anna Berg")};
+  const std::string pdf = Dir.File("record.pdf"), html = Dir.File("record.html");
+  std::string shown;
+  ASSERT_TRUE(Report([&](TFReport* report) {
+    shown = report->findChild<QLabel*>("L_Record")->text().toStdString();
+    Messages_Seen.File_Names = {Q_From_Path(pdf), Q_From_Path(html)};
+    Click(report, "Btn_Pdf");
+    Click(report, "Btn_Html");
+  }));
+  EXPECT_EQ(Messages_Seen.Last_Label.toStdString(), "Engineer who signs the record:");
+  EXPECT_TRUE(Messages_Seen.Shown.empty()) << Messages_Seen.Shown[0].Text.toStdString();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  int pages = 0;
+  const std::string info = Output_Of("pdfinfo '" + pdf + "' 2>/dev/null");
+  std::smatch counted;
+  if (std::regex_search(info, counted, std::regex("Pages:\\s+([0-9]+)"))) {
+    pages = std::stoi(counted[1]);
+  } else {  // no pdfinfo here: the file's page objects
+    const std::string bytes = Read_File(pdf);
+    const std::regex page("/Type\\s*/Page[^s]");
+    pages = static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+  }
+  // A page each configuration, the appendix after them when there is one.
+  EXPECT_GE(pages, 2);
+  EXPECT_EQ(shown, "The record of 2 configurations, " + std::to_string(pages) + " pages:");
+  const std::string text = Output_Of("pdftotext '" + pdf + "' - 2>/dev/null");
+  if (!text.empty()) {
+    EXPECT_NE(text.find("Page 1 of " + std::to_string(pages)), std::string::npos) << text;
+    EXPECT_NE(text.find("Page " + std::to_string(pages) + " of " + std::to_string(pages)), std::string::npos);
+    EXPECT_NE(text.find("Werk Nord"), std::string::npos);
+    EXPECT_NE(text.find("Halle 2"), std::string::npos);
+  }
+  // The HTML is the core's record of the same configurations.
+  Report_Heading heading;
+  heading.Site = "Werk Nord";
+  heading.Engineer = "Anna Berg";
+  heading.Made_At = Local_Time(std::chrono::system_clock::now());
+  heading.Time_Zone = Local_Time_Zone();
+  const Result<std::vector<Report_Entry>> entries = Report_Entries(Comon, {"Halle 1", "Halle 2"});
+  ASSERT_TRUE(entries.Ok());
+  EXPECT_EQ(Without_Time_Made(Read_File(html)), Without_Time_Made(Report_Html(entries.Value(), heading)));
+
+  // Asked once: the second record asks nothing.
+  Messages_Seen.Texts.clear();
+  Messages_Seen.Last_Label.clear();
+  FSite->Select_Names({"Halle 2"});
+  EXPECT_TRUE(Report([&](TFReport* report) {
+    EXPECT_EQ(report->findChild<QLabel*>("L_Record")->text().toStdString().rfind("The record of 1 configurations, ", 0), 0u);
+    EXPECT_NE(report->Html().find("Werk Nord"), std::string::npos);
+  }, true));
+  EXPECT_TRUE(Messages_Seen.Last_Label.isEmpty());
+}
+
+// A site that cannot stand on the record as text is refused naming the question; no record opens.
+TEST_F(Report_Window, RefusesASiteThatIsNoText) {
+  Messages_Seen.Texts = {QString::fromUtf8("Werk\x01Nord")};
+  EXPECT_FALSE(Report([](TFReport*) {}));
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString().rfind("Site named on every page of the record: \"Werk", 0), 0u)
+      << Messages_Seen.Shown[0].Text.toStdString();
+}
+
+}  // namespace
