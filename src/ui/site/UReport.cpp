@@ -1,6 +1,6 @@
 #include "ui/site/UReport.h"
 
-#include <chrono>
+#include <ctime>
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -105,15 +105,15 @@ bool TFReport::Ask_Heading() {
 
 bool TFReport::Show_Record(const std::vector<std::string>& names) {
   if (names.empty() || !Ask_Heading()) return false;
-  const Result<std::vector<Report_Entry>> entries = Report_Entries(Comon, names);
-  if (Shown_If_Failed(parentWidget(), entries)) return false;
-  Report_Heading heading;
-  heading.Site = Site_;
-  heading.Engineer = Engineer_;
-  heading.Made_At = Local_Time(std::chrono::system_clock::now());
-  heading.Time_Zone = Local_Time_Zone();
+  Made_ = std::time(nullptr);
+  std::string html;
+  const Result<std::vector<std::string>> made = Write_Report(Comon, names, {Site_, Engineer_, Made_}, {}, [&html](std::string_view text) {
+    html.append(text.data(), text.size());
+    return Result<>::Success();
+  });
+  if (Shown_If_Failed(parentWidget(), made)) return false;
   Names_ = names;
-  Html_ = Report_Html(entries.Value(), heading);
+  Html_ = std::move(html);
   Preview->updatePreview();
   L_Record->setText(Q(Message_Text(918, {std::to_string(names.size()), std::to_string(Preview->pageCount())})));
   return true;
@@ -166,7 +166,10 @@ bool TFReport::Save_Pdf(const std::string& file) {
                                                                              static_cast<size_t>(bytes.data().size()))));
 }
 
-bool TFReport::Save_Html(const std::string& file) { return !Shown_If_Failed(this, Atomic_Write(To_Path(file), Html_)); }
+bool TFReport::Save_Html(const std::string& file) {
+  // The same record, made at the same time, with what the core writes beside it.
+  return !Shown_If_Failed(this, Write_Report(Comon, Names_, {Site_, Engineer_, Made_}, file, {}));
+}
 
 void TFReport::Btn_PrintClick() {
   QPrintDialog dialog(Printer, this);

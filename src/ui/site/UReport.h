@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ class TFReport : public QDialog {
   // The record's HTML as shown, and its pages painted onto Device (a printer or a PDF).
   const std::string& Html() const { return Html_; }
   int Paint_Pages(QPagedPaintDevice& device) const;
-  // Writes the record as PDF, or as HTML, into File; false (said) when it cannot be written.
+  // Writes the record as PDF, or as the core's HTML record (its parts and its
+  // manifest File.sha256 beside it), into File; false (said) when it cannot be written.
   bool Save_Pdf(const std::string& file);
   bool Save_Html(const std::string& file);
 
@@ -50,5 +52,6 @@ class TFReport : public QDialog {
   std::vector<std::string> Names_;
   std::string Site_, Engineer_;
   bool Heading_Known_ = false;
+  std::time_t Made_ = 0;  // when the record shown was made
   std::string Html_;
 };

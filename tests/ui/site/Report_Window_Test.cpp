@@ -61,10 +61,6 @@ struct Report_Window : Ui_Fixture {
     }
     return out;
   }
-  // The record with the minute it was made left out (the window's and the core's may be a minute apart).
-  static std::string Without_Time_Made(const std::string& html) {
-    return std::regex_replace(html, std::regex("<b>[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}</b>"), "<b>-</b>");
-  }
 };
 
 // The record of the chosen configurations: the site and the engineer asked once for the session, its
@@ -72,9 +68,10 @@ struct Report_Window : Ui_Fixture {
 TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
   Messages_Seen.Texts = {QStringLiteral("Werk Nord"), QStringLiteral("Anna Berg")};
   const std::string pdf = Dir.File("record.pdf"), html = Dir.File("record.html");
-  std::string shown;
+  std::string shown, Html_Shown;
   ASSERT_TRUE(Report([&](TFReport* report) {
     shown = report->findChild<QLabel*>("L_Record")->text().toStdString();
+    Html_Shown = report->Html();
     Messages_Seen.File_Names = {Q_From_Path(pdf), Q_From_Path(html)};
     Click(report, "Btn_Pdf");
     Click(report, "Btn_Html");
@@ -102,15 +99,9 @@ TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
     EXPECT_NE(text.find("Werk Nord"), std::string::npos);
     EXPECT_NE(text.find("Halle 2"), std::string::npos);
   }
-  // The HTML is the core's record of the same configurations.
-  Report_Heading heading;
-  heading.Site = "Werk Nord";
-  heading.Engineer = "Anna Berg";
-  heading.Made_At = Local_Time(std::chrono::system_clock::now());
-  heading.Time_Zone = Local_Time_Zone();
-  const Result<std::vector<Report_Entry>> entries = Report_Entries(Comon, {"Halle 1", "Halle 2"});
-  ASSERT_TRUE(entries.Ok());
-  EXPECT_EQ(Without_Time_Made(Read_File(html)), Without_Time_Made(Report_Html(entries.Value(), heading)));
+  // The HTML is the core's record of the same configurations, its manifest beside it.
+  EXPECT_EQ(Read_File(html), Html_Shown);
+  EXPECT_NE(Read_File(Dir.File("record.sha256")).find("  record.html"), std::string::npos);
 
   // Asked once: the second record asks nothing.
   Messages_Seen.Texts.clear();
