@@ -13,6 +13,7 @@
 #include "core/system/Paths.h"
 #include "core/program/Projects.h"
 #include "core/text/Str_Util.h"
+#include "core/update/Loaded_Images.h"
 
 namespace {
 
@@ -198,8 +199,12 @@ TEST_F(Cli, SiteSheetOverMonths) {
   EXPECT_NE(Stderr.find("3 of 3 rows\n"), std::string::npos) << Stderr;  // --progress: said where stderr is no terminal
   EXPECT_LT(Stderr.find("checking 3 rows...\n"), Stderr.find(" of 3 rows\n")) << Stderr;  // at once, before any row is checked
 
-  // Renamed and removed through the sheet: the update record goes with the folder, nothing is deleted.
+  // Renamed and removed through the sheet: the update record and the images
+  // kept of its updates go with the folder, nothing is deleted.
   Write_File(Project("Halle 2", "Update_Log.csv"), "\xEF\xBB\xBFTime\r\n");
+  const std::vector<uint8_t> image = {1, 2, 3};
+  const std::string kept_image = Loaded_Image_Relative(Keep_Loaded_Image(Project("Halle 2"), image).Value());
+  ASSERT_TRUE(Keep_Loaded_Image(Project("Halle 10"), image).Ok());
   Write_File(sheet, "Name,Rename_To\nHalle 2,Halle 02\nGr\xC3\xB6\xC3\x9F" "e,\n");
   const std::string removed = Join_Path(Join_Path(Root.Path(), "PROJECTS"), ".removed");
   ASSERT_EQ(Run("plan apply \"" + sheet + "\" --remove-missing --dry-run"), 0) << Stderr;
@@ -224,6 +229,7 @@ TEST_F(Cli, SiteSheetOverMonths) {
   EXPECT_NE(Stdout.find(" renamed "), std::string::npos) << Stdout;
   EXPECT_FALSE(Folder_Exists(Project("Halle 2")));
   EXPECT_EQ(Read_File(Project("Halle 02", "Update_Log.csv")), "\xEF\xBB\xBFTime\r\n");
+  EXPECT_EQ(Read_File(Project("Halle 02", kept_image)), "\x01\x02\x03");
   EXPECT_FALSE(Folder_Exists(Project("Halle 10")));
   ASSERT_EQ(Run("list"), 0);
   EXPECT_EQ(Stdout, "Gr\xC3\xB6\xC3\x9F" "e\nHalle 02\n");
@@ -231,6 +237,7 @@ TEST_F(Cli, SiteSheetOverMonths) {
   for (const auto& entry : std::filesystem::directory_iterator(To_Path(removed))) {
     EXPECT_EQ(entry.path().filename().string().rfind("Halle 10 20", 0), 0u) << entry.path();
     EXPECT_TRUE(File_Exists(Path_Text(entry.path() / "ParGen.xml")));
+    EXPECT_EQ(Read_File(Path_Text(entry.path() / To_Path(kept_image))), "\x01\x02\x03");
     ++kept;
   }
   EXPECT_EQ(kept, 1u);
