@@ -1,7 +1,7 @@
 /* The floor of `cx40215-cli history NAME`: what printing a record must do at
  * the least. It reads the record whole, splits each line at its commas
  * (quoted fields kept whole, "" one quote) and prints the line history prints
- * of it, through one buffered stream: time, user@computer, address, option,
+ * of it, through one buffered stream: its number, time, user@computer, address, option,
  * checksum, outcome and reason, gathered in a buffer written a megabyte at a time.
  *   cx_floor_history RECORD */
 #include <stdio.h>
@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
   long pos = 0;
   if (size >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) pos = 3;
   int header = 1;
+  long number = 0;
   while (pos < size) {
     int n = 0;
     char* out = text + pos;  /* fields are unquoted in place */
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
       continue;
     }
     if (n + 1 < Fields) continue;
+    char counted[24];
+    put(counted, (size_t)snprintf(counted, sizeof counted, "%ld  ", ++number));
     put(field[0], length[0]);
     put_text("  ");
     put(field[1], length[1]);

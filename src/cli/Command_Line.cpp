@@ -43,6 +43,7 @@ std::vector<Command_Entry> Command_Table() {
   add(Make_Copy());
   add(Make_Diff());
   add(Make_Import());
+  add(Make_Restore());
   add(Make_Plan_Apply(), &Plan_Family);
   add(Make_Plan_Export(), &Plan_Family);
   add(Make_Report());
@@ -153,7 +154,7 @@ int Run_Command_Line(int argc, char** argv) {
   bool version = false, json = false, progress = false;
   app.add_flag("--version", version, "Show the version and the data folder in use");
   app.add_flag("--json", json,
-               "One JSON document on standard output (list, show, inspect, diff, set, copy, history, plan apply --dry-run)");
+               "One JSON document on standard output (list, show, inspect, diff, set, copy, restore, history, plan apply --dry-run)");
   app.add_flag("--progress", progress, "Say how far long work has come on standard error even when it is no terminal");
   std::string root;
   app.add_option("--root", root, "Program folder holding MASTER, PROJECTS, LANGUAGE and Tessel.xml"

@@ -23,5 +23,6 @@ std::unique_ptr<Command> Make_Plan_Export();
 std::unique_ptr<Command> Make_Report();
 std::unique_ptr<Command> Make_History();
 std::unique_ptr<Command> Make_Status();
+std::unique_ptr<Command> Make_Restore();
 std::unique_ptr<Command> Make_Echo_Check();
 std::unique_ptr<Command> Make_Lang_Check();

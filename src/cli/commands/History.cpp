@@ -23,7 +23,7 @@ class History_Command : public Configuration_Command {
       if (!record.Ok()) return Ending::Of(record);
       Json_Value updates = Json_Value::array();
       for (const Update_Attempt& a : record.Value())
-        updates.push_back({{"time", a.Time},         {"user", a.User},          {"computer", a.Computer},
+        updates.push_back({{"line", updates.size() + 1}, {"time", a.Time},         {"user", a.User},          {"computer", a.Computer},
                            {"version", a.Version},   {"address", a.Address},    {"option", a.Option},
                            {"read_back", a.Read_Back}, {"image_checksum", a.Checksum}, {"image_sha256", a.Sha256},
                            {"tool", a.Tool},         {"outcome", a.Outcome},    {"reason", a.Reason},
@@ -32,9 +32,13 @@ class History_Command : public Configuration_Command {
       return Ending::Done(Json_Value{{"name", Configuration}, {"file", Update_Log_Path(c.St.Dir_Project)}, {"updates", updates}});
     }
     // Each attempt is printed as it is read: a long record is not held twice.
+    // Numbered from 1, the oldest: restore --loaded takes the number.
     std::string line;
+    size_t number = 0;
     const Result<> read = Each_Update_Attempt(c.St.Dir_Project, [&](const Update_Attempt& a) {
       line.clear();
+      line += std::to_string(++number);
+      line += "  ";
       line += a.Time;
       line += "  ";
       line += Printable_Value(a.User);

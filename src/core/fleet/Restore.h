@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/image/Image_Import.h"
+#include "core/fleet/Plan_Apply.h"
+#include "core/program/Comon_State.h"
+#include "core/text/Result.h"
+
+// Bringing a configuration's files back to an earlier state: to what an image
+// its converter was loaded with holds (loaded/, Loaded_Images.h), through the
+// import path, so that the files build that image again byte for byte; or to
+// the files a restore replaced. The files replaced are kept first, as they
+// were, in previous/<YYYY-MM-DD HHMMSS>/ in the configuration's folder
+// (ParGen.xml, DALI_Access.xml and bank.bin, those that were there): every
+// restore can itself be undone. The caller holds the configuration's lock.
+
+// The folder of the states a restore replaced, in a configuration's folder.
+constexpr const char* Previous_Folder_Name = "previous";
+
+// The SHA-256 of the kept image Which names: 64 hexadecimal digits (either
+// case), or the number of an attempt in the record (1 the oldest, as history
+// numbers them) that handed the tool a configuration image. Refused, saying
+// why; a record that cannot be read is its failure.
+Result<std::string> Loaded_Image_Named(const std::string& dir_project, const std::string& which);
+
+// The configuration the kept image Sha256 holds, checked against its name.
+Result<Image_Configuration> Loaded_Configuration(const std::string& dir_project, const std::string& sha256);
+
+// The newest state a restore replaced (its folder), Is_Missing when there is none.
+Result<std::string> Newest_Previous_State(const std::string& dir_project);
+
+// The open configuration's files made those of Wanted, as import writes them,
+// and its image built, after its files were kept: the folder they went to.
+// The image built must be Wanted's own (Wanted.Image), byte for byte; when it
+// is not, or a file cannot be written, the files kept are put back.
+Result<std::string> Restore_Loaded(const Comon_State& st, const Image_Configuration& wanted);
+
+// The open configuration's files made those kept in the folder From (a state
+// Newest_Previous_State names), after its files were kept: the folder they went to.
+Result<std::string> Restore_Previous(const Comon_State& st, const std::string& from);
+
+// A configuration put away into PROJECTS/.removed (Remove_Configuration).
+struct Removed_Configuration {
+  std::string Name;    // the name it had
+  std::string Folder;  // its folder in .removed: "Name YYYY-MM-DD HHMMSS", " (2)" on for another in the same second
+  std::string When;    // when it was put away, "YYYY-MM-DD HH:MM:SS" in local time; "" for a folder named otherwise
+};
+
+// Every configuration kept in .removed, by name as people read numbers, the
+// oldest first; none when nothing was removed. Links there are no such folder.
+Result<std::vector<Removed_Configuration>> List_Removed(const Comon_State& st);
+
+// The configuration removed as Name: the newest of that name, or the one
+// whose folder in .removed is Name; Refused, saying so, when there is none.
+Result<Removed_Configuration> Find_Removed(const Comon_State& st, const std::string& name);
+
+// Brings the configuration removed as Name (Find_Removed) back into PROJECTS under its name, the
+// move made durable. Refused when a configuration of that name, or of a name
+// that differs only in case, is there, or when none was removed as Name. The
+// caller holds the program folder's lock alone.
+Result<Removed_Configuration> Bring_Back_Removed(const Comon_State& st, const std::string& name);
