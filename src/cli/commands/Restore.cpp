@@ -52,7 +52,7 @@ class Restore_Command : public Command {
       const Result<std::string> named = Loaded_Image_Named(c.St.Dir_Project, Loaded_);
       if (!named.Ok()) return Ending::Of(named);
       from = Loaded_Image_Path(c.St.Dir_Project, named.Value());
-      Result<Image_Configuration> read = Loaded_Configuration(c.St.Dir_Project, named.Value());
+      Result<Image_Configuration> read = Read_Loaded_Configuration(c.St.Dir_Project, named.Value());
       if (!read.Ok()) return Ending::Of(read);
       wanted = std::move(read.Value());
     }
@@ -97,6 +97,7 @@ class Restore_Command : public Command {
     if (Dry_Run_) {
       const Result<Removed_Configuration> found = Find_Removed(c.St, Name_);
       if (!found.Ok()) return Ending::Of(found);
+      if (const Result<> free = Check_Name_Free(c.St, found.Value()); !free.Ok()) return Ending::Of(free);
       return Brought(c, found.Value(), Msg_Removed_Would_Return);
     }
     if (const Result<> locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok()) return Ending::Of(locked);

@@ -90,14 +90,9 @@ Result<Image_Configuration> Loaded_Configuration(const Comon_State& st, const st
     return Loaded::Failure(Message(Msg_State_Never_Loaded, {name}), Failure_Kind::Refused);
   // Read back from the very bytes sent: the files' former values are nowhere else.
   const std::string dir = Join_Path(st.Dir_Projects, name);
-  const Result<std::vector<uint8_t>> kept = Read_Loaded_Image(dir, state.Loaded_Sha256);
+  Loaded kept = Read_Loaded_Configuration(dir, state.Loaded_Sha256);
   if (kept.Is_Missing()) return Loaded::Failure(Message(Msg_State_Not_Kept, {state.Last_Load->Time}), Failure_Kind::Missing);
-  if (!kept.Ok()) return Loaded::Failure_Of(kept);
-  Loaded decoded = Configuration_From_Image(kept.Value());
-  if (!decoded.Ok())
-    return Loaded::Failure(Message::Joined("%1: %2", {Loaded_Image_Path(dir, state.Loaded_Sha256), decoded.Why()}),
-                           Failure_Kind::Read_Error);
-  return decoded;
+  return kept;
 }
 
 int State_Entry(State_Kind kind) { return Msg_State_First + static_cast<int>(kind); }

@@ -109,19 +109,6 @@ Result<std::string> Loaded_Image_Named(const std::string& dir_project, const std
   return sha;
 }
 
-Result<Image_Configuration> Loaded_Configuration(const std::string& dir_project, const std::string& sha256) {
-  using Read = Result<Image_Configuration>;
-  const Result<std::vector<uint8_t>> bytes = Read_Loaded_Image(dir_project, sha256);
-  // Named and missing: a failure to say, not defaults to take.
-  if (bytes.Is_Missing()) return Read::Failure(bytes.Why(), Failure_Kind::Read_Error);
-  if (!bytes.Ok()) return Read::Failure_Of(bytes);
-  Result<Image_Configuration> decoded = Configuration_From_Image(bytes.Value());
-  if (!decoded.Ok())
-    return Read::Failure(Message::Joined("%1: %2", {Loaded_Image_Path(dir_project, sha256), decoded.Why()}),
-                         Failure_Kind::Read_Error);
-  return decoded;
-}
-
 Result<std::string> Newest_Previous_State(const std::string& dir_project) {
   const std::string base = Join_Path(dir_project, Previous_Folder_Name);
   std::string newest;
@@ -229,16 +216,21 @@ Result<Removed_Configuration> Find_Removed(const Comon_State& st, const std::str
   return *chosen;
 }
 
+Result<> Check_Name_Free(const Comon_State& st, const Removed_Configuration& removed) {
+  const Result<std::vector<std::string>> there = List_Configurations(st.Dir_Projects);
+  if (!there.Ok()) return Result<>::Failure_Of(there);
+  for (const std::string& other : there.Value())
+    if (Same_Name_Ignoring_Case(other, removed.Name))
+      return Result<>::Failure(Message(Msg_Removed_Name_Taken, {removed.Name, other, removed.Folder}), Failure_Kind::Refused);
+  return Result<>::Success();
+}
+
 Result<Removed_Configuration> Bring_Back_Removed(const Comon_State& st, const std::string& name) {
   using Back = Result<Removed_Configuration>;
   const Back found = Find_Removed(st, name);
   if (!found.Ok()) return found;
   const Removed_Configuration* chosen = &found.Value();
-  const Result<std::vector<std::string>> there = List_Configurations(st.Dir_Projects);
-  if (!there.Ok()) return Back::Failure_Of(there);
-  for (const std::string& other : there.Value())
-    if (Same_Name_Ignoring_Case(other, chosen->Name))
-      return Back::Failure(Message(Msg_Removed_Name_Taken, {chosen->Name, other, chosen->Folder}), Failure_Kind::Refused);
+  if (const Result<> free = Check_Name_Free(st, *chosen); !free.Ok()) return Back::Failure_Of(free);
   if (const Result<> moved = Move_Folder(To_Path(Removed_Folder(st)), chosen->Folder, To_Path(st.Dir_Projects), chosen->Name);
       !moved.Ok()) {
     if (moved.Why().Entry() == Msg_Name_Exists)

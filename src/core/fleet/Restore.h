@@ -26,9 +26,6 @@ constexpr const char* Previous_Folder_Name = "previous";
 // why; a record that cannot be read is its failure.
 Result<std::string> Loaded_Image_Named(const std::string& dir_project, const std::string& which);
 
-// The configuration the kept image Sha256 holds, checked against its name.
-Result<Image_Configuration> Loaded_Configuration(const std::string& dir_project, const std::string& sha256);
-
 // The newest state a restore replaced (its folder), Is_Missing when there is none.
 Result<std::string> Newest_Previous_State(const std::string& dir_project);
 
@@ -56,6 +53,10 @@ Result<std::vector<Removed_Configuration>> List_Removed(const Comon_State& st);
 // The configuration removed as Name: the newest of that name, or the one
 // whose folder in .removed is Name; Refused, saying so, when there is none.
 Result<Removed_Configuration> Find_Removed(const Comon_State& st, const std::string& name);
+
+// Refused, saying so, while a configuration of Removed's name, or of a name
+// that differs from it only in case, is in PROJECTS.
+Result<> Check_Name_Free(const Comon_State& st, const Removed_Configuration& removed);
 
 // Brings the configuration removed as Name (Find_Removed) back into PROJECTS under its name, the
 // move made durable. Refused when a configuration of that name, or of a name

@@ -53,3 +53,14 @@ Result<std::vector<uint8_t>> Read_Loaded_Image(const std::string& dir_project, c
                          Failure_Kind::Read_Error);
   return std::vector<uint8_t>(read.Value().begin(), read.Value().end());
 }
+
+Result<Image_Configuration> Read_Loaded_Configuration(const std::string& dir_project, const std::string& sha256) {
+  using Read = Result<Image_Configuration>;
+  const Result<std::vector<uint8_t>> bytes = Read_Loaded_Image(dir_project, sha256);
+  if (!bytes.Ok()) return Read::Failure_Of(bytes);
+  Read decoded = Configuration_From_Image(bytes.Value());
+  if (!decoded.Ok())
+    return Read::Failure(Message::Joined("%1: %2", {Loaded_Image_Path(dir_project, sha256), decoded.Why()}),
+                         Failure_Kind::Read_Error);
+  return decoded;
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/image/Image_Import.h"
 #include "core/text/Result.h"
 
 // Every configuration image handed to the update tool is kept beside the
@@ -34,3 +35,7 @@ Result<std::string> Keep_Loaded_Image(const std::string& dir_project, const std:
 // that is no SHA-256 is Refused, a missing image Is_Missing, one whose bytes
 // hash otherwise is a Read_Error; each names the file and the reason.
 Result<std::vector<uint8_t>> Read_Loaded_Image(const std::string& dir_project, const std::string& sha256);
+
+// The configuration the image kept under Sha256 holds, read as import reads an
+// image: Read_Loaded_Image's failures, or one that does not decode, naming the file.
+Result<Image_Configuration> Read_Loaded_Configuration(const std::string& dir_project, const std::string& sha256);

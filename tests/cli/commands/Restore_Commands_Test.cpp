@@ -167,6 +167,8 @@ TEST_F(Restore, BringsBackARemovedConfiguration) {
   EXPECT_EQ(names, (std::vector<std::string>{"2", "10", "10"}));  // as people read numbers
 
   ASSERT_EQ(Run("new \"halle 10\""), 0);
+  EXPECT_EQ(Run("restore --removed \"Halle 10\" --dry-run"), 1);  // the dry run says it too
+  EXPECT_NE(Stderr.find("the configuration \"halle 10\" is there"), std::string::npos) << Stderr;
   EXPECT_EQ(Run("restore --removed \"Halle 10\""), 1);
   EXPECT_NE(Stderr.find("\"Halle 10\" is not brought back: the configuration \"halle 10\" is there"), std::string::npos)
       << Stderr;
