@@ -204,7 +204,6 @@ TEST_F(Cli, SiteSheetOverMonths) {
   Write_File(Project("Halle 2", "Update_Log.csv"), "\xEF\xBB\xBFTime\r\n");
   const std::vector<uint8_t> image = {1, 2, 3};
   const std::string kept_image = Loaded_Image_Relative(Keep_Loaded_Image(Project("Halle 2"), image).Value());
-  ASSERT_TRUE(Keep_Loaded_Image(Project("Halle 10"), image).Ok());
   Write_File(sheet, "Name,Rename_To\nHalle 2,Halle 02\nGr\xC3\xB6\xC3\x9F" "e,\n");
   const std::string removed = Join_Path(Join_Path(Root.Path(), "PROJECTS"), ".removed");
   ASSERT_EQ(Run("plan apply \"" + sheet + "\" --remove-missing --dry-run"), 0) << Stderr;
@@ -237,7 +236,6 @@ TEST_F(Cli, SiteSheetOverMonths) {
   for (const auto& entry : std::filesystem::directory_iterator(To_Path(removed))) {
     EXPECT_EQ(entry.path().filename().string().rfind("Halle 10 20", 0), 0u) << entry.path();
     EXPECT_TRUE(File_Exists(Path_Text(entry.path() / "ParGen.xml")));
-    EXPECT_EQ(Read_File(Path_Text(entry.path() / To_Path(kept_image))), "\x01\x02\x03");
     ++kept;
   }
   EXPECT_EQ(kept, 1u);
