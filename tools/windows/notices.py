@@ -59,7 +59,7 @@ def main():
         "The configurator is licensed under the Apache License 2.0 (LICENSE beside this file).\n"
         "cx40215.exe and cx40215-cli.exe contain the libraries below, linked statically; each is\n"
         "given under the licence that follows its name.\n\n",
-        section(f"Qt {qt_version} (Qt Base: Core, Gui, Widgets and the Windows platform plugin)",
+        section(f"Qt {qt_version} (Qt Base: Core, Gui, Widgets, PrintSupport and the Windows platform plugin)",
                 "Copyright (C) The Qt Company Ltd. and other contributors.\n"
                 "Licence: GNU Lesser General Public License v3.0 (LGPL-3.0-only).\n\n"
                 "Qt is linked statically. You may relink the configurator against another build of Qt:\n"
