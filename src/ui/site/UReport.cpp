@@ -8,9 +8,16 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QtPrintSupport/qtprintsupportglobal.h>
+#if QT_CONFIG(printdialog)
+#include <QPrintDialog>
+#endif
+#if QT_CONFIG(printpreviewwidget)
+#include <QPrintPreviewWidget>
+#else
+#include <QTextBrowser>
+#endif
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextDocument>
@@ -47,11 +54,18 @@ TFReport::TFReport(QWidget* parent) : QDialog(parent) {
   L_Record->setTextFormat(Qt::PlainText);
   Printer = new QPrinter(QPrinter::HighResolution);
   Set_Record_Page(*Printer);
-  Preview = new QPrintPreviewWidget(Printer, this);
+#if QT_CONFIG(printpreviewwidget)
+  auto* preview = new QPrintPreviewWidget(Printer, this);
+  preview->setViewMode(QPrintPreviewWidget::SinglePageView);
+  preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+  connect(preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { Paint_Pages(*printer); });
+#else
+  // A Qt built without a print preview shows the record's text as it is.
+  auto* preview = new QTextBrowser(this);
+  preview->setOpenLinks(false);
+#endif
+  Preview = preview;
   Preview->setObjectName(QStringLiteral("Preview"));
-  Preview->setViewMode(QPrintPreviewWidget::SinglePageView);
-  Preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
-  connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { Paint_Pages(*printer); });
   L_Record->setBuddy(Preview);
   auto button = [this](const char* name, auto click) {
     auto* b = new QPushButton(this);
@@ -68,6 +82,9 @@ TFReport::TFReport(QWidget* parent) : QDialog(parent) {
   connect(print, &QShortcut::activated, this, &TFReport::Btn_PrintClick);
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {Btn_Print, Btn_Pdf, Btn_Html}) buttons->addWidget(b);
+#if !QT_CONFIG(printdialog)
+  Btn_Print->setVisible(false);  // no print dialog in this Qt: the PDF is what is printed
+#endif
   buttons->addStretch(1);
   buttons->addWidget(Btn_Close);
   auto* layout = new QVBoxLayout(this);
@@ -114,8 +131,15 @@ bool TFReport::Show_Record(const std::vector<std::string>& names) {
   if (Shown_If_Failed(parentWidget(), made)) return false;
   Names_ = names;
   Html_ = std::move(html);
-  Preview->updatePreview();
-  L_Record->setText(Q(Message_Text(918, {std::to_string(names.size()), std::to_string(Preview->pageCount())})));
+#if QT_CONFIG(printpreviewwidget)
+  auto* preview = static_cast<QPrintPreviewWidget*>(Preview);
+  preview->updatePreview();
+  const int pages = preview->pageCount();
+#else
+  static_cast<QTextBrowser*>(Preview)->setHtml(QString::fromStdString(Html_));
+  const int pages = static_cast<int>(names.size());  // one page a configuration
+#endif
+  L_Record->setText(Q(Message_Text(918, {std::to_string(names.size()), std::to_string(pages)})));
   return true;
 }
 
@@ -172,8 +196,10 @@ bool TFReport::Save_Html(const std::string& file) {
 }
 
 void TFReport::Btn_PrintClick() {
+#if QT_CONFIG(printdialog)
   QPrintDialog dialog(Printer, this);
   if (dialog.exec() == QDialog::Accepted) Paint_Pages(*Printer);
+#endif
 }
 
 void TFReport::Btn_PdfClick() {

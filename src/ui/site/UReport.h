@@ -9,7 +9,6 @@
 class QLabel;
 class QPagedPaintDevice;
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
 
 // The signed record of the configurations chosen on the site window: shown as
@@ -42,7 +41,7 @@ class TFReport : public QDialog {
   void Btn_HtmlClick();
 
   QLabel* L_Record = nullptr;
-  QPrintPreviewWidget* Preview = nullptr;
+  QWidget* Preview = nullptr;  // the pages as they print, where this Qt has a print preview
   QPrinter* Printer = nullptr;
   QPushButton* Btn_Print = nullptr;
   QPushButton* Btn_Pdf = nullptr;
