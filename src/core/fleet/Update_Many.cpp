@@ -3,7 +3,22 @@
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
 #include "core/program/Projects.h"
+#include "core/system/Paths.h"
 #include "core/text/IPv4.h"
+
+Device_Update_Request Update_Request_For(const Comon_State& st, const std::string& configuration, int tool_limit_ms,
+                                         int lock_wait_ms) {
+  Device_Update_Request r;
+  r.Dir_Exe = st.Dir_Exe;
+  r.Dir_Program = st.Dir_Program;
+  r.Dir_Master = st.Dir_Master;
+  r.Dir_Projects = st.Dir_Projects;
+  r.Dir_Project = Join_Path(st.Dir_Projects, configuration);
+  r.Configuration = configuration;
+  r.Tool_Limit_Ms = tool_limit_ms;
+  r.Lock_Wait_Ms = lock_wait_ms;
+  return r;
+}
 
 Converter_Update Update_Verdict(const Device_Update_Request& request, const Device_Update_Outcome& outcome) {
   Converter_Update u;
@@ -46,7 +61,7 @@ Converter_Update Update_One(const Comon_State& st, const Many_Updates_Request& r
   };
   if (!Configuration_Exists(st, name))
     return refused(Result<>::Failure(No_Configuration(st, name), Failure_Kind::Refused));
-  Device_Update_Request r;
+  Device_Update_Request r = Update_Request_For(st, name, request.Tool_Limit_Ms, request.Lock_Wait_Ms);
   // An address typed is read as the echo test reads it: a refused one leaves the image as it was.
   if (!request.Address.empty() && !(Parse_IPv4(request.Address) && Split_Dotted(request.Address, r.IP_Parts)))
     return refused(Result<>::Failure(
@@ -70,14 +85,6 @@ Converter_Update Update_One(const Comon_State& st, const Many_Updates_Request& r
   }
   r.Option = request.Option;
   r.Read_Back = request.Read_Back;
-  r.Dir_Exe = st.Dir_Exe;
-  r.Dir_Program = st.Dir_Program;
-  r.Dir_Master = st.Dir_Master;
-  r.Dir_Projects = st.Dir_Projects;
-  r.Dir_Project = one.Dir_Project;
-  r.Configuration = name;
-  r.Tool_Limit_Ms = request.Tool_Limit_Ms;
-  r.Lock_Wait_Ms = request.Lock_Wait_Ms;
   return Update_Verdict(r, Run_Device_Update(r, env.Device));
 }
 

@@ -48,6 +48,11 @@ struct Converter_Update {
   Result<> Recorded = Result<>::Success();
 };
 
+// The update of Configuration, one of St's PROJECTS, with St's folders, as
+// the update window and a sequence ask it: all but the address and the options.
+Device_Update_Request Update_Request_For(const Comon_State& st, const std::string& configuration, int tool_limit_ms,
+                                         int lock_wait_ms = 0);
+
 // How one update ended (Run_Device_Update's outcome for Request), as a single
 // update and a sequence say it: End (never Not_Tried), the failure, and whether
 // the tool failed.

@@ -22,6 +22,7 @@
 #include "core/program/Comon_State.h"
 #include "ui/update/Tool_Progress.h"
 #include "ui/common/Ui_Text.h"
+#include "core/fleet/Update_Many.h"
 #include "core/update/Device_Update.h"
 #include "core/update/Ethernet_Update.h"
 #include "core/update/Send_Ping.h"
@@ -163,17 +164,10 @@ void TFBoot::showEvent(QShowEvent* event) {
 void TFBoot::Btn_UpdateClick() {
   Ensure_Built();
   if (Testing) return;
-  Device_Update_Request request;
+  Device_Update_Request request = Update_Request_For(Comon, Comon.Name_Project, Tool_Limit_Ms);
   for (int i = 0; i < 4; ++i) request.IP_Parts[i] = E_IP[i]->text().toStdString();
   request.Option = CB_Update_Options->currentIndex();
   request.Read_Back = CB_Update_Option_Read_Back->isChecked();
-  request.Dir_Exe = Comon.Dir_Exe;
-  request.Dir_Program = Comon.Dir_Program;
-  request.Dir_Master = Comon.Dir_Master;
-  request.Dir_Projects = Comon.Dir_Projects;
-  request.Dir_Project = Comon.Dir_Project;
-  request.Configuration = Comon.Name_Project;
-  request.Tool_Limit_Ms = Tool_Limit_Ms;
 
   Device_Update_Environment env;
   env.Ping.Echo = Echo;
