@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   Lang_Catalogue cat = defaults;
   Load_Language_Text(cat, std::string_view(reinterpret_cast<const char*>(data), size));
-  if (cat.Num_Lang_Str != 1800) __builtin_trap();
-  for (int n = 0; n < 1800; ++n) (void)cat.Text(n);
+  if (cat.Num_Lang_Str != 2000) __builtin_trap();
+  for (int n = 0; n < 2000; ++n) (void)cat.Text(n);
   return 0;
 }

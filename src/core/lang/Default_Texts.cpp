@@ -492,7 +492,7 @@ const Default_Text Default_Texts[] = {
     {1541, "the image's output size %1 does not follow its %2 selected devices"},
     {1542, "no ParGen.xml yet: these are the values its image takes; set, or a plan row naming it, writes the file"},
     {1543, "no \"=\""},
-    {1544, "no entry number from 0 to 1799 before \" =\""},
+    {1544, "no entry number from 0 to 1999 before \" =\""},
     {1545, "empty text"},
     {1546, "empty text once the comment is cut off"},
     {1547, "only http:// addresses are asked"},

@@ -9,14 +9,14 @@
 #include "core/system/Paths.h"
 #include "core/text/Result.h"
 
-constexpr int Default_Num_Lang_Str = 1800;
+constexpr int Default_Num_Lang_Str = 2000;
 // The language built in, and the one chosen where nothing else is.
 constexpr const char* Default_Language = "English";
 
 // The numbered text catalogue every window and message reads from: the
 // entries a language file set, and the built-in English for every other one
 // (made into a string when first asked for, once per process, so a start
-// copies no 1800 texts it may never show).
+// copies no 2000 texts it may never show).
 struct Lang_Catalogue {
   int Num_Lang_Str = 0;  // 0 until the built-in English is loaded
   std::string Loaded_Language = Default_Language;  // the language Set_Language loaded last
@@ -35,7 +35,7 @@ struct Default_Text {
 extern const Default_Text Default_Texts[];
 extern const size_t Default_Texts_Count;
 
-// Empties the catalogue and fills it with the 1800 built-in English texts.
+// Empties the catalogue and fills it with the 2000 built-in English texts.
 // (An entry a file never set reads as the built-in one: " " where it has none.)
 void Load_Default_Language(Lang_Catalogue& cat);
 

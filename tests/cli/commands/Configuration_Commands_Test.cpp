@@ -494,7 +494,7 @@ TEST_F(Cli, MessagesComeFromTheChosenLanguage) {
 
 TEST_F(Cli, LangCheckExplainsEveryLine) {
   const std::string file = Out.File("x.lng");
-  Write_File(file, "; heading\nSTR15 = Nuova\nSTR16=Apri\nSTR1800 = x\n");
+  Write_File(file, "; heading\nSTR15 = Nuova\nSTR16=Apri\nSTR2000 = x\n");
   EXPECT_EQ(Run("lang-check \"" + file + "\"", false), 1);
   EXPECT_NE(Stdout.find("line 2: entry 15 = \"Nuova\""), std::string::npos) << Stdout;
   EXPECT_NE(Stdout.find("line 3: entry 1 = \"Apri\""), std::string::npos) << Stdout;

@@ -54,7 +54,7 @@ TEST_F(Cli_Languages, EachCommandSpeaksTheLanguageInUse) {
   const std::string maps = Out.File("m.csv");
   Write_File(maps, "kept");
   const std::string lng = Out.File("t.lng");
-  Write_File(lng, "STR15 = x\nSTR1800 = y\n");
+  Write_File(lng, "STR15 = x\nSTR2000 = y\n");
   ASSERT_EQ(Run("build P"), 0);
   const std::string image = Project("P", Join_Path("bin", "bank.bin"));
   const std::string damaged = Out.File("damaged.bin"), short_one = Out.File("short.bin");

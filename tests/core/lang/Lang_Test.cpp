@@ -20,28 +20,28 @@ Lang_Catalogue Defaults() {
 // Every entry's text, as a window would read it.
 std::vector<std::string> All_Texts(const Lang_Catalogue& cat) {
   std::vector<std::string> all;
-  for (int n = 0; n < 1800; ++n) all.push_back(cat.Text(n));
+  for (int n = 0; n < 2000; ++n) all.push_back(cat.Text(n));
   return all;
 }
 
-TEST(Catalogue, DefaultsHold1800EntriesWithBlankPlaceholders) {
+TEST(Catalogue, DefaultsHold2000EntriesWithBlankPlaceholders) {
   // The built-in texts are found by entry number: they stand in ascending order, each once.
   for (size_t i = 1; i < Default_Texts_Count; ++i)
     ASSERT_LT(Default_Texts[i - 1].Entry, Default_Texts[i].Entry) << Default_Texts[i].Text;
   const Lang_Catalogue cat = Defaults();
-  EXPECT_EQ(cat.Num_Lang_Str, 1800);
+  EXPECT_EQ(cat.Num_Lang_Str, 2000);
   // Every entry holds its built-in text; every other one is a blank, never empty.
-  std::vector<bool> built_in(1800, false);
+  std::vector<bool> built_in(2000, false);
   for (size_t i = 0; i < Default_Texts_Count; ++i) {
     built_in[static_cast<size_t>(Default_Texts[i].Entry)] = true;
     EXPECT_EQ(cat.Text(Default_Texts[i].Entry), Default_Texts[i].Text);
   }
-  for (int n = 0; n < 1800; ++n) {
+  for (int n = 0; n < 2000; ++n) {
     if (!built_in[static_cast<size_t>(n)]) {
       EXPECT_EQ(cat.Text(n), " ") << n;
     }
   }
-  EXPECT_EQ(cat.Text(1800), "");  // outside: empty, no crash
+  EXPECT_EQ(cat.Text(2000), "");  // outside: empty, no crash
   EXPECT_EQ(cat.Text(-1), "");
 }
 
@@ -59,9 +59,9 @@ TEST(Language_Line, Table) {
       {"STR5=Text", -1, ""},
       {"str15 = Text", -1, ""},
       {"x STR15 = Text", -1, ""},
-      {"STR1800 = Text", -1, ""},
+      {"STR2000 = Text", -1, ""},
       {"STR-1 = Text", -1, ""},
-      {"STR1799 = Last", 1799, "Last"},
+      {"STR1999 = Last", 1999, "Last"},
       {"STR15 =", -1, ""},
       {"STR15 = /#/ note", -1, ""},
       {"STR15 Text", -1, ""},
