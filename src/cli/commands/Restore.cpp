@@ -33,45 +33,13 @@ class Restore_Command : public Command {
     if (Removed_) return Bring_Back(c);
     if (Loaded_.empty() && !Previous_) return Ending::Usage(Message_Text(Msg_Restore_Says_What));
     if (const Result<> opened = c.Open(Name_); !opened.Ok()) return Ending::Of(opened);
-    if (!Dry_Run_)
-      if (const Result<> locked = c.Lock(Name_); !locked.Ok()) return Ending::Of(locked);
-    // What the files go back to, and the file that says it.
-    Image_Configuration wanted{Par_Gen_Window_Defaults(), {}, true, {}, {}};
-    std::string from;
-    bool wanted_builds = true;
-    if (Previous_) {
-      const Result<std::string> newest = Newest_Previous_State(c.St.Dir_Project);
-      if (!newest.Ok()) return Ending::Failure(End::Refused, Text_Of(newest.Why()));
-      from = newest.Value();
-      Result<Image_Configuration> built =
-          Configuration_As_Built(Join_Path(from, "ParGen.xml"), Join_Path(from, "DALI_Access.xml"));
-      wanted_builds = built.Ok();
-      if (wanted_builds) wanted = std::move(built.Value());
-      else std::cerr << Text_Of(Message(Msg_Note_Line, {built.Why()})) << "\n";
-    } else {
-      const Result<std::string> named = Loaded_Image_Named(c.St.Dir_Project, Loaded_);
-      if (!named.Ok()) return Ending::Of(named);
-      from = Loaded_Image_Path(c.St.Dir_Project, named.Value());
-      Result<Image_Configuration> read = Read_Loaded_Configuration(c.St.Dir_Project, named.Value());
-      if (!read.Ok()) return Ending::Of(read);
-      wanted = std::move(read.Value());
-    }
-    // What changes, from the files as they build now; files that do not build are said so.
-    Image_Configuration now{Par_Gen_Window_Defaults(), {}, true, {}, {}};
-    Result<Image_Configuration> built = Configuration_As_Built(c.St.File_ParGen, c.St.File_DALI_Access);
-    const bool now_builds = built.Ok();
-    if (now_builds) now = std::move(built.Value());
-    else std::cerr << Text_Of(Message(Msg_Note_Line, {built.Why()})) << "\n";
-    std::vector<Named_Change> changes;
-    if (now_builds && wanted_builds) changes = Configuration_Changes(now, wanted);
-    // An image the files build already: nothing to write. An undo is done whatever it changes.
-    if (!Previous_ && now_builds && now.Image == wanted.Image)
-      return Said(c, Message(Msg_Restore_Nothing, {Name_, from}), from, {}, "");
-    if (Dry_Run_) return Said(c, Message(Msg_Restore_Would, {Name_, from}), from, changes, "");
-    const Result<std::string> done = Previous_ ? Restore_Previous(c.St, from) : Restore_Loaded(c.St, wanted);
+    const Result<Restore_Outcome> done = Restore_Configuration(c.St, {Loaded_, Previous_, Dry_Run_}, c.Held, c.Lock_Wait);
     if (!done.Ok()) return Ending::Of(done);
-    for (const Message& note : wanted.Notes) std::cerr << Text_Of(Message(Msg_Note_Line, {note})) << "\n";
-    return Said(c, Message(Msg_Restore_Done, {Name_, from}), from, changes, done.Value());
+    const Restore_Outcome& r = done.Value();
+    for (const Message& note : r.Notes) std::cerr << Text_Of(Message(Msg_Note_Line, {note})) << "\n";
+    if (r.Nothing) return Said(c, Message(Msg_Restore_Nothing, {Name_, r.From}), r.From, {}, "");
+    if (Dry_Run_) return Said(c, Message(Msg_Restore_Would, {Name_, r.From}), r.From, r.Changes, "");
+    return Said(c, Message(Msg_Restore_Done, {Name_, r.From}), r.From, r.Changes, r.Kept);
   }
 
  private:
@@ -94,15 +62,9 @@ class Restore_Command : public Command {
 
   Ending Bring_Back(Cli_Context& c) {
     if (!Loaded_.empty() || Previous_) return Ending::Usage(Message_Text(Msg_Restore_Says_What));
-    if (Dry_Run_) {
-      const Result<Removed_Configuration> found = Find_Removed(c.St, Name_);
-      if (!found.Ok()) return Ending::Of(found);
-      if (const Result<> free = Check_Name_Free(c.St, found.Value()); !free.Ok()) return Ending::Of(free);
-      return Brought(c, found.Value(), Msg_Removed_Would_Return);
-    }
-    if (const Result<> locked = Lock_Program_Folder(c.St, c.Folder_Held, c.Lock_Wait); !locked.Ok()) return Ending::Of(locked);
-    const Result<Removed_Configuration> back = Bring_Back_Removed(c.St, Name_);
+    const Result<Removed_Configuration> back = Restore_Removed(c.St, Name_, Dry_Run_, c.Folder_Held, c.Lock_Wait);
     if (!back.Ok()) return Ending::Of(back);
+    if (Dry_Run_) return Brought(c, back.Value(), Msg_Removed_Would_Return);
     return Brought(c, back.Value(), Msg_Removed_Returned);
   }
 

@@ -160,6 +160,52 @@ Result<std::string> Restore_Previous(const Comon_State& st, const std::string& f
   return previous;
 }
 
+Result<Restore_Outcome> Restore_Configuration(const Comon_State& st, const Restore_Request& request, Configuration_Lock& held,
+                                              int wait_ms) {
+  using Done = Result<Restore_Outcome>;
+  if (!request.Dry_Run)
+    if (const Result<> locked = Lock_Configuration(st, Active_Configuration_Name(st), held, wait_ms); !locked.Ok())
+      return Done::Failure_Of(locked);
+  Restore_Outcome out;
+  // What the files go back to, and the file that says it.
+  Image_Configuration wanted{Par_Gen_Window_Defaults(), {}, true, {}, {}};
+  bool wanted_builds = true;
+  if (request.Previous) {
+    const Result<std::string> newest = Newest_Previous_State(st.Dir_Project);
+    if (!newest.Ok()) return Done::Failure(newest.Why(), Failure_Kind::Refused);
+    out.From = newest.Value();
+    Result<Image_Configuration> built =
+        Configuration_As_Built(Join_Path(out.From, "ParGen.xml"), Join_Path(out.From, "DALI_Access.xml"));
+    wanted_builds = built.Ok();
+    if (wanted_builds) wanted = std::move(built.Value());
+    else out.Notes.push_back(built.Why());
+  } else {
+    const Result<std::string> named = Loaded_Image_Named(st.Dir_Project, request.Loaded);
+    if (!named.Ok()) return Done::Failure_Of(named);
+    out.From = Loaded_Image_Path(st.Dir_Project, named.Value());
+    Result<Image_Configuration> read = Read_Loaded_Configuration(st.Dir_Project, named.Value());
+    if (!read.Ok()) return Done::Failure_Of(read);
+    wanted = std::move(read.Value());
+  }
+  // What changes, from the files as they build now; files that do not build are said so.
+  Image_Configuration now{Par_Gen_Window_Defaults(), {}, true, {}, {}};
+  Result<Image_Configuration> built = Configuration_As_Built(st.File_ParGen, st.File_DALI_Access);
+  const bool now_builds = built.Ok();
+  if (now_builds) now = std::move(built.Value());
+  else out.Notes.push_back(built.Why());
+  if (now_builds && wanted_builds) out.Changes = Configuration_Changes(now, wanted);
+  if (!request.Previous && now_builds && now.Image == wanted.Image) {
+    out.Nothing = true;
+    return out;
+  }
+  if (request.Dry_Run) return out;
+  const Result<std::string> done = request.Previous ? Restore_Previous(st, out.From) : Restore_Loaded(st, wanted);
+  if (!done.Ok()) return Done::Failure_Of(done);
+  out.Kept = done.Value();
+  out.Notes.insert(out.Notes.end(), wanted.Notes.begin(), wanted.Notes.end());
+  return out;
+}
+
 namespace {
 
 // "Name YYYY-MM-DD HHMMSS" with " (N)" after it or not, as Remove_Configuration names them.
@@ -238,4 +284,17 @@ Result<Removed_Configuration> Bring_Back_Removed(const Comon_State& st, const st
     return Back::Failure_Of(moved);
   }
   return *chosen;
+}
+
+Result<Removed_Configuration> Restore_Removed(const Comon_State& st, const std::string& name, bool dry_run, File_Lock& held,
+                                              int wait_ms) {
+  using Back = Result<Removed_Configuration>;
+  if (dry_run) {
+    const Back found = Find_Removed(st, name);
+    if (!found.Ok()) return found;
+    if (const Result<> free = Check_Name_Free(st, found.Value()); !free.Ok()) return Back::Failure_Of(free);
+    return found;
+  }
+  if (const Result<> locked = Lock_Program_Folder(st, held, wait_ms); !locked.Ok()) return Back::Failure_Of(locked);
+  return Bring_Back_Removed(st, name);
 }

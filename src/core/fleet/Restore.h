@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/image/Image_Import.h"
+#include "core/fleet/Plan.h"
 #include "core/fleet/Plan_Apply.h"
 #include "core/program/Comon_State.h"
+#include "core/program/Projects.h"
 #include "core/text/Result.h"
 
 // Bringing a configuration's files back to an earlier state: to what an image
@@ -39,6 +41,31 @@ Result<std::string> Restore_Loaded(const Comon_State& st, const Image_Configurat
 // Newest_Previous_State names), after its files were kept: the folder they went to.
 Result<std::string> Restore_Previous(const Comon_State& st, const std::string& from);
 
+// What a restore brings a configuration's files back to.
+struct Restore_Request {
+  std::string Loaded;     // a kept image: its SHA-256 or the number of its attempt in the record (Loaded_Image_Named)
+  bool Previous = false;  // or the files the last restore replaced (Newest_Previous_State)
+  bool Dry_Run = false;   // says what would change; writes nothing and takes no lock
+};
+
+// A restore worked out, and made unless it was a dry run or had nothing to do.
+struct Restore_Outcome {
+  std::string From;                   // the kept image's file, or the folder of the state
+  std::vector<Named_Change> Changes;  // from the files as they build now to what they become, in the sheet's terms
+  bool Nothing = false;               // the files build that image already: nothing is written
+  std::string Kept;                   // the folder the files replaced went to; "" when nothing was written
+  std::vector<Message> Notes;         // files that do not build (their changes cannot be named), what the image holds that files cannot
+};
+
+// The restore of the configuration open in St, as every caller makes it: its
+// lock taken (held in Held, waiting up to Wait_Ms) unless it is a dry run;
+// what it goes back to named and read, refused saying why; the changes worked
+// out from the files as they build now; then the files kept and written
+// (Restore_Loaded, Restore_Previous). An image the files build already is
+// Nothing; an undo is made whatever it changes.
+Result<Restore_Outcome> Restore_Configuration(const Comon_State& st, const Restore_Request& request, Configuration_Lock& held,
+                                              int wait_ms = Lock_Wait_Ms);
+
 // A configuration put away into PROJECTS/.removed (Remove_Configuration).
 struct Removed_Configuration {
   std::string Name;    // the name it had
@@ -63,3 +90,9 @@ Result<> Check_Name_Free(const Comon_State& st, const Removed_Configuration& rem
 // that differs only in case, is there, or when none was removed as Name. The
 // caller holds the program folder's lock alone.
 Result<Removed_Configuration> Bring_Back_Removed(const Comon_State& st, const std::string& name);
+
+// Bring_Back_Removed as every caller makes it: the program folder's lock taken
+// alone (held in Held, waiting up to Wait_Ms) first; a dry run takes none and
+// checks only that it could come back.
+Result<Removed_Configuration> Restore_Removed(const Comon_State& st, const std::string& name, bool dry_run, File_Lock& held,
+                                              int wait_ms = Lock_Wait_Ms);
