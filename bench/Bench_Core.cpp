@@ -10,6 +10,7 @@
 #include "core/lang/Lang.h"
 #include "core/params/Par_Gen.h"
 #include "core/fleet/Converter_State.h"
+#include "core/fleet/Site_Table.h"
 #include "core/image/Image_Import.h"
 #include "core/program/Projects.h"
 #include "core/program/Startup.h"
@@ -75,13 +76,10 @@ void BM_List_10000_Configurations(benchmark::State& state) {
 }
 BENCHMARK(BM_List_10000_Configurations)->Unit(benchmark::kMillisecond);
 
-// The state of one converter, as a site table of a few hundred rows asks it
-// for each: its files built in memory and a record of 50 finished loads read;
-// with Arg 1 its files changed since, so the kept image is read and decoded too.
-void BM_State_Of(benchmark::State& state) {
-  const std::string root = Join_Path(Bench_Dir(), state.range(0) ? "state-changed" : "state-current");
+// A configuration "Hall 1" in Root, its files built and kept as loaded 50 times;
+// with Changed its files changed since.
+void Make_Loaded(Comon_State& st, const std::string& root, bool changed) {
   std::filesystem::remove_all(To_Path(root));
-  Comon_State st;
   (void)Run_Startup(st, root);
   (void)Create_Project(st, "Hall 1");
   Par_Gen_Texts values = Par_Gen_Window_Defaults();
@@ -98,13 +96,29 @@ void BM_State_Of(benchmark::State& state) {
     (void)Record_Update_Start(st.Dir_Project, a);
     (void)Record_Update_End(st.Dir_Project, a, Update_Outcome::Finished, {});
   }
-  if (state.range(0)) {
+  if (changed) {
     values[Pg::DNETS_BAUDRATE] = "0";
     (void)Write_Par_Gen(st.File_ParGen, values);
   }
+}
+
+// The state of one converter: its files built in memory and a record of 50
+// finished loads read; with Arg 1 its files changed since, so the kept image is
+// read and decoded too.
+void BM_State_Of(benchmark::State& state) {
+  Comon_State st;
+  Make_Loaded(st, Join_Path(Bench_Dir(), state.range(0) ? "state-changed" : "state-current"), state.range(0) != 0);
   for (auto _ : state) benchmark::DoNotOptimize(State_Of(st, "Hall 1").Kind);
 }
 BENCHMARK(BM_State_Of)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One row of the site's table on the same configuration: its cells, its state and its last update.
+void BM_Read_Site_Row(benchmark::State& state) {
+  Comon_State st;
+  Make_Loaded(st, Join_Path(Bench_Dir(), state.range(0) ? "row-changed" : "row-current"), state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(Read_Site_Row(st, "Hall 1").State.Kind);
+}
+BENCHMARK(BM_Read_Site_Row)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -20,25 +20,41 @@ bool Sends_Configuration(const Update_Attempt& a) { return a.Option != Update_Fi
 
 }  // namespace
 
+void Record_Seen::Add(const Update_Attempt& a) {
+  Newest = a;
+  if (!Reached_Tool(a)) return;
+  Last_Attempt = a;
+  if (a.Outcome == O::Finished && Sends_Configuration(a)) Last_Load = a;
+}
+
 Converter_State State_Of(const Comon_State& st, const std::string& name) {
+  if (Message why = Configuration_Refusal(st, name); !why.Empty()) {
+    Converter_State state;
+    state.Kind = State_Kind::Files_Refused;
+    state.Why = std::move(why);
+    return state;
+  }
+  const std::string dir = Join_Path(st.Dir_Projects, name);
+  Record_Seen seen;
+  const Result<> record = Each_Update_Attempt(dir, [&seen](const Update_Attempt& a) { seen.Add(a); });
+  // The record's failure says more than the files': they are not read then.
+  if (!record.Ok()) return State_Of(st, name, Stated_Par_Gen{}, Result<Record_Seen>::Failure_Of(record));
+  return State_Of(st, name, Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml")),
+                  std::move(seen));
+}
+
+Converter_State State_Of(const Comon_State& st, const std::string& name, const Stated_Par_Gen& files,
+                         const Result<Record_Seen>& record) {
   Converter_State state;
   auto refused = [&state](Message why) {
     state.Kind = State_Kind::Files_Refused;
     state.Why = std::move(why);
     return state;
   };
-  if (Message why = Configuration_Refusal(st, name); !why.Empty()) return refused(std::move(why));
-  const std::string dir = Join_Path(st.Dir_Projects, name);
-
-  const Result<> record = Each_Update_Attempt(dir, [&state](const Update_Attempt& a) {
-    if (!Reached_Tool(a)) return;
-    state.Last_Attempt = a;
-    if (a.Outcome == O::Finished && Sends_Configuration(a)) state.Last_Load = a;
-  });
   if (!record.Ok()) return refused(record.Why());
-
-  const Stated_Par_Gen files = Read_Stated_Par_Gen(Join_Path(dir, "ParGen.xml"), Join_Path(dir, "DALI_Access.xml"));
   if (files.Status.Failed()) return refused(files.Status.Why());
+  state.Last_Attempt = record.Value().Last_Attempt;
+  state.Last_Load = record.Value().Last_Load;
   const Sheet_Row cells = Sheet_Row_Of(name, files.Values, files.Selection);
   state.Address = cells[static_cast<int>(Plan_Column::IP)];
   state.Node = cells[static_cast<int>(Plan_Column::Node)];

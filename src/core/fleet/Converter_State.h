@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fleet/Plan.h"
+#include "core/image/Stated_Par_Gen.h"
 #include "core/program/Comon_State.h"
 #include "core/text/Message.h"
 #include "core/update/Update_Log.h"
@@ -46,10 +47,26 @@ struct Converter_State {
   std::string Forced;
 };
 
+// What the state needs of an update record, taken attempt by attempt as the
+// record is read, so that a reader which also wants the attempts for itself
+// (a table's last update, a record's appendix) reads the record once.
+struct Record_Seen {
+  void Add(const Update_Attempt& attempt);
+  // The newest attempt of any kind, the newest whose tool started, and the
+  // newest finished one that sent a configuration image.
+  std::optional<Update_Attempt> Newest, Last_Attempt, Last_Load;
+};
+
 // The state of the configuration Name. Cost: both files read and built into an
 // image in memory (nothing is written), the record read, and only where the
 // files differ from the image last sent, that kept image read and decoded.
 Converter_State State_Of(const Comon_State& st, const std::string& name);
+// The same from what the caller has already read of the configuration, which
+// Configuration_Refusal let it read: its files (Read_Stated_Par_Gen) and its
+// record (each attempt given to Record_Seen, or the record's failure). Only
+// the kept image of the last load is read here, where the files differ from it.
+Converter_State State_Of(const Comon_State& st, const std::string& name, const Stated_Par_Gen& files,
+                         const Result<Record_Seen>& record);
 
 // The configuration the converter was last loaded with, as State_Of found it:
 // read back from the image kept of that load. Refused when it was never loaded

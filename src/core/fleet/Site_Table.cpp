@@ -1,5 +1,6 @@
 #include "core/fleet/Site_Table.h"
 
+#include <algorithm>
 #include <map>
 
 #include "core/image/Configuration_Addresses.h"
@@ -29,19 +30,23 @@ Site_Row Read_Site_Row(const Comon_State& st, const std::string& name) {
     row.Address = Address_Of(stated.Values, Pg::MTCPs_IP1);
     for (const Parameter_Warning& w : Address_Warnings(stated.Values)) row.Marks.push_back({Plan_Column_Of_Field(w.Field), Site_Mark::Kind::Unreachable, w.Text});
   }
-  row.State = State_Of(st, name);
-  const Result<std::vector<Update_Attempt>> record = Read_Update_Log(dir);
-  if (!record.Ok())
-    row.Record_Status = Result<>::Failure_Of(record);
-  else if (!record.Value().empty())
-    row.Last_Update = record.Value().back();
+  // Each file and the record read once, for the cells and the state alike.
+  Result<Record_Seen> seen = Record_Seen{};
+  const Result<> record = Each_Update_Attempt(dir, [&seen](const Update_Attempt& a) { seen.Value().Add(a); });
+  if (!record.Ok()) row.Record_Status = record, seen = Result<Record_Seen>::Failure_Of(record);
+  row.State = State_Of(st, name, stated, seen);
+  if (seen.Ok()) row.Last_Update = std::move(seen.Value().Newest);
   return row;
 }
 
 void Mark_Shared_Addresses(std::vector<Site_Row>& rows) {
   std::map<uint32_t, std::vector<size_t>> by_address;
-  for (size_t k = 0; k < rows.size(); ++k)
+  for (size_t k = 0; k < rows.size(); ++k) {
+    std::vector<Site_Mark>& marks = rows[k].Marks;
+    marks.erase(std::remove_if(marks.begin(), marks.end(), [](const Site_Mark& m) { return m.What == Site_Mark::Kind::Shared; }),
+                marks.end());
     if (rows[k].Address) by_address[*rows[k].Address].push_back(k);
+  }
   for (const auto& [address, sharing] : by_address) {
     if (sharing.size() < 2) continue;
     for (size_t k : sharing) {

@@ -44,7 +44,8 @@ struct Site_Row {
 Site_Row Read_Site_Row(const Comon_State& st, const std::string& name);
 
 // Marks, on each row whose converter gets an address that another row's gets
-// too, the others' names (as the editor warns of it before it saves).
+// too, the others' names (as the editor warns of it before it saves). Marks of
+// an earlier call go first, so rows kept from an earlier reading are marked anew.
 void Mark_Shared_Addresses(std::vector<Site_Row>& rows);
 
 // The DALI cell with its count in front: "12: 0-9 20 21" ("0" when none).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fleet/Site_Table.h"
 #include "core/image/Image_Import.h"
 #include "core/lang/Message_Text.h"
 #include "core/params/Par_Gen.h"
@@ -57,7 +58,22 @@ struct Converter_State_Fixture : ::testing::Test {
       ASSERT_TRUE(Record_Update_End(Dir(), a, outcome, {}).Ok());
     }
   }
-  Converter_State State() const { return State_Of(St, "Hall"); }
+  // The state as State_Of reads it, checked to be what the site table's row
+  // finds from its one reading of the same files and record.
+  Converter_State State() const {
+    Converter_State s = State_Of(St, "Hall");
+    const Converter_State row = Read_Site_Row(St, "Hall").State;
+    auto said = [](const Converter_State& c) {
+      std::string changes;
+      for (const Named_Change& n : c.Changes) changes += n.Name + ":" + n.From + ">" + n.To + ";";
+      auto time = [](const std::optional<Update_Attempt>& a) { return a ? a->Time + a->Outcome : "-"; };
+      return std::to_string(static_cast<int>(c.Kind)) + "|" + c.Address + "|" + c.Node + "|" + Text_Of(c.Why) + "|" +
+             changes + "|" + time(c.Last_Attempt) + "|" + time(c.Last_Load) + "|" + c.Loaded_Sha256 + "|" +
+             (c.Holds_Unknown ? "unknown" : "") + "|" + c.Forced;
+    };
+    EXPECT_EQ(said(row), said(s));
+    return s;
+  }
 };
 
 TEST_F(Converter_State_Fixture, NeverLoadedUntilAConfigurationIsSentAndFinished) {
