@@ -73,6 +73,9 @@ while read -r name time unit; do
     BM_Load_Language_File) row "load a full 1800-line language file" "${us} us" "" "" "" "< 100 us" "$(ok_if "$us" 99)";;
     BM_Build_Image) row "read both files, build the image in memory" "${us} us" "" "" "" "< 1000 us" "$(ok_if "$us" 1000)";;
     BM_List_10000_Configurations) row "list 10,000 configurations (core)" "${us} us" "" "" "" "(recorded)" "";;
+    BM_State_Of/0) row "state of a converter, loaded 50 times, current" "${us} us" "" "" "" "(recorded)" "";;
+    BM_Read_Site_Row/0) row "  the site table's row of it (cells, state, last update)" "${us} us" "" "" "" "(recorded)" "";;
+    BM_Read_Site_Row/1) row "  the same row, its files changed since loaded" "${us} us" "" "" "" "(recorded)" "";;
   esac
 done < <(gbench "$bin/bench/cx_bench_core")
 # Each window from show() to its first paint; one frame at 60 Hz is 16,667 us.
