@@ -160,6 +160,12 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
     return out;
   };
 
+  // A record this user may not add to takes no line, so its refusal is said alone.
+  if (Result<> log = Check_Update_Log(request.Dir_Project); !log.Ok()) {
+    out.Checked = log;
+    out.Attempt = attempt;
+    return out;
+  }
   Update_Tool_Lock lock;
   out.Checked = image_read.Ok() ? Check_Before_Echo(request, env, lock, attempt.Forced) : image_read;
   if (!out.Checked.Ok()) return refused(Update_Outcome::Refused, out.Checked.Why());
@@ -211,7 +217,8 @@ Device_Update_Outcome Run_Device_Update(const Device_Update_Request& request, co
     release();
     return out;
   }
-  out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms, [&lock](long process) { lock.Tool_Started(process); });
+  out.Tool = env.Run_Tool(tool.Value(), request.Tool_Limit_Ms,
+                          [&lock, &attempt](long process) { lock.Tool_Started(process, attempt); });
   // One left running keeps the lock.
   if (out.Tool->End == Wait_End::Ended) lock.Tool_Ended();
   release();

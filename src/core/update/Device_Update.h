@@ -47,7 +47,8 @@ enum class Update_Step { Checks, Echo_Test, Parameter_File, Update_Tool };
 
 struct Device_Update_Outcome {
   Update_Step Reached = Update_Step::Checks;  // the last step that was taken
-  // What is judged before the echo test: an installed copy's data folder, which
+  // What is judged before the echo test: the update record, which this user
+  // must be able to add to (that refusal alone is not on record); an installed copy's data folder, which
   // no other user may be able to change; the firmware image that options 0 and
   // 1 load; the update tool; that no other update's tool runs (Tool_Lock.h);
   // the converter the address belongs to. A refusal here stops everything.

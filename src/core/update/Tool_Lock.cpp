@@ -29,7 +29,11 @@
 
 namespace {
 
-constexpr const char* Record_Header = "Process,Start_Mark,Started,Address,Configuration,Project,User\r\n";
+// An older program reads the first seven columns.
+constexpr const char* Record_Header =
+    "Process,Start_Mark,Started,Address,Configuration,Project,User,"
+    "Loaded_Image,Firmware_SHA256,Firmware_Size,Forced\r\n";
+constexpr int Record_Columns = 11;
 constexpr size_t Record_Limit = 16384;
 // How long a waiting update sleeps between two looks at a tool that still runs.
 constexpr int Look_Again_Ms = 100;
@@ -38,7 +42,9 @@ std::string Now_Text() { return Local_Time_Text(std::time(nullptr), "%Y-%m-%d %H
 
 std::string Record_Text(const Update_Tool_Record& r) {
   const std::string fields[] = {r.Process > 0 ? std::to_string(r.Process) : std::string(),
-                                r.Start_Mark, r.Started, r.Address, r.Configuration, r.Dir_Project, r.User};
+                                r.Start_Mark,     r.Started,        r.Address,      r.Configuration,
+                                r.Dir_Project,    r.User,           r.Loaded_Image, r.Firmware_Sha256,
+                                r.Firmware_Size,  r.Forced};
   std::string line;
   for (const std::string& f : fields) line += (&f == fields ? "" : ",") + Csv_Field(f);
   return Record_Header + line + "\r\n";
@@ -69,7 +75,7 @@ std::optional<Found_Record> Read_Record(const std::string& dir_exe) {
   size_t pos = 0;
   std::vector<std::string> f;
   if (!Next_Csv_Record(read.Value(), pos, ',', f) || !Next_Csv_Record(read.Value(), pos, ',', f)) return std::nullopt;
-  f.resize(7);
+  f.resize(Record_Columns);
   for (std::string& field : f) field = Csv_Unguarded(field);
   Update_Tool_Record& r = found.Record;
   char* end = nullptr;
@@ -81,6 +87,10 @@ std::optional<Found_Record> Read_Record(const std::string& dir_exe) {
   r.Configuration = f[4];
   r.Dir_Project = f[5];
   r.User = f[6];
+  r.Loaded_Image = f[7];
+  r.Firmware_Sha256 = f[8];
+  r.Firmware_Size = f[9];
+  r.Forced = f[10];
   return found;
 }
 
@@ -135,10 +145,17 @@ Result<> Update_Tool_Lock::Acquire(const std::string& dir_exe, const Update_Tool
       const Update_Tool_Record& was = found->Record;
       const bool runs = Still_Runs(was);
       // The line its program left open says what became of the tool, as far as is known.
-      if (found->Own && !was.Dir_Project.empty())
+      if (found->Own && !was.Dir_Project.empty()) {
+        Update_Attempt known;
+        known.Loaded_Image = was.Loaded_Image;
+        known.Firmware_Sha256 = was.Firmware_Sha256;
+        known.Firmware_Size = was.Firmware_Size;
+        known.Forced = was.Forced;
         (void)Record_Update_Interrupted(was.Dir_Project,
                                         Message(runs ? Msg_Interrupted_Tool_Running : Msg_Interrupted_Tool_Ended,
-                                                {std::to_string(was.Process), Shown(was.Started), Now_Text()}));
+                                                {std::to_string(was.Process), Shown(was.Started), Now_Text()}),
+                                        known);
+      }
       if (runs) {
         Lock_.Release();
         if (left_ms() > 0) {
@@ -163,9 +180,13 @@ Result<> Update_Tool_Lock::Acquire(const std::string& dir_exe, const Update_Tool
   }
 }
 
-void Update_Tool_Lock::Tool_Started(long id) {
+void Update_Tool_Lock::Tool_Started(long id, const Update_Attempt& attempt) {
   if (!Lock_.Held()) return;
   Record_.Process = id;
+  Record_.Loaded_Image = attempt.Loaded_Image;
+  Record_.Firmware_Sha256 = attempt.Firmware_Sha256;
+  Record_.Firmware_Size = attempt.Firmware_Size;
+  Record_.Forced = attempt.Forced;
   Record_.Start_Mark = Process_Start_Mark(id);
   Record_.Started = Now_Text();
   Tool_Running_ = true;

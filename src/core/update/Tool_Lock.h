@@ -4,6 +4,7 @@
 
 #include "core/system/File_Lock.h"
 #include "core/text/Result.h"
+#include "core/update/Update_Log.h"
 
 // One update tool at a time per program folder: every configuration's update
 // writes the same Ethernet_Update.xml beside the tool, which reads it when it
@@ -12,7 +13,9 @@
 // ends (at the limit, or because the program that started it was killed) keeps
 // it through its record, Ethernet_Update.running beside the lock: its process
 // and when it started (so a later process that got the same number is not
-// taken for it), the address, the configuration and the user.
+// taken for it), the address, the configuration and the user, and what the
+// attempt's line in the configuration's record says after its Reason, so that
+// the next update can end that line "interrupted" with all it knew.
 
 // What the record says of an update and its tool.
 struct Update_Tool_Record {
@@ -23,6 +26,8 @@ struct Update_Tool_Record {
   std::string Configuration;
   std::string Dir_Project;   // where the configuration's update record is
   std::string User;
+  // The attempt's kept image, firmware and override, as its record line's last columns say them.
+  std::string Loaded_Image, Firmware_Sha256, Firmware_Size, Forced;
 };
 
 std::string Update_Tool_Lock_File(const std::string& dir_exe);
@@ -42,9 +47,9 @@ class Update_Tool_Lock {
   // outlived its program ends that program's open line in its configuration's
   // update record "interrupted", saying whether the tool still ran.
   Result<> Acquire(const std::string& dir_exe, const Update_Tool_Record& update, int wait_ms);
-  // The tool runs as process Id: on record at once, so that it is found should
-  // this program end before it.
-  void Tool_Started(long id);
+  // The tool runs as process Id, for Attempt: on record at once, so that it is
+  // found should this program end before it.
+  void Tool_Started(long id, const Update_Attempt& attempt = {});
   // The tool ended: its record goes, and the lock once released.
   void Tool_Ended();
   // Releases the lock; a tool still running keeps its record, and so the lock.

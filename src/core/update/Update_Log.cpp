@@ -1,5 +1,6 @@
 #include "core/update/Update_Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include "core/lang/Message_Text.h"
 #include "core/program/Identity.h"
 #include "core/text/Csv.h"
+#include "core/update/Loaded_Images.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -53,45 +55,97 @@ std::string Line_End(const std::string& outcome, const std::string& reason, cons
   return line + "\r\n";
 }
 
+// How much of the record's end is read back to find the start of a line left open.
+constexpr size_t Open_Line_Limit = 16384;
+
+// The end of a line its program left open: interrupted, with Reason, and the
+// columns after it as they were known when the attempt started: Known's, else
+// the kept image its start names (Tail: the record's last bytes, that start
+// among them).
+std::string Open_Line_End(std::string_view tail, const std::string& reason, const Update_Attempt* known) {
+  Update_Attempt a;
+  if (known) a = *known;
+  const size_t from = tail.rfind('\n');
+  std::vector<std::string> f;
+  size_t pos = from + 1;
+  if (a.Loaded_Image.empty() && from != std::string_view::npos && Next_Csv_Record(tail, pos, ',', f) &&
+      f.size() == Columns - 5 && f.back().empty() && Csv_Unguarded(f[5]) != "1") {
+    const std::string sha = Csv_Unguarded(f[8]);
+    if (Is_Sha256_Name(sha)) a.Loaded_Image = Loaded_Image_Relative(sha);
+  }
+  return Line_End(Update_Outcome::Interrupted, reason, &a);
+}
+
+#ifndef _WIN32
+// Why this user may not add to the record whose status is St (one that
+// Created is this user's new file): empty when it may.
+Message Not_Appendable(const struct stat& st, bool created) {
+  if (S_ISLNK(st.st_mode)) return Message(Msg_Is_Symlink);
+  if (!S_ISREG(st.st_mode)) return Not_Regular_Why(st.st_mode);
+  if (st.st_nlink != 1) return Message(Msg_Has_Links, {std::to_string(st.st_nlink)});
+  // Each line speaks for the user who wrote it: only the record's owner adds to it.
+  if (!created && st.st_uid != ::geteuid()) return Message(Msg_Owned_By_Other, {std::to_string(st.st_uid)});
+  return {};
+}
+#else
+// Why the record open as H may not be added to: empty when it may.
+Message Not_Appendable(HANDLE h, unsigned long long& size) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || info.nNumberOfLinks != 1)
+    return Message(Msg_Not_Regular);
+  size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return {};
+}
+#endif
+
 // Appends Text to the record, flushed to disk; the header first into a new or
 // empty record, and the outcome of an attempt left without one. The record is
 // never followed: a link, a FIFO or a file with a second name in its place is refused.
 // As: Text is a whole line, or it ends the line Record_Update_Start began (so
-// no line is left open), or it ends a line left open and is dropped when none is.
+// no line is left open), or it is the Reason that ends a line left open
+// (Known: the columns after it, as far as known) and nothing is written when none is.
 enum class Append_As { Line, Line_End, Open_Line_End };
-Result<> Append(const std::string& dir_project, const std::string& text, Append_As as = Append_As::Line) {
+Result<> Append(const std::string& dir_project, const std::string& text, Append_As as = Append_As::Line,
+                const Update_Attempt* known = nullptr) {
   const bool ending = as != Append_As::Line;
   const std::string file = Update_Log_Path(dir_project);
+  // The record's last bytes, up to Open_Line_Limit, from Read(buffer, size, offset).
+  auto tail_of = [](unsigned long long size, const std::function<size_t(char*, size_t, unsigned long long)>& read) {
+    std::string tail(static_cast<size_t>(std::min<unsigned long long>(size, Open_Line_Limit)), '\0');
+    tail.resize(read(&tail[0], tail.size(), size - tail.size()));
+    return tail;
+  };
 #ifdef _WIN32
   const HANDLE h = CreateFileW(To_Path(file).c_str(), FILE_APPEND_DATA | GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Log_Failure(file, Last_Os_Error());
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || info.nNumberOfLinks != 1) {
+  unsigned long long size = 0;
+  if (const Message why = Not_Appendable(h, size); !why.Empty()) {
     CloseHandle(h);
-    return Log_Failure(file, Message(Msg_Not_Regular));
+    return Log_Failure(file, why);
   }
-  const unsigned long long size = (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
   std::string out;
   bool open = false;
   if (size == 0) {
     out = std::string(Bom) + Header;
   } else {
-    char last = '\n';
-    DWORD got = 0;
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>((size - 1) & 0xFFFFFFFF);
-    at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
-    ReadFile(h, &last, 1, &got, &at);
-    open = got == 1 && last != '\n';
-    if (open && !ending) out = Line_End(Update_Outcome::Interrupted, "");
+    const std::string tail = tail_of(size, [h](char* into, size_t n, unsigned long long at) {
+      DWORD got = 0;
+      OVERLAPPED where{};
+      where.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
+      where.OffsetHigh = static_cast<DWORD>(at >> 32);
+      return ReadFile(h, into, static_cast<DWORD>(n), &got, &where) ? static_cast<size_t>(got) : size_t{0};
+    });
+    open = !tail.empty() && tail.back() != '\n';
+    if (open && !ending) out = Open_Line_End(tail, "", nullptr);
+    if (open && as == Append_As::Open_Line_End) out = Open_Line_End(tail, text, known);
   }
   if (as == Append_As::Open_Line_End && !open) {
     CloseHandle(h);
     return Result<>::Success();
   }
-  out += text;
+  if (as != Append_As::Open_Line_End) out += text;
   DWORD put = 0;
   const bool ok = WriteFile(h, out.data(), static_cast<DWORD>(out.size()), &put, nullptr) && put == out.size() &&
                   FlushFileBuffers(h);
@@ -123,26 +177,25 @@ Result<> Append(const std::string& dir_project, const std::string& text, Append_
   } closer{fd};
   struct stat st{};
   if (::fstat(fd, &st) != 0) return Log_Failure(file, System_Reason(errno));
-  if (!S_ISREG(st.st_mode)) return Log_Failure(file, Not_Regular_Why(st.st_mode));
-  if (st.st_nlink != 1) return Log_Failure(file, Message(Msg_Has_Links, {std::to_string(st.st_nlink)}));
-  // Each line speaks for the user who wrote it: only the record's owner adds to it,
-  // and nobody else can write it, whatever the umask.
-  if (created) {
-    if (::fchmod(fd, Log_File_Mode) != 0) return Log_Failure(file, System_Reason(errno));
-  } else if (st.st_uid != ::geteuid()) {
-    return Log_Failure(file, Message(Msg_Owned_By_Other, {std::to_string(st.st_uid)}));
-  }
+  if (const Message why = Not_Appendable(st, created); !why.Empty()) return Log_Failure(file, why);
+  // Nobody else can write it, whatever the umask.
+  if (created && ::fchmod(fd, Log_File_Mode) != 0) return Log_Failure(file, System_Reason(errno));
   std::string out;
   if (st.st_size == 0) {
     if (as == Append_As::Open_Line_End) return Result<>::Success();
     out = std::string(Bom) + Header;
   } else {
-    char last = '\n';
-    const bool open = ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n';
+    const std::string tail = tail_of(static_cast<unsigned long long>(st.st_size),
+                                     [fd](char* into, size_t n, unsigned long long at) {
+                                       const ssize_t got = ::pread(fd, into, n, static_cast<off_t>(at));
+                                       return got > 0 ? static_cast<size_t>(got) : size_t{0};
+                                     });
+    const bool open = !tail.empty() && tail.back() != '\n';
     if (as == Append_As::Open_Line_End && !open) return Result<>::Success();
-    if (!ending && open) out = Line_End(Update_Outcome::Interrupted, "");
+    if (!ending && open) out = Open_Line_End(tail, "", nullptr);
+    if (as == Append_As::Open_Line_End) out = Open_Line_End(tail, text, known);
   }
-  out += text;
+  if (as != Append_As::Open_Line_End) out += text;
   for (size_t done = 0; done < out.size();) {
     const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -208,9 +261,33 @@ Result<> Record_Update_End(const std::string& dir_project, const Update_Attempt&
   return Append(dir_project, Line_End(outcome, Text_Of(reason), &attempt), Append_As::Line_End);
 }
 
-Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason) {
+Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason, const Update_Attempt& known) {
   if (!File_Exists(Update_Log_Path(dir_project))) return Result<>::Success();
-  return Append(dir_project, Line_End(Update_Outcome::Interrupted, Text_Of(reason)), Append_As::Open_Line_End);
+  return Append(dir_project, Text_Of(reason), Append_As::Open_Line_End, &known);
+}
+
+Result<> Check_Update_Log(const std::string& dir_project) {
+  const std::string file = Update_Log_Path(dir_project);
+#ifdef _WIN32
+  const HANDLE h = CreateFileW(To_Path(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) return Result<>::Success();
+    return Log_Failure(file, Last_Os_Error());
+  }
+  unsigned long long size = 0;
+  const Message why = Not_Appendable(h, size);
+  CloseHandle(h);
+#else
+  struct stat st{};
+  if (::lstat(file.c_str(), &st) != 0) {
+    if (errno == ENOENT) return Result<>::Success();
+    return Log_Failure(file, System_Reason(errno));
+  }
+  const Message why = Not_Appendable(st, false);
+#endif
+  return why.Empty() ? Result<>::Success() : Log_Failure(file, why);
 }
 
 Result<> Each_Update_Attempt(const std::string& dir_project, const std::function<void(const Update_Attempt&)>& each) {

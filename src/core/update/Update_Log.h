@@ -61,14 +61,22 @@ Result<> Record_Update(const std::string& dir_project, const Update_Attempt& att
 // Appends an attempt's line up to its tool, flushed: the tool may start.
 Result<> Record_Update_Start(const std::string& dir_project, const Update_Attempt& attempt);
 // Appends the outcome of the attempt Record_Update_Start began, flushed, and
-// the attempt's columns after it. A line ended "interrupted" by the next
-// attempt lacks those (its image is found by its Sha256 all the same).
+// the attempt's columns after it.
 Result<> Record_Update_End(const std::string& dir_project, const Update_Attempt& attempt, const std::string& outcome,
                            const Message& reason);
 
 // Ends the record's last line "interrupted" with Reason when its outcome never
-// came (its program ended before its tool did); nothing when there is no such line.
-Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason);
+// came (its program ended before its tool did); nothing when there is no such
+// line. The columns after Reason are Known's (what the attempt knew as its tool
+// started); the kept image, where Known names none, is the one the line's
+// Sha256 names. A line ended so by the next attempt's own line gets the latter alone.
+Result<> Record_Update_Interrupted(const std::string& dir_project, const Message& reason,
+                                   const Update_Attempt& known = {});
+
+// Whether this user may add to the record, said before anything is asked of
+// the device: a record that is a link, no regular file, has a second name or
+// is another user's is refused, naming it (a missing one is made by the first line).
+Result<> Check_Update_Log(const std::string& dir_project);
 
 // The record's header and an attempt's whole line as the record holds them
 // (CR LF ended): a copy of some of its lines reads as the record does.

@@ -17,6 +17,12 @@
 #include "core/text/IPv4.h"
 #include "core/text/Sha256.h"
 #include "core/update/Device_Update.h"
+#include "core/update/Tool_Lock.h"
+#include "core/system/Process.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -141,34 +147,105 @@ TEST_F(Update_Record, EveryAttemptIsOneLine) {
 }
 
 // The line is on disk before the tool starts; a program killed meanwhile leaves
-// it without an outcome, which the next attempt ends as interrupted.
+// it without an outcome, which the next attempt ends as interrupted, with the
+// image kept for it (the columns after Reason come when the tool ends).
 TEST_F(Update_Record, AnAttemptCutShortIsEndedInterrupted) {
   Update_Attempt a = Update_Attempt::Now(2, false, "10.0.0.1");
   a.Tool = "tool, with a comma";
+  a.Sha256 = Sha256_Hex("an image");
   ASSERT_TRUE(Record_Update_Start(Dir("A"), a).Ok());
   std::vector<Update_Attempt> record = Record();
   ASSERT_EQ(record.size(), 1u);
   EXPECT_EQ(record[0].Outcome, "interrupted");
   EXPECT_EQ(record[0].Tool, "tool, with a comma");
   EXPECT_TRUE(Update("10.0.0.1").Finished());
+  Update_Attempt firmware = Update_Attempt::Now(1, true, "10.0.0.1");  // no image: none named
+  ASSERT_TRUE(Record_Update_Start(Dir("A"), firmware).Ok());
+  EXPECT_TRUE(Update("10.0.0.1").Finished());
   record = Record();
-  ASSERT_EQ(record.size(), 2u);
+  ASSERT_EQ(record.size(), 4u);
   EXPECT_EQ(record[0].Outcome, "interrupted");
   EXPECT_FALSE(record[0].Read_Back);
+  EXPECT_EQ(record[0].Loaded_Image, Join_Path("loaded", a.Sha256 + ".bin"));
   EXPECT_EQ(record[1].Outcome, "finished");
+  EXPECT_EQ(record[2].Outcome, "interrupted");
+  EXPECT_EQ(record[2].Loaded_Image, "");
+  EXPECT_EQ(record[2].Option, 1);
 }
 
 #ifndef _WIN32
-TEST_F(Update_Record, TheRecordIsNeverFollowed) {
+// A program killed while its tool ran: the next update ends its line from
+// what the tool's lock kept of the attempt, kept image, firmware and override.
+TEST_F(Update_Record, AnInterruptedLineSaysWhatItsAttemptKnew) {
+  Update_Attempt a = Update_Attempt::Now(0, true, "10.0.0.2");
+  a.Sha256 = Sha256_Hex(Read_File(Bank_Bin_Path(Dir("A"))));
+  a.Loaded_Image = Join_Path("loaded", a.Sha256 + ".bin");
+  a.Firmware_Sha256 = Sha256_Hex("the device's firmware");
+  a.Firmware_Size = "21";
+  a.Forced = "the address of B";
+  {
+    Update_Tool_Lock lock;
+    Update_Tool_Record update;
+    update.Address = a.Address;
+    update.Configuration = "A";
+    update.Dir_Project = Dir("A");
+    ASSERT_TRUE(lock.Acquire(Root.Path(), update, 0).Ok());
+    ASSERT_TRUE(Record_Update_Start(Dir("A"), a).Ok());
+    lock.Tool_Started(::getpid(), a);
+  }  // killed: the tool's record stays
+  // The tool has ended since: its process has another start now.
+  const std::string file = Update_Tool_Record_File(Root.Path());
+  std::string kept = Read_File(file);
+  const std::string mark = Process_Start_Mark(::getpid());
+  ASSERT_NE(kept.find(mark), std::string::npos) << kept;
+  Write_File(file, kept.replace(kept.find(mark), mark.size(), mark + "1"));
+
+  ASSERT_TRUE(Update("10.0.0.1").Finished());
+  const std::vector<Update_Attempt> record = Record();
+  ASSERT_EQ(record.size(), 2u);
+  EXPECT_EQ(record[0].Outcome, "interrupted");
+  EXPECT_NE(record[0].Reason.find("had ended by"), std::string::npos) << record[0].Reason;
+  EXPECT_EQ(record[0].Loaded_Image, a.Loaded_Image);
+  EXPECT_EQ(record[0].Firmware_Sha256, a.Firmware_Sha256);
+  EXPECT_EQ(record[0].Firmware_Size, "21");
+  EXPECT_EQ(record[0].Forced, "the address of B");
+  EXPECT_EQ(record[1].Outcome, "finished");
+}
+
+// A record this user may not add to is refused before the device is asked,
+// naming it, and nothing is written through it.
+TEST_F(Update_Record, ARecordThatCannotBeAddedToIsRefusedFirst) {
   Temp_Dir elsewhere;
   const std::string victim = elsewhere.File("victim");
-  Write_File(victim, "a file of its own");
-  std::filesystem::create_symlink(To_Path(victim), To_Path(Update_Log_Path(Dir("A"))));
-  const Device_Update_Outcome out = Update("10.0.0.1");
-  EXPECT_FALSE(out.Recorded.Ok());
-  EXPECT_FALSE(out.Tool->Started.Ok());  // no record, no update
-  EXPECT_NE(Text_Of(out.Recorded).find("it is a symbolic link"), std::string::npos) << Text_Of(out.Recorded);
-  EXPECT_EQ(Read_File(victim), "a file of its own");
+  const std::string log = Update_Log_Path(Dir("A"));
+  const struct {
+    const char* Name;
+    std::function<bool()> Make;  // false: the case cannot be made here
+    const char* Said;
+  } cases[] = {
+      {"a link", [&] { std::filesystem::create_symlink(To_Path(victim), To_Path(log)); return true; },
+       "it is a symbolic link"},
+      {"a second name", [&] { std::filesystem::create_hard_link(To_Path(victim), To_Path(log)); return true; },
+       "it has 2 names (hard links)"},
+      {"another user's", [&] {
+         if (::geteuid() != 0) return false;  // only root can give a file away
+         Write_File(log, "");
+         return ::chown(log.c_str(), 65534, 65534) == 0;
+       }, "it belongs to another user (user id 65534)"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(To_Path(log));
+    Write_File(victim, "a file of its own");
+    if (!c.Make()) continue;
+    Echoes = 0;
+    While_Tool_Runs = [&c] { ADD_FAILURE() << c.Name << ": the tool ran"; };
+    const Device_Update_Outcome out = Update("10.0.0.1");
+    EXPECT_EQ(out.Reached, Update_Step::Checks) << c.Name;
+    EXPECT_EQ(Echoes, 0) << c.Name;
+    EXPECT_EQ(Text_Of(out.Checked), "Cannot write \"" + log + "\": " + c.Said) << c.Name;
+    EXPECT_EQ(Read_File(victim), "a file of its own") << c.Name;
+    EXPECT_FALSE(File_Exists(Ethernet_Update_File(Root.Path()))) << c.Name;
+  }
 }
 #endif
 
