@@ -114,7 +114,9 @@ class Update_Command : public Command {
         std::cerr << Message_Text(Msg_Update_Not_Done, {Printable_Value(u.Name), Said(u)}) << std::endl;
       };
     }
-    const std::vector<Converter_Update> done = Run_Many_Updates(c.St, request, env);
+    const Result<std::vector<Converter_Update>> ran = Run_Many_Updates(c.St, request, env);
+    if (!ran.Ok()) return Ending::Of(ran);
+    const std::vector<Converter_Update>& done = ran.Value();
     if (!many) return Single_Ending(done.front());
 
     size_t width = 24, not_done = 0;

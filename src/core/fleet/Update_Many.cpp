@@ -1,5 +1,7 @@
 #include "core/fleet/Update_Many.h"
 
+#include <map>
+
 #include "core/image/Configuration_Addresses.h"
 #include "core/image/Image_Builder.h"
 #include "core/program/Projects.h"
@@ -90,8 +92,28 @@ Converter_Update Update_One(const Comon_State& st, const Many_Updates_Request& r
 
 }  // namespace
 
-std::vector<Converter_Update> Run_Many_Updates(const Comon_State& st, const Many_Updates_Request& request,
-                                               const Many_Updates_Environment& env) {
+Result<> Check_Many_Updates(const Comon_State& st, const Many_Updates_Request& request) {
+  if (!request.Address.empty()) return Result<>::Success();
+  std::map<uint32_t, std::string> first_at;
+  for (const std::string& name : request.Names) {
+    if (!Configuration_Exists(st, name)) continue;
+    Comon_State one;
+    one.Dir_Projects = st.Dir_Projects;
+    Open_Configuration(one, name);
+    const std::optional<uint32_t> at = Image_Address(one.File_ParGen);
+    if (!at) continue;
+    const auto [first, fresh] = first_at.emplace(*at, name);
+    if (!fresh && first->second != name)
+      return Result<>::Failure(Message(Msg_Sequence_Shares_Address, {first->second, name, IPv4_Text(*at)}),
+                               Failure_Kind::Refused);
+  }
+  return Result<>::Success();
+}
+
+Result<std::vector<Converter_Update>> Run_Many_Updates(const Comon_State& st, const Many_Updates_Request& request,
+                                                       const Many_Updates_Environment& env) {
+  if (const Result<> checked = Check_Many_Updates(st, request); !checked.Ok())
+    return Result<std::vector<Converter_Update>>::Failure_Of(checked);
   std::vector<Converter_Update> done;
   bool stopped = false;
   for (size_t i = 0; i < request.Names.size(); ++i) {

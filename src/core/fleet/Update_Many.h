@@ -68,8 +68,16 @@ struct Many_Updates_Environment {
   std::function<void(const Converter_Update& ended)> Ended;
 };
 
+// Before anything starts: two configurations of Request that give their
+// converter the same address, each updated at its own, would both update one
+// device (neither is asked about, the address being its own). Refused, naming
+// the first two and the address; a configuration that is not there or cannot
+// be read is refused in its turn.
+Result<> Check_Many_Updates(const Comon_State& st, const Many_Updates_Request& request);
+
 // Every converter of Request, in its order; one line each for the summary.
-std::vector<Converter_Update> Run_Many_Updates(const Comon_State& st, const Many_Updates_Request& request,
+// Refused as a whole, before anything starts, as Check_Many_Updates says.
+Result<std::vector<Converter_Update>> Run_Many_Updates(const Comon_State& st, const Many_Updates_Request& request,
                                                const Many_Updates_Environment& env);
 
 // The configurations a sheet names, in its order: each row's new name where

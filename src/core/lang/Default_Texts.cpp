@@ -448,6 +448,7 @@ const Default_Text Default_Texts[] = {
     {1376, "The file \"%1\" exists. Replace it?"},
     {1377, "The sheet of %1 configurations is written to \"%2\"."},
     {1378, "Build the image of the configuration and open Update Device UDP on it"},
+    {1380, "The configurations \"%1\" and \"%2\" both give their converter the address %3: updating both would load one device twice, and the other converter not at all. Give each converter its own address, or update them one at a time."},
     {1500, "%1 of %2 rows applied (listed above); not applied: %3."},
     {1501, "Mend the fault and apply the plan again: it finishes what is left and leaves the rest unchanged."},
     {1502, "%1, configuration \"%2\""},

@@ -417,3 +417,4 @@ constexpr int Msg_Removed_Returned = 998;  // %1: the configuration, %2: the fol
 constexpr int Msg_Removed_Would_Return = 999;  // restore --removed --dry-run; %1: the configuration, %2: the folder
 constexpr int Msg_Removed_Line = 1309;  // list --removed; %1: the name, %2: when, %3: its folder in .removed
 constexpr int Msg_Removed_Line_Unknown = 1310;  // list --removed, a folder not named as a removal names it; %1: the folder
+constexpr int Msg_Sequence_Shares_Address = 1380;  // %1, %2: the configurations, %3: the address

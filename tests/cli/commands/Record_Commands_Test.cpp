@@ -183,6 +183,43 @@ TEST_F(Cli, UpdatesTheConvertersOfASheetInItsOrder) {
 }
 #endif
 
+// Two configurations of one sequence that give their converter the same
+// address would both load one device: refused before anything starts (no
+// image built, nothing on record), naming both and the address.
+TEST_F(Cli, RefusesASequenceWhereTwoConvertersShareAnAddress) {
+  for (const char* name_and_address : {"H1=5", "H2=6", "H3=5"}) {
+    const std::string name(name_and_address, 2);
+    ASSERT_EQ(Run("new " + name), 0);
+    ASSERT_EQ(Run("set " + name + " MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=" + (name_and_address + 3)), 0);
+  }
+  Write_File(Out.File("site.csv"), "Name,IP\nH3,127.0.0.5\nH2,127.0.0.6\nH1,127.0.0.5\n");
+  const struct {
+    std::string Args;
+    const char* First;
+    const char* Second;
+  } cases[] = {
+      {"update H1 H2 H3 --at-configured-address --option 2 --keep-going", "H1", "H3"},
+      {"update --sheet \"" + Out.File("site.csv") + "\" --option 2", "H3", "H1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.Args), 1) << c.Args;
+    EXPECT_EQ(Stderr, std::string("The configurations \"") + c.First + "\" and \"" + c.Second +
+                          "\" both give their converter the address 127.0.0.5: updating both would load one device "
+                          "twice, and the other converter not at all. Give each converter its own address, or update "
+                          "them one at a time.\n")
+        << c.Args;
+    EXPECT_EQ(Stdout, "") << c.Args;
+  }
+  for (const char* name : {"H1", "H2", "H3"}) {
+    EXPECT_FALSE(File_Exists(Join_Path(Join_Path(Join_Path(Root.Path(), "PROJECTS"), name), "bin/bank.bin"))) << name;
+    ASSERT_EQ(Run(std::string("history ") + name), 0);
+    EXPECT_EQ(Stdout.find("refused"), std::string::npos) << name << Stdout;
+  }
+  // One of them alone, at an address typed, is no sequence of two.
+  EXPECT_NE(Run("update H1 --ip 127.0.0.5 --option 2"), 0);
+  EXPECT_EQ(Stderr.find("both give their converter"), std::string::npos) << Stderr;
+}
+
 #ifndef _WIN32
 // The hand-over report, rendered by a real browser: one A4 page per
 // configuration, with what the customer must find on it.
