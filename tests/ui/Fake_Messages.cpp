@@ -23,9 +23,14 @@ std::optional<QString> Fake_Messages::Ask_Text(QWidget*, const QString& label, c
   return answer;
 }
 
-QString Fake_Messages::Save_File_Name(QWidget*, const QString& folder, const QString& filter) {
+QString Fake_Messages::Save_File_Name(QWidget*, const QString& folder, const QString& filter, int* chosen) {
   Last_Folder = folder;
   Last_Filter = filter;
+  if (chosen) *chosen = 0;
+  if (chosen && !Filters_Chosen.empty()) {
+    *chosen = Filters_Chosen.front();
+    Filters_Chosen.pop_front();
+  }
   if (File_Names.empty()) return {};
   const QString name = File_Names.front();
   File_Names.pop_front();

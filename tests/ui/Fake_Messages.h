@@ -20,7 +20,7 @@ class Fake_Messages : public Message_Service {
 
   Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons,
                   Msg_Answer default_answer) override;
-  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override;
+  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter, int* chosen = nullptr) override;
   // Answered from File_Names too.
   QString Open_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
     return Save_File_Name(parent, folder, filter);
@@ -34,5 +34,6 @@ class Fake_Messages : public Message_Service {
   std::vector<Shown_Message> Shown;
   std::deque<Msg_Answer> Answers;
   std::deque<QString> File_Names;  // answers of save dialogs; "" cancels
+  std::deque<int> Filters_Chosen;  // the filter each of them leaves chosen; the first one once these are used up
   QString Last_Folder, Last_Filter;
 };

@@ -696,6 +696,8 @@ const Default_Text Default_Texts[] = {
     {1796, "Page %1 of %2"},
     {1797, "Communication parameters"},
     {1798, "IP address"},
+    {1830, "Site sheet, CSV for Excel (UTF-8 with its mark, semicolons)|*.csv"},
+    {1831, "Writing the sheet: %1 of %2 configurations read"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

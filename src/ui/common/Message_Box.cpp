@@ -1,5 +1,7 @@
 #include "ui/common/Message_Box.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -49,15 +51,24 @@ class Qt_Message_Service : public Message_Service {
     }
   }
 
-  // "Description|*.ext" becomes Qt's "Description (*.ext)".
-  static QString Qt_Filter(const QString& filter) {
-    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    return bar < 0 ? filter : filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + QLatin1Char(')');
+  // "Description|*.ext" becomes Qt's "Description (*.ext)", each of several parted by ";;".
+  static QStringList Qt_Filters(const QString& filter) {
+    QStringList filters;
+    for (const QString& one : filter.split(QStringLiteral(";;"))) {
+      const qsizetype bar = one.indexOf(QLatin1Char('|'));
+      filters.push_back(bar < 0 ? one : one.left(bar) + QStringLiteral(" (") + one.mid(bar + 1) + QLatin1Char(')'));
+    }
+    return filters;
   }
+  static QString Qt_Filter(const QString& filter) { return Qt_Filters(filter).join(QStringLiteral(";;")); }
 
-  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {
-    return QFileDialog::getSaveFileName(parent, QString(), folder, Qt_Filter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+  QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter, int* chosen) override {
+    const QStringList filters = Qt_Filters(filter);
+    QString selected = filters.value(0);
+    const QString name = QFileDialog::getSaveFileName(parent, QString(), folder, filters.join(QStringLiteral(";;")),
+                                                      &selected, QFileDialog::DontConfirmOverwrite);
+    if (chosen) *chosen = std::max(0, static_cast<int>(filters.indexOf(selected)));
+    return name;
   }
 
   QString Open_File_Name(QWidget* parent, const QString& folder, const QString& filter) override {

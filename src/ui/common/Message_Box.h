@@ -22,8 +22,10 @@ class Message_Service {
   virtual Msg_Answer Show(QWidget* parent, Msg_Kind kind, const QString& text, Msg_Buttons buttons,
                           Msg_Answer default_answer) = 0;
   // The file name chosen in a save dialog starting in Folder, or "" when cancelled.
-  // Filter is in the "Description|*.ext" form; the service does not ask about overwriting.
-  virtual QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter) = 0;
+  // Filter is in the "Description|*.ext" form, several of them parted by ";;", the first one
+  // chosen at the start; Chosen (where given) gets the index of the one the user left chosen.
+  // The service does not ask about overwriting.
+  virtual QString Save_File_Name(QWidget* parent, const QString& folder, const QString& filter, int* chosen = nullptr) = 0;
   // The existing file chosen in an open dialog starting in Folder (Filter as above), or "" when cancelled.
   virtual QString Open_File_Name(QWidget* parent, const QString& folder, const QString& filter) = 0;
   // A line of text asked for under Label, starting as Text: what was typed, or nothing when cancelled.

@@ -34,6 +34,7 @@
 #include "ui/common/Window_Look.h"
 #include "ui/shell/UComon.h"
 #include "ui/site/Site_Model.h"
+#include "ui/site/UExport_Sheet.h"
 #include "ui/site/UHistory.h"
 #include "ui/site/UImport_Sheet.h"
 #include "ui/site/UReport.h"
@@ -224,6 +225,7 @@ void TFSite::Set_Lang() {
   }
   FHistory->Set_Lang();
   if (FImport_Sheet) FImport_Sheet->Set_Lang();
+  if (FExport_Sheet) FExport_Sheet->Set_Lang();
   if (FReport) FReport->Set_Lang();
   E_Filter->setPlaceholderText(Lang_Q(1321));
   Model->Language_Changed();
@@ -521,25 +523,8 @@ void TFSite::Btn_ExportClick() {
   std::vector<std::string> names = Selected_Names();
   if (names.empty())
     for (int r = 0; r < Filter->rowCount(); ++r) names.push_back(Model->Row(Filter->mapToSource(Filter->index(r, 0)).row()).Name);
-  if (names.empty()) return;
-  const QString chosen = Messages().Save_File_Name(this, Q_From_Path(Comon.Dir_Exe), Lang_Q(1375));
-  if (chosen.isEmpty()) return;
-  std::string file = Path_From_Q(chosen);
-  // A name without its kind gets the sheet's; another kind is refused, as plan export refuses it.
-  if (To_Path(file).extension().empty()) file += ".csv";
-  if (!Is_Plan_File_Name(file)) {
-    Show_Error(this, Message_Text(Msg_Plan_File_Name, {file}));
-    return;
-  }
-  if (File_Exists(file) &&
-      Ask_Question(this, Message_Text(1376, {file}), Msg_Buttons::Yes_No, Msg_Answer::No) != Msg_Answer::Yes)
-    return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const Result<std::string> text = Plan_Of(Comon, names);
-  const Result<> written = text.Ok() ? Atomic_Write(To_Path(file), text.Value()) : Result<>::Failure_Of(text);
-  QApplication::restoreOverrideCursor();
-  if (Shown_If_Failed(this, written)) return;
-  Show_Information(this, Message_Text(1377, {std::to_string(names.size()), file}));
+  if (!FExport_Sheet) FExport_Sheet = new TFExport_Sheet(this);
+  FExport_Sheet->Export(names);
 }
 
 void TFSite::Btn_ReportClick() {

@@ -17,6 +17,7 @@ class QTableView;
 class QTimer;
 class Site_Filter;
 class Site_Model;
+class TFExport_Sheet;
 class TFHistory;
 class TFImport_Sheet;
 class TFReport;
@@ -106,6 +107,7 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
   TFImport_Sheet* FImport_Sheet = nullptr;
+  TFExport_Sheet* FExport_Sheet = nullptr;
   TFReport* FReport = nullptr;
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -19,9 +20,11 @@
 #include "core/program/Startup.h"
 #include "core/system/Paths.h"
 #include "support/Wait_Until.h"
+#include "ui/common/Ui_Text.h"
 #include "ui/shell/UComon.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/site/Site_Model.h"
+#include "ui/site/UExport_Sheet.h"
 #include "ui/site/USite.h"
 #include "ui/update/UBoot.h"
 #include "core/update/Update_Log.h"
@@ -47,6 +50,19 @@ struct Site_Window : Ui_Fixture {
     EXPECT_TRUE(FSite->isVisible());
     Wait_Read();
     return FSite->findChild<QTableView*>("TV_Site");
+  }
+  // Export sheet, clicked: what it ends with is said once the worker has written the file.
+  void Export() {
+    const size_t said = Messages_Seen.Shown.size();
+    Click(FSite, "Btn_Export");
+    EXPECT_TRUE(Wait_Until([&] { return Messages_Seen.Shown.size() > said; }, 20000, [] { QApplication::processEvents(); }));
+  }
+  // The command-line tool on this program folder, which must end well.
+  static void Run_Cli(const std::string& root, const QStringList& args) {
+    QProcess cli;
+    cli.start(QStringLiteral(CX_CLI_PATH), QStringList{QStringLiteral("--root"), QString::fromStdString(root)} + args);
+    ASSERT_TRUE(cli.waitForFinished(60000)) << "cx40215-cli did not end";
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
   }
   static void Wait_Read() {
     EXPECT_TRUE(Wait_Until([] { return !FSite->Reading(); }, 10000, [] { QApplication::processEvents(); }));
@@ -428,8 +444,9 @@ TEST_F(Site_Window, ExportsTheSheetOfTheRowsChosenOrShown) {
   table->clearSelection();
   const std::string file = Dir.File("site");
   Messages_Seen.File_Names = {QString::fromStdString(file)};
-  Click(FSite, "Btn_Export");
-  EXPECT_EQ(Messages_Seen.Last_Filter, "Site sheet (CSV)|*.csv");
+  Export();
+  EXPECT_EQ(Messages_Seen.Last_Filter,
+            "Site sheet (CSV)|*.csv;;Site sheet, CSV for Excel (UTF-8 with its mark, semicolons)|*.csv");
   ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
   EXPECT_EQ(Messages_Seen.Shown[0].Text.toStdString(), "The sheet of 2 configurations is written to \"" + file + ".csv\".");
   const std::string sheet = Read_File(file + ".csv");
@@ -440,7 +457,7 @@ TEST_F(Site_Window, ExportsTheSheetOfTheRowsChosenOrShown) {
   EXPECT_EQ(sheet.find("Lager"), std::string::npos);
   EXPECT_LT(sheet.find("Halle 2,"), sheet.find("Halle 10,"));
 
-  // Replacing a file asks first (No by default); a kind that no spreadsheet opens as text is refused.
+  // Replacing a file asks first (No by default); a kind that no spreadsheet opens as text is refused by its name.
   FSite->Select_Names({"Halle 10"});
   Messages_Seen.Shown.clear();
   Messages_Seen.File_Names = {QString::fromStdString(file + ".csv"), QString::fromStdString(file + ".xlsx")};
@@ -449,8 +466,55 @@ TEST_F(Site_Window, ExportsTheSheetOfTheRowsChosenOrShown) {
   ASSERT_EQ(Messages_Seen.Shown.size(), 2u);
   EXPECT_EQ(Messages_Seen.Shown[0].Default, Msg_Answer::No);
   EXPECT_NE(Messages_Seen.Shown[1].Text.indexOf(".csv, .txt or .tsv"), -1);
+  EXPECT_NE(Messages_Seen.Shown[1].Text.indexOf(QString::fromStdString(file + ".xlsx")), -1);
   EXPECT_EQ(Read_File(file + ".csv"), sheet);
   EXPECT_FALSE(std::filesystem::exists(To_Path(file + ".xlsx")));
+  EXPECT_FALSE(FSite->findChild<TFExport_Sheet*>()->Busy());
+}
+
+// Both forms of the save dialog are what plan export writes, byte for byte, under the name chosen; a
+// file that cannot be written is said naming it, and what was there stays.
+TEST_F(Site_Window, ExportsEachFormAsPlanExportWritesIt) {
+  DALI_Selection devices{};
+  devices[0] = devices[63] = true;
+  Make("Halle 10", 10, devices);
+  Make("Halle 2", 2);
+  Make("S\xC3\xBC" "d; Tor, 3", 4);
+  Start();
+  Open_Site();
+  const std::vector<std::string> names = {"Halle 2", "Halle 10", "S\xC3\xBC" "d; Tor, 3"};
+  FSite->Select_Names(names);
+  ASSERT_EQ(FSite->Selected_Names(), names);
+  struct Case {
+    int Filter;
+    const char* File;
+    QStringList Cli;
+  };
+  const Case cases[] = {{0, "plain.txt", {}}, {1, "excel.csv", {QStringLiteral("--excel")}}};
+  for (const Case& c : cases) {
+    Messages_Seen.Shown.clear();
+    Messages_Seen.File_Names = {Q_From_Path(Dir.File(c.File))};
+    Messages_Seen.Filters_Chosen = {c.Filter};
+    Export();
+    ASSERT_EQ(Messages_Seen.Shown.size(), 1u) << c.File;
+    EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Information) << Messages_Seen.Shown[0].Text.toStdString();
+    QStringList args = {QStringLiteral("plan"), QStringLiteral("export")};
+    for (const std::string& n : names) args.push_back(QString::fromStdString(n));
+    args += c.Cli + QStringList{QStringLiteral("-o"), Q_From_Path(Dir.File(std::string("cli-") + c.File))};
+    Run_Cli(Dir.Path(), args);
+    const std::string written = Read_File(Dir.File(c.File));
+    EXPECT_EQ(written, Read_File(Dir.File(std::string("cli-") + c.File))) << c.File;
+    EXPECT_EQ(written.rfind("\xEF\xBB\xBF", 0) == 0, c.Filter == 1) << c.File;
+  }
+
+  // A folder that is no folder (a file of the same name): the refusal names the file.
+  const std::string nowhere = Join_Path(Dir.File("plain.txt"), "sheet.csv");
+  Messages_Seen.Shown.clear();
+  Messages_Seen.File_Names = {Q_From_Path(nowhere)};
+  Export();
+  ASSERT_EQ(Messages_Seen.Shown.size(), 1u);
+  EXPECT_EQ(Messages_Seen.Shown[0].Kind, Msg_Kind::Error);
+  EXPECT_NE(Messages_Seen.Shown[0].Text.indexOf(Q_From_Path(nowhere)), -1) << Messages_Seen.Shown[0].Text.toStdString();
 }
 
 }  // namespace
