@@ -42,6 +42,9 @@ struct Comon_State {
   // The site window as last left: its columns (the header's state, base64) and its size ("960x560").
   std::string Site_Columns;
   std::string Site_Size;
+  // The site and the engineer of the last record made in the window, offered for the next one.
+  std::string Report_Site;
+  std::string Report_Engineer;
 
   Lang_Catalogue SL_Lang;
 

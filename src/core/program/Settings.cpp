@@ -21,6 +21,8 @@ const Text_Setting Text_Settings[] = {
     {"lastlang", "language", &Comon_State::Language, Default_Language},
     {"lastsite", "columns", &Comon_State::Site_Columns, ""},
     {"lastsite", "size", &Comon_State::Site_Size, ""},
+    {"lastsite", "site", &Comon_State::Report_Site, ""},
+    {"lastsite", "engineer", &Comon_State::Report_Engineer, ""},
 };
 
 // Flags, "1" for on and "0" for off; off where missing.

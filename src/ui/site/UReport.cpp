@@ -104,6 +104,10 @@ void TFReport::Set_Lang() {
 
 bool TFReport::Ask_Heading() {
   if (Heading_Known_) return true;
+  // Offered as the last record had them (the settings keep them), where they still stand on a record.
+  for (auto [remembered, value] : {std::pair<const std::string*, std::string*>{&Comon.Report_Site, &Site_},
+                                   {&Comon.Report_Engineer, &Engineer_}})
+    if (value->empty() && Text_Rule_Broken(*remembered).Empty()) *value = *remembered;
   if (Engineer_.empty()) Engineer_ = Current_User_Name();
   // On every page beside the signatures: text as names are, which reads as it is.
   for (auto [entry, value] : {std::pair<int, std::string*>{913, &Site_}, {914, &Engineer_}}) {
@@ -116,6 +120,8 @@ bool TFReport::Ask_Heading() {
     }
     *value = text;
   }
+  Comon.Report_Site = Site_;
+  Comon.Report_Engineer = Engineer_;
   Heading_Known_ = true;
   return true;
 }

@@ -23,7 +23,8 @@ class TFReport : public QDialog {
   void Set_Lang();
 
   // Reads the record of Names, asking the site and the engineer the first time
-  // (remembered for the session); false (said) when it cannot be made.
+  // in the session (offering the last record's, which the settings keep);
+  // false (said) when it cannot be made.
   bool Show_Record(const std::vector<std::string>& names);
   // The record's HTML as shown, and its pages painted onto Device (a printer or a PDF).
   const std::string& Html() const { return Html_; }

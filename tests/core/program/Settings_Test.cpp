@@ -39,7 +39,7 @@ TEST(Settings, WritesTheExactDocument) {
             "<Conf_Settings><lastproj><projectname>A &amp; B</projectname></lastproj>"
             "<lastipadd><ipaddress>192.168.2.205</ipaddress></lastipadd>"
             "<lastlang><language>English</language></lastlang>"
-            "<lastsite><columns/><size/></lastsite>"
+            "<lastsite><columns/><size/><site/><engineer/></lastsite>"
             "<lastinternet><enable_internet>0</enable_internet><enable_update>1</enable_update>"
             "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
             "</lastinternet></Conf_Settings>");
@@ -55,6 +55,8 @@ TEST(Settings, RoundTripKeepsEveryValueAsWritten) {
   st.En_Auto_Size = true;
   st.Site_Columns = "AAAA/wAAAAA=";
   st.Site_Size = "1200x700";
+  st.Report_Site = "Werk <Nord> & S\xC3\xBC" "d";
+  st.Report_Engineer = "Anna Berg";
   ASSERT_TRUE(Write_Settings(st, dir.File("Tessel.xml")).Ok());
   Comon_State back;
   ASSERT_TRUE(Read_Settings(back, dir.File("Tessel.xml")).Ok());
@@ -67,6 +69,8 @@ TEST(Settings, RoundTripKeepsEveryValueAsWritten) {
   EXPECT_TRUE(back.En_Auto_Size);
   EXPECT_EQ(back.Site_Columns, "AAAA/wAAAAA=");
   EXPECT_EQ(back.Site_Size, "1200x700");
+  EXPECT_EQ(back.Report_Site, "Werk <Nord> & S\xC3\xBC" "d");
+  EXPECT_EQ(back.Report_Engineer, "Anna Berg");
 }
 
 TEST(Settings, MissingOrMalformedFileGivesEveryDefault) {
@@ -92,6 +96,13 @@ TEST(Settings, EachValueFallsBackOnItsOwn) {
   // A file written before the site window had its group: the window takes its own layout.
   EXPECT_EQ(full.Site_Columns, "");
   EXPECT_EQ(full.Site_Size, "");
+  EXPECT_EQ(full.Report_Site, "");
+  EXPECT_EQ(full.Report_Engineer, "");
+  // One written before the record was remembered keeps the window's layout and asks the site anew.
+  const Comon_State layout_only = Read(dir, "<C><lastsite><columns>AAAA</columns><size>800x600</size></lastsite></C>");
+  EXPECT_EQ(layout_only.Site_Size, "800x600");
+  EXPECT_EQ(layout_only.Report_Site, "");
+  EXPECT_EQ(layout_only.Report_Engineer, "");
 
   const Comon_State no_options = Read(dir, "<X><lastproj><projectname>P</projectname></lastproj></X>");
   EXPECT_EQ(no_options.Name_Project, "P");

@@ -11,6 +11,7 @@
 #include "Ui_Fixture.h"
 #include "core/fleet/Report.h"
 #include "core/program/Projects.h"
+#include "core/program/Settings.h"
 #include "core/program/Startup.h"
 #include "core/system/Paths.h"
 #include "support/Wait_Until.h"
@@ -112,6 +113,37 @@ TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
     EXPECT_NE(report->Html().find("Werk Nord"), std::string::npos);
   }, true));
   EXPECT_TRUE(Messages_Seen.Last_Label.isEmpty());
+}
+
+// The site and the engineer of the last record are kept in the settings and offered at the next
+// start; one that no longer stands on a record (a settings file edited by hand) is not offered.
+TEST_F(Report_Window, OffersTheLastSiteAndEngineerAtTheNextStart) {
+  Messages_Seen.Texts = {QStringLiteral("Werk Nord"), QStringLiteral("Anna Berg")};
+  EXPECT_TRUE(Report([](TFReport*) {}));
+  FTesselleFirmWare->close();  // saves the settings
+  Comon_State read;
+  ASSERT_TRUE(Read_Settings(read, Settings_File(Comon)).Ok());
+  EXPECT_EQ(read.Report_Site, "Werk Nord");
+  EXPECT_EQ(read.Report_Engineer, "Anna Berg");
+
+  struct Case {
+    std::string Site, Engineer;
+    std::string Offered_Site, Offered_Engineer;
+  };
+  const Case cases[] = {{"Werk Nord", "Anna Berg", "Werk Nord", "Anna Berg"},
+                        {"Werk\x01Nord", "", "", Current_User_Name()}};
+  for (const Case& c : cases) {
+    Comon.Report_Site = c.Site;
+    Comon.Report_Engineer = c.Engineer;
+    TFReport next_session(FSite);
+    // Each question cancelled in turn shows what it offered.
+    Messages_Seen.Texts.clear();
+    EXPECT_FALSE(next_session.Show_Record({"Halle 1"}));
+    EXPECT_EQ(Messages_Seen.Last_Text.toStdString(), c.Offered_Site) << c.Site;
+    Messages_Seen.Texts = {QString::fromStdString(c.Offered_Site.empty() ? "Werk Süd" : c.Offered_Site)};
+    EXPECT_FALSE(next_session.Show_Record({"Halle 1"}));
+    EXPECT_EQ(Messages_Seen.Last_Text.toStdString(), c.Offered_Engineer) << c.Site;
+  }
 }
 
 // A site that cannot stand on the record as text is refused naming the question; no record opens.
