@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -133,6 +134,25 @@ void BM_Open_Dialog_20000_Painted(benchmark::State& state) {
   Destroy_Windows();
 }
 BENCHMARK(BM_Open_Dialog_20000_Painted)->Unit(benchmark::kMicrosecond);
+
+// The same, from show() until every name's bin has been looked at (which the
+// window does aside once the names are shown; a bin that is a link refuses its
+// configuration).
+void BM_Open_Dialog_20000_Bins_Looked_At(benchmark::State& state) {
+  Start(20000);
+  for (auto _ : state) {
+    FOpenConf->show();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!FOpenConf->Bins_Looked_At() && std::chrono::steady_clock::now() < limit)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.PauseTiming();
+    FOpenConf->hide();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  Destroy_Windows();
+}
+BENCHMARK(BM_Open_Dialog_20000_Bins_Looked_At)->Unit(benchmark::kMicrosecond);
 
 // With_Bin: each name's "bin" looked at too, as the dialog must (a link there is refused).
 void BM_Open_Dialog_20000_Floor(benchmark::State& state, bool with_bin) {

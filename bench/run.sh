@@ -84,6 +84,7 @@ while read -r name time unit; do
   case "$name" in
     BM_Open_Dialog_10000) row "open dialog on 10,000 configurations" "${us} us" "" "" "" "< 100000 us" "$(ok_if "$us" 100000)";;
     BM_Open_Dialog_20000_Painted) open_20000="$us";;
+    BM_Open_Dialog_20000_Bins_Looked_At) open_looked="$us";;
     BM_Open_Dialog_20000_Floor/Names) open_floor="$us";;
     BM_Open_Dialog_20000_Floor/With_Bin) open_floor_bin="$us";;
     BM_Open_Window/*) row "window open to painted: ${name#BM_Open_Window/}" "${us} us" "" "" "" "< 16000 us" "$(ok_if "$us" 16000)";;
@@ -95,6 +96,8 @@ row "open dialog on 20,000 to its first paint vs a list view" "${open_20000} us"
   "$(awk -v a="$open_20000" -v b="$open_floor" 'BEGIN {print (a <= 2 * b && a < 30000) ? "yes" : "NO"}')"
 row "  the same vs a list view that also looks at each bin" "${open_20000} us" "${open_floor_bin} us" \
   "$(ratio "$open_20000" "$open_floor_bin")" "" "(recorded)" ""
+row "  until every bin is looked at (aside) vs that list view" "${open_looked} us" "${open_floor_bin} us" \
+  "$(ratio "$open_looked" "$open_floor_bin")" "" "(recorded)" ""
 
 # Start-up to the first paint of the main window (every window created as at
 # start) against a window of the same size that shows the main window's texts

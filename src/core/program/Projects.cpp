@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -194,18 +196,44 @@ std::string Writer_Of(const Comon_State& st, const std::string& name, const std:
   return {};
 }
 
+namespace {
+
+// Whether Name's bin in PROJECTS is a link, looked at without following it
+// (on POSIX from PROJECTS's descriptor, not by a whole path).
+#ifdef _WIN32
+bool Bin_Is_Link(const std::filesystem::path& projects, const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(projects / To_Path(name) / "bin", ec);
+}
+#else
+bool Bin_Is_Link(int projects_fd, const std::string& name) {
+  struct stat st {};
+  return ::fstatat(projects_fd, (name + "/bin").c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+#endif
+
+void Sort_Names(std::vector<std::string>& listed) { Natural_Sort(listed); }
+
+}  // namespace
+
+Refused_Configuration Refused_In_Listing(const std::string& dir_projects, std::string name) {
+  const std::string dir = Join_Path(dir_projects, name);
+  std::error_code link_ec;
+  const std::string folder = std::filesystem::is_symlink(To_Path(dir), link_ec) ? dir : Join_Path(dir, "bin");
+  return {std::move(name), Message(Msg_Folder_Refused, {folder, Message(Msg_Is_Symlink)})};
+}
+
 Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects,
-                                                     std::vector<Refused_Configuration>* refused) {
+                                                     std::vector<Refused_Configuration>* refused, Bin_Look look) {
   std::vector<std::string> names, refused_names;
-  auto sort = [](std::vector<std::string>& listed) {
-    std::sort(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) { return Natural_Less(a, b); });
-  };
+  const bool bins = look == Bin_Look::Now;
 #ifdef _WIN32
   std::error_code ec;
   std::filesystem::directory_iterator it(To_Path(dir_projects), ec);
   if (ec)
     return Result<std::vector<std::string>>::Failure(Message(Msg_Cannot_Read, {dir_projects, ec.message()}),
                                                      Failure_Kind::Read_Error, ec.value());
+  const std::filesystem::path projects = To_Path(dir_projects);
   for (std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
     // A link is no configuration, whatever it leads to: it is refused, never followed.
@@ -213,8 +241,7 @@ Result<std::vector<std::string>> List_Configurations(const std::string& dir_proj
     if (!link && !it->is_directory(type_ec)) continue;
     std::string name = Path_Text(it->path().filename());
     if (!Is_Existing_Segment(name) || Is_Hidden(*it, name)) continue;
-    std::error_code bin_ec;
-    (link || std::filesystem::is_symlink(it->path() / "bin", bin_ec) ? refused_names : names).push_back(std::move(name));
+    (link || (bins && Bin_Is_Link(projects, name)) ? refused_names : names).push_back(std::move(name));
   }
 #else
   // Read through the folder's descriptor: each entry's type from the listing
@@ -238,23 +265,34 @@ Result<std::vector<std::string>> List_Configurations(const std::string& dir_proj
     }
     // A link is no configuration, whatever it leads to: it is refused, never followed; so is a folder whose bin is one.
     if (!link && !folder) continue;
-    const bool bin_link = !link && ::fstatat(fd, (name + "/bin").c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-    (link || bin_link ? refused_names : names).push_back(std::move(name));
+    (link || (bins && Bin_Is_Link(fd, name)) ? refused_names : names).push_back(std::move(name));
   }
   ::closedir(listing);
 #endif
-  sort(names);
+  Sort_Names(names);
   if (refused) {
-    sort(refused_names);
+    Sort_Names(refused_names);
     refused->clear();
-    for (std::string& name : refused_names) {
-      const std::string dir = Join_Path(dir_projects, name);
-      std::error_code link_ec;
-      const std::string folder = std::filesystem::is_symlink(To_Path(dir), link_ec) ? dir : Join_Path(dir, "bin");
-      refused->push_back({std::move(name), Message(Msg_Folder_Refused, {folder, Message(Msg_Is_Symlink)})});
-    }
+    for (std::string& name : refused_names) refused->push_back(Refused_In_Listing(dir_projects, std::move(name)));
   }
   return names;
+}
+
+bool Look_At_Bins(const std::string& dir_projects, const std::vector<std::string>& names,
+                  const std::function<bool(size_t, bool)>& each) {
+#ifdef _WIN32
+  const std::filesystem::path projects = To_Path(dir_projects);
+#else
+  const int projects = ::open(dir_projects.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (projects < 0) return false;
+  struct Closer {
+    int Fd;
+    ~Closer() { ::close(Fd); }
+  } closer{projects};
+#endif
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!each(i, Bin_Is_Link(projects, names[i]))) return false;
+  return true;
 }
 
 Message Configuration_Refusal(const Comon_State& st, const std::string& name) {

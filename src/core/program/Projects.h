@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,21 @@ struct Refused_Configuration {
 // export): as people read the numbers in them, "Halle 2" before "Halle 10",
 // letters without case (Natural_Less); the refused ones (in the same order)
 // into Refused where given, never among the names. A folder that cannot be read is a Read_Error naming it and saying why.
+// With Bin_Look::Later the bin folders are not looked at (a folder whose bin is
+// a link is among the names): for a window that shows the names at once and
+// looks at their bins afterwards with Look_At_Bins.
+enum class Bin_Look { Now, Later };
 Result<std::vector<std::string>> List_Configurations(const std::string& dir_projects,
-                                                     std::vector<Refused_Configuration>* refused = nullptr);
+                                                     std::vector<Refused_Configuration>* refused = nullptr,
+                                                     Bin_Look look = Bin_Look::Now);
+// Looks at the bin folder of each of Names (configurations of PROJECTS, as
+// listed), in their order, as List_Configurations does: Each(i, bin_is_link)
+// for every one, which returns false to stop. False when it was stopped or
+// PROJECTS could not be opened.
+bool Look_At_Bins(const std::string& dir_projects, const std::vector<std::string>& names,
+                  const std::function<bool(size_t, bool)>& each);
+// Name as List_Configurations refuses it: its folder or its bin folder a link, named.
+Refused_Configuration Refused_In_Listing(const std::string& dir_projects, std::string name);
 
 // Why the configuration Name is refused (as in List_Configurations: its folder
 // or its bin folder a link, reached only through one); empty when it is not.

@@ -197,12 +197,76 @@ bool Natural_Less(std::string_view a, std::string_view b) {
       j = ej;
       continue;
     }
+    // Two ASCII characters (most names are): folded here, as Fold_Case folds them.
+    const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+    if (ca < 0x80 && cb < 0x80) {
+      const unsigned fa = ca >= 'A' && ca <= 'Z' ? ca + 32u : ca, fb = cb >= 'A' && cb <= 'Z' ? cb + 32u : cb;
+      if (fa != fb) return fa < fb;
+      ++i;
+      ++j;
+      continue;
+    }
     // One character each, compared as Name_Case_Key compares them (no string made: a sort calls this often).
     const uint32_t ka = Fold_Case(Next_Code_Point(a, i)), kb = Fold_Case(Next_Code_Point(b, j));
     if (ka != kb) return ka < kb;
   }
   if ((i < a.size()) != (j < b.size())) return j < b.size();
   return a < b;  // equal but for case or leading zeros: a stable order all the same
+}
+
+namespace {
+
+// Name's key for Natural_Sort, appended to Keys: each character its folded code
+// point in three bytes; a run of digits the code of '0' (whose place among the
+// other characters is every digit's), the run's length without leading zeros in
+// four bytes, then those digits. A name that ends first is a prefix: the smaller.
+void Append_Natural_Key(std::string& keys, std::string_view name) {
+  auto put = [&keys](uint32_t value, int bytes) {
+    for (int b = bytes - 1; b >= 0; --b) keys.push_back(static_cast<char>((value >> (8 * b)) & 0xFF));
+  };
+  for (size_t i = 0; i < name.size();) {
+    if (name[i] >= '0' && name[i] <= '9') {
+      size_t end = i;
+      while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+      while (i + 1 < end && name[i] == '0') ++i;
+      put('0', 3);
+      put(static_cast<uint32_t>(end - i), 4);
+      keys.append(name.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x80) {
+      put(c >= 'A' && c <= 'Z' ? c + 32u : c, 3);
+      ++i;
+    } else {
+      put(Fold_Case(Next_Code_Point(name, i)), 3);
+    }
+  }
+}
+
+}  // namespace
+
+void Natural_Sort(std::vector<std::string>& names) {
+  std::string keys;
+  std::vector<std::pair<size_t, size_t>> key_of(names.size());  // where each name's key is in Keys, and its length
+  for (size_t n = 0; n < names.size(); ++n) {
+    const size_t start = keys.size();
+    Append_Natural_Key(keys, names[n]);
+    key_of[n] = {start, keys.size() - start};
+  }
+  std::vector<size_t> order(names.size());
+  for (size_t n = 0; n < order.size(); ++n) order[n] = n;
+  std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+    const std::string_view kx(keys.data() + key_of[x].first, key_of[x].second);
+    const std::string_view ky(keys.data() + key_of[y].first, key_of[y].second);
+    const int c = kx.compare(ky);
+    return c != 0 ? c < 0 : names[x] < names[y];  // equal but for case or leading zeros: byte by byte
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const size_t n : order) sorted.push_back(std::move(names[n]));
+  names = std::move(sorted);
 }
 
 std::string Printable(std::string_view text, size_t limit) {

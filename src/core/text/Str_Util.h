@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text to a 32-bit signed integer, or Def when the text is not one.
 // Accepted: leading spaces, an optional sign, then decimal digits or a
@@ -60,6 +61,10 @@ bool Is_Xml_Storable(std::string_view text);
 // Orders names as people read the numbers in them: "Halle 2" before "Halle 10";
 // otherwise as Same_Name_Ignoring_Case folds letters, then byte by byte.
 bool Natural_Less(std::string_view a, std::string_view b);
+// Sorts Names into Natural_Less's order, each name read once (a listing of
+// 20,000 names is sorted while a window opens): every name is made a key whose
+// bytes compare as Natural_Less compares the names.
+void Natural_Sort(std::vector<std::string>& names);
 
 // Text from outside the program (a name, a path, a lock holder's words, a value
 // from a file others may write) as the terminal and the windows show it: one

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/common/Lazy_Dialog.h"
@@ -11,12 +13,17 @@ class QListView;
 class Configuration_List_Model;
 class Picture_Button;
 
-// Lists the configurations in PROJECTS and picks the one to open.
+// Lists the configurations in PROJECTS and picks the one to open. The names
+// are shown from the folder's listing at once; whether each one's bin is a
+// link (which refuses it) is looked at aside right after, and a refused one
+// moves among the refused as it is found. OK looks at the chosen one again.
 class TFOpenConf : public Lazy_Dialog {
   Q_OBJECT
 
  public:
   explicit TFOpenConf(QWidget* parent);
+  // Waits for the look at the bins, which stops at its next name.
+  ~TFOpenConf() override;
   void Set_Lang();
   void Load_Existing_Configuration();
   int Search_Open_Conf(const std::string& name) const;
@@ -26,15 +33,29 @@ class TFOpenConf : public Lazy_Dialog {
   std::vector<Refused_Configuration> Refused;
   std::string Listing_Error;  // PROJECTS could not be read: the message naming it
   std::string Name_Conf;  // the name OK opens
+  // True once every listed name's bin has been looked at (and the refused moved).
+  bool Bins_Looked_At() const { return Bins_Done; }
 
  protected:
   void Build() override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void accept() override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ListBox1Click();
+  void Preselect();
+  void Start_Bin_Look();
+  void Stop_Bin_Look();
+  // Moves the names of SL whose bin was found to be a link (in SL's order) among the refused.
+  void Refuse(const std::vector<std::string>& names);
+
+  std::thread Bin_Look;
+  std::atomic<bool> Stop_Look{false};
+  unsigned Look_Generation = 0;  // a look's reports after a newer one started are dropped
+  bool Bins_Done = false;
 
   QWidget* P_Title = nullptr;
   QLabel* L_SW_Code = nullptr;

@@ -1,5 +1,6 @@
 #include "core/text/Str_Util.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,4 +112,21 @@ TEST(Natural_Less, OrdersNumbersByValueAndLettersWithoutCase) {
     for (size_t i = 0; i < row.size(); ++i)
       for (size_t j = 0; j < row.size(); ++j)
         EXPECT_EQ(Natural_Less(row[i], row[j]), i < j) << "\"" << row[i] << "\" before \"" << row[j] << "\"";
+
+  // A listing's sort by keys puts every name where Natural_Less does: numbers
+  // beside the characters just below and above the digits, leading zeros,
+  // prefixes, letters past ASCII and bytes that are not UTF-8.
+  std::vector<std::string> names = {"", "0", "00", "000 1", "a/", "a:", "a0", "a00", "a1b", "a01b", "a1/", "a1:", "A1",
+                                    "a", "a 2", "a 10", "\xFF", "x\xFF", "x\xC3\xA9", "x\xC3\x89", "xe", "xE", "xz",
+                                    "x\xE2\x82\xAC", "x\x7F", "9", "9a", "09", "10", "x 4294967296", "x 4294967297"};
+  for (const auto& row : cases) names.insert(names.end(), row.begin(), row.end());
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) { return Natural_Less(a, b); });
+  for (int turn = 0; turn < 3; ++turn) {
+    std::rotate(names.begin(), names.begin() + 7, names.end());
+    if (turn == 1) std::reverse(names.begin(), names.end());
+    std::vector<std::string> sorted = names;
+    Natural_Sort(sorted);
+    EXPECT_EQ(sorted, expected);
+  }
 }

@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,6 +106,45 @@ TEST_F(Project_Dialogs, OpenShowsALinkAsRefusedAndNeverChoosesIt) {
   EXPECT_FALSE(list->model()->flags(list->model()->index(1, 0)) & Qt::ItemIsEnabled);
   list->setCurrentIndex(list->model()->index(1, 0));
   EXPECT_NE(FOpenConf->Name_Conf, "Planted");
+  FOpenConf->hide();
+}
+
+// A folder whose bin another user made a link is listed at once and moved
+// among the refused once its bin is looked at: the pre-selection leaves it, and
+// OK on one whose bin became a link since refuses it then.
+TEST_F(Project_Dialogs, OpenRefusesAConfigurationWhoseBinIsALink) {
+  for (const char* n : {"Team/bin", "Borrowed", "Later/bin"}) std::filesystem::create_directories(To_Path(Projects(n)));
+  std::filesystem::create_directory_symlink(To_Path(Projects("Team/bin")), To_Path(Projects("Borrowed/bin")));
+  std::filesystem::create_directory_symlink(To_Path(Projects("Team")), To_Path(Projects("Planted")));
+  Start();
+  Comon.Dir_Project = Projects("Borrowed");
+  FOpenConf->show();
+  ASSERT_TRUE(Wait_Until([] { return FOpenConf->Bins_Looked_At(); }, 10000, [] { QApplication::processEvents(); }));
+  auto* list = FOpenConf->findChild<QListView*>("ListBox1");
+  auto rows = [list] {
+    std::vector<std::string> shown;
+    for (int r = 0; r < list->model()->rowCount(); ++r) shown.push_back(list->model()->index(r, 0).data().toString().toStdString());
+    return shown;
+  };
+  const std::string refused_bin =
+      "Borrowed (refused: the folder \"" + Projects("Borrowed/bin") + "\" is refused: it is a symbolic link)";
+  const std::string refused_link = "Planted (refused: the folder \"" + Projects("Planted") + "\" is refused: it is a symbolic link)";
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Later", "Team", refused_bin, refused_link}));
+  EXPECT_FALSE(list->model()->flags(list->model()->index(2, 0)) & Qt::ItemIsEnabled);
+  EXPECT_EQ(FOpenConf->SL, (std::vector<std::string>{"Later", "Team"}));
+  EXPECT_EQ(FOpenConf->Name_Conf, "Later");  // the active one refused: the first one
+  EXPECT_EQ(list->currentIndex().row(), 0);
+
+  // Later's bin made a link after the look: OK looks again, refuses it and stays open.
+  std::filesystem::remove(To_Path(Projects("Later/bin")));
+  std::filesystem::create_directory_symlink(To_Path(Projects("Team/bin")), To_Path(Projects("Later/bin")));
+  Click(FOpenConf, "Btn_OK");
+  EXPECT_TRUE(FOpenConf->isVisible());
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "Team", refused_bin,
+                        "Later (refused: the folder \"" + Projects("Later/bin") + "\" is refused: it is a symbolic link)",
+                        refused_link}));
+  EXPECT_EQ(FOpenConf->Name_Conf, "Team");
   FOpenConf->hide();
 }
 
