@@ -12,6 +12,9 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +80,73 @@ TEST_F(Cli_Process, UsageAndFileErrors) {
   Write_File(Out.File("short.bin"), "abc");
   EXPECT_EQ(Run("inspect \"" + Out.File("short.bin") + "\"", false), 1);
 }
+
+#ifndef _WIN32
+// --remove-missing asks on a terminal before it puts away more than a few
+// configurations: what is typed there decides, and only a yes puts them away.
+TEST_F(Cli_Process, PuttingManyAwayIsAskedOnATerminal) {
+  for (const char* name : {"Kept", "G1", "G2", "G3", "G4"}) ASSERT_EQ(Run(std::string("new ") + name), 0);
+  Write_File(Out.File("sheet.csv"), "Name\nKept\n");
+  const struct {
+    const char* Typed;  // "\x04" ends the input, as Ctrl+D does
+    bool Put_Away;
+  } cases[] = {{"n\n", false}, {"\n", false}, {"\x04", false}, {"maybe\n", false}, {"Y\n", true}};
+  for (const auto& c : cases) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const std::string side = ::ptsname(terminal);
+    const std::string root = Root.Path(), sheet = Out.File("sheet.csv");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {  // the tool, on the terminal's other side as a shell starts it
+      ::setsid();
+      const int tty = ::open(side.c_str(), O_RDWR);
+      if (tty < 0) ::_exit(127);
+      for (int fd = 0; fd < 3; ++fd) ::dup2(tty, fd);
+      ::execl(CX_CLI_PATH, CX_CLI_PATH, "--root", root.c_str(), "plan", "apply", sheet.c_str(), "--remove-missing",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::string shown;
+    // What the terminal shows within Ms: false when nothing came, or its other side is closed.
+    auto read_some = [&](int ms) {
+      pollfd p{terminal, POLLIN, 0};
+      if (::poll(&p, 1, ms) <= 0) return false;
+      char buffer[4096];
+      const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+      if (n > 0) shown.append(buffer, static_cast<size_t>(n));
+      return n > 0;
+    };
+    const bool asked = Wait_Until([&] { read_some(10); return shown.find("Put them away? [y/N]") != std::string::npos; }, 30000);
+    EXPECT_TRUE(asked) << c.Typed << shown;
+    if (asked) {
+      EXPECT_EQ(::write(terminal, c.Typed, std::strlen(c.Typed)), static_cast<ssize_t>(std::strlen(c.Typed)));
+    }
+    int status = -1;
+    const bool ended = Wait_Until([&] {
+      read_some(10);
+      return ::waitpid(child, &status, WNOHANG) == child;
+    }, 30000);
+    if (!ended) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+    }
+    for (int k = 0; k < 1000 && read_some(10); ++k) {}
+    ::close(terminal);
+    ASSERT_TRUE(ended) << c.Typed << shown;
+    EXPECT_NE(shown.find("would put away the configurations that the sheet does not name: G1, G2, G3, G4"),
+              std::string::npos) << shown;
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.Put_Away ? 0 : 1) << c.Typed << shown;
+    EXPECT_EQ(Folder_Exists(Project("G3")), !c.Put_Away) << c.Typed << shown;
+    EXPECT_TRUE(Folder_Exists(Project("Kept")));
+    if (!c.Put_Away) {
+      EXPECT_NE(shown.find("Give --yes to put them away; nothing was written."), std::string::npos) << shown;
+    }
+  }
+}
+#endif
 
 #ifndef _WIN32
 // On Linux a name is bytes: a folder named in Latin-1 opens as itself.
