@@ -206,6 +206,106 @@ output_over_link() {
 }
 check "an output written over another user's link gets a new file's mode" output_over_link
 
+# A lead's data folder: A's own (an update runs only from a folder nobody else
+# can change), its PROJECTS the team's (made under umask 002, so B writes
+# there). A's updates keep the images they load in loaded/, and a restore keeps
+# the files it replaces in previous/. What B plants there is refused, named.
+lead="$work/lead"
+install -d -o "$a" -g "$team" -m 2755 "$lead"
+kept="$lead/PROJECTS/Kept"
+cli_lead() { as_user "$a" timeout 60 cx40215-cli --root "$lead" "$@"; }
+lead_setup() {
+  cli_lead new Kept >/dev/null && cli_lead build Kept >/dev/null &&
+    cli_lead update Kept --ip 127.0.0.1 --option 2 --limit 20 >/dev/null 2>&1 &&
+    cli_lead set Kept MTCPs_IP4=31 >/dev/null && cli_lead build Kept >/dev/null &&
+    cli_lead update Kept --ip 127.0.0.1 --option 2 --limit 20 >/dev/null 2>&1 &&
+    cli_lead restore Kept --loaded 1 >/dev/null &&
+    [ "$(find "$kept/loaded" -name '*.bin' | wc -l)" -eq 2 ] && [ -d "$kept/previous" ] &&
+    [ "$(mode_of "$kept/loaded")" = 2775 ]
+}
+check "A's updates in the team's folder keep their images, and a restore the files it replaced" lead_setup
+# The files build the first image again; the converter holds the second.
+now_image="$kept/loaded/$(sha256sum < "$kept/bin/bank.bin" | cut -d' ' -f1).bin"
+last_image="$(find "$kept/loaded" -name '*.bin' ! -path "$now_image" | head -n 1)"
+state="$(find "$kept/previous" -mindepth 1 -maxdepth 1 | head -n 1)"
+# What a refused command must leave as it was (its record may say it was refused).
+kept_state() { (cd "$kept" && find . ! -name Update_Log.csv ! -name .cx40215.lock -printf '%p %y %m %s\n' | sort && cat ParGen.xml); }
+# Each of A's commands refuses, naming Planted; neither A's private files nor
+# the configuration change.
+refuse_all() {  # planted path, command lines...
+  local planted="$1" command before
+  shift
+  before="$(kept_state)"
+  for command in "$@"; do
+    # shellcheck disable=SC2086
+    fails_naming "$planted" cli_lead $command || { echo "    $command"; return 1; }
+  done
+  private_untouched && [ "$(kept_state)" = "$before" ] || { echo "    changed"; return 1; }
+}
+plant() {  # as B: the path moved aside (into the configuration's folder), a link to A's private file or folder in its place
+  as_user "$b" sh -c 'mv -T "$1" "$3/.aside" && ln -s "$2" "$1"' sh "$1" "$2" "$kept"
+}
+unplant() { as_user "$b" sh -c 'rm -f "$1" && mv -T "$2/.aside" "$1"' sh "$1" "$kept"; }
+planted_check() {  # description, planted path, link target, command lines...
+  local what="$1" planted="$2" target="$3"
+  shift 3
+  plant "$planted" "$target" || return 1
+  check "$what" refuse_all "$planted" "$@"
+  unplant "$planted"
+}
+lead_update="update Kept --ip 127.0.0.1 --option 2 --limit 20"
+planted_check "loaded/ that another user made a link is refused by update, status, diff and restore" \
+  "$kept/loaded" "$private_a/Private" "$lead_update" "status Kept" "diff Kept --loaded" "restore Kept --loaded 2"
+planted_check "a kept image that another user made a link to A's file is refused, never written through" \
+  "$last_image" "$private_a/Private/ParGen.xml" \
+  "status Kept" "diff Kept --loaded" "restore Kept --loaded 2" "restore Kept --loaded 2 --dry-run"
+planted_check "the image an update keeps, made a link by another user, is refused, never written through" \
+  "$now_image" "$private_a/Private/ParGen.xml" "$lead_update"
+planted_check "previous/ that another user made a link is refused by restore" \
+  "$kept/previous" "$private_a/Private" "restore Kept --previous" "restore Kept --loaded 2"
+planted_check "a state in previous/ that another user made a link to A's configuration is refused" \
+  "$state" "$private_a/Private" "restore Kept --previous"
+# A kept image that another user wrote again, with the same bytes, writable by the team.
+group_writable() {  # kept image, command lines...
+  local image="$1"
+  shift
+  as_user "$b" sh -c 'cp "$1" "$1.copy" && chmod 664 "$1.copy" && mv -f "$1.copy" "$1"' sh "$image" &&
+    refuse_all "$image" "$@"
+  local status=$?
+  # A's own again, with the mode A's update gives it.
+  as_user "$a" sh -c 'cp "$1" "$1.copy" && chmod 644 "$1.copy" && mv -f "$1.copy" "$1"' sh "$image"
+  return $status
+}
+check "a kept image that the group can write is refused, named" \
+  group_writable "$last_image" "status Kept" "diff Kept --loaded" "restore Kept --loaded 2"
+check "the image an update keeps, there already but writable by the group, is refused" \
+  group_writable "$now_image" "$lead_update"
+# A removed configuration whose folder in .removed another user made a link.
+removed_link() {
+  printf 'Name\nKept\n' > "$work/lead.csv"
+  chmod 644 "$work/lead.csv"
+  cli_lead new Gone >/dev/null && cli_lead plan apply "$work/lead.csv" --remove-missing --yes >/dev/null || return 1
+  local folder
+  folder="$(find "$lead/PROJECTS/.removed" -mindepth 1 -maxdepth 1 -name 'Gone *')"
+  as_user "$b" sh -c 'mv -T "$1" "$1.aside" && ln -s "$2" "$1"' sh "$folder" "$private_a/Private" || return 1
+  fails_naming "$folder" cli_lead restore --removed Gone && private_untouched && [ ! -e "$lead/PROJECTS/Gone" ] &&
+    [ ! -L "$lead/PROJECTS/Gone" ]
+  local status=$?
+  as_user "$b" sh -c 'rm -f "$1" && mv -T "$1.aside" "$1"' sh "$folder"
+  return $status
+}
+check "a removed configuration that another user made a link is refused by restore --removed" removed_link
+lead_works_again() {
+  local command
+  cli_lead diff Kept --loaded > "$work/said" 2>&1
+  grep -q 'IP: 192.168.0.31 -> 192.168.0.10' "$work/said" || { said; return 1; }
+  for command in "restore Kept --previous" "restore --removed Gone" "$lead_update" "status Kept"; do
+    # shellcheck disable=SC2086
+    cli_lead $command > "$work/said" 2>&1 || { said; echo "    $command"; return 1; }
+  done
+}
+check "with the links gone, A's status, diff and restores work again" lead_works_again
+
 check "A's private configuration is as it was" private_untouched
 echo "Shared folder: $passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -115,7 +115,11 @@ Result<std::string> Newest_Previous_State(const std::string& dir_project) {
   std::error_code ec;
   for (fs::directory_iterator it(To_Path(base), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code type;
-    if (!it->is_directory(type) || it->is_symlink(type)) continue;
+    // A link there, another user's maybe, to a folder of this user's: refused, named, never read.
+    if (it->is_symlink(type))
+      return Result<std::string>::Failure(Message(Msg_Folder_Refused, {Path_Text(it->path()), Message(Msg_Is_Symlink)}),
+                                          Failure_Kind::Refused);
+    if (!it->is_directory(type)) continue;
     const std::string name = Path_Text(it->path().filename());
     // "2027-01-04 211503", then " (2)" for a second in the same second: later sorts after.
     if (newest.empty() || name.size() > newest.size() || (name.size() == newest.size() && name > newest)) newest = name;
@@ -258,6 +262,15 @@ Result<Removed_Configuration> Find_Removed(const Comon_State& st, const std::str
     if (r.Name == name) chosen = &r;  // the newest of the name: listed last
   for (const Removed_Configuration& r : listed.Value())
     if (r.Folder == name) chosen = &r;
+  // A link there of that name (another user's, maybe to a folder of this user's) is refused, named, never brought back.
+  std::error_code ec;
+  for (fs::directory_iterator it(To_Path(Removed_Folder(st)), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type;
+    const std::string folder = Path_Text(it->path().filename());
+    if (it->is_symlink(type) && (folder == name || Removed_Of(folder).Name == name))
+      return Found::Failure(Message(Msg_Folder_Refused, {Path_Text(it->path()), Message(Msg_Is_Symlink)}),
+                            Failure_Kind::Refused);
+  }
   if (!chosen) return Found::Failure(Message(Msg_Not_Removed, {name, Removed_Folder(st)}), Failure_Kind::Refused);
   return *chosen;
 }

@@ -28,7 +28,8 @@ constexpr const char* Previous_Folder_Name = "previous";
 // why; a record that cannot be read is its failure.
 Result<std::string> Loaded_Image_Named(const std::string& dir_project, const std::string& which);
 
-// The newest state a restore replaced (its folder), Is_Missing when there is none.
+// The newest state a restore replaced (its folder), Is_Missing when there is
+// none; a link among them is Refused, named.
 Result<std::string> Newest_Previous_State(const std::string& dir_project);
 
 // The open configuration's files made those of Wanted, as import writes them,
@@ -78,7 +79,8 @@ struct Removed_Configuration {
 Result<std::vector<Removed_Configuration>> List_Removed(const Comon_State& st);
 
 // The configuration removed as Name: the newest of that name, or the one
-// whose folder in .removed is Name; Refused, saying so, when there is none.
+// whose folder in .removed is Name; Refused, saying so, when there is none,
+// and naming it when a link there bears that name.
 Result<Removed_Configuration> Find_Removed(const Comon_State& st, const std::string& name);
 
 // Refused, saying so, while a configuration of Removed's name, or of a name

@@ -27,13 +27,15 @@ bool Is_Sha256_Name(const std::string& text);
 // Keeps Bytes as loaded/<sha256>.bin (the folder made where missing, neither
 // followed), written atomically and flushed, readable by all and writable by
 // this user alone; an image kept already with these very bytes is left as it
-// is (one whose bytes do not match its name is written again). The SHA-256 in
-// lower-case hexadecimal, or why it could not be kept, naming the file.
+// is (one whose bytes do not match its name is written again; a link or a
+// file others may write in its place is refused). The SHA-256 in lower-case
+// hexadecimal, or why it could not be kept, naming the file.
 Result<std::string> Keep_Loaded_Image(const std::string& dir_project, const std::vector<uint8_t>& bytes);
 
 // The bytes of the image kept under Sha256, checked against its name: a name
 // that is no SHA-256 is Refused, a missing image Is_Missing, one whose bytes
-// hash otherwise is a Read_Error; each names the file and the reason.
+// hash otherwise is a Read_Error, a link or one that others may write is
+// refused; each names the file and the reason.
 Result<std::vector<uint8_t>> Read_Loaded_Image(const std::string& dir_project, const std::string& sha256);
 
 // The configuration the image kept under Sha256 holds, read as import reads an

@@ -125,6 +125,52 @@ TEST_F(Restore, RefusesWhatItCannotRestore) {
 }
 
 #ifndef _WIN32
+// What another user may have put in place of a kept image, a state or a
+// removed configuration (a link to a folder of this user's, an image others
+// may write) is refused, named, and nothing is read through it or written.
+TEST_F(Restore, RefusesLinksAndImagesOthersMayWrite) {
+  Temp_Dir elsewhere;
+  ASSERT_EQ(Run("new P"), 0);
+  ASSERT_EQ(Run("build P"), 0);
+  const std::string sha = Loaded("P");
+  ASSERT_EQ(Run("set P MTCPs_IP4=9"), 0);
+  ASSERT_EQ(Run("build P"), 0);
+  ASSERT_EQ(Run("new R"), 0);
+  Write_File(Join_Path(Root.Path(), "sheet.csv"), "Name\nP\n");
+  ASSERT_EQ(Run("plan apply \"" + Join_Path(Root.Path(), "sheet.csv") + "\" --remove-missing"), 0) << Stderr;
+  const std::string removed_folder = Join_Path(Join_Path(Root.Path(), "PROJECTS"), ".removed");
+  ASSERT_EQ(Entries_In(removed_folder), 1u);
+  const std::string removed = Path_Text(std::filesystem::directory_iterator(To_Path(removed_folder))->path());
+  Write_File(elsewhere.File("ParGen.xml"), Read_File(Project("P", "ParGen.xml")));
+  const std::string image = Project("P", Loaded_Image_Relative(sha));
+  const std::string state = Project("P", Join_Path("previous", "2027-01-05 000000"));
+  const struct {
+    const char* Args;
+    std::string Planted;
+    const char* Why;
+  } cases[] = {
+      {"restore P --loaded 1", image, "other users may write in it"},
+      {"restore P --previous", state, "it is a symbolic link"},
+      {"restore --removed R", removed, "it is a symbolic link"},
+  };
+  std::filesystem::permissions(To_Path(image), std::filesystem::perms::group_write, std::filesystem::perm_options::add);
+  ASSERT_TRUE(Create_Folders(Project("P", "previous")).Ok());
+  std::filesystem::create_directory_symlink(To_Path(elsewhere.Path()), To_Path(state));
+  std::filesystem::remove_all(To_Path(removed));
+  std::filesystem::create_directory_symlink(To_Path(elsewhere.Path()), To_Path(removed));
+  const std::string par_gen = Read_File(Project("P", "ParGen.xml"));
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.Args), 1) << c.Args << ": " << Stderr;
+    EXPECT_NE(Stderr.find(Printable_Value(c.Planted) + "\""), std::string::npos) << c.Args << ": " << Stderr;
+    EXPECT_NE(Stderr.find(c.Why), std::string::npos) << c.Args << ": " << Stderr;
+  }
+  EXPECT_EQ(Read_File(Project("P", "ParGen.xml")), par_gen);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(To_Path(Project("R")))));
+  EXPECT_EQ(Entries_In(elsewhere.Path()), 1u);
+}
+#endif
+
+#ifndef _WIN32
 // A writer at work on the configuration: restore waits for it (--lock-wait), then says who.
 TEST_F(Restore, WaitsForTheConfigurationsLock) {
   ASSERT_EQ(Run("new P"), 0);

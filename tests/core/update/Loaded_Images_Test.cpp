@@ -1,6 +1,7 @@
 #include "core/update/Loaded_Images.h"
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,37 @@ TEST(Loaded_Images, NeverFollowsALinkForItsFolder) {
   EXPECT_FALSE(kept.Ok());
   EXPECT_NE(Text_Of(kept).find(Join_Path(dir.Path(), "loaded")), std::string::npos) << Text_Of(kept);
   EXPECT_EQ(Files_In(elsewhere.Path()), 0u);
+}
+
+// Another user's file in the place of a kept image, a link to a file of this
+// user's with the same bytes or a copy others may write, is refused, named:
+// never read, written through or replaced.
+TEST(Loaded_Images, RefusesALinkOrAnImageOthersMayWriteInItsPlace) {
+  Temp_Dir dir, elsewhere;
+  const std::string sha = Keep_Loaded_Image(dir.Path(), Bytes("an image")).Value();
+  const std::string file = Loaded_Image_Path(dir.Path(), sha);
+  const struct {
+    const char* Name;
+    std::function<void()> Plant;
+    const char* Why;
+  } cases[] = {
+      {"a link", [&] {
+         Write_File(elsewhere.File("mine"), "an image");
+         std::filesystem::create_symlink(To_Path(elsewhere.File("mine")), To_Path(file));
+       }, "it is a symbolic link"},
+      {"writable by others", [&] {
+         Write_File(file, "an image");
+         std::filesystem::permissions(To_Path(file), std::filesystem::perms::group_write, std::filesystem::perm_options::add);
+       }, "other users may write in it"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(To_Path(file));
+    c.Plant();
+    const std::string said = Text_Of(Message(Msg_Cannot_Read, {file, Message::Verbatim(c.Why)}));
+    EXPECT_EQ(Text_Of(Read_Loaded_Image(dir.Path(), sha)), said) << c.Name;
+    EXPECT_EQ(Text_Of(Keep_Loaded_Image(dir.Path(), Bytes("an image"))), said) << c.Name;
+    EXPECT_EQ(Read_File(elsewhere.File("mine")), "an image") << c.Name;
+  }
 }
 #endif
 
