@@ -75,6 +75,24 @@ std::string Address_Picture(const DALI_Selection& selection) {
   return svg + "</svg>\n";
 }
 
+// The same 64 addresses as a table, for a text engine that draws no SVG.
+std::string Address_Table(const DALI_Selection& selection) {
+  std::string h = "<table class=\"addresses\" width=\"100%\">\n";
+  int before = 0;
+  for (int n = 0; n < DALI_Devices; ++n) {
+    if (n % 8 == 0) h += "<tr>";
+    const bool on = selection[static_cast<size_t>(n)];
+    h += std::string("<td width=\"12.5%\" class=\"") + (on ? "on" : "off") + "\"><b>" + std::to_string(n) + "</b>";
+    if (on) {
+      const int first = DALI_Record_Size * before++;
+      h += "<br>" + Html(Message_Text(Msg_Report_Bytes, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)}));
+    }
+    h += "</td>";
+    if (n % 8 == 7) h += "</tr>\n";
+  }
+  return h + "</table>\n";
+}
+
 }  // namespace
 
 Result<Report_Entry> Read_Report_Entry(const Comon_State& state, const std::string& name,
@@ -181,7 +199,7 @@ struct Page_Zone {
 // What the converter holds, at the head of its page: never loaded, loaded and
 // current, or not loaded since the files changed (with the fields), and what
 // the last attempt left; a forced update said.
-std::string Mark(const Report_Entry& e, const Page_Zone& zone) {
+std::string Mark(const Report_Entry& e, const Page_Zone& zone, Report_Form form) {
   const Converter_State& s = e.State;
   const std::string detail = Text_Of(State_Detail(s));
   std::string words;
@@ -207,6 +225,9 @@ std::string Mark(const Report_Entry& e, const Page_Zone& zone) {
       break;
   }
   if (!detail.empty()) words += (s.Kind == State_Kind::Changed_Since_Loaded && !s.Changes.empty() ? "; " : ": ") + detail;
+  if (form == Report_Form::Print)
+    return std::string("<table class=\"mark") + (good ? " ok" : "") + "\" width=\"100%\"><tr><td>" + Html(words) +
+           "</td></tr></table>\n";
   return std::string("<p class=\"mark") + (good ? " ok" : "") + "\">" + Html(words) + "</p>\n";
 }
 
@@ -275,23 +296,36 @@ std::string Sums(const Comon_State& st, const Report_Entry& e) {
 }
 
 // One line per signer: who, the date, the signature; the engineer's name printed.
-std::string Signatures(const Report_Heading& heading) {
-  std::string h = "<table class=\"sign\">\n<tr><th></th><th>" + Html(T(Msg_Report_Name)) + "</th><th>" +
+std::string Signatures(const Report_Heading& heading, Report_Form form) {
+  // The width a browser takes from the style, the print form's text engine from the table.
+  std::string h = std::string("<table class=\"sign\"") + (form == Report_Form::Print ? " width=\"100%\"" : "") +
+                  ">\n<tr><th></th><th>" + Html(T(Msg_Report_Name)) + "</th><th>" +
                   Html(T(Msg_Report_Date)) + "</th><th>" + Html(T(Msg_Report_Signature)) + "</th></tr>\n";
   for (const auto& [role, name] : {std::pair<int, std::string>{Msg_Report_Engineer, heading.Engineer}, {Msg_Report_Site_Manager, ""}})
     h += "<tr><th>" + Html(T(role)) + "</th><td>" + Html(name) + "</td><td></td><td></td></tr>\n";
   return h + "</table>\n";
 }
 
+// A page's start and its end: a section, after which a browser starts a new page; in the print form a
+// block that starts one (but the document's first, which would leave a blank page ahead of it).
+std::string Page_Start(Report_Form form, bool first, const char* kind = nullptr) {
+  if (form == Report_Form::Print) return first ? "<div>\n" : "<div style=\"page-break-before: always\">\n";
+  return kind ? std::string("<section class=\"") + kind + "\">\n" : std::string("<section>\n");
+}
+std::string Page_End(Report_Form form) { return form == Report_Form::Print ? "</div>\n" : "</section>\n"; }
+
 std::string Page(const Comon_State& st, const Report_Entry& e, const std::string& who, const Report_Heading& heading,
-                 const Page_Zone& zone) {
+                 const Page_Zone& zone, Report_Form form, bool first_page) {
+  const bool print = form == Report_Form::Print;
   const Par_Gen_Texts& v = e.Values;
   int devices = 0;
   for (bool on : e.Selection) devices += on ? 1 : 0;
   // A long name wraps at a smaller size, so the page keeps its scale and holds the rest.
-  std::string h = std::string("<section>\n<h1") + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" + Html(Printable(e.Name)) +
-                  "</h1>\n" + Mark(e, zone) + who;
-  h += "<div class=\"two\"><div>\n<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
+  std::string h = Page_Start(form, first_page) + "<h1" + (e.Name.size() > 40 ? " class=\"long\"" : "") + ">" +
+                  Html(Printable(e.Name)) + "</h1>\n" + Mark(e, zone, form) + who;
+  // Two columns: by CSS for a browser, as the two cells of a table for print.
+  h += print ? "<table class=\"two\" width=\"100%\"><tr><td class=\"two\">\n" : "<div class=\"two\"><div>\n";
+  h += "<h2>" + Html(T(Msg_Report_Parameters)) + "</h2>\n";
   if (!e.Has_Par_Gen) h += "<p>" + Html(T(Msg_Report_No_Par_Gen)) + ".</p>\n";
   h += "<table>\n";
   // Beside the files' values, the ones the converter was loaded with where they differ.
@@ -309,8 +343,10 @@ std::string Page(const Comon_State& st, const Report_Entry& e, const std::string
     h += std::string("<tr") + (loaded != now ? " class=\"diff\"" : "") + "><th>" + Html(T(g.Record_Label)) + "</th><td>" +
          Html(now) + "</td><td>" + Html(loaded) + "</td></tr>\n";
   }
-  h += "</table>\n</div><div>\n" + Image_And_Update(e, zone) + "</div></div>\n" + Sums(st, e);
-  h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" + Address_Picture(e.Selection);
+  h += print ? "</table>\n</td><td class=\"two\">\n" : "</table>\n</div><div>\n";
+  h += Image_And_Update(e, zone) + (print ? "</td></tr></table>\n" : "</div></div>\n") + Sums(st, e);
+  h += "<h2>" + Html(T(Msg_Report_Devices, {std::to_string(devices)})) + "</h2>\n" +
+       (print ? Address_Table(e.Selection) : Address_Picture(e.Selection));
   // The maps table, four devices a row, so 56 of them still fit the page.
   constexpr int Per_Row = 4;
   h += "<h2>" + Html(T(Msg_Report_Output_Data)) + "</h2>\n<table class=\"maps\">\n<tr>";
@@ -327,8 +363,8 @@ std::string Page(const Comon_State& st, const Report_Entry& e, const std::string
     if (++before % Per_Row == 0) h += "</tr>\n";
   }
   if (before % Per_Row != 0) h += "</tr>\n";
-  h += "</table>\n" + Signatures(heading);
-  return h + "</section>\n";
+  h += "</table>\n" + Signatures(heading, form);
+  return h + Page_End(form);
 }
 
 // A configuration's latest attempts in the appendix; Earlier_Where names where the ones before are.
@@ -367,7 +403,32 @@ std::string Appendix_Of(const Report_Entry& e, const Page_Zone& zone, const std:
   return h + "</table>\n";
 }
 
-std::string Document_Start() {
+// The print form's style: what Qt's rich text follows of the record's (tables, sizes, colours), with
+// the maps table, the SHA-256 and the appendix small enough that their widest rows fit a portrait page.
+std::string Print_Style() {
+  return "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 9pt; color: #222; }\n"
+         "h1 { font-size: 15pt; margin-top: 0; margin-bottom: 2px; } h2 { font-size: 11pt; margin-top: 6px; margin-bottom: 2px; }\n"
+         "h1.long { font-size: 10pt; }\n"
+         ".who { color: #666; margin-bottom: 4px; } .who b { color: #222; font-weight: normal; }\n"
+         "table { border-collapse: collapse; margin-bottom: 4px; }\n"
+         "th, td { border: 1px solid #bbb; padding: 1px 5px; text-align: left; vertical-align: top; }\n"
+         "th { background-color: #f8f7ed; font-weight: normal; }\n"
+         "table.two { margin: 0; } td.two { border: 0px none; padding: 0px 8px 0px 0px; }\n"
+         "table.mark td { border: 2px solid #b00000; color: #b00000; font-weight: bold; padding: 2px 6px; }\n"
+         "table.mark.ok td, table.ok td { border-color: #1a6b1a; color: #1a6b1a; }\n"
+         "tr.diff td { font-weight: bold; background-color: #fde4e4; }\n"
+         "table.addresses td { font-size: 7pt; padding: 1px 3px; }\n"
+         "td.on { background-color: #ffec78; border-color: #a08000; } td.off { color: #999; border-color: #ccc; }\n"
+         "table.maps { font-size: 8pt; } table.maps td, table.maps th { padding: 0px 4px; }\n"
+         "table.sums .sha { font-family: 'DejaVu Sans Mono', monospace; font-size: 8pt; white-space: nowrap; }\n"
+         "table.log { font-size: 7pt; } table.log td, table.log th { padding: 0px 2px; }\n"
+         "table.sign td { padding: 9px 5px; } table.sign th { width: 1%; }\n";
+}
+
+std::string Document_Start(Report_Form form = Report_Form::Html) {
+  if (form == Report_Form::Print)
+    return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(Const_Code_SW) + " - " +
+           Html(T(Msg_Report_Title)) + "</title>\n<style>\n" + Print_Style() + "</style>\n</head>\n<body>\n";
   return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(Const_Code_SW) + " - " +
          Html(T(Msg_Report_Title)) + "</title>\n<style>\n"
          "body { font-family: 'DejaVu Sans', Verdana, Arial, sans-serif; font-size: 10pt; color: #222; margin: 1.5em; }\n"
@@ -468,12 +529,11 @@ std::string Manifest_Line(const std::string& sha, const std::string& path) {
   return "\\" + sha + "  " + escaped + "\n";
 }
 
-}  // namespace
-
-Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::vector<std::string>& names,
+Result<std::vector<std::string>> Write_Record(const Comon_State& st, const std::vector<std::string>& names,
                                               const Report_Heading& heading, const std::string& file,
                                               const Text_Out& out,
-                                              const std::function<void(size_t done, size_t total)>& progress) {
+                                              const std::function<void(size_t done, size_t total)>& progress,
+                                              Report_Form form) {
   using Written = Result<std::vector<std::string>>;
   for (const std::string& name : names)
     if (!Configuration_Exists(st, name))
@@ -506,7 +566,7 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
     }
     if (csv_state.Ok()) csv_state = csv->Write(Csv_Field(current_name) + "," + Update_Log_Line(a));
   };
-  const std::string start = Document_Start();
+  const std::string start = Document_Start(form);
   size_t done = 0;
   for (size_t part = 1; part <= parts; ++part) {
     std::unique_ptr<Record_File> part_file;
@@ -519,6 +579,7 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
     const std::string who = Who(heading, zone, part, parts);
     std::string appendix;
     const size_t end = std::min(names.size(), done + per_part);
+    const size_t part_start = done;
     for (; done < end; ++done) {
       if (progress) progress(done, names.size());
       current_name = names[done];
@@ -526,7 +587,7 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
       if (!entry.Ok()) return Written::Failure_Of(entry);
       if (!csv_state.Ok()) return Written::Failure_Of(csv_state);
       const Report_Entry& e = entry.Value();
-      if (Result<> r = put(Page(st, e, who, heading, zone)); !r.Ok()) return Written::Failure_Of(r);
+      if (Result<> r = put(Page(st, e, who, heading, zone, form, done == part_start)); !r.Ok()) return Written::Failure_Of(r);
       if (to_files)
         for (const Named_Image& n : Named_Images(st, e))
           if (!n.Path.empty()) images.insert({Relative_To(n.Path, Path_Text(To_Path(Absolute_Folder(file)).parent_path())), n.Sha256});
@@ -534,8 +595,8 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
         appendix += Appendix_Of(e, zone, to_files ? Base_Name(csv_path) : Update_Log_Path(Join_Path(st.Dir_Projects, e.Name)));
     }
     if (!appendix.empty()) {
-      const std::string section =
-          "<section class=\"appendix\">\n<h1>" + Html(T(Msg_Report_Appendix)) + "</h1>\n" + who + appendix + "</section>\n";
+      const std::string section = Page_Start(form, false, "appendix") + "<h1>" + Html(T(Msg_Report_Appendix)) + "</h1>\n" +
+                                  who + appendix + Page_End(form);
       if (Result<> r = put(section); !r.Ok()) return Written::Failure_Of(r);
     }
     if (Result<> r = put(Document_End); !r.Ok()) return Written::Failure_Of(r);
@@ -581,4 +642,19 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
   if (Result<> r = Atomic_Write(To_Path(manifest_path), manifest); !r.Ok()) return Written::Failure_Of(r);
   written.push_back(manifest_path);
   return written;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::vector<std::string>& names,
+                                              const Report_Heading& heading, const std::string& file,
+                                              const Text_Out& out,
+                                              const std::function<void(size_t done, size_t total)>& progress) {
+  return Write_Record(st, names, heading, file, out, progress, Report_Form::Html);
+}
+
+Result<> Write_Print_Report(const Comon_State& st, const std::vector<std::string>& names, const Report_Heading& heading,
+                            const Text_Out& out, const std::function<void(size_t done, size_t total)>& progress) {
+  const Result<std::vector<std::string>> written = Write_Record(st, names, heading, {}, out, progress, Report_Form::Print);
+  return written.Ok() ? Result<>::Success() : Result<>::Failure_Of(written);
 }

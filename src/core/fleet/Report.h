@@ -90,3 +90,15 @@ Result<std::vector<std::string>> Write_Report(const Comon_State& st, const std::
                                               const Report_Heading& heading, const std::string& file,
                                               const Text_Out& out,
                                               const std::function<void(size_t done, size_t total)>& progress = {});
+
+// The markup of a record: the HTML record's, for a browser, or its print form,
+// which a text engine that lays out tables but no CSS layout and no SVG (Qt's
+// rich text) paginates as a browser prints the HTML: the two columns as the
+// cells of a table, the 64 addresses as a table, the mark in a framed cell,
+// each configuration's page and the appendix starting a new page, and the
+// maps table and the appendix in sizes that fit a portrait page. The page
+// numbers are left to whoever paints the pages.
+enum class Report_Form { Html, Print };
+// The record of Names as Write_Report writes it as one document onto Out, in the print form.
+Result<> Write_Print_Report(const Comon_State& st, const std::vector<std::string>& names, const Report_Heading& heading,
+                            const Text_Out& out, const std::function<void(size_t done, size_t total)>& progress = {});

@@ -129,20 +129,21 @@ bool TFReport::Ask_Heading() {
 bool TFReport::Show_Record(const std::vector<std::string>& names) {
   if (names.empty() || !Ask_Heading()) return false;
   Made_ = std::time(nullptr);
-  std::string html;
-  const Result<std::vector<std::string>> made = Write_Report(Comon, names, {Site_, Engineer_, Made_}, {}, [&html](std::string_view text) {
-    html.append(text.data(), text.size());
+  // The record's print form: what Qt's text engine lays out as a browser prints the HTML record.
+  std::string markup;
+  const Result<> made = Write_Print_Report(Comon, names, Heading(), [&markup](std::string_view text) {
+    markup.append(text.data(), text.size());
     return Result<>::Success();
   });
   if (Shown_If_Failed(parentWidget(), made)) return false;
   Names_ = names;
-  Html_ = std::move(html);
+  Print_ = QString::fromStdString(markup);
 #if QT_CONFIG(printpreviewwidget)
   auto* preview = static_cast<QPrintPreviewWidget*>(Preview);
   preview->updatePreview();
   const int pages = preview->pageCount();
 #else
-  static_cast<QTextBrowser*>(Preview)->setHtml(QString::fromStdString(Html_));
+  static_cast<QTextBrowser*>(Preview)->setHtml(Print_);
   const int pages = static_cast<int>(names.size());  // one page a configuration
 #endif
   L_Record->setText(Q(Message_Text(918, {std::to_string(names.size()), std::to_string(pages)})));
@@ -150,14 +151,9 @@ bool TFReport::Show_Record(const std::vector<std::string>& names) {
 }
 
 int TFReport::Paint_Pages(QPagedPaintDevice& device) const {
-  // Each configuration's section ends its page, as in the HTML (the text engine knows the break on a block).
-  QString html = QString::fromStdString(Html_);
-  html.replace(QLatin1String("</section>"), QLatin1String("</div>"));
-  for (qsizetype at = html.indexOf(QLatin1String("<section")), k = 0; at >= 0; at = html.indexOf(QLatin1String("<section"), at), ++k)
-    html.replace(at, 8, k == 0 ? QStringLiteral("<div") : QStringLiteral("<div style=\"page-break-before: always\""));
   QTextDocument doc;
   doc.documentLayout()->setPaintDevice(&device);
-  doc.setHtml(html);
+  doc.setHtml(Print_);
   QPainter painter(&device);
   const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
   QFont footer_font(doc.defaultFont(), &device);
@@ -198,7 +194,7 @@ bool TFReport::Save_Pdf(const std::string& file) {
 
 bool TFReport::Save_Html(const std::string& file) {
   // The same record, made at the same time, with what the core writes beside it.
-  return !Shown_If_Failed(this, Write_Report(Comon, Names_, {Site_, Engineer_, Made_}, file, {}));
+  return !Shown_If_Failed(this, Write_Report(Comon, Names_, Heading(), file, {}));
 }
 
 void TFReport::Btn_PrintClick() {

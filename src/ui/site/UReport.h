@@ -5,6 +5,9 @@
 #include <vector>
 
 #include <QDialog>
+#include <QString>
+
+#include "core/fleet/Report.h"
 
 class QLabel;
 class QPagedPaintDevice;
@@ -26,8 +29,9 @@ class TFReport : public QDialog {
   // in the session (offering the last record's, which the settings keep);
   // false (said) when it cannot be made.
   bool Show_Record(const std::vector<std::string>& names);
-  // The record's HTML as shown, and its pages painted onto Device (a printer or a PDF).
-  const std::string& Html() const { return Html_; }
+  // Who made the record shown, where and when; its pages painted onto Device (a printer or a PDF).
+  Report_Heading Heading() const { return {Site_, Engineer_, Made_}; }
+  const QString& Print_Markup() const { return Print_; }
   int Paint_Pages(QPagedPaintDevice& device) const;
   // Writes the record as PDF, or as the core's HTML record (its parts and its
   // manifest File.sha256 beside it), into File; false (said) when it cannot be written.
@@ -53,5 +57,5 @@ class TFReport : public QDialog {
   std::string Site_, Engineer_;
   bool Heading_Known_ = false;
   std::time_t Made_ = 0;  // when the record shown was made
-  std::string Html_;
+  QString Print_;  // the record's print form
 };

@@ -6,13 +6,16 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "Ui_Fixture.h"
+#include "core/dali/DALI_Access.h"
 #include "core/fleet/Report.h"
 #include "core/program/Projects.h"
 #include "core/program/Settings.h"
 #include "core/program/Startup.h"
+#include "core/update/Update_Log.h"
 #include "core/system/Paths.h"
 #include "support/Wait_Until.h"
 #include "ui/common/Ui_Text.h"
@@ -28,6 +31,18 @@ struct Report_Window : Ui_Fixture {
     Comon_State st;
     (void)Run_Startup(st, Dir.Path());
     for (const char* name : {"Halle 1", "Halle 2"}) ASSERT_TRUE(Create_Project(st, name).Ok());
+    // Every device of one converter: the widest maps table and a full picture of the addresses.
+    DALI_Selection all{};
+    all.fill(true);
+    ASSERT_TRUE(Write_DALI_Selection(Join_Path(Join_Path(st.Dir_Projects, "Halle 2"), "DALI_Access.xml"), all).Ok());
+    // An attempt with every column filled: the appendix's widest row.
+    Update_Attempt tried = Update_Attempt::Now(0, true, "10.0.0.2");
+    tried.Checksum = "0x0ABC1234";
+    tried.Sha256 = std::string(63, 'e') + "f";
+    tried.Tool = Join_Path(Join_Path(Dir.Path(), "MASTER"), "update-tool");
+    ASSERT_TRUE(Record_Update(Join_Path(st.Dir_Projects, "Halle 2"), tried, Update_Outcome::Refused,
+                              Message::Verbatim("no echo"))
+                    .Ok());
     Start();
     FTesselleFirmWare->Open_Site();
     ASSERT_TRUE(Wait_Until([] { return !FSite->Reading(); }, 10000, [] { QApplication::processEvents(); }));
@@ -65,14 +80,21 @@ struct Report_Window : Ui_Fixture {
 };
 
 // The record of the chosen configurations: the site and the engineer asked once for the session, its
-// pages shown, saved as PDF with a page each and "Page x of y", and as the HTML the core's record writes.
+// pages shown, saved as PDF with "Page x of y" and everything the record holds (the maps table to its
+// last column), and as the HTML the core's record writes.
 TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
   Messages_Seen.Texts = {QStringLiteral("Werk Nord"), QStringLiteral("Anna Berg")};
   const std::string pdf = Dir.File("record.pdf"), html = Dir.File("record.html");
-  std::string shown, Html_Shown;
+  std::string shown, html_made, printed_text;
   ASSERT_TRUE(Report([&](TFReport* report) {
     shown = report->findChild<QLabel*>("L_Record")->text().toStdString();
-    Html_Shown = report->Html();
+    (void)Write_Report(Comon, {"Halle 1", "Halle 2"}, report->Heading(), {}, [&](std::string_view text) {
+      html_made.append(text.data(), text.size());
+      return Result<>::Success();
+    });
+    QTextDocument doc;
+    doc.setHtml(report->Print_Markup());
+    printed_text = doc.toPlainText().toStdString();
     Messages_Seen.File_Names = {Q_From_Path(pdf), Q_From_Path(html)};
     Click(report, "Btn_Pdf");
     Click(report, "Btn_Html");
@@ -93,15 +115,26 @@ TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
   // A page each configuration, the appendix after them when there is one.
   EXPECT_GE(pages, 2);
   EXPECT_EQ(shown, "The record of 2 configurations, " + std::to_string(pages) + " pages:");
-  const std::string text = Output_Of("pdftotext '" + pdf + "' - 2>/dev/null");
-  if (!text.empty()) {
+  const std::string pdf_text = Output_Of("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  // Where pdftotext is missing, the text as the pages' engine lays it out.
+  const std::string& text = pdf_text.empty() ? printed_text : pdf_text;
+  if (!pdf_text.empty()) {
     EXPECT_NE(text.find("Page 1 of " + std::to_string(pages)), std::string::npos) << text;
     EXPECT_NE(text.find("Page " + std::to_string(pages) + " of " + std::to_string(pages)), std::string::npos);
-    EXPECT_NE(text.find("Werk Nord"), std::string::npos);
-    EXPECT_NE(text.find("Halle 2"), std::string::npos);
   }
+  EXPECT_NE(text.find("Werk Nord"), std::string::npos);
+  EXPECT_NE(text.find("Halle 2"), std::string::npos);
+  // The maps table's last column: the fourth device of each row, 3, 7 ... 63, and its four bytes.
+  constexpr int Bytes = DALI_Record_Size;
+  for (int device = 3; device < DALI_Devices; device += 4)
+    EXPECT_NE(text.find(std::to_string(device * Bytes) + " to " + std::to_string(device * Bytes + Bytes - 1)), std::string::npos)
+        << device << "\n" << text;
+  // The appendix's last column, how the attempt ended, on the portrait page.
+  EXPECT_NE(text.find("no echo"), std::string::npos) << text;
+  // The addresses' picture is there as each address with its bytes, not a row of numbers.
+  EXPECT_NE(text.find("bytes " + std::to_string(63 * Bytes) + "-" + std::to_string(64 * Bytes - 1)), std::string::npos);
   // The HTML is the core's record of the same configurations, its manifest beside it.
-  EXPECT_EQ(Read_File(html), Html_Shown);
+  EXPECT_EQ(Read_File(html), html_made);
   EXPECT_NE(Read_File(Dir.File("record.sha256")).find("  record.html"), std::string::npos);
 
   // Asked once: the second record asks nothing.
@@ -110,7 +143,7 @@ TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
   FSite->Select_Names({"Halle 2"});
   EXPECT_TRUE(Report([&](TFReport* report) {
     EXPECT_EQ(report->findChild<QLabel*>("L_Record")->text().toStdString().rfind("The record of 1 configurations, ", 0), 0u);
-    EXPECT_NE(report->Html().find("Werk Nord"), std::string::npos);
+    EXPECT_NE(report->Print_Markup().indexOf(QStringLiteral("Werk Nord")), -1);
   }, true));
   EXPECT_TRUE(Messages_Seen.Last_Label.isEmpty());
 }
