@@ -219,7 +219,7 @@ lead_setup() {
     cli_lead update Kept --ip 127.0.0.1 --option 2 --limit 20 >/dev/null 2>&1 &&
     cli_lead set Kept MTCPs_IP4=31 >/dev/null && cli_lead build Kept >/dev/null &&
     cli_lead update Kept --ip 127.0.0.1 --option 2 --limit 20 >/dev/null 2>&1 &&
-    cli_lead restore Kept --loaded 1 >/dev/null &&
+    cli_lead restore Kept --loaded 1 >/dev/null 2>&1 &&
     [ "$(find "$kept/loaded" -name '*.bin' | wc -l)" -eq 2 ] && [ -d "$kept/previous" ] &&
     [ "$(mode_of "$kept/loaded")" = 2775 ]
 }

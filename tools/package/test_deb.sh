@@ -5,7 +5,9 @@
 # network namespace of its own, whose ping_group_range leaves that user out as
 # a stock Debian machine does: the command-line tool and the windows make a
 # configuration, save its parameters, build its image, test 127.0.0.1 with
-# ICMP echo and start the update tool an administrator put beside the program;
+# ICMP echo and start the update tool an administrator put beside the program,
+# say what each converter holds (status), restore a loaded image, the files a
+# restore replaced and a configuration put away, and update two in one go;
 # the settings survive two starts; two users who share a site folder cannot
 # turn it against each other (shared_folder_test.sh). Nothing under /usr may
 # change meanwhile, and purging the package leaves nothing of it and the
@@ -219,6 +221,47 @@ if main="$(find_window "$main_title")"; then click "$main" 657 33; fi
 check "a second start ends on Close" ended "$gui"
 check "the settings are kept across two starts" eval 'grep -qF "<projectname>$name</projectname>" "$data/Tessel.xml" &&
   grep -qF "<ipaddress>127.0.0.1</ipaddress>" "$data/Tessel.xml"'
+
+# What each converter holds, as the same user keeps track of it: the state of
+# the converter updated above, a restore to the image it was loaded with and
+# back, a configuration put away and brought back, and two converters updated
+# one after another, each at the (loopback) address its configuration gives it.
+status_is() {  # exit status wanted, a line it shows (extended regular expression), names...
+  local want="$1" line="$2" got=0
+  shift 2
+  cli status "$@" > "$work/status.log" 2>&1 || got=$?
+  [ "$got" -eq "$want" ] && grep -qE -- "$line" "$work/status.log" || { sed 's/^/    /' "$work/status.log"; return 1; }
+}
+par_gen_holds() { grep -q "<MTCPs_IP4>$1</MTCPs_IP4>" "$data/PROJECTS/Plant1/ParGen.xml"; }
+check "status says the converter updated holds what its files build" \
+  status_is 0 '^Plant1 +192\.168\.0\.21 +10 +current ' Plant1
+check "status says what changed since the converter was loaded, and exits 1" \
+  eval 'cli set Plant1 MTCPs_IP4=22 >/dev/null && cli build Plant1 >/dev/null &&
+    status_is 1 "^  IP: 192\.168\.0\.21 -> 192\.168\.0\.22$" Plant1 && grep -q "changed since loaded" "$work/status.log"'
+check "restore --loaded brings back the files of the record's line, and the converter is current again" \
+  eval 'cli restore Plant1 --loaded 1 > "$work/restore.log" 2>&1 && par_gen_holds 21 && status_is 0 " current " Plant1'
+check "restore --previous undoes it" eval 'cli restore Plant1 --previous > "$work/restore.log" 2>&1 && par_gen_holds 22'
+put_away_and_back() {
+  cli new Plant2 >/dev/null || return 1
+  { echo Name; cli list | grep -vx Plant2; } > "$work/sheet.csv"
+  chmod 644 "$work/sheet.csv"
+  cli plan apply "$work/sheet.csv" --remove-missing > "$work/plan.log" 2>&1 && [ ! -e "$data/PROJECTS/Plant2" ] &&
+    cli list --removed | grep -q '^Plant2  removed ' && cli restore --removed Plant2 > "$work/restore.log" 2>&1 &&
+    test -f "$data/PROJECTS/Plant2/ParGen.xml" || { cat "$work/plan.log" "$work/restore.log"; return 1; }
+}
+check "a configuration put away by --remove-missing comes back with restore --removed" put_away_and_back
+update_two() {
+  local before
+  before="$(grep -c started "$data/started.log")"
+  cli set Plant1 MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=1 >/dev/null 2>&1 &&
+    cli set Plant2 MTCPs_IP1=127 MTCPs_IP2=0 MTCPs_IP3=0 MTCPs_IP4=2 >/dev/null 2>&1 || return 1
+  cli update Plant1 Plant2 --at-configured-address --option 2 --limit 20 > "$work/update.log" 2>&1 &&
+    grep -qE '^Plant1 +127\.0\.0\.1 +finished ' "$work/update.log" &&
+    grep -qE '^Plant2 +127\.0\.0\.2 +finished ' "$work/update.log" &&
+    [ "$(grep -c started "$data/started.log")" -eq $((before + 2)) ] &&
+    status_is 0 '^2 current$' Plant1 Plant2 || { sed 's/^/    /' "$work/update.log"; return 1; }
+}
+check "update NAME1 NAME2 updates both, each at its configured address, and both are current" update_two
 
 rm -f "$tool"
 package_state > "$work/usr-after"
