@@ -46,6 +46,29 @@ Result<> Remove_File(const std::string& file) {
   return Result<>::Success();
 }
 
+bool All_Digits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// "Name YYYY-MM-DD HHMMSS" with " (N)" after it or not, as Remove_Configuration names them.
+Removed_Configuration Removed_Of(const std::string& folder) {
+  Removed_Configuration r{folder, folder, ""};
+  std::string rest = folder;
+  if (!rest.empty() && rest.back() == ')') {
+    const size_t open = rest.rfind(" (");
+    if (open != std::string::npos && All_Digits(rest.substr(open + 2, rest.size() - open - 3))) rest.erase(open);
+  }
+  const size_t stamp = 17;  // "YYYY-MM-DD HHMMSS"
+  if (rest.size() <= stamp + 1 || rest[rest.size() - stamp - 1] != ' ') return r;
+  const std::string t = rest.substr(rest.size() - stamp);
+  const bool shaped = All_Digits(t.substr(0, 4)) && t[4] == '-' && All_Digits(t.substr(5, 2)) && t[7] == '-' &&
+                      All_Digits(t.substr(8, 2)) && t[10] == ' ' && All_Digits(t.substr(11, 6));
+  if (!shaped) return r;
+  r.Name = rest.substr(0, rest.size() - stamp - 1);
+  r.When = t.substr(0, 11) + t.substr(11, 2) + ":" + t.substr(13, 2) + ":" + t.substr(15, 2);
+  return r;
+}
+
 // The configuration's files as they are, kept in a new previous/<time>/.
 Result<std::string> Keep_State(const Comon_State& st) {
   using Kept = Result<std::string>;
@@ -84,10 +107,6 @@ Result<> Put_Back(const Comon_State& st, const std::string& folder) {
   return Result<>::Success();
 }
 
-bool All_Digits(const std::string& text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
 }  // namespace
 
 Result<std::string> Loaded_Image_Named(const std::string& dir_project, const std::string& which) {
@@ -121,6 +140,7 @@ Result<std::string> Newest_Previous_State(const std::string& dir_project) {
                                           Failure_Kind::Refused);
     if (!it->is_directory(type)) continue;
     const std::string name = Path_Text(it->path().filename());
+    if (Removed_Of("- " + name).Name != "-") continue;  // a folder of another name is no state a restore kept
     // "2027-01-04 211503", then " (2)" for a second in the same second: later sorts after.
     if (newest.empty() || name.size() > newest.size() || (name.size() == newest.size() && name > newest)) newest = name;
   }
@@ -210,28 +230,6 @@ Result<Restore_Outcome> Restore_Configuration(const Comon_State& st, const Resto
   return out;
 }
 
-namespace {
-
-// "Name YYYY-MM-DD HHMMSS" with " (N)" after it or not, as Remove_Configuration names them.
-Removed_Configuration Removed_Of(const std::string& folder) {
-  Removed_Configuration r{folder, folder, ""};
-  std::string rest = folder;
-  if (!rest.empty() && rest.back() == ')') {
-    const size_t open = rest.rfind(" (");
-    if (open != std::string::npos && All_Digits(rest.substr(open + 2, rest.size() - open - 3))) rest.erase(open);
-  }
-  const size_t stamp = 17;  // "YYYY-MM-DD HHMMSS"
-  if (rest.size() <= stamp + 1 || rest[rest.size() - stamp - 1] != ' ') return r;
-  const std::string t = rest.substr(rest.size() - stamp);
-  const bool shaped = All_Digits(t.substr(0, 4)) && t[4] == '-' && All_Digits(t.substr(5, 2)) && t[7] == '-' &&
-                      All_Digits(t.substr(8, 2)) && t[10] == ' ' && All_Digits(t.substr(11, 6));
-  if (!shaped) return r;
-  r.Name = rest.substr(0, rest.size() - stamp - 1);
-  r.When = t.substr(0, 11) + t.substr(11, 2) + ":" + t.substr(13, 2) + ":" + t.substr(15, 2);
-  return r;
-}
-
-}  // namespace
 
 Result<std::vector<Removed_Configuration>> List_Removed(const Comon_State& st) {
   using Listed = Result<std::vector<Removed_Configuration>>;

@@ -77,10 +77,13 @@ TEST_F(Restore, BringsBackTheLoadedImageAndCanBeUndone) {
   EXPECT_EQ(Stdout, "P builds \"" + Printable_Value(kept) + "\" already: nothing to restore\n");
   EXPECT_EQ(Entries_In(Project("P", "previous")), 1u);
 
+  // A folder of another name there (a copy made by hand) is no state a restore kept, however its name sorts.
+  ASSERT_TRUE(Create_Folders(previous + " copy").Ok());
+  Write_File(Join_Path(previous + " copy", "ParGen.xml"), "<Par_Gen/>");
   ASSERT_EQ(Run("restore P --previous"), 0) << Stderr;
   EXPECT_NE(Stdout.find("  Baudrate: 500K -> 125K\n"), std::string::npos) << Stdout;
   EXPECT_EQ(Read_File(Project("P", "ParGen.xml")), changed_par_gen);
-  EXPECT_EQ(Entries_In(Project("P", "previous")), 2u);  // the undo can be undone too
+  EXPECT_EQ(Entries_In(Project("P", "previous")), 3u);  // the undo can be undone too
 
   // An image imported as a new configuration, as a copy, brings no kept image along.
   ASSERT_EQ(Run("import \"" + kept + "\" Q"), 0) << Stderr;
