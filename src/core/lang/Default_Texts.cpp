@@ -698,6 +698,8 @@ const Default_Text Default_Texts[] = {
     {1798, "IP address"},
     {1830, "Site sheet, CSV for Excel (UTF-8 with its mark, semicolons)|*.csv"},
     {1831, "Writing the sheet: %1 of %2 configurations read"},
+    {1840, "Clear the filter"},
+    {1841, "Show every configuration again"},
 };
 
 const size_t Default_Texts_Count = sizeof(Default_Texts) / sizeof(Default_Texts[0]);

@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/fleet/Copy.h"
@@ -48,16 +49,19 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // Rows read between two reports of the reading's progress.
 constexpr size_t Progress_Step = 50;
 
-// A table of whole rows: Home and End go to the first and the last row (a plain table view goes to
-// the first and the last column of the row, which changes nothing one can see).
+// A table of whole rows: Home and End go to the first and the last row, in the column the cursor is
+// in (a plain table view goes to the first and the last column of the row, which changes nothing one
+// can see, and a screen reader would then read another column than before).
 class Row_Table_View : public QTableView {
  public:
   using QTableView::QTableView;
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override {
-    if (action == MoveHome || action == MoveEnd) modifiers |= Qt::ControlModifier;
-    return QTableView::moveCursor(action, modifiers);
+    if (action != MoveHome && action != MoveEnd) return QTableView::moveCursor(action, modifiers);
+    const QModelIndex to = QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+    const QModelIndex from = currentIndex();
+    return to.isValid() && from.isValid() ? to.siblingAtColumn(from.column()) : to;
   }
 };
 
@@ -228,6 +232,12 @@ void TFSite::Set_Lang() {
   if (FExport_Sheet) FExport_Sheet->Set_Lang();
   if (FReport) FReport->Set_Lang();
   E_Filter->setPlaceholderText(Lang_Q(1321));
+  // The filter's clear button, which a screen reader would otherwise call a button without a name.
+  for (auto* clear : E_Filter->findChildren<QToolButton*>()) {
+    clear->setAccessibleName(Lang_Q(1840));
+    clear->setAccessibleDescription(Lang_Q(1841));
+    clear->setToolTip(Lang_Q(1841));
+  }
   Model->Language_Changed();
   Show_Summary();
 }

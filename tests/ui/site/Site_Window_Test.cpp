@@ -250,7 +250,14 @@ TEST_F(Site_Window, MovesInsideTheTableWithOneTabStop) {
     std::sort(chosen.begin(), chosen.end());
     EXPECT_EQ(chosen, step.Chosen) << step.Key;
   }
+  // Home and End keep the column the cursor is in: a screen reader reads on in the same column.
+  table->setCurrentIndex(table->model()->index(3, Site_Model::Address));
+  QTest::keyClick(table, Qt::Key_End);
+  EXPECT_EQ(table->currentIndex().row(), 39);
+  EXPECT_EQ(table->currentIndex().column(), Site_Model::Address);
   QTest::keyClick(table, Qt::Key_Home);
+  EXPECT_EQ(table->currentIndex().row(), 0);
+  EXPECT_EQ(table->currentIndex().column(), Site_Model::Address);
   QTest::keyClick(table, Qt::Key_PageDown);
   const int page_down = table->currentIndex().row();
   EXPECT_GT(page_down, 1);
@@ -265,6 +272,16 @@ TEST_F(Site_Window, MovesInsideTheTableWithOneTabStop) {
   EXPECT_TRUE(table->hasFocus());
   QTest::keyClick(table, Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), FSite->findChild<QWidget*>("E_Filter"));
+
+  // The filter's clear button, reached by the mouse and by a screen reader's review, has a name.
+  auto* filter = FSite->findChild<QLineEdit*>("E_Filter");
+  QTest::keyClicks(filter, "Row");
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(filter);
+  ASSERT_NE(field, nullptr);
+  std::vector<QString> buttons;
+  for (int k = 0; k < field->childCount(); ++k)
+    if (field->child(k)->role() == QAccessible::Button) buttons.push_back(field->child(k)->text(QAccessible::Name));
+  EXPECT_EQ(buttons, std::vector<QString>{"Clear the filter"});
 }
 
 // The columns as the user left them and the window's size come back from the settings; what does not
