@@ -171,19 +171,28 @@ void TFSite::Build() {
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(L_Filter);
   filter_row->addWidget(E_Filter, 1);
-  auto* buttons = new QHBoxLayout;
-  for (QPushButton* b :
-       {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History, Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report})
-    buttons->addWidget(b);
-  buttons->addStretch(1);
-  buttons->addWidget(Btn_Export);
-  buttons->addWidget(Btn_Close);
+  // Two rows of buttons, so that each keeps its whole caption where the window is narrow (at 200 %):
+  // the jobs on a converter, then those on the site and Close.
+  auto* buttons = new QVBoxLayout;
+  auto* jobs_row = new QHBoxLayout;
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History}) jobs_row->addWidget(b);
+  jobs_row->addStretch(1);
+  auto* site_row = new QHBoxLayout;
+  for (QPushButton* b : {Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report}) site_row->addWidget(b);
+  site_row->addStretch(1);
+  site_row->addWidget(Btn_Export);
+  site_row->addWidget(Btn_Close);
+  buttons->addLayout(jobs_row);
+  buttons->addLayout(site_row);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(filter_row);
   layout->addWidget(TV_Site, 1);
   layout->addWidget(L_Summary);
   layout->addLayout(buttons);
-  setTabOrder(E_Filter, TV_Site);
+  // Tab goes as one reads: the filter, the table, then the buttons row by row.
+  QWidget* reading_order[] = {E_Filter, TV_Site, Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History,
+                              Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report, Btn_Export, Btn_Close};
+  for (size_t k = 1; k < std::size(reading_order); ++k) setTabOrder(reading_order[k - 1], reading_order[k]);
 
   auto* find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
+#include <QPushButton>
 #include <QScrollArea>
 
 #include "Ui_Fixture.h"
@@ -61,6 +62,10 @@ TEST_F(High_Dpi_Windows, EveryWindowFitsAndEveryControlCanBeReached) {
       if (area && area->widget()->isAncestorOf(w)) area->ensureWidgetVisible(w, 0, 0);
       const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
       EXPECT_TRUE(window->rect().contains(at.center())) << name << "/" << w->objectName().toStdString();
+      // The site window's layout gives each button its whole caption.
+      if (window == FSite && qobject_cast<QPushButton*>(w)) {
+        EXPECT_GE(w->width(), w->sizeHint().width()) << name << "/" << w->objectName().toStdString();
+      }
     }
     if (window != FTesselleFirmWare) window->hide();
   }

@@ -272,6 +272,15 @@ TEST_F(Site_Window, MovesInsideTheTableWithOneTabStop) {
   EXPECT_TRUE(table->hasFocus());
   QTest::keyClick(table, Qt::Key_Backtab);
   EXPECT_EQ(QApplication::focusWidget(), FSite->findChild<QWidget*>("E_Filter"));
+  // From there Tab goes as one reads: the table, then the buttons row by row, and round to the filter.
+  std::vector<QString> order;
+  for (int k = 0; k < 20 && (order.empty() || order.back() != "E_Filter"); ++k) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.push_back(QApplication::focusWidget()->objectName());
+  }
+  EXPECT_EQ(order, (std::vector<QString>{"TV_Site", "Btn_Open", "Btn_Prm_Gen", "Btn_DALI_Access", "Btn_Update", "Btn_History",
+                                         "Btn_Copy", "Btn_Rename", "Btn_Remove", "Btn_Import", "Btn_Report", "Btn_Export",
+                                         "Btn_Close", "E_Filter"}));
 
   // The filter's clear button, reached by the mouse and by a screen reader's review, has a name.
   auto* filter = FSite->findChild<QLineEdit*>("E_Filter");
