@@ -106,6 +106,36 @@ new_and_parameters() {  # main window id, screenshots (0|1)
   window_gone "$params" || return 1
   [ "$2" = 0 ] || shoot "$main" "$shots/main-window.png"  # with the new configuration open
 }
+# The site window, by keys alone: Ctrl+T on the main window opens it with the
+# table's first row current; F2 renames that configuration (its folder follows)
+# and F2 again gives it its name back, so the files stay those of the steps
+# before; then its screenshot, and Escape closes it.
+rename_in_site() {  # site window id, program folder, from, to
+  local dialog
+  xdotool windowfocus "$1" 2>/dev/null || true
+  keys F2
+  dialog="$(find_window '^Confirm$')" || return 1
+  keys ctrl+a
+  paste_text "$4"
+  keys Return
+  window_gone "$dialog" || return 1
+  wait_for_file "$2/PROJECTS/$4" && [ ! -e "$2/PROJECTS/$3" ]
+}
+site_window() {  # main window id, program folder
+  local site
+  xdotool windowfocus "$1" 2>/dev/null || true
+  keys ctrl+t
+  site="$(find_window '^Site: every configuration$')" || return 1
+  sleep 1  # the table's reading
+  shoot "$site" "$shots/site.png"
+  rename_in_site "$site" "$2" "$name" "$name 2" || return 1
+  sleep 1  # the table read again, the renamed row current
+  rename_in_site "$site" "$2" "$name 2" "$name" || return 1
+  sleep 1
+  xdotool windowfocus "$site" 2>/dev/null || true
+  keys Escape
+  window_gone "$site"
+}
 ended() {  # pid
   for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.2; done
   return 1

@@ -4,9 +4,11 @@
 # `tools/windows/build.sh --gui` makes, the program started, and its windows
 # driven with xdotool (mouse clicks at the windows' fixed layout, typed keys).
 # The same steps run against the Linux program beside it, whose files the
-# Windows one must match byte for byte. Screenshots of the main window and the
-# parameters window go to build-windows/screenshots/, with --screenshots to
-# docs/screenshots/windows/ (docs/windows.md shows those).
+# Windows one must match byte for byte. The site window is opened by its
+# shortcut and the configuration renamed from its table, and back. Screenshots of
+# the main window, the parameters window and the site window go to
+# build-windows/screenshots/, with --screenshots to docs/screenshots/windows/
+# (docs/windows.md and the README show those).
 # Usage: tools/windows/try_gui.sh [--screenshots] [LINUX_PROGRAM]   (default build-test/cx40215)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -52,6 +54,8 @@ if [ -n "$main" ]; then
   sha="$(sha256sum "$win_dir/PROJECTS/$name/bin/bank.bin" | cut -d' ' -f1)"
   check "the parameter file names the image's copy with backslashes" \
     grep -qE "<Ope_FileName>[A-Za-z]:\\\\([^<]*\\\\)?$sha\.bin</Ope_FileName>" "$win_dir/Ethernet_Update.xml"
+  check "Ctrl+T opens the site window, which lists the configuration and renames it by F2, and back" \
+    site_window "$main" "$win_dir"
   click "$main" 657 33                           # Close
 fi
 check "Close ends the program" ended "$win_pid"
@@ -77,7 +81,10 @@ check "ParGen.xml holds what was typed and clicked" holds_the_edits "$win_dir/PR
 check "ParGen.xml identical to the Linux program's" \
   cmp -s "$win_dir/PROJECTS/$name/ParGen.xml" "$linux_dir/PROJECTS/$name/ParGen.xml"
 check "closing wrote Tessel.xml with the configuration" grep -qF "<projectname>$name</projectname>" "$win_dir/Tessel.xml"
-check "Tessel.xml identical to the Linux program's" cmp -s "$win_dir/Tessel.xml" "$linux_dir/Tessel.xml"
+# The site window's layout (its columns' widths follow each system's fonts) is left out of the comparison.
+without_site_layout() { sed 's|<lastsite>.*</lastsite>||' "$1"; }
+check "Tessel.xml identical to the Linux program's, but for the site window's layout" \
+  cmp -s <(without_site_layout "$win_dir/Tessel.xml") <(without_site_layout "$linux_dir/Tessel.xml")
 if [ -n "${WINDOWS_STAGE_START:-}" ]; then echo "Windows stages: $(( $(date +%s) - WINDOWS_STAGE_START )) s"; fi
 if [ "$failures" -ne 0 ]; then
   echo "-- Windows program's output:"; tail -20 "$work/windows.log"
