@@ -60,6 +60,11 @@ QPalette Program_Palette() {
   return pal;
 }
 
+void Resize_To_Fit(QWidget* window, const QSize& size) {
+  const QScreen* screen = window->screen();
+  window->resize(screen ? size.boundedTo(screen->availableGeometry().size() - QSize(16, 48)) : size);
+}
+
 void Set_Window_Size(QWidget* window, const QSize& size) {
   const QScreen* screen = window->screen();
   // What the frame and title bar leave of the available area.

@@ -24,6 +24,10 @@ QPalette Program_Palette();
 // area allows; where it fits, nothing changes.
 void Set_Window_Size(QWidget* window, const QSize& size);
 
+// Gives a window that can be resized Size, or as much of it as the screen's available area holds
+// beside the frame and title bar (a small screen, 200 %): its layout then shares out what there is.
+void Resize_To_Fit(QWidget* window, const QSize& size);
+
 // The program's palette and font on a window.
 void Apply_Window_Look(QWidget* window);
 

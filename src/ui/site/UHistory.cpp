@@ -54,7 +54,7 @@ TFHistory::TFHistory(QWidget* parent) : QDialog(parent) {
   layout->addWidget(L_Record);
   layout->addWidget(TV_History, 1);
   layout->addLayout(buttons);
-  resize(900, 360);
+  Resize_To_Fit(this, QSize(900, 360));
   Set_Lang();
 }
 

@@ -105,7 +105,7 @@ TFImport_Sheet::TFImport_Sheet(QWidget* parent) : QDialog(parent) {
   layout->addWidget(L_Status);
   layout->addWidget(PB_Progress);
   layout->addLayout(buttons);
-  resize(900, 420);
+  Resize_To_Fit(this, QSize(900, 420));
   Set_Busy(false);
   Set_Lang();
 }

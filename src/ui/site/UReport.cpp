@@ -91,7 +91,7 @@ TFReport::TFReport(QWidget* parent) : QDialog(parent) {
   layout->addWidget(L_Record);
   layout->addWidget(Preview, 1);
   layout->addLayout(buttons);
-  resize(720, 800);
+  Resize_To_Fit(this, QSize(720, 800));
   Set_Lang();
 }
 

@@ -17,6 +17,9 @@
 #include "ui/shell/UOpenConf.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/update/UBoot.h"
+#include "ui/site/UHistory.h"
+#include "ui/site/UImport_Sheet.h"
+#include "ui/site/UReport.h"
 #include "ui/site/USite.h"
 #include "ui/shell/UComon.h"
 
@@ -68,6 +71,14 @@ TEST_F(High_Dpi_Windows, EveryWindowFitsAndEveryControlCanBeReached) {
       }
     }
     if (window != FTesselleFirmWare) window->hide();
+  }
+  // The site window's own windows, which can be resized, open no larger than the screen.
+  TFHistory history(FSite);
+  TFImport_Sheet import(FSite);
+  TFReport report(FSite);
+  for (QWidget* window : std::initializer_list<QWidget*>{&history, &import, &report}) {
+    EXPECT_LE(window->frameGeometry().width(), available.width()) << window->windowTitle().toStdString();
+    EXPECT_LE(window->frameGeometry().height(), available.height()) << window->windowTitle().toStdString();
   }
 }
 
