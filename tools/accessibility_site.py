@@ -284,6 +284,8 @@ def run():
     check("a converter never loaded is said so", state("Hall 10")[0] == "never loaded", state("Hall 10")[0])
     check("refused files are said in words, the reason as description",
           state("Hall 4")[0] == "files refused" and "MTCPs_IP4" in state("Hall 4")[1], str(state("Hall 4")))
+    check("a reason of two lines is read as two lines, not an escaped line end",
+          "\\x0A" not in state("Hall 4")[1] and len(state("Hall 4")[1].splitlines()) == 2, repr(state("Hall 4")[1]))
     for name, other in (("Hall 3", "Hall 10"), ("Hall 10", "Hall 3")):
         text, why = cells[(name, "Address")]
         check(f"the address {name} shares is marked in words, not by colour alone", text.endswith("(shared)"), text)

@@ -103,8 +103,11 @@ QString Site_Model::Text(const Site_Row& row, int column) const {
 
 QString Site_Model::Reason(const Site_Row& row, int column) const {
   QString why;
+  // Line by line: a reason of several lines (a refusal and the rule it breaks) is read as lines, not
+  // as an escaped line end.
   auto add = [&why](const std::string& text) {
-    why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Q(Printable(text));
+    for (const QString& line : Q(text).split(QLatin1Char('\n')))
+      why += (why.isEmpty() ? QString() : QStringLiteral("\n")) + Q(Printable(line.toStdString()));
   };
   const Plan_Column sheet = Sheet_Column_Of(column);
   if (column == Address || column == Mask || column == Gateway)
