@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/fleet/Plan.h"
@@ -20,6 +21,7 @@ namespace {
 
 // The save dialog's filters, in this order: the plain sheet, the one for Excel.
 constexpr int Plain_Filter = 1375, Excel_Filter = 1830;
+constexpr int Show_After_Ms = 400;
 
 }  // namespace
 
@@ -79,7 +81,10 @@ void TFExport_Sheet::Export(const std::vector<std::string>& names) {
   if (Worker_.joinable()) Worker_.join();  // the last one, which has ended
   Busy_ = true;
   Show_Progress(0, names.size());
-  show();
+  // A small site is written before the eye could read a progress bar: the window shows only for a large one.
+  QTimer::singleShot(Show_After_Ms, this, [this] {
+    if (Busy_) show();
+  });
   // The worker sees the folders as they are now, never the shared state as the windows change it.
   Worker_ = std::thread([this, st = Comon_State(Comon), names, file,
                          sheet_form = form == 1 ? Sheet_Form::Excel : Sheet_Form::Plain] {

@@ -16,7 +16,7 @@ class QProgressBar;
 // The site sheet of configurations written as plan export writes it, plain or
 // in the form Excel opens by a double-click, chosen in the save dialog. The
 // configurations are read and the file written off the interface thread; this
-// small window shows how far it is while it runs.
+// small window shows how far it is while a large site's is written.
 class TFExport_Sheet : public QDialog {
   Q_OBJECT
 
