@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <regex>
+#include <sstream>
 
 #include <QApplication>
 #include <QLabel>
@@ -67,6 +70,15 @@ struct Report_Window : Ui_Fixture {
     poll.stop();
     return opened;
   }
+  // The words a reader sees in a record's markup, sorted: its tags and its style left out.
+  static std::vector<std::string> Words_Of(const std::string& markup) {
+    const std::string text =
+        std::regex_replace(std::regex_replace(markup, std::regex("<style>[^]*?</style>"), " "), std::regex("<[^>]*>"), " ");
+    std::istringstream in(text);
+    std::vector<std::string> words{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+    std::sort(words.begin(), words.end());
+    return words;
+  }
   // A program's standard output, or "" where it cannot run.
   static std::string Output_Of(const std::string& command) {
     std::string out;
@@ -92,6 +104,8 @@ TEST_F(Report_Window, ShowsPrintsAsPdfAndSavesTheCoresHtml) {
       html_made.append(text.data(), text.size());
       return Result<>::Success();
     });
+    // The pages say every word the HTML record says, and no other.
+    EXPECT_EQ(Words_Of(report->Print_Markup().toStdString()), Words_Of(html_made));
     QTextDocument doc;
     doc.setHtml(report->Print_Markup());
     printed_text = doc.toPlainText().toStdString();
