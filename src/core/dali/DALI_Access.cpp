@@ -94,17 +94,22 @@ std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node opti
   return Xml_Serialize(doc);
 }
 
-Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection, Folder_Sync sync) {
+Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection, Folder_Sync sync,
+                              std::string* written, bool fresh) {
   // The device options are not edited here, but the image builder reads them: keep them.
   pugi::xml_document old;
-  const Result<> read = Xml_Load_File(old, To_Path(file));
+  const Result<> read = fresh ? Result<>::File_Missing() : Xml_Load_File(old, To_Path(file));
   const pugi::xml_node root = read.Ok() ? Xml_Root(old) : pugi::xml_node();
-  return Atomic_Write(To_Path(file), DALI_Access_Xml(selection, root), sync);
+  std::string bytes = DALI_Access_Xml(selection, root);
+  Result<> saved = Atomic_Write(To_Path(file), bytes, sync);
+  if (written && saved.Ok()) *written = std::move(bytes);
+  return saved;
 }
 
-Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file) {
+Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file, const std::string* written) {
   pugi::xml_document doc;
-  Read_Of<DALI_Settings> read{{}, Xml_Load_File(doc, To_Path(file))};
+  Read_Of<DALI_Settings> read{
+      {}, written ? Xml_Load_Buffer(doc, *written, Path_Text(To_Path(file))) : Xml_Load_File(doc, To_Path(file))};
   const Children children(Xml_Root(doc));
   for (int n = 0; n < DALI_Devices; ++n) {
     const Device_Names& names = Names_Of_Devices()[static_cast<size_t>(n)];

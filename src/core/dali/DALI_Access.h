@@ -41,9 +41,10 @@ bool Is_DALI_Option_Element(const std::string& name);
 // the version comment.
 std::string DALI_Access_Xml(const DALI_Selection& selection, pugi::xml_node options_from = {});
 // Writes the selection and keeps the device options the file held (a file that
-// cannot be read keeps none).
+// cannot be read keeps none); Written, where given, receives the bytes the file
+// now holds. Fresh: the file is known not to be there (its folder was just made).
 Result<> Write_DALI_Selection(const std::string& file, const DALI_Selection& selection,
-                              Folder_Sync sync = Folder_Sync::Now);
+                              Folder_Sync sync = Folder_Sync::Now, std::string* written = nullptr, bool fresh = false);
 
 // The texts of the device options in DALI_Access.xml.
 extern const char* const DALI_Start_Break_Text;
@@ -59,7 +60,8 @@ Result<> Write_DALI_Settings(const std::string& file, const DALI_Settings& setti
 DALI_Selection Selection_Of(const DALI_Settings& settings);
 
 // Reads the selection and the three optional properties of every device.
-Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file);
+// Written, where given, holds the file's bytes as this process has just written them.
+Read_Of<DALI_Settings> Read_DALI_Settings(const std::string& file, const std::string* written = nullptr);
 
 // Counts the selected devices (DALI_ID_DEVICE_0 to 63 reading exactly "1").
 Read_Of<int> Count_DALI_Selected(const std::string& file);

@@ -39,22 +39,40 @@ Row_Outcome Apply_Row(const Plan_Target& t, Comon_State& st, const std::string& 
   }
   // Its folder and bin opened once for the dozen files of the row.
   const Held_Folder folder(To_Path(st.Dir_Project)), bin(To_Path(Join_Path(st.Dir_Project, "bin")));
-  // Both files renamed into the folder, then the folder flushed once for both.
+  // Both files renamed into the folder, then the folder flushed once for both;
+  // the image is built from the bytes written, not from the files read back.
+  // A folder just made holds no device options to keep and no image to compare.
   const bool files_change = t.Changes_Parameters() || t.Changes_Selection;
-  if (t.Changes_Parameters())
-    if (const Result<> saved = Write_Par_Gen(st.File_ParGen, t.After, Folder_Sync::Later); !saved.Ok()) return failed(saved);
-  if (t.Changes_Selection)
-    if (const Result<> saved = Write_DALI_Selection(st.File_DALI_Access, t.Selection_After, Folder_Sync::Later); !saved.Ok())
+  std::string par_gen, dali_access;
+  Written_Files written;
+  if (t.Changes_Parameters()) {
+    if (const Result<> saved = Write_Par_Gen(st.File_ParGen, t.After, Folder_Sync::Later, &par_gen); !saved.Ok())
       return failed(saved);
+    written.Par_Gen = &par_gen;
+  }
+  if (t.Changes_Selection) {
+    if (const Result<> saved =
+            Write_DALI_Selection(st.File_DALI_Access, t.Selection_After, Folder_Sync::Later, &dali_access, !t.Exists);
+        !saved.Ok())
+      return failed(saved);
+    written.DALI_Access = &dali_access;
+  }
   if (files_change) {
     Sync_Folder(To_Path(st.Dir_Project));
     d.Wrote = true;
   }
   // The image is built each time, and written where bank.bin does not hold it.
-  const Result<Saved_Image> built = Build_And_Save_Changed_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project);
-  if (!built.Ok()) return failed(built);
-  d.Checksum = built.Value().Checksum;
-  d.Wrote = d.Wrote || built.Value().Written;
+  if (t.Exists) {
+    const Result<Saved_Image> built =
+        Build_And_Save_Changed_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project, written);
+    if (!built.Ok()) return failed(built);
+    d.Checksum = built.Value().Checksum;
+    d.Wrote = d.Wrote || built.Value().Written;
+  } else {
+    const Result<uint32_t> built = Build_And_Save_Image(st.File_ParGen, st.File_DALI_Access, st.Dir_Project, written);
+    if (!built.Ok()) return failed(built);
+    d.Checksum = built.Value();
+  }
   if (!maps_dir.empty()) {
     const Result<bool> maps =
         Update_DALI_Maps(Join_Path(maps_dir, t.Final_Name() + ".csv"), t.Selection_After, Message_Text(Msg_Maps_Header));

@@ -25,9 +25,9 @@ void Image_Builder::Set_Default_Par() {
 
 void Image_Builder::Clear_DALI_Table() { Table = DALI_Table{}; }
 
-Result<> Image_Builder::Load_DALI_Access(const std::string& file_dali_access) {
+Result<> Image_Builder::Load_DALI_Access(const std::string& file_dali_access, const std::string* written) {
   Block.Set_Field(Block_Field::DNetS_NB_Out, 0);
-  const auto [settings, r] = Read_DALI_Settings(file_dali_access);
+  const auto [settings, r] = Read_DALI_Settings(file_dali_access, written);
   if (!r.Ok()) return From_Load(r);
   int selected = 0;
   for (int n = 0; n < DALI_Devices; ++n) {
@@ -114,22 +114,23 @@ Result<> Image_Builder::Build_Bin(const std::string& file_par_gen, const std::st
   return Build_From(doc, read, file_dali_access);
 }
 
-Result<> Image_Builder::Build_Checked(const std::string& file_par_gen, const std::string& file_dali_access) {
+Result<> Image_Builder::Build_Checked(const std::string& file_par_gen, const std::string& file_dali_access,
+                                      Written_Files written) {
   pugi::xml_document doc;
-  const Result<> read = Load_Par_Gen_Xml(doc, file_par_gen);
+  const Result<> read = Load_Par_Gen_Xml(doc, file_par_gen, written.Par_Gen);
   if (read.Failed()) return read;
   if (!read.Is_Missing())  // a missing file: every value its default
     if (const Result<> checked = Check_Parameters(Par_Gen_From(Xml_Root(doc), Par_Gen_Window_Defaults())); !checked.Ok())
       return Refused_In_File(file_par_gen, checked);
-  return Build_From(doc, read, file_dali_access);
+  return Build_From(doc, read, file_dali_access, written.DALI_Access);
 }
 
 Result<> Image_Builder::Build_From(const pugi::xml_document& par_gen, const Result<>& read,
-                                   const std::string& file_dali_access) {
+                                   const std::string& file_dali_access, const std::string* dali_written) {
   Set_Default_Par();
   Clear_DALI_Table();
   Bin_Length = 0;
-  if (Result<> r = Load_DALI_Access(file_dali_access); !r.Ok()) return r;
+  if (Result<> r = Load_DALI_Access(file_dali_access, dali_written); !r.Ok()) return r;
   if (Result<> r = Load_Par_Gen(par_gen, read); !r.Ok()) return r;
   Bin_Buffer.assign(Image_Size, 0);
   Bin_Length = Write_Par_Block(0, Bin_Buffer);
@@ -154,23 +155,23 @@ Result<> Check_For_Image(const std::string& file_par_gen) {
 }
 
 Result<uint32_t> Build_And_Save_Image(const std::string& file_par_gen, const std::string& file_dali_access,
-                                       const std::string& dir_project) {
+                                       const std::string& dir_project, Written_Files written) {
   // The builder keeps what fits a field: a value the editor refuses must not reach the device.
   Image_Builder builder;
-  if (const Result<> built = builder.Build_Checked(file_par_gen, file_dali_access); !built.Ok())
+  if (const Result<> built = builder.Build_Checked(file_par_gen, file_dali_access, written); !built.Ok())
     return Result<uint32_t>::Failure_Of(built);
   if (const Result<> saved = builder.Save_Bin(dir_project); !saved.Ok()) return Result<uint32_t>::Failure_Of(saved);
   return builder.Block.Field(Block_Field::Checksum);
 }
 
 Result<Saved_Image> Build_And_Save_Changed_Image(const std::string& file_par_gen, const std::string& file_dali_access,
-                                                 const std::string& dir_project) {
+                                                 const std::string& dir_project, Written_Files written) {
   Image_Builder builder;
-  if (const Result<> built = builder.Build_Checked(file_par_gen, file_dali_access); !built.Ok())
+  if (const Result<> built = builder.Build_Checked(file_par_gen, file_dali_access, written); !built.Ok())
     return Result<Saved_Image>::Failure_Of(built);
-  const Result<bool> written = Atomic_Write_If_Changed(
+  const Result<bool> changed = Atomic_Write_If_Changed(
       To_Path(Bank_Bin_Path(dir_project)),
       std::string_view(reinterpret_cast<const char*>(builder.Bin_Buffer.data()), builder.Bin_Length));
-  if (!written.Ok()) return Result<Saved_Image>::Failure_Of(written);
-  return Saved_Image{builder.Block.Field(Block_Field::Checksum), written.Value()};
+  if (!changed.Ok()) return Result<Saved_Image>::Failure_Of(changed);
+  return Saved_Image{builder.Block.Field(Block_Field::Checksum), changed.Value()};
 }

@@ -26,8 +26,8 @@ Par_Gen_Texts Par_Gen_Window_Defaults() {
   return t;
 }
 
-Result<> Load_Par_Gen_Xml(pugi::xml_document& doc, const std::string& file) {
-  Result<> read = Xml_Load_File(doc, To_Path(file));
+Result<> Load_Par_Gen_Xml(pugi::xml_document& doc, const std::string& file, const std::string* written) {
+  Result<> read = written ? Xml_Load_Buffer(doc, *written, Path_Text(To_Path(file))) : Xml_Load_File(doc, To_Path(file));
   if (!read.Ok()) return read;
   const pugi::xml_node root = Xml_Root(doc);
   if (std::string_view(root.name()) == Par_Gen_Root) return read;
@@ -61,8 +61,11 @@ std::string Par_Gen_Xml(const Par_Gen_Texts& values) {
   return Xml_Serialize(doc);
 }
 
-Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync) {
-  return Atomic_Write(To_Path(file), Par_Gen_Xml(values), sync);
+Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync, std::string* written) {
+  std::string bytes = Par_Gen_Xml(values);
+  Result<> saved = Atomic_Write(To_Path(file), bytes, sync);
+  if (written && saved.Ok()) *written = std::move(bytes);
+  return saved;
 }
 
 int Baud_Rate_Index(const std::string& text) {

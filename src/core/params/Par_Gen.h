@@ -43,7 +43,9 @@ Par_Gen_Texts Par_Gen_Window_Defaults();
 // is read as it is, as other tools may name it, as long as it holds a value of
 // ours; one that holds none (another kind of document in its place) is
 // Malformed, naming the file and its root, never a set of defaults in silence.
-Result<> Load_Par_Gen_Xml(pugi::xml_document& doc, const std::string& file);
+// Written, where given, holds the file's bytes as this process has just
+// written them: they are taken in place of reading the file back.
+Result<> Load_Par_Gen_Xml(pugi::xml_document& doc, const std::string& file, const std::string* written = nullptr);
 
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file);
 Read_Of<Par_Gen_Texts> Read_Par_Gen(const std::string& file, const Par_Gen_Texts& if_missing);
@@ -52,7 +54,9 @@ Par_Gen_Texts Par_Gen_From(pugi::xml_node root, const Par_Gen_Texts& if_missing)
 
 // The file's bytes: root Par_Gen with the nineteen elements, then the version comment.
 std::string Par_Gen_Xml(const Par_Gen_Texts& values);
-Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync = Folder_Sync::Now);
+// Written, where given, receives the bytes the file now holds.
+Result<> Write_Par_Gen(const std::string& file, const Par_Gen_Texts& values, Folder_Sync sync = Folder_Sync::Now,
+                       std::string* written = nullptr);
 
 // The bit rate as stored: the list position that its exact number selects, 0
 // to 2, or -1 for none (List_Position, the one rule for a stored choice; a flag

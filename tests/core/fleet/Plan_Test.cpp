@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/image/Image_Builder.h"
 #include "core/program/Projects.h"
 #include "core/program/Startup.h"
 #include "support/Temp_Dir.h"
@@ -252,6 +253,42 @@ TEST(Apply_Plan, TheFilesDoNotDependOnTheWorkers) {
   EXPECT_EQ(files[0], files[1]);
   EXPECT_GE(Default_Plan_Workers(), 4u);
   EXPECT_LE(Default_Plan_Workers(), 16u);
+}
+
+// The image an apply writes is the one its configuration's files build, for
+// new configurations and changed ones, where the device options that a
+// DALI_Access.xml holds are kept.
+TEST(Apply_Plan, EachImageIsTheOneItsFilesBuild) {
+  Temp_Dir dir;
+  Comon_State st;
+  (void)Run_Startup(st, dir.Path());
+  auto apply = [&st](const std::string& sheet) {
+    const Result<std::vector<Plan_Target>> checked = Check_Plan(Parse_Plan(sheet).Value(), st);
+    EXPECT_TRUE(checked.Ok()) << Text_Of(checked);
+    if (!checked.Ok()) return std::vector<Row_Outcome>();
+    return Apply_Plan(checked.Value(), st, {}, {}, 2);
+  };
+  auto expect_built = [&st](const std::vector<Row_Outcome>& done) {
+    ASSERT_EQ(done.size(), 3u);
+    for (int n = 0; n < 3; ++n) {
+      const std::string folder = Join_Path(st.Dir_Projects, "Row " + std::to_string(n));
+      Image_Builder from_files;
+      ASSERT_TRUE(from_files.Build_Checked(Join_Path(folder, "ParGen.xml"), Join_Path(folder, "DALI_Access.xml")).Ok());
+      const std::vector<uint8_t> image = from_files.Image();
+      EXPECT_EQ(Read_File(Join_Path(folder, "bin/bank.bin")), std::string(image.begin(), image.end())) << n;
+      EXPECT_EQ(done[static_cast<size_t>(n)].Checksum, from_files.Block.Field(Block_Field::Checksum)) << n;
+    }
+  };
+  expect_built(apply("Name,IP,Node,Baudrate,DALI\nRow 0,10.0.0.1,1,250K,0-3\nRow 1,10.0.0.2,2,500K,\nRow 2,10.0.0.3,3,125K,5\n"));
+  // Device 1's options, which no sheet names, change its word in the image.
+  const std::string dali = Join_Path(Join_Path(st.Dir_Projects, "Row 0"), "DALI_Access.xml");
+  std::string held = Read_File(dali);
+  held.insert(held.find("<DALI_ID_DEVICE_1>"), "<DALI_ID_DEVICE_1_DIMMING_MODE>Start Break</DALI_ID_DEVICE_1_DIMMING_MODE>"
+                                              "<DALI_ID_DEVICE_1_RECALL_LEVEL>Recall Old Value Level for Switch"
+                                              "</DALI_ID_DEVICE_1_RECALL_LEVEL>");
+  Write_File(dali, held);
+  expect_built(apply("Name,IP,Node,Baudrate,DALI\nRow 0,10.0.0.1,1,250K,0-4\nRow 1,10.0.0.2,7,500K,\nRow 2,10.0.0.3,3,125K,5\n"));
+  EXPECT_NE(Read_File(dali).find("<DALI_ID_DEVICE_1_DIMMING_MODE>Start Break<"), std::string::npos);
 }
 
 }  // namespace
