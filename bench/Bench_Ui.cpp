@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QStringListModel>
+#include <QTimer>
 #include <QEvent>
 #include <QWidget>
 
@@ -142,9 +143,13 @@ void BM_Open_Dialog_20000_Bins_Looked_At(benchmark::State& state) {
   Start(20000);
   for (auto _ : state) {
     FOpenConf->show();
+    // Waits as the program's event loop does (asleep until the look reports),
+    // not spinning on the core the look may share; the timer bounds each wait.
+    QTimer wake;
+    wake.start(50);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!FOpenConf->Bins_Looked_At() && std::chrono::steady_clock::now() < limit)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     state.PauseTiming();
     FOpenConf->hide();
     QCoreApplication::processEvents();

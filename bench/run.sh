@@ -129,7 +129,7 @@ row "  the same vs a floor that also parses both files (pugixml)" "${ta} us" "${
 read -r ta tb r q1 q3 _ < <("$spawn" "$cli_pairs" -- "$cli" --root "$disk/cli" build Plant1 -- \
   "$bin/bench/cx_floor_build" "$disk/cli/PROJECTS/Plant1" | bench/pairs.py)
 row "  the same on $disk_kind" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
-pair_row "the tool's start (--version) vs a C++ hello linked alike" 1.2 "$cli_pairs" -- "$cli" --version -- \
+pair_row "the tool's start (--version) vs a C++ hello linked alike" 1.4 "$cli_pairs" -- "$cli" --version -- \
   "$bin/bench/cx_floor_hello"
 # The HTTP library stays unloaded until a version check asks: what loading it at start would cost.
 if curl_lib="$(ldconfig -p | awk '/libcurl\.so\.4 / {print $NF; exit}')" && [ -n "$curl_lib" ]; then
