@@ -368,7 +368,10 @@ def run():
         check(f"{shortcut} opens the {title} window", w is not None, f"shown: {shown_windows(app)}")
         if w is None:
             continue
-        say(f"{shortcut}: " + heard(focused(app)))
+        first = focused(app)
+        say(f"{shortcut}: " + heard(first))
+        check(f"what has the keyboard in the {title} window has a name", first is not None and bool(first.name),
+              heard(first))
         unnamed = [heard(o) for o in walk(w) if has_state(o, pyatspi.STATE_FOCUSABLE) and role(o) in (
             "push button", "check box", "text", "combo box", "table", "spin button", "radio button") and not o.name]
         check(f"every control of the {title} window has a name", not unnamed, "; ".join(unnamed))

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include <QAbstractScrollArea>
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -100,6 +101,11 @@ TFReport::~TFReport() { delete Printer; }
 void TFReport::Set_Lang() {
   setWindowTitle(Lang_Q(911));
   Set_Texts({{Preview, No_Entry, No_Entry, 911}, {Btn_Print, 915}, {Btn_Pdf, 916}, {Btn_Html, 917}, {Btn_Close, 1352}});
+  // The preview's own view and its page area are what take the focus: a screen reader names them as the preview.
+  for (QAbstractScrollArea* view : Preview->findChildren<QAbstractScrollArea*>()) {
+    view->setAccessibleName(Lang_Q(911));
+    view->viewport()->setAccessibleName(Lang_Q(911));
+  }
 }
 
 bool TFReport::Ask_Heading() {
