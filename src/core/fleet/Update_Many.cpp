@@ -52,15 +52,40 @@ Converter_Update Update_Verdict(const Device_Update_Request& request, const Devi
 
 namespace {
 
+// U ended for Why: Refused when Why is a refusal, else Failed.
+Converter_Update Not_Done(Converter_Update u, const Outcome& why) {
+  u.End = why.Kind() == Failure_Kind::Refused ? Converter_End::Refused : Converter_End::Failed;
+  u.Why = Result<>::Failure_Of(why);
+  return u;
+}
+
+}  // namespace
+
+Converter_Update Build_Converter_Image(const Comon_State& st, const std::string& name, int lock_wait_ms) {
+  Converter_Update u;
+  u.Name = name;
+  if (!Configuration_Exists(st, name))
+    return Not_Done(u, Result<>::Failure(No_Configuration(st, name), Failure_Kind::Refused));
+  Configuration_Lock lock;
+  if (const Result<> locked = Lock_Configuration(st, name, lock, lock_wait_ms); !locked.Ok()) return Not_Done(u, locked);
+  Comon_State one;
+  one.Dir_Projects = st.Dir_Projects;
+  Open_Configuration(one, name);
+  const Result<uint32_t> saved = Build_And_Save_Image(one.File_ParGen, one.File_DALI_Access, one.Dir_Project);
+  if (!saved.Ok()) return Not_Done(u, saved);
+  if (const std::optional<uint32_t> own = Image_Address(one.File_ParGen)) u.Address = IPv4_Text(*own);
+  u.Checksum = Hex_Checksum(saved.Value());
+  u.End = Converter_End::Finished;
+  return u;
+}
+
+namespace {
+
 Converter_Update Update_One(const Comon_State& st, const Many_Updates_Request& request, const std::string& name,
                             const Many_Updates_Environment& env) {
   Converter_Update u;
   u.Name = name;
-  auto refused = [&u](const Outcome& why) {
-    u.End = why.Kind() == Failure_Kind::Refused ? Converter_End::Refused : Converter_End::Failed;
-    u.Why = Result<>::Failure_Of(why);
-    return u;
-  };
+  auto refused = [&u](const Outcome& why) { return Not_Done(u, why); };
   if (!Configuration_Exists(st, name))
     return refused(Result<>::Failure(No_Configuration(st, name), Failure_Kind::Refused));
   Device_Update_Request r = Update_Request_For(st, name, request.Tool_Limit_Ms, request.Lock_Wait_Ms);
@@ -118,6 +143,7 @@ Result<std::vector<Converter_Update>> Run_Many_Updates(const Comon_State& st, co
   bool stopped = false;
   for (size_t i = 0; i < request.Names.size(); ++i) {
     const std::string& name = request.Names[i];
+    if (!stopped && i > 0 && env.Stop && env.Stop()) stopped = true;
     if (stopped) {
       Converter_Update untried;
       untried.Name = name;

@@ -66,7 +66,15 @@ struct Many_Updates_Environment {
   std::function<void(const std::string& bank_bin)> Image_Written;
   // Each converter's end, as the summary will say it.
   std::function<void(const Converter_Update& ended)> Ended;
+  // Asked before each converter but the first: true leaves the rest not tried
+  // (the one under way always ends as it would).
+  std::function<bool()> Stop;
 };
+
+// The image of configuration Name built and saved under its lock, as an update
+// builds it before the hand-over: Finished with its address and checksum, or
+// why not (Refused or Failed).
+Converter_Update Build_Converter_Image(const Comon_State& st, const std::string& name, int lock_wait_ms);
 
 // Before anything starts: two configurations of Request that give their
 // converter the same address, each updated at its own, would both update one

@@ -17,13 +17,13 @@
 #include "core/update/Loaded_Images.h"
 #include "core/update/Update_Log.h"
 
-namespace {
-
 std::string Hex_Checksum(uint32_t checksum) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", checksum);
   return text;
 }
+
+namespace {
 
 // The checks that need no device: the first refusal, or success. A check the
 // user overrode is said in Forced, as the record keeps it.

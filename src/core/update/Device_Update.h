@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,6 +94,9 @@ Message Update_Finished(const Device_Update_Request& request, const Device_Updat
 // the tool an image of that Checksum ("" for none).
 Message Update_Finished(const std::string& address, const std::string& configuration, const std::string& checksum,
                         int option);
+
+// An image's checksum as the record and the messages write it ("0x1234ABCD").
+std::string Hex_Checksum(uint32_t checksum);
 
 // The catalogue entry that names update option Option (815 to 817).
 int Update_Option_Entry(int option);

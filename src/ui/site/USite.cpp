@@ -39,6 +39,7 @@
 #include "ui/site/UHistory.h"
 #include "ui/site/UImport_Sheet.h"
 #include "ui/site/UReport.h"
+#include "ui/site/UUpdate_Many.h"
 
 TFSite* FSite = nullptr;
 
@@ -143,7 +144,6 @@ void TFSite::Build() {
   Btn_Open = button("Btn_Open", &TFSite::Btn_OpenClick);
   Btn_Prm_Gen = button("Btn_Prm_Gen", &TFSite::Btn_Prm_GenClick);
   Btn_DALI_Access = button("Btn_DALI_Access", &TFSite::Btn_DALI_AccessClick);
-  Btn_Update = button("Btn_Update", &TFSite::Btn_UpdateClick);
   Btn_History = button("Btn_History", &TFSite::Btn_HistoryClick);
   Btn_Copy = button("Btn_Copy", &TFSite::Btn_CopyClick);
   Btn_Rename = button("Btn_Rename", &TFSite::Btn_RenameClick);
@@ -167,6 +167,10 @@ void TFSite::Build() {
   Btn_Import = button("Btn_Import", [import] { import->trigger(); });
   QAction* report = job("A_Report", QKeySequence::Print, &TFSite::Btn_ReportClick);
   Btn_Report = button("Btn_Report", [report] { report->trigger(); });
+  QAction* build = job("A_Build", QKeySequence(Qt::CTRL | Qt::Key_B), &TFSite::Btn_BuildClick);
+  Btn_Build = button("Btn_Build", [build] { build->trigger(); });
+  QAction* update = job("A_Update", QKeySequence(Qt::CTRL | Qt::Key_U), &TFSite::Btn_UpdateClick);
+  Btn_Update = button("Btn_Update", [update] { update->trigger(); });
 
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(L_Filter);
@@ -175,7 +179,7 @@ void TFSite::Build() {
   // the jobs on a converter, then those on the site and Close.
   auto* buttons = new QVBoxLayout;
   auto* jobs_row = new QHBoxLayout;
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History}) jobs_row->addWidget(b);
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Build, Btn_Update, Btn_History}) jobs_row->addWidget(b);
   jobs_row->addStretch(1);
   auto* site_row = new QHBoxLayout;
   for (QPushButton* b : {Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report}) site_row->addWidget(b);
@@ -222,7 +226,8 @@ void TFSite::Set_Lang() {
       {Btn_Open, 1340, 1341},
       {Btn_Prm_Gen, 20, 1356},
       {Btn_DALI_Access, 21, 1357},
-      {Btn_Update, 17, 1378},
+      {Btn_Build, 1381, 1382},
+      {Btn_Update, 17, Selected_Names().size() > 1 ? 1383 : 1378},
       {Btn_History, 1342, 1343},
       {Btn_Copy, 1344, 1345},
       {Btn_Rename, 1346, 1347},
@@ -235,11 +240,14 @@ void TFSite::Set_Lang() {
   for (QAction* action : TV_Site->actions()) {
     if (action->objectName() == QLatin1String("A_Import")) action->setText(Lang_Q(883));
     if (action->objectName() == QLatin1String("A_Report")) action->setText(Lang_Q(911));
+    if (action->objectName() == QLatin1String("A_Build")) action->setText(Lang_Q(1381));
+    if (action->objectName() == QLatin1String("A_Update")) action->setText(Lang_Q(17));
   }
   FHistory->Set_Lang();
   if (FImport_Sheet) FImport_Sheet->Set_Lang();
   if (FExport_Sheet) FExport_Sheet->Set_Lang();
   if (FReport) FReport->Set_Lang();
+  if (FUpdate_Many) FUpdate_Many->Set_Lang();
   E_Filter->setPlaceholderText(Lang_Q(1321));
   // The filter's clear button, which a screen reader would otherwise call a button without a name.
   for (auto* clear : E_Filter->findChildren<QToolButton*>()) {
@@ -424,8 +432,11 @@ void TFSite::Select_Names(const std::vector<std::string>& names) {
 
 void TFSite::Selection_Changed() {
   const size_t chosen = Selected_Names().size();
-  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History, Btn_Copy, Btn_Rename})
+  for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_History, Btn_Copy, Btn_Rename})
     b->setEnabled(chosen == 1);
+  Btn_Build->setEnabled(chosen > 0);
+  Btn_Update->setEnabled(chosen > 0);
+  Btn_Update->setToolTip(Lang_Q(chosen > 1 ? 1383 : 1378));
   Btn_Remove->setEnabled(chosen > 0);
   Btn_Report->setEnabled(chosen > 0);
 }
@@ -450,7 +461,25 @@ void TFSite::Btn_DALI_AccessClick() {
 }
 
 void TFSite::Btn_UpdateClick() {
+  const std::vector<std::string> names = Selected_Names();
+  if (names.size() > 1) return Open_Update_Many(false, names);
   if (const std::string name = Single_Name(); !name.empty()) emit Update_Requested(name);
+}
+
+void TFSite::Btn_BuildClick() {
+  if (const std::vector<std::string> names = Selected_Names(); !names.empty()) Open_Update_Many(true, names);
+}
+
+void TFSite::Open_Update_Many(bool build, const std::vector<std::string>& names) {
+  if (!FUpdate_Many) {
+    FUpdate_Many = new TFUpdate_Many(this);
+    // Each converter's line shown in the table as soon as it ended: its state, its last update.
+    connect(FUpdate_Many, &TFUpdate_Many::Converter_Ended, Refresh_Timer, qOverload<>(&QTimer::start));
+  }
+  FUpdate_Many->Prepare(build ? TFUpdate_Many::Job::Build : TFUpdate_Many::Job::Update, names);
+  FUpdate_Many->show();
+  FUpdate_Many->raise();
+  FUpdate_Many->activateWindow();
 }
 
 void TFSite::Btn_HistoryClick() {

@@ -21,6 +21,7 @@ class TFExport_Sheet;
 class TFHistory;
 class TFImport_Sheet;
 class TFReport;
+class TFUpdate_Many;
 struct Site_Row;
 
 // The site: every configuration in PROJECTS in one table (its addresses, node,
@@ -83,6 +84,9 @@ class TFSite : public Lazy_Dialog {
   void Btn_ImportClick();
   void Btn_ExportClick();
   void Btn_UpdateClick();
+  void Btn_BuildClick();
+  // Several converters built or updated in a window of their own.
+  void Open_Update_Many(bool build, const std::vector<std::string>& names);
   void Btn_ReportClick();
   // Reads the table again with Names chosen once the reading ends.
   void Refresh_Choosing(const std::vector<std::string>& names);
@@ -103,12 +107,14 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Import = nullptr;
   QPushButton* Btn_Export = nullptr;
   QPushButton* Btn_Update = nullptr;
+  QPushButton* Btn_Build = nullptr;
   QPushButton* Btn_Report = nullptr;
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
   TFImport_Sheet* FImport_Sheet = nullptr;
   TFExport_Sheet* FExport_Sheet = nullptr;
   TFReport* FReport = nullptr;
+  TFUpdate_Many* FUpdate_Many = nullptr;
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes
 
