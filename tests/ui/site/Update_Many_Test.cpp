@@ -125,8 +125,10 @@ TEST_F(Update_Many_Window, UpdatesSeveralOneAfterAnother) {
   EXPECT_EQ(Label(many, "L_Status").toStdString(), "1 of 3 finished; 2 not, each line says why.");
   EXPECT_EQ(Comon.Update_Option, Update_Configuration);
   EXPECT_FALSE(many->findChild<QAbstractButton*>("Btn_Start")->isEnabled());  // a sequence runs once
-  // The table shows what each record now says.
-  EXPECT_TRUE(Wait_Until([] { return State_Of("H1") == "current"; }, 10000, [] { QApplication::processEvents(); }))
+  // The table shows what each record now says, once it has read them after the last one ended.
+  EXPECT_TRUE(Wait_Until(
+      [] { return State_Of("H1") == "current" && State_Of("H2").rfind("last attempt failed", 0) == 0; }, 10000,
+      [] { QApplication::processEvents(); }))
       << State_Of("H1");
   EXPECT_EQ(State_Of("H2").rfind("last attempt failed", 0), 0u) << State_Of("H2");
   EXPECT_EQ(State_Of("H3").rfind("never loaded", 0), 0u) << State_Of("H3");
