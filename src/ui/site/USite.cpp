@@ -194,7 +194,7 @@ void TFSite::Build() {
   layout->addWidget(L_Summary);
   layout->addLayout(buttons);
   // Tab goes as one reads: the filter, the table, then the buttons row by row.
-  QWidget* reading_order[] = {E_Filter, TV_Site, Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Update, Btn_History,
+  QWidget* reading_order[] = {E_Filter, TV_Site, Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Build, Btn_Update, Btn_History,
                               Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report, Btn_Export, Btn_Close};
   for (size_t k = 1; k < std::size(reading_order); ++k) setTabOrder(reading_order[k - 1], reading_order[k]);
 

@@ -278,7 +278,7 @@ TEST_F(Site_Window, MovesInsideTheTableWithOneTabStop) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     order.push_back(QApplication::focusWidget()->objectName());
   }
-  EXPECT_EQ(order, (std::vector<QString>{"TV_Site", "Btn_Open", "Btn_Prm_Gen", "Btn_DALI_Access", "Btn_Update", "Btn_History",
+  EXPECT_EQ(order, (std::vector<QString>{"TV_Site", "Btn_Open", "Btn_Prm_Gen", "Btn_DALI_Access", "Btn_Build", "Btn_Update", "Btn_History",
                                          "Btn_Copy", "Btn_Rename", "Btn_Remove", "Btn_Import", "Btn_Report", "Btn_Export",
                                          "Btn_Close", "E_Filter"}));
 
