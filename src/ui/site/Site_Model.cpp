@@ -1,5 +1,7 @@
 #include "ui/site/Site_Model.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QIcon>
@@ -42,16 +44,95 @@ QString Local_Time(const std::string& recorded) {
 
 Site_Model::Site_Model(QObject* parent) : QAbstractTableModel(parent) {}
 
-void Site_Model::Set_Rows(std::vector<Site_Row> rows) {
-  beginResetModel();
-  Rows_ = std::move(rows);
-  endResetModel();
+namespace {
+
+Site_Model::Sort_Keys Keys_Of(const Site_Row& row) {
+  Site_Model::Sort_Keys k;
+  auto address = [&row](Plan_Column column) -> int64_t {
+    const auto a = Parse_IPv4(Cell(row, column));
+    return a ? static_cast<int64_t>(*a) : -1;
+  };
+  k.Address = address(Plan_Column::IP);
+  k.Mask = address(Plan_Column::Mask);
+  k.Gateway = address(Plan_Column::Gateway);
+  k.Node = Q(Cell(row, Plan_Column::Node)).toInt();
+  k.Devices = row.Status.Ok() ? row.Devices : -1;
+  k.State = static_cast<int>(row.State.Kind);
+  if (row.Last_Update) k.Updated = QDateTime::fromString(Q(row.Last_Update->Time), Qt::ISODate).toUTC();
+  return k;
+}
+
+}  // namespace
+
+void Site_Model::Reindex() {
+  Index_.clear();
+  Index_.reserve(Rows_.size());
+  for (size_t k = 0; k < Rows_.size(); ++k) Index_.emplace(Rows_[k].Name, static_cast<int>(k));
+}
+
+void Site_Model::Begin_Reading() { Seen_.assign(Rows_.size(), false); }
+
+void Site_Model::Put_Rows(std::vector<Site_Row> rows) {
+  std::vector<Site_Row> added;
+  std::vector<int> replaced;
+  for (Site_Row& row : rows) {
+    const auto at = Index_.find(row.Name);
+    if (at == Index_.end()) {
+      added.push_back(std::move(row));
+      continue;
+    }
+    const auto k = static_cast<size_t>(at->second);
+    Keys_[k] = Keys_Of(row);
+    Rows_[k] = std::move(row);
+    Seen_[k] = true;
+    replaced.push_back(at->second);
+  }
+  // The rows replaced said changed in runs of neighbours, so that the views look at each once.
+  std::sort(replaced.begin(), replaced.end());
+  for (size_t k = 0; k < replaced.size();) {
+    size_t end = k + 1;
+    while (end < replaced.size() && replaced[end] == replaced[end - 1] + 1) ++end;
+    emit dataChanged(index(replaced[k], 0), index(replaced[end - 1], Column_Count - 1));
+    k = end;
+  }
+  if (added.empty()) return;
+  const int first = rowCount();
+  beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+  for (Site_Row& row : added) {
+    Index_.emplace(row.Name, static_cast<int>(Rows_.size()));
+    Keys_.push_back(Keys_Of(row));
+    Rows_.push_back(std::move(row));
+    Seen_.push_back(true);
+  }
+  endInsertRows();
+}
+
+void Site_Model::End_Reading() {
+  // The rows of names no longer there go, the last first, in runs.
+  for (size_t end = Rows_.size(); end > 0;) {
+    if (Seen_[end - 1]) {
+      --end;
+      continue;
+    }
+    size_t first = end - 1;
+    while (first > 0 && !Seen_[first - 1]) --first;
+    beginRemoveRows({}, static_cast<int>(first), static_cast<int>(end) - 1);
+    const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(end);
+    Rows_.erase(Rows_.begin() + from, Rows_.begin() + to);
+    Keys_.erase(Keys_.begin() + from, Keys_.begin() + to);
+    Seen_.erase(Seen_.begin() + from, Seen_.begin() + to);
+    endRemoveRows();
+    Reindex();
+    end = first;
+  }
+  // Only the whole set says which addresses are shared.
+  Mark_Shared_Addresses(Rows_);
+  if (!Rows_.empty()) emit dataChanged(index(0, Address), index(rowCount() - 1, Address));
 }
 
 int Site_Model::Row_Of(const std::string& name) const {
-  for (size_t k = 0; k < Rows_.size(); ++k)
-    if (Rows_[k].Name == name) return static_cast<int>(k);
-  return -1;
+  const auto at = Index_.find(name);
+  return at == Index_.end() ? -1 : at->second;
 }
 
 void Site_Model::Language_Changed() {
@@ -141,21 +222,19 @@ QVariant Site_Model::data(const QModelIndex& index, int role) const {
                                                                                                : QStyle::SP_MessageBoxWarning);
       return {};
       return {};
-    case Sort_Role:
+    case Sort_Role: {
+      const Sort_Keys& k = Keys(index.row());
       switch (column) {
-        case Address:
-        case Mask:
-        case Gateway:
-          if (const auto address = Parse_IPv4(Cell(row, Sheet_Column_Of(column)))) return QVariant::fromValue(*address);
-          return QVariant::fromValue(-1LL);
-        case Node: return Q(Cell(row, Plan_Column::Node)).toInt();
-        case Devices: return row.Status.Ok() ? row.Devices : -1;
-        case State: return static_cast<int>(row.State.Kind);
-        case Last_Update:
-          if (row.Last_Update) return QDateTime::fromString(Q(row.Last_Update->Time), Qt::ISODate).toUTC();
-          return QDateTime();
+        case Address: return QVariant::fromValue(k.Address);
+        case Mask: return QVariant::fromValue(k.Mask);
+        case Gateway: return QVariant::fromValue(k.Gateway);
+        case Node: return k.Node;
+        case Devices: return k.Devices;
+        case State: return k.State;
+        case Last_Update: return k.Updated;
         default: return Text(row, column);
       }
+    }
     default: return {};
   }
 }
@@ -181,12 +260,26 @@ bool Site_Filter::lessThan(const QModelIndex& left, const QModelIndex& right) co
   const auto* model = static_cast<const Site_Model*>(sourceModel());
   const std::string& a = model->Row(left.row()).Name;
   const std::string& b = model->Row(right.row()).Name;
-  if (left.column() != Site_Model::Name) {
-    const QVariant l = left.data(Site_Model::Sort_Role), r = right.data(Site_Model::Sort_Role);
-    const QPartialOrdering order = QVariant::compare(l, r);
-    if (order == QPartialOrdering::Less) return true;
-    if (order == QPartialOrdering::Greater) return false;
+  // From the keys made as the rows were put: a sort of many thousand rows parses nothing.
+  const Site_Model::Sort_Keys& l = model->Keys(left.row());
+  const Site_Model::Sort_Keys& r = model->Keys(right.row());
+  auto by = [](const auto& x, const auto& y) { return x < y ? -1 : y < x ? 1 : 0; };
+  int order = 0;
+  switch (left.column()) {
+    case Site_Model::Address: order = by(l.Address, r.Address); break;
+    case Site_Model::Mask: order = by(l.Mask, r.Mask); break;
+    case Site_Model::Gateway: order = by(l.Gateway, r.Gateway); break;
+    case Site_Model::Node: order = by(l.Node, r.Node); break;
+    case Site_Model::Devices: order = by(l.Devices, r.Devices); break;
+    case Site_Model::State: order = by(l.State, r.State); break;
+    case Site_Model::Last_Update: order = by(l.Updated, r.Updated); break;
+    case Site_Model::Name: break;
+    default: {
+      const QPartialOrdering o = QVariant::compare(left.data(Site_Model::Sort_Role), right.data(Site_Model::Sort_Role));
+      order = o == QPartialOrdering::Less ? -1 : o == QPartialOrdering::Greater ? 1 : 0;
+    }
   }
+  if (order != 0) return order < 0;
   return Natural_Less(a, b);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QSortFilterProxyModel>
 
 #include "core/fleet/Site_Table.h"
@@ -27,12 +30,25 @@ class Site_Model : public QAbstractTableModel {
 
   explicit Site_Model(QObject* parent = nullptr);
 
-  // Replaces every row (the views' selection goes: the window keeps it by name).
-  void Set_Rows(std::vector<Site_Row> rows);
+  // A reading of the folder, in parts: Begin_Reading, Put_Rows for each batch
+  // read, End_Reading. A row whose name is shown replaces it in place (the
+  // views keep their selection and where they are scrolled to), a new name is
+  // added; at the end the rows of names the reading did not find go, and the
+  // shared addresses are marked over the whole set.
+  void Begin_Reading();
+  void Put_Rows(std::vector<Site_Row> rows);
+  void End_Reading();
   const std::vector<Site_Row>& Rows() const { return Rows_; }
   const Site_Row& Row(int row) const { return Rows_[static_cast<size_t>(row)]; }
   // The row of the configuration Name, or -1.
   int Row_Of(const std::string& name) const;
+  // How a row's cells order it, for Sort_Role and the sorting (made as it is put).
+  struct Sort_Keys {
+    int64_t Address = -1, Mask = -1, Gateway = -1;
+    int Node = 0, Devices = -1, State = 0;
+    QDateTime Updated;
+  };
+  const Sort_Keys& Keys(int row) const { return Keys_[static_cast<size_t>(row)]; }
   // The headers and the texts built from the catalogue, in the language now in use.
   void Language_Changed();
 
@@ -44,7 +60,11 @@ class Site_Model : public QAbstractTableModel {
  private:
   QString Text(const Site_Row& row, int column) const;
   QString Reason(const Site_Row& row, int column) const;
+  void Reindex();
   std::vector<Site_Row> Rows_;
+  std::vector<Sort_Keys> Keys_;         // by row
+  std::vector<bool> Seen_;              // by row: found by the reading under way
+  std::unordered_map<std::string, int> Index_;  // name -> row
 };
 
 // Sorts by any column (names as people read their numbers; equal cells by

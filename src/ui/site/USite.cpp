@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
+#include <QSet>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -38,6 +38,7 @@
 #include "ui/site/UExport_Sheet.h"
 #include "ui/site/UHistory.h"
 #include "ui/site/UImport_Sheet.h"
+#include "ui/site/Site_Reading.h"
 #include "ui/site/UReport.h"
 #include "ui/site/UUpdate_Many.h"
 
@@ -46,9 +47,6 @@ TFSite* FSite = nullptr;
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// Rows read between two reports of the reading's progress.
-constexpr size_t Progress_Step = 50;
 
 // A table of whole rows: Home and End go to the first and the last row, in the column the cursor is
 // in (a plain table view goes to the first and the last column of the row, which changes nothing one
@@ -83,13 +81,15 @@ TFSite::TFSite(QWidget* parent) : Lazy_Dialog(parent) {
 }
 
 TFSite::~TFSite() {
-  // The reading holds no pointer into the window once it has stopped.
-  Stop_->store(true);
-  if (Worker_.joinable()) Worker_.join();
+  // The reading stops before the window it hands its rows to goes.
+  delete Reader;
 }
 
 void TFSite::Build() {
   Model = new Site_Model(this);
+  Reader = new Site_Reading(
+      this, [this](std::vector<Site_Row> rows, size_t done, size_t total) { Rows_Come(std::move(rows), done, total); },
+      [this](const std::string& error) { Reading_Ended(error); });
   Filter = new Site_Filter(this);
   Filter->setSourceModel(Model);
 
@@ -312,73 +312,51 @@ void TFSite::Refresh() {
 }
 
 void TFSite::Start_Reading() {
-  if (Worker_.joinable()) Worker_.join();  // the last one, which has ended
   Reading_ = true;
   Again_ = false;
-  // The reading needs the folders alone; it never sees the shared state as the windows change it.
-  Comon_State st;
-  st.Dir_Projects = Comon.Dir_Projects;
-  Worker_ = std::thread([this, st = std::move(st), stop = Stop_] {
-    std::vector<Refused_Configuration> refused;
-    const Result<std::vector<std::string>> listed = List_Configurations(st.Dir_Projects, &refused);
-    std::vector<std::string> names = listed.Value_Or({});
-    // Refused ones are shown, so that nobody wonders where they went; their row says why.
-    for (const Refused_Configuration& r : refused) names.push_back(r.Name);
-    std::vector<Site_Row> rows;
-    rows.reserve(names.size());
-    for (size_t k = 0; k < names.size(); ++k) {
-      if (stop->load()) return;
-      if (k % Progress_Step == 0 && k > 0)
-        QMetaObject::invokeMethod(this, [this, k, total = names.size()] { Show_Progress(k, total); }, Qt::QueuedConnection);
-      rows.push_back(Read_Site_Row(st, names[k]));
-    }
-    Mark_Shared_Addresses(rows);
-    QMetaObject::invokeMethod(
-        this, [this, rows = std::move(rows), error = Text_Of(listed)]() mutable { Rows_Read(std::move(rows), error); },
-        Qt::QueuedConnection);
-  });
+  First_Reading_ = Model->Rows().empty();
+  Model->Begin_Reading();
+  Reader->Start(Comon.Dir_Projects);
 }
 
 void TFSite::Show_Progress(size_t done, size_t total) {
   L_Summary->setText(Q(Message_Text(1336, {std::to_string(done), std::to_string(total)})));
 }
 
-void TFSite::Rows_Read(std::vector<Site_Row> rows, const std::string& listing_error) {
-  // What was chosen and where the table stood, kept by name through the new rows.
-  const std::vector<std::string> chosen = Selected_Names();
-  const QModelIndex current_index = TV_Site->currentIndex();
-  const std::string current =
-      current_index.isValid() ? Model->Row(Filter->mapToSource(current_index).row()).Name : std::string();
-  const int scrolled = TV_Site->verticalScrollBar()->value();
-  const int scrolled_across = TV_Site->horizontalScrollBar()->value();
+void TFSite::Rows_Come(std::vector<Site_Row> rows, size_t done, size_t total) {
+  // Rows in place are replaced where they stand: what is chosen and where the table stands stay.
+  Model->Put_Rows(std::move(rows));
+  // A table seen for the first time fits its columns to its first rows' texts.
+  if (!Columns_Restored_ && !Columns_Fitted_) TV_Site->resizeColumnsToContents();
+  Columns_Fitted_ = true;
+  Show_Progress(done, total);
+}
 
-  const bool first = Model->Rows().empty();
-  Model->Set_Rows(std::move(rows));
+void TFSite::Reading_Ended(const std::string& listing_error) {
+  Model->End_Reading();
   Listing_Error_ = listing_error;
 
-  std::vector<std::string> again = Choose_After_ ? *Choose_After_ : chosen;
+  // What a job chose; a table seen for the first time starts at the active configuration (or its first row).
+  std::optional<std::vector<std::string>> again = std::move(Choose_After_);
   Choose_After_.reset();
-  // A table seen for the first time starts at the active configuration (or its first row), its columns fit their texts.
-  if (first && again.empty()) {
+  if (!again && First_Reading_ && Selected_Names().empty()) {
+    again.emplace();
     const std::string active = Active_Configuration_Name(Comon);
-    if (Model->Row_Of(active) >= 0) again.push_back(active);
-    else if (Filter->rowCount() > 0) again.push_back(Model->Row(Filter->mapToSource(Filter->index(0, 0)).row()).Name);
+    if (Model->Row_Of(active) >= 0) again->push_back(active);
+    else if (Filter->rowCount() > 0) again->push_back(Model->Row(Filter->mapToSource(Filter->index(0, 0)).row()).Name);
   }
-  if (first && !Columns_Restored_) TV_Site->resizeColumnsToContents();
-  if (!current.empty() && std::find(again.begin(), again.end(), current) != again.end()) {
-    again.erase(std::remove(again.begin(), again.end(), current), again.end());
-    again.insert(again.begin(), current);
-  }
-  Select_Names(again);
-  TV_Site->verticalScrollBar()->setValue(scrolled);
-  TV_Site->horizontalScrollBar()->setValue(scrolled_across);
+  if (again) Select_Names(*again);
 
   // Each configuration's folder too: its files are written by rename, which changes the folder.
-  if (!Watcher->directories().isEmpty()) Watcher->removePaths(Watcher->directories());
-  QStringList folders{Q_From_Path(Comon.Dir_Projects)};
+  QSet<QString> folders{Q_From_Path(Comon.Dir_Projects)};
   for (const Site_Row& row : Model->Rows())
-    if (row.Status.Kind() != Failure_Kind::Refused) folders.push_back(Q_From_Path(Join_Path(Comon.Dir_Projects, row.Name)));
-  Watcher->addPaths(folders);
+    if (row.Status.Kind() != Failure_Kind::Refused) folders.insert(Q_From_Path(Join_Path(Comon.Dir_Projects, row.Name)));
+  QStringList gone, added;
+  for (const QString& watched : Watcher->directories())
+    if (!folders.remove(watched)) gone.push_back(watched);
+  for (const QString& folder : folders) added.push_back(folder);
+  if (!gone.isEmpty()) Watcher->removePaths(gone);
+  if (!added.isEmpty()) Watcher->addPaths(added);
 
   Reading_ = false;
   Show_Summary();

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <atomic>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ui/common/Lazy_Dialog.h"
@@ -18,6 +15,7 @@ class QTimer;
 class Site_Filter;
 class Site_Model;
 class TFExport_Sheet;
+class Site_Reading;
 class TFHistory;
 class TFImport_Sheet;
 class TFReport;
@@ -68,7 +66,8 @@ class TFSite : public Lazy_Dialog {
 
  private:
   void Start_Reading();
-  void Rows_Read(std::vector<Site_Row> rows, const std::string& listing_error);
+  void Rows_Come(std::vector<Site_Row> rows, size_t done, size_t total);
+  void Reading_Ended(const std::string& listing_error);
   void Show_Progress(size_t done, size_t total);
   void Show_Summary();
   void Selection_Changed();
@@ -118,9 +117,10 @@ class TFSite : public Lazy_Dialog {
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes
 
-  std::thread Worker_;
-  std::shared_ptr<std::atomic<bool>> Stop_ = std::make_shared<std::atomic<bool>>(false);
+  Site_Reading* Reader = nullptr;
   bool Reading_ = false;
+  bool First_Reading_ = false;  // the reading under way is the window's first
+  bool Columns_Fitted_ = false;  // to the texts of the first rows read
   bool Columns_Restored_ = false;  // the columns are as the settings left them
   bool Again_ = false;
   std::string Listing_Error_;

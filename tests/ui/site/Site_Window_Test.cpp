@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -25,6 +29,7 @@
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/site/Site_Model.h"
 #include "ui/site/UExport_Sheet.h"
+#include "ui/site/Site_Reading.h"
 #include "ui/site/USite.h"
 #include "ui/update/UBoot.h"
 #include "core/update/Update_Log.h"
@@ -176,6 +181,84 @@ TEST_F(Site_Window, FollowsTheFolderKeepingSelectionAndScroll) {
   FSite->Refresh();
   Wait_Read();
   EXPECT_EQ(state_of("Halle 40").toStdString(), "never loaded");
+
+  // A chosen row whose files change is changed where it stands, still chosen; one whose folder
+  // went goes; the addresses shared are those of the new set.
+  Par_Gen_Texts v = Par_Gen_Window_Defaults();
+  v[Pg::MTCPs_IP1] = "10", v[Pg::MTCPs_IP2] = "0", v[Pg::MTCPs_IP3] = "0", v[Pg::MTCPs_IP4] = "62";
+  v[Pg::MTCPs_SUB1] = v[Pg::MTCPs_SUB2] = v[Pg::MTCPs_SUB3] = "255", v[Pg::MTCPs_SUB4] = "0";
+  ASSERT_TRUE(Write_Par_Gen(Join_Path(Join_Path(Comon.Dir_Projects, "Halle 61"), "ParGen.xml"), v).Ok());
+  std::filesystem::remove_all(To_Path(Join_Path(Comon.Dir_Projects, "Halle 2")));
+  FSite->Refresh();
+  Wait_Read();
+  auto address_of = [table](const char* name) {
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+      if (table->model()->index(r, Site_Model::Name).data().toString() == name)
+        return table->model()->index(r, Site_Model::Address).data().toString();
+    return QStringLiteral("(no row)");
+  };
+  EXPECT_EQ(table->model()->rowCount(), 80);
+  EXPECT_EQ(address_of("Halle 2"), "(no row)");
+  EXPECT_EQ(address_of("Halle 61"), "10.0.0.62 (shared)");
+  EXPECT_EQ(address_of("Halle 62"), "10.0.0.62 (shared)");
+  EXPECT_EQ(FSite->Selected_Names(), (std::vector<std::string>{"Halle 3", "Halle 61"}));
+  v[Pg::MTCPs_IP4] = "161";
+  ASSERT_TRUE(Write_Par_Gen(Join_Path(Join_Path(Comon.Dir_Projects, "Halle 61"), "ParGen.xml"), v).Ok());
+  FSite->Refresh();
+  Wait_Read();
+  EXPECT_EQ(address_of("Halle 62"), "10.0.0.62");
+}
+
+// Holds a reading before each row of a name that Held says, until it is let go (or ten seconds
+// have passed), so that a test sees the window while it reads.
+struct Held_Reading {
+  explicit Held_Reading(std::function<bool(const std::string&)> held) {
+    Site_Reading::Before_Row = [this, held = std::move(held)](const std::string& name) {
+      if (!held(name)) return;
+      std::unique_lock<std::mutex> hold(Lock);
+      Wake.wait_for(hold, std::chrono::seconds(10), [this] { return Go; });
+    };
+  }
+  void Let_Go() {
+    {
+      const std::lock_guard<std::mutex> hold(Lock);
+      Go = true;
+    }
+    Wake.notify_all();
+  }
+  ~Held_Reading() {
+    Let_Go();
+    if (FSite) {
+      EXPECT_TRUE(Wait_Until([] { return !FSite->Reading(); }, 20000, [] { QApplication::processEvents(); }));
+    }
+    Site_Reading::Before_Row = nullptr;
+  }
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Go = false;
+};
+
+TEST_F(Site_Window, ShowsTheFirstRowsWhileTheRestAreRead) {
+  for (int k = 1; k <= 30; ++k) Make("Halle " + std::to_string(k), k);
+  Start();
+  Held_Reading held([](const std::string& name) { return std::stoi(name.substr(6)) > 5; });
+  FTesselleFirmWare->Open_Site();
+  auto* table = FSite->findChild<QTableView*>("TV_Site");
+  ASSERT_TRUE(Wait_Until([&] { return table->model()->rowCount() == 5; }, 10000, [] { QApplication::processEvents(); }));
+  // The rows read are there to sort and choose while the others are still read, and the line below says how far it is.
+  EXPECT_TRUE(FSite->Reading());
+  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text(), "Reading the configurations: 5 of 30...");
+  table->sortByColumn(Site_Model::Address, Qt::DescendingOrder);
+  EXPECT_EQ(Column(table, Site_Model::Name), (std::vector<QString>{"Halle 5", "Halle 4", "Halle 3", "Halle 2", "Halle 1"}));
+  FSite->Select_Names({"Halle 4"});
+
+  held.Let_Go();
+  Wait_Read();
+  EXPECT_EQ(table->model()->rowCount(), 30);
+  EXPECT_EQ(table->model()->index(0, Site_Model::Name).data().toString(), "Halle 30");
+  EXPECT_EQ(FSite->Selected_Names(), (std::vector<std::string>{"Halle 4"}));
+  EXPECT_EQ(FSite->findChild<QLabel*>("L_Summary")->text().toStdString(),
+            "30 configurations, 30 shown: 0 current, 0 changed since loaded, 30 never loaded, 0 failing");
 }
 
 TEST_F(Site_Window, OpensFromTheMainWindowAndHandsTheJobsBack) {
