@@ -22,7 +22,7 @@ fi
 
 tools/deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx40215-cli cx_bench_spawn \
+cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx_site_probe cx40215-cli cx_bench_spawn \
   cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_list_then cx_floor_hello cx_floor_report cx_bench_plan_workers >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
@@ -271,6 +271,42 @@ if command -v chromium >/dev/null 2>&1; then
 else
   row "print to PDF (chromium)" "(not installed)" "" "" "" "tools/deps.sh test" ""
 fi
+# The site window on 1,000 and 20,000 configurations (a third never loaded, a third loaded
+# with an image not kept, a third whose last attempt failed), from the click that opens it to
+# the paint that shows its rows, against a floor: a plain table view of the window's size (a
+# string model, sorted and filtered through a proxy) showing the same strings from memory.
+# Each probe reports from its own clock; the spawner alternates them.
+python3 - "$mem/g1000/PROJECTS" "$mem/g20000/PROJECTS" <<'PY'
+import os, sys
+head = ("\ufeffTime,User,Computer,Version,Address,Option,Read_Back,Image_Checksum,Image_SHA256,Tool,Outcome,Reason,"
+        "Loaded_Image,Firmware_SHA256,Firmware_Size,Forced\r\n")
+for projects in sys.argv[1:]:
+    for i, name in enumerate(sorted(os.listdir(projects))):
+        if i % 3 == 0 or name.startswith("."):
+            continue
+        sha = f"{i * 7919:064x}"
+        lines = [f"2026-12-{1 + i % 28:02d}T10:{i % 60:02d}:07+01:00,engineer,LAPTOP-{i % 7},1.4.0,10.0.{i % 250}.{i % 200},"
+                 f"2,1,0x{i:08X},{sha},/opt/tool/Ethernet_Update,finished,,loaded/{sha}.bin,,,\r\n"]
+        if i % 3 == 2:
+            lines.append(f"2026-12-{1 + i % 28:02d}T11:{i % 60:02d}:07+01:00,engineer,LAPTOP-{i % 7},1.4.0,10.0.{i % 250}.{i % 200},"
+                         f"2,1,0x{i:08X},{sha},/opt/tool/Ethernet_Update,status 2,The update tool ended with status 2,,,,\r\n")
+        with open(os.path.join(projects, name, "Update_Log.csv"), "w", newline="") as f:
+            f.write(head + "".join(lines))
+PY
+site_probe="$bin/bench/cx_site_probe"
+for n in 1000 20000; do "$site_probe" describe "$mem/g$n" >"$mem/site$n.tsv" 2>/dev/null; done
+# site_row LABEL CONFIGURATIONS FIGURE TARGET_US
+site_row() {
+  read -r ta tb r q1 q3 ma mb mr m1 m3 < <("$spawn" "$site_pairs" --capture -- "$site_probe" site "$mem/g$2" "$3" -- \
+    "$site_probe" floor "$mem/site$2.tsv" "$3" | bench/pairs.py --capture)
+  row "$1" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "< $4 us" "$(ok_if "$ta" "$4")"
+}
+site_row "site window, 1,000: click to its rows painted" 1000 first 150000
+site_row "site window, 20,000: click to its first rows painted" 20000 first 300000
+site_row "  click to the whole table painted" 20000 whole 3000000
+row "  peak memory then, vs the floor's" "${ma} kB" "${mb} kB" "$mr" "$m1 to $m3" "<= 1.5" "$(ok_if "$mr" 1.5)"
+site_row "  sorted by address, to painted" 20000 sort 100000
+site_row "  filtered by name (1,000 of 20,000 left), to painted" 20000 filter 100000
 # One configuration more: from an image, and new, into folders of 1, 1,000 and 20,000.
 mkdir -p "$mem/g1"
 "$cli" --root "$mem/g1" new Site 2>/dev/null >/dev/null || true

@@ -72,9 +72,16 @@ void Site_Model::Reindex() {
 
 void Site_Model::Begin_Reading() { Seen_.assign(Rows_.size(), false); }
 
+void Site_Model::Reserve(size_t rows) {
+  Rows_.reserve(rows);
+  Keys_.reserve(rows);
+  Seen_.reserve(rows);
+}
+
 void Site_Model::Put_Rows(std::vector<Site_Row> rows) {
   std::vector<Site_Row> added;
   std::vector<int> replaced;
+  added.reserve(rows.size());
   for (Site_Row& row : rows) {
     const auto at = Index_.find(row.Name);
     if (at == Index_.end()) {

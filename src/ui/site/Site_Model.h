@@ -38,6 +38,8 @@ class Site_Model : public QAbstractTableModel {
   void Begin_Reading();
   void Put_Rows(std::vector<Site_Row> rows);
   void End_Reading();
+  // Room for Rows rows, once the reading knows how many there are: the rows are not moved as they come.
+  void Reserve(size_t rows);
   const std::vector<Site_Row>& Rows() const { return Rows_; }
   const Site_Row& Row(int row) const { return Rows_[static_cast<size_t>(row)]; }
   // The row of the configuration Name, or -1.

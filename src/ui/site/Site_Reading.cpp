@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include <QTimer>
+
 #include "core/fleet/Plan_Check.h"
 #include "core/lang/Message_Text.h"
 #include "core/program/Projects.h"
@@ -10,13 +12,20 @@
 
 std::function<void(const std::string&)> Site_Reading::Before_Row;
 
+namespace {
+
+// The least time between two batches handed over after the first.
+constexpr int Batch_Interval_Ms = 40;
+
+}  // namespace
+
 // What the workers hand over and the interface thread takes.
 struct Site_Reading::Shared {
   std::atomic<bool> Stop{false};
   std::mutex Lock;
   std::vector<Site_Row> Read;  // read, not yet taken
   size_t Done = 0, Total = 0;
-  bool Posted = false;  // a taking is on its way to the interface thread
+  bool Posted = false;  // a taking is on its way to the interface thread, or due
 };
 
 Site_Reading::Site_Reading(QObject* parent, Rows_Done rows, Ended end)
@@ -36,9 +45,19 @@ void Site_Reading::Take(const std::shared_ptr<Shared>& shared) {
     rows.swap(shared->Read);
     done = shared->Done;
     total = shared->Total;
-    shared->Posted = false;
   }
   if (!rows.empty()) Rows_(std::move(rows), done, total);
+  // What is read meanwhile waits a moment, so that the table is drawn between two batches (a drawing
+  // waits for every event that is due before it).
+  QTimer::singleShot(Batch_Interval_Ms, this, [this, shared] {
+    bool more = false;
+    {
+      const std::lock_guard<std::mutex> hold(shared->Lock);
+      more = !shared->Read.empty();
+      shared->Posted = more;
+    }
+    if (more) Take(shared);
+  });
 }
 
 void Site_Reading::Start(const std::string& dir_projects) {

@@ -48,6 +48,10 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The most configuration folders watched: the watcher's own list of them is searched whole for each one
+// added, and the system's watches are few (8,192 a user on many systems).
+constexpr size_t Watched_Most = 1000;
+
 // A table of whole rows: Home and End go to the first and the last row, in the column the cursor is
 // in (a plain table view goes to the first and the last column of the row, which changes nothing one
 // can see, and a screen reader would then read another column than before).
@@ -325,6 +329,7 @@ void TFSite::Show_Progress(size_t done, size_t total) {
 
 void TFSite::Rows_Come(std::vector<Site_Row> rows, size_t done, size_t total) {
   // Rows in place are replaced where they stand: what is chosen and where the table stands stay.
+  Model->Reserve(total);
   Model->Put_Rows(std::move(rows));
   // A table seen for the first time fits its columns to its first rows' texts.
   if (!Columns_Restored_ && !Columns_Fitted_) TV_Site->resizeColumnsToContents();
@@ -347,10 +352,13 @@ void TFSite::Reading_Ended(const std::string& listing_error) {
   }
   if (again) Select_Names(*again);
 
-  // Each configuration's folder too: its files are written by rename, which changes the folder.
+  // Each configuration's folder too (its files are written by rename, which changes the folder), up to
+  // Watched_Most of them: past that a larger site's edits show when the window is activated, and the
+  // folder's own changes (a configuration added, removed or renamed) as they come.
   QSet<QString> folders{Q_From_Path(Comon.Dir_Projects)};
-  for (const Site_Row& row : Model->Rows())
-    if (row.Status.Kind() != Failure_Kind::Refused) folders.insert(Q_From_Path(Join_Path(Comon.Dir_Projects, row.Name)));
+  if (Model->Rows().size() <= Watched_Most)
+    for (const Site_Row& row : Model->Rows())
+      if (row.Status.Kind() != Failure_Kind::Refused) folders.insert(Q_From_Path(Join_Path(Comon.Dir_Projects, row.Name)));
   QStringList gone, added;
   for (const QString& watched : Watcher->directories())
     if (!folders.remove(watched)) gone.push_back(watched);
