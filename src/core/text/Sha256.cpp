@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text/Sha256_Blocks.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define CX_SHA256_X86 1
+#endif
+
 namespace {
 
 constexpr uint32_t K[64] = {
@@ -16,7 +24,7 @@ constexpr uint32_t K[64] = {
 
 uint32_t Rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
-void Block(uint32_t h[8], const uint8_t* p) {
+void One_Block(uint32_t h[8], const uint8_t* p) {
   uint32_t w[64];
   for (int i = 0; i < 16; ++i)
     w[i] = static_cast<uint32_t>(p[4 * i]) << 24 | static_cast<uint32_t>(p[4 * i + 1]) << 16 |
@@ -42,6 +50,66 @@ void Block(uint32_t h[8], const uint8_t* p) {
   h[0] += a; h[1] += b; h[2] += c; h[3] += d; h[4] += e; h[5] += f; h[6] += g; h[7] += k;
 }
 
+#ifdef CX_SHA256_X86
+// The processor's SHA extensions (and SSSE3, SSE4.1 for the shuffles): about
+// ten times the portable rounds; asked once.
+bool Has_Sha_Extensions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool ssse3 = (c & (1u << 9)) != 0, sse41 = (c & (1u << 19)) != 0;
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return ssse3 && sse41 && (b & (1u << 29)) != 0;
+}
+#endif
+
+}  // namespace
+
+void Sha256_Blocks_Portable(uint32_t h[8], const uint8_t* p, size_t blocks) {
+  for (; blocks > 0; --blocks, p += 64) One_Block(h, p);
+}
+
+#ifdef CX_SHA256_X86
+__attribute__((target("sha,ssse3,sse4.1"))) bool Sha256_Blocks_Extensions(uint32_t h[8], const uint8_t* p, size_t blocks) {
+  static const bool present = Has_Sha_Extensions();
+  if (!present) return false;
+  const __m128i order = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  // The state as the instructions hold it: ABEF and CDGH.
+  __m128i t = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0])), 0xB1);
+  __m128i s1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4])), 0x1B);
+  __m128i s0 = _mm_alignr_epi8(t, s1, 8);
+  s1 = _mm_blend_epi16(s1, t, 0xF0);
+  for (; blocks > 0; --blocks, p += 64) {
+    const __m128i abef = s0, cdgh = s1;
+    __m128i w[16];
+    for (int g = 0; g < 16; ++g) {
+      if (g < 4)
+        w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)), order);
+      else
+        w[g] = _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(w[g - 4], w[g - 3]), _mm_alignr_epi8(w[g - 1], w[g - 2], 4)),
+                                    w[g - 1]);
+      const __m128i m = _mm_add_epi32(w[g], _mm_loadu_si128(reinterpret_cast<const __m128i*>(&K[4 * g])));
+      s1 = _mm_sha256rnds2_epu32(s1, s0, m);
+      s0 = _mm_sha256rnds2_epu32(s0, s1, _mm_shuffle_epi32(m, 0x0E));
+    }
+    s0 = _mm_add_epi32(s0, abef);
+    s1 = _mm_add_epi32(s1, cdgh);
+  }
+  t = _mm_shuffle_epi32(s0, 0x1B);
+  s1 = _mm_shuffle_epi32(s1, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), _mm_blend_epi16(t, s1, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), _mm_alignr_epi8(s1, t, 8));
+  return true;
+}
+#else
+bool Sha256_Blocks_Extensions(uint32_t*, const uint8_t*, size_t) { return false; }
+#endif
+
+namespace {
+
+void Blocks(uint32_t h[8], const uint8_t* p, size_t blocks) {
+  if (!Sha256_Blocks_Extensions(h, p, blocks)) Sha256_Blocks_Portable(h, p, blocks);
+}
+
 }  // namespace
 
 void Sha256_Stream::Add(std::string_view bytes) {
@@ -55,10 +123,12 @@ void Sha256_Stream::Add(std::string_view bytes) {
     p += take;
     n -= take;
     if (Pending_Size_ < sizeof Pending_) return;
-    Block(H_, Pending_);
+    Blocks(H_, Pending_, 1);
     Pending_Size_ = 0;
   }
-  for (; n >= 64; n -= 64, p += 64) Block(H_, p);
+  Blocks(H_, p, n / 64);
+  p += n / 64 * 64;
+  n %= 64;
   if (n > 0) std::memcpy(Pending_, p, n);
   Pending_Size_ = n;
 }
@@ -71,8 +141,7 @@ std::array<uint8_t, 32> Sha256_Stream::Digest() {
   const size_t size = n + 9 <= 64 ? 64 : 128;
   const uint64_t bits = Total_ * 8;
   for (int i = 0; i < 8; ++i) last[size - 1 - static_cast<size_t>(i)] = static_cast<uint8_t>(bits >> (8 * i));
-  Block(H_, last);
-  if (size == 128) Block(H_, last + 64);
+  Blocks(H_, last, size / 64);
   std::array<uint8_t, 32> out{};
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 4; ++j) out[static_cast<size_t>(4 * i + j)] = static_cast<uint8_t>(H_[i] >> (24 - 8 * j));

@@ -1,6 +1,10 @@
 #include "core/text/Sha256.h"
 
+#include <cstring>
+#include <random>
 #include <string>
+
+#include "core/text/Sha256_Blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +32,24 @@ TEST(Sha256, KnownDigestsWholeAndInPieces) {
       EXPECT_EQ(stream.Hex(), vectors[1].Hex);
     }
   }
+}
+
+// Where the processor has SHA instructions the stream uses them: they must
+// leave the state the portable rounds leave, block after block.
+TEST(Sha256, ProcessorInstructionsGiveThePortableState) {
+  std::mt19937 random(7);
+  std::string bytes(64 * 37, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  uint32_t portable[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+  uint32_t fast[8];
+  std::memcpy(fast, portable, sizeof fast);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (!Sha256_Blocks_Extensions(fast, p, 1)) GTEST_SKIP() << "no SHA instructions here";
+  Sha256_Blocks_Portable(portable, p, 1);
+  ASSERT_EQ(0, std::memcmp(fast, portable, sizeof fast));
+  ASSERT_TRUE(Sha256_Blocks_Extensions(fast, p + 64, 36));
+  Sha256_Blocks_Portable(portable, p + 64, 36);
+  EXPECT_EQ(0, std::memcmp(fast, portable, sizeof fast));
 }
 
 }  // namespace
