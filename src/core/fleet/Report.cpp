@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +15,8 @@
 #include <set>
 
 #include "core/fleet/Converter_State.h"
+#include "core/fleet/Plan_Check.h"
+#include "core/system/Parallel_Work.h"
 #include "core/system/Atomic_File.h"
 #include "core/system/File_Read.h"
 #include "core/system/Paths.h"
@@ -95,11 +101,12 @@ std::string Address_Table(const DALI_Selection& selection) {
 
 }  // namespace
 
-Result<Report_Entry> Read_Report_Entry(const Comon_State& state, const std::string& name,
-                                       const std::function<void(const Update_Attempt&)>& earlier) {
+namespace {
+
+// A configuration's entry; its name was found to be a configuration.
+Result<Report_Entry> Read_Entry(const Comon_State& state, const std::string& name,
+                                const std::function<void(const Update_Attempt&)>& earlier) {
   using Read = Result<Report_Entry>;
-  if (!Configuration_Exists(state, name))
-    return Read::Failure(Message::Joined("%1: %2", {name, No_Configuration(state, name)}), Failure_Kind::Refused);
   Comon_State st = state;
   Open_Configuration(st, name);
   Report_Entry e;
@@ -121,9 +128,12 @@ Result<Report_Entry> Read_Report_Entry(const Comon_State& state, const std::stri
     if (std::time_t written = 0; File_Changed_At(To_Path(bank), written)) e.Image_Written = written;
   }
   // The latest attempts kept, a ring of them; each one before goes to Earlier as it falls out.
+  // The converter's state is taken from the same reading of the record.
   std::vector<Update_Attempt> ring;
   size_t seen = 0;
+  Record_Seen record;
   const Result<> read = Each_Update_Attempt(st.Dir_Project, [&](const Update_Attempt& a) {
+    record.Add(a);
     if (ring.size() < Report_Appendix_Attempts) {
       ring.push_back(a);
     } else {
@@ -137,12 +147,21 @@ Result<Report_Entry> Read_Report_Entry(const Comon_State& state, const std::stri
   const size_t first = seen > Report_Appendix_Attempts ? seen % Report_Appendix_Attempts : 0;
   for (size_t i = 0; i < ring.size(); ++i) e.Updates.push_back(std::move(ring[(first + i) % ring.size()]));
   e.Earlier_Updates = seen - e.Updates.size();
-  e.Record_Owner = File_Owner_Name(Update_Log_Path(st.Dir_Project));
-  e.State = State_Of(state, name);
+  if (seen > 0) e.Record_Owner = File_Owner_Name(Update_Log_Path(st.Dir_Project));
+  e.State = State_Of(state, name, stated, std::move(record));
   if (e.State.Last_Load && !e.State.Holds_Unknown)
     if (const Result<Image_Configuration> loaded = Loaded_Configuration(state, name, e.State); loaded.Ok())
       e.Loaded_Values = loaded.Value().Values;
   return e;
+}
+
+}  // namespace
+
+Result<Report_Entry> Read_Report_Entry(const Comon_State& state, const std::string& name,
+                                       const std::function<void(const Update_Attempt&)>& earlier) {
+  if (!Configuration_Exists(state, name))
+    return Result<Report_Entry>::Failure(Message::Joined("%1: %2", {name, No_Configuration(state, name)}), Failure_Kind::Refused);
+  return Read_Entry(state, name, earlier);
 }
 
 namespace {
@@ -529,15 +548,90 @@ std::string Manifest_Line(const std::string& sha, const std::string& path) {
   return "\\" + sha + "  " + escaped + "\n";
 }
 
+
+// A configuration's page and what goes beside it, made on a worker.
+struct Composed {
+  Result<> Status = Result<>::Success();
+  std::string Page, Appendix, Earlier_Csv;
+  std::vector<std::pair<std::string, std::string>> Images;  // path from the record's folder, SHA-256
+  size_t Bytes() const { return Page.size() + Appendix.size() + Earlier_Csv.size(); }
+};
+
+// The pages made ahead of the one being written, within bounds: at most
+// Window items, and no new one begun while Budget bytes wait (but the one
+// the writer waits for), so memory stays the same whatever the site's size.
+class Composer {
+ public:
+  explicit Composer(size_t count) : Slots_(std::min(count, Window)) {}
+
+  // Whether item I may be made now (false: stop); waits for its turn.
+  bool Wait_Turn(size_t i) {
+    std::unique_lock<std::mutex> hold(Lock_);
+    Changed_.wait(hold, [&] { return Stopped_ || (i < Next_ + Window && (i == Next_ || Waiting_ <= Budget)); });
+    return !Stopped_;
+  }
+  bool Put(size_t i, Composed c) {
+    const std::lock_guard<std::mutex> hold(Lock_);
+    Waiting_ += c.Bytes();
+    Slots_[i % Window] = std::move(c);
+    Changed_.notify_all();
+    return !Stopped_;
+  }
+  // The item I, once it is made (the failure of the making, where it ended first).
+  Composed Take(size_t i) {
+    std::unique_lock<std::mutex> hold(Lock_);
+    Changed_.wait(hold, [&] { return Slots_[i % Window].has_value() || Ended_; });
+    if (!Slots_[i % Window]) {
+      if (Escaped_) std::rethrow_exception(Escaped_);
+      Composed none;
+      none.Status = Result<>::Failure(Message::Verbatim("the record's pages were not made"));
+      return none;
+    }
+    Composed c = std::move(*Slots_[i % Window]);
+    Slots_[i % Window].reset();
+    Waiting_ -= c.Bytes();
+    Next_ = i + 1;
+    Changed_.notify_all();
+    return c;
+  }
+  void End(std::exception_ptr escaped) {
+    const std::lock_guard<std::mutex> hold(Lock_);
+    Ended_ = true;
+    Escaped_ = escaped;
+    Changed_.notify_all();
+  }
+  void Stop() {
+    const std::lock_guard<std::mutex> hold(Lock_);
+    Stopped_ = true;
+    Changed_.notify_all();
+  }
+
+ private:
+  static constexpr size_t Window = 256;
+  static constexpr size_t Budget = 8u << 20;
+  std::mutex Lock_;
+  std::condition_variable Changed_;
+  std::vector<std::optional<Composed>> Slots_;
+  size_t Next_ = 0, Waiting_ = 0;
+  bool Stopped_ = false, Ended_ = false;
+  std::exception_ptr Escaped_;
+};
+
 Result<std::vector<std::string>> Write_Record(const Comon_State& st, const std::vector<std::string>& names,
                                               const Report_Heading& heading, const std::string& file,
                                               const Text_Out& out,
                                               const std::function<void(size_t done, size_t total)>& progress,
                                               Report_Form form) {
   using Written = Result<std::vector<std::string>>;
-  for (const std::string& name : names)
-    if (!Configuration_Exists(st, name))
-      return Written::Failure(Message::Joined("%1: %2", {name, No_Configuration(st, name)}), Failure_Kind::Refused);
+  // Every name looked for before anything is written, side by side; the first that is none is told.
+  std::vector<char> missing(names.size(), 0);
+  Run_Parallel(names.size(), Default_Plan_Workers(), [&](size_t i, unsigned) {
+    missing[i] = Configuration_Exists(st, names[i]) ? 0 : 1;
+    return true;
+  });
+  for (size_t i = 0; i < names.size(); ++i)
+    if (missing[i])
+      return Written::Failure(Message::Joined("%1: %2", {names[i], No_Configuration(st, names[i])}), Failure_Kind::Refused);
   const Page_Zone zone(heading.Made);
   const bool to_files = !file.empty();
   const size_t parts = to_files ? std::max<size_t>(1, (names.size() + Report_Part_Size - 1) / Report_Part_Size) : 1;
@@ -549,23 +643,58 @@ Result<std::vector<std::string>> Write_Record(const Comon_State& st, const std::
     std::snprintf(number, sizeof number, ("-%0" + width + "zu").c_str(), k);
     return Beside(file, number + std::string(".html"));
   };
+  const std::string csv_path = to_files ? Beside(file, "-updates.csv") : std::string();
+  const std::string record_folder = to_files ? Path_Text(To_Path(Absolute_Folder(file)).parent_path()) : std::string();
+  std::vector<std::string> whos;  // the heading of each part's pages
+  for (size_t part = 1; part <= parts; ++part) whos.push_back(Who(heading, zone, part, parts));
+
+  // The configurations are read and their pages made on workers, a bounded
+  // window ahead of this thread, which writes them in order.
+  Composer composer(names.size());
+  std::thread making([&] {
+    try {
+      Run_Parallel(names.size(), Default_Plan_Workers(), [&](size_t i, unsigned) {
+        if (!composer.Wait_Turn(i)) return false;
+        Composed c;
+        const std::string& name = names[i];
+        std::function<void(const Update_Attempt&)> earlier;
+        if (to_files)
+          earlier = [&](const Update_Attempt& a) { c.Earlier_Csv += Csv_Field(name) + "," + Update_Log_Line(a); };
+        const Result<Report_Entry> entry = Read_Entry(st, name, earlier);
+        if (!entry.Ok()) {
+          c.Status = Result<>::Failure_Of(entry);
+        } else {
+          const Report_Entry& e = entry.Value();
+          c.Page = Page(st, e, whos[i / per_part], heading, zone, form, i % per_part == 0);
+          if (to_files)
+            for (const Named_Image& n : Named_Images(st, e))
+              if (!n.Path.empty()) c.Images.emplace_back(Relative_To(n.Path, record_folder), n.Sha256);
+          if (!e.Updates.empty())
+            c.Appendix = Appendix_Of(e, zone, to_files ? Base_Name(csv_path) : Update_Log_Path(Join_Path(st.Dir_Projects, e.Name)));
+        }
+        const bool made = c.Status.Ok();  // none taken after a failure
+        return composer.Put(i, std::move(c)) && made;
+      });
+      composer.End({});
+    } catch (...) {
+      composer.End(std::current_exception());
+    }
+  });
+  // However this thread leaves, the workers stop and are waited for.
+  struct Joined {
+    Composer& C;
+    std::thread& T;
+    ~Joined() {
+      C.Stop();
+      T.join();
+    }
+  } joined{composer, making};
+
   std::vector<std::string> written;
   std::vector<std::pair<std::string, std::string>> sums;  // file, SHA-256
   std::set<std::pair<std::string, std::string>> images;   // the images the pages name: path from the record's folder, SHA-256
   // The attempts left off the appendix, into the CSV beside the record, opened with the first of them.
-  const std::string csv_path = to_files ? Beside(file, "-updates.csv") : std::string();
   std::unique_ptr<Record_File> csv;
-  Result<> csv_state = Result<>::Success();
-  std::string current_name;
-  const std::function<void(const Update_Attempt&)> earlier = [&](const Update_Attempt& a) {
-    if (!csv_state.Ok()) return;
-    if (!csv) {
-      csv = std::make_unique<Record_File>(csv_path);
-      csv_state = csv->Open();
-      if (csv_state.Ok()) csv_state = csv->Write("\xEF\xBB\xBF" "Configuration," + Update_Log_Header());
-    }
-    if (csv_state.Ok()) csv_state = csv->Write(Csv_Field(current_name) + "," + Update_Log_Line(a));
-  };
   const std::string start = Document_Start(form);
   size_t done = 0;
   for (size_t part = 1; part <= parts; ++part) {
@@ -576,27 +705,27 @@ Result<std::vector<std::string>> Write_Record(const Comon_State& st, const std::
     }
     auto put = [&](std::string_view text) { return part_file ? part_file->Write(text) : out(text); };
     if (Result<> r = put(start); !r.Ok()) return Written::Failure_Of(r);
-    const std::string who = Who(heading, zone, part, parts);
     std::string appendix;
     const size_t end = std::min(names.size(), done + per_part);
-    const size_t part_start = done;
     for (; done < end; ++done) {
       if (progress) progress(done, names.size());
-      current_name = names[done];
-      const Result<Report_Entry> entry = Read_Report_Entry(st, names[done], to_files ? earlier : std::function<void(const Update_Attempt&)>());
-      if (!entry.Ok()) return Written::Failure_Of(entry);
-      if (!csv_state.Ok()) return Written::Failure_Of(csv_state);
-      const Report_Entry& e = entry.Value();
-      if (Result<> r = put(Page(st, e, who, heading, zone, form, done == part_start)); !r.Ok()) return Written::Failure_Of(r);
-      if (to_files)
-        for (const Named_Image& n : Named_Images(st, e))
-          if (!n.Path.empty()) images.insert({Relative_To(n.Path, Path_Text(To_Path(Absolute_Folder(file)).parent_path())), n.Sha256});
-      if (!e.Updates.empty())
-        appendix += Appendix_Of(e, zone, to_files ? Base_Name(csv_path) : Update_Log_Path(Join_Path(st.Dir_Projects, e.Name)));
+      const Composed c = composer.Take(done);
+      if (!c.Status.Ok()) return Written::Failure_Of(c.Status);
+      if (!c.Earlier_Csv.empty()) {
+        if (!csv) {
+          csv = std::make_unique<Record_File>(csv_path);
+          if (Result<> r = csv->Open(); !r.Ok()) return Written::Failure_Of(r);
+          if (Result<> r = csv->Write("\xEF\xBB\xBF" "Configuration," + Update_Log_Header()); !r.Ok()) return Written::Failure_Of(r);
+        }
+        if (Result<> r = csv->Write(c.Earlier_Csv); !r.Ok()) return Written::Failure_Of(r);
+      }
+      if (Result<> r = put(c.Page); !r.Ok()) return Written::Failure_Of(r);
+      images.insert(c.Images.begin(), c.Images.end());
+      appendix += c.Appendix;
     }
     if (!appendix.empty()) {
       const std::string section = Page_Start(form, false, "appendix") + "<h1>" + Html(T(Msg_Report_Appendix)) + "</h1>\n" +
-                                  who + appendix + Page_End(form);
+                                  whos[part - 1] + appendix + Page_End(form);
       if (Result<> r = put(section); !r.Ok()) return Written::Failure_Of(r);
     }
     if (Result<> r = put(Document_End); !r.Ok()) return Written::Failure_Of(r);

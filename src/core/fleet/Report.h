@@ -72,7 +72,9 @@ using Text_Out = std::function<Result<>(std::string_view)>;
 // belongs to, its last update and how it ended (or that it was never updated),
 // the site, the engineer, the time zone and a signature line per signer; every
 // page numbered "page x of y"; after the pages an appendix of the latest
-// update attempts. Each configuration's section is written as it is read.
+// update attempts. The configurations are read and their pages made on the plan's
+// workers (Default_Plan_Workers), a bounded window ahead of the calling thread,
+// which writes them in order as they come (Out and Progress are called on it).
 //
 // File empty: one document onto Out (the attempts left off the appendix are
 // in each configuration's own record). Otherwise into File (atomically, each

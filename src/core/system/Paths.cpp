@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "core/text/Str_Util.h"
 
@@ -213,7 +214,11 @@ std::string File_Owner_Name(const std::string& file) {
 #else
   struct stat st{};
   if (::lstat(file.c_str(), &st) != 0) return {};
-  const passwd* pw = ::getpwuid(st.st_uid);
+  // The reentrant form: the record asks it from several threads at once.
+  passwd entry{};
+  passwd* pw = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &pw) != 0) pw = nullptr;
   return pw && pw->pw_name ? std::string(pw->pw_name) : std::to_string(st.st_uid);
 #endif
 }

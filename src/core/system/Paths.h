@@ -73,7 +73,8 @@ Result<std::string> Program_Folder();
 const std::string& Current_User_Name();
 
 // The name of the user who owns File (not followed; the user id where the
-// system knows no name); "" when it cannot be told, and on Windows.
+// system knows no name); "" when it cannot be told, and on Windows. Safe to
+// ask from several threads at once.
 std::string File_Owner_Name(const std::string& file);
 
 // The system's own words for the last failed call (errno, or GetLastError on

@@ -428,6 +428,43 @@ TEST_F(Cli, ASitesRecordInPartsWithItsManifest) {
   EXPECT_NE(std::system(check.c_str()), 0);
 }
 
+// The pages are made side by side but written in order: a configuration whose
+// files are refused ends the record there, with its file's failure, wherever it
+// stands; the parts before it are whole, nothing after it and no index or
+// manifest is written.
+TEST_F(Cli, ASitesRecordEndsAtTheFirstRefusedConfiguration) {
+  const size_t sites = Report_Part_Size + 30;
+  std::string sheet = "Name,IP,Node\n";
+  std::vector<std::string> args = {"report"};
+  char name[32];
+  for (size_t i = 0; i < sites; ++i) {
+    std::snprintf(name, sizeof name, "Site %03zu", i);
+    sheet += std::string(name) + ",10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1) + ",1\n";
+    args.push_back(name);
+  }
+  Write_File(Out.File("site.csv"), sheet);
+  ASSERT_EQ(Run("plan apply \"" + Out.File("site.csv") + "\""), 0) << Stderr;
+  const std::string dir = Out.File("record");
+  args.insert(args.end(), {"-o", Join_Path(dir, "record.html")});
+  const struct {
+    size_t Broken;
+    bool First_Part_Written;
+  } cases[] = {{0, false}, {120, false}, {sites - 1, true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(To_Path(dir));
+    std::filesystem::create_directory(To_Path(dir));
+    std::snprintf(name, sizeof name, "Site %03zu", c.Broken);
+    const std::string par_gen = Project(name, "ParGen.xml"), kept = Read_File(par_gen);
+    Write_File(par_gen, "<ParGen><broken");
+    EXPECT_EQ(Run_Args(args), 3) << c.Broken;  // a file refused
+    Write_File(par_gen, kept);
+    EXPECT_NE(Stderr.find("\"" + par_gen + "\" is not well-formed XML"), std::string::npos) << Stderr;
+    EXPECT_EQ(Stdout, "");
+    EXPECT_EQ(File_Exists(Join_Path(dir, "record-1.html")), c.First_Part_Written) << c.Broken;
+    for (const char* f : {"record.html", "record-2.html", "record.sha256"}) EXPECT_FALSE(File_Exists(Join_Path(dir, f))) << f;
+  }
+}
+
 // The signed page says what the converter holds: after a finished (forced) load,
 // a changed bit rate and a rebuild, the heading says "not loaded" with the field,
 // the loaded values stand beside the files', each SHA-256 under its file; a
