@@ -16,7 +16,11 @@ size_t Run_Parallel(size_t count, unsigned workers, const std::function<bool(siz
   std::exception_ptr failure;
   auto work = [&](unsigned worker) {
     try {
-      for (size_t i = next++; i < count && !stop; i = next++) {
+      // An item taken is always done: one taken after a stop was seen could
+      // be one before the item that stopped the work.
+      while (!stop) {
+        const size_t i = next++;
+        if (i >= count) break;
         if (!job(i, worker)) stop = true;
         ++finished;
       }
