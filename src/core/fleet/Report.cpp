@@ -52,33 +52,52 @@ std::string Html(const std::string& text) {
   return out;
 }
 
+// A name (or any text) as a link's address: every byte but letters, digits and -._~ percent-encoded.
+std::string Href(const std::string& name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' || c == '~')
+      out += c;
+    else
+      out += std::string("%") + hex[b >> 4] + hex[b & 15];
+  }
+  return out;
+}
+
 std::string Row(const std::string& name, const std::string& value) {
   return "<tr><th>" + Html(name) + "</th><td>" + Html(value) + "</td></tr>\n";
 }
 
 // The 64 short addresses, eight by eight; a selected one is filled and shows
-// its output bytes.
+// its output bytes. An image of its own (an SVG in the page, as a data
+// address): a browser lays it out as one box, where 130 and more elements of
+// the page itself cost it more than the rest of the page to lay out and print.
 std::string Address_Picture(const DALI_Selection& selection) {
   const int cell_w = 84, cell_h = 26;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(8 * cell_w + 2) +
-                    "\" height=\"" + std::to_string(8 * cell_h + 2) + "\" role=\"img\" aria-label=\"" +
-                    Html(Message_Text(Msg_Report_Address_Picture)) + "\">\n";
+  const std::string width = std::to_string(8 * cell_w + 2), height = std::to_string(8 * cell_h + 2);
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+                    "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n";
   int before = 0;
   for (int n = 0; n < DALI_Devices; ++n) {
     const int x = 1 + (n % 8) * cell_w, y = 1 + (n / 8) * cell_h;
     const bool on = selection[static_cast<size_t>(n)];
     svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(cell_w - 4) +
-           "\" height=\"" + std::to_string(cell_h - 4) + "\" rx=\"4\" class=\"" + (on ? "on" : "off") + "\"/>\n";
-    svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 11) + "\" class=\"n\">" +
+           "\" height=\"" + std::to_string(cell_h - 4) + "\" rx=\"4\" " +
+           (on ? "fill=\"#ffec78\" stroke=\"#a08000\"" : "fill=\"#fff\" stroke=\"#ccc\"") + "/>\n";
+    svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 11) + "\" font-size=\"11\" font-weight=\"bold\">" +
            std::to_string(n) + "</text>\n";
     if (on) {
       const int first = DALI_Record_Size * before++;
-      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 20) + "\" class=\"b\">" +
+      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 20) + "\" font-size=\"9\">" +
              Html(Message_Text(Msg_Report_Bytes, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) +
              "</text>\n";
     }
   }
-  return svg + "</svg>\n";
+  svg += "</svg>\n";
+  return "<img class=\"addresses\" width=\"" + width + "\" height=\"" + height + "\" alt=\"" +
+         Html(Message_Text(Msg_Report_Address_Picture)) + "\" src=\"data:image/svg+xml," + Href(svg) + "\">\n";
 }
 
 // The same 64 addresses as a table, for a text engine that draws no SVG.
@@ -477,8 +496,7 @@ std::string Document_Start(Report_Form form = Report_Form::Html) {
          "p.mark.ok { border-color: #1a6b1a; color: #1a6b1a; }\n"
          "tr.diff td { font-weight: bold; background: #fde4e4; }\n"
          "th { background: #f8f7ed; font-weight: normal; }\n"
-         "svg .on { fill: #ffec78; stroke: #a08000; } svg .off { fill: #fff; stroke: #ccc; }\n"
-         "svg .n { font-size: 11px; font-weight: bold; } svg .b { font-size: 9px; }\n"
+         "img.addresses { display: block; }\n"
          "@page { size: A4; margin: 12mm 12mm 14mm 12mm; @bottom-right { content: " +
          Page_Counter_Css(T(Msg_Report_Page)) + "; font-size: 8pt; color: #666; } }\n"
          "@media print { body { margin: 0; } }\n"
@@ -522,20 +540,6 @@ class Record_File {
 std::string Beside(const std::string& file, const std::string& suffix) {
   const std::string_view extension = File_Extension(file);
   return file.substr(0, file.size() - extension.size()) + suffix;
-}
-
-// A file name as a link's address: every byte but letters, digits and -._~ percent-encoded.
-std::string Href(const std::string& name) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' || c == '~')
-      out += c;
-    else
-      out += std::string("%") + hex[b >> 4] + hex[b & 15];
-  }
-  return out;
 }
 
 std::string Base_Name(const std::string& path) { return Path_Text(To_Path(path).filename()); }

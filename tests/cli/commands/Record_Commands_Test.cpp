@@ -556,7 +556,7 @@ TEST_F(Cli, CommissioningRecordInTheLanguageInUse) {
                                "<th>Nome</th><th>Data</th><th>Firma</th>", "<tr><th>Tecnico</th><td>A. Rossi</td>",
                                "<tr><th>Responsabile dell&#39;impianto</th><td></td>",
                                "content: \"Pagina \" counter(page) \" di \" counter(pages)",
-                               "aria-label=\"Indirizzi brevi DALI\""})
+                               "alt=\"Indirizzi brevi DALI\""})
     EXPECT_NE(Stdout.find(expected), std::string::npos) << expected;
   EXPECT_EQ(Stdout.find("Appendice"), std::string::npos);  // no update, no appendix
   ASSERT_EQ(Run("report \"Hall 1\""), 0);
