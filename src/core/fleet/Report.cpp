@@ -52,52 +52,38 @@ std::string Html(const std::string& text) {
   return out;
 }
 
-// A name (or any text) as a link's address: every byte but letters, digits and -._~ percent-encoded.
-std::string Href(const std::string& name) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' || c == '~')
-      out += c;
-    else
-      out += std::string("%") + hex[b >> 4] + hex[b & 15];
-  }
-  return out;
-}
-
 std::string Row(const std::string& name, const std::string& value) {
   return "<tr><th>" + Html(name) + "</th><td>" + Html(value) + "</td></tr>\n";
 }
 
 // The 64 short addresses, eight by eight; a selected one is filled and shows
 // its output bytes. An image of its own (an SVG in the page, as a data
-// address): a browser lays it out as one box, where 130 and more elements of
-// the page itself cost it more than the rest of the page to lay out and print.
+// address): a browser lays it out and prints it as one box, where 130 and more
+// elements of the page itself cost it more than the rest of the page.
 std::string Address_Picture(const DALI_Selection& selection) {
   const int cell_w = 84, cell_h = 26;
   const std::string width = std::to_string(8 * cell_w + 2), height = std::to_string(8 * cell_h + 2);
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
-                    "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">\n";
+  std::string cells[2], numbers, bytes;  // the cells off and on
   int before = 0;
   for (int n = 0; n < DALI_Devices; ++n) {
     const int x = 1 + (n % 8) * cell_w, y = 1 + (n / 8) * cell_h;
     const bool on = selection[static_cast<size_t>(n)];
-    svg += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(cell_w - 4) +
-           "\" height=\"" + std::to_string(cell_h - 4) + "\" rx=\"4\" " +
-           (on ? "fill=\"#ffec78\" stroke=\"#a08000\"" : "fill=\"#fff\" stroke=\"#ccc\"") + "/>\n";
-    svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 11) + "\" font-size=\"11\" font-weight=\"bold\">" +
-           std::to_string(n) + "</text>\n";
+    cells[on] += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(cell_w - 4) +
+                 "\" height=\"" + std::to_string(cell_h - 4) + "\" rx=\"4\"/>";
+    numbers += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 11) + "\">" + std::to_string(n) + "</text>";
     if (on) {
       const int first = DALI_Record_Size * before++;
-      svg += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 20) + "\" font-size=\"9\">" +
-             Html(Message_Text(Msg_Report_Bytes, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) +
-             "</text>\n";
+      bytes += "<text x=\"" + std::to_string(x + 6) + "\" y=\"" + std::to_string(y + 20) + "\">" +
+               Html(Message_Text(Msg_Report_Bytes, {std::to_string(first), std::to_string(first + DALI_Record_Size - 1)})) +
+               "</text>";
     }
   }
-  svg += "</svg>\n";
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
+                          "\" font-family=\"DejaVu Sans, Verdana, Arial, sans-serif\">"
+                          "<g fill=\"#fff\" stroke=\"#ccc\">" + cells[0] + "</g><g fill=\"#ffec78\" stroke=\"#a08000\">" + cells[1] +
+                          "</g><g font-size=\"11\" font-weight=\"bold\">" + numbers + "</g><g font-size=\"9\">" + bytes + "</g></svg>";
   return "<img class=\"addresses\" width=\"" + width + "\" height=\"" + height + "\" alt=\"" +
-         Html(Message_Text(Msg_Report_Address_Picture)) + "\" src=\"data:image/svg+xml," + Href(svg) + "\">\n";
+         Html(Message_Text(Msg_Report_Address_Picture)) + "\" src=\"data:image/svg+xml;base64," + Base64(svg) + "\">\n";
 }
 
 // The same 64 addresses as a table, for a text engine that draws no SVG.
@@ -540,6 +526,20 @@ class Record_File {
 std::string Beside(const std::string& file, const std::string& suffix) {
   const std::string_view extension = File_Extension(file);
   return file.substr(0, file.size() - extension.size()) + suffix;
+}
+
+// A file name as a link's address: every byte but letters, digits and -._~ percent-encoded.
+std::string Href(const std::string& name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || c == '-' || c == '.' || c == '_' || c == '~')
+      out += c;
+    else
+      out += std::string("%") + hex[b >> 4] + hex[b & 15];
+  }
+  return out;
 }
 
 std::string Base_Name(const std::string& path) { return Path_Text(To_Path(path).filename()); }

@@ -21,6 +21,9 @@ inline bool Is_Stored_Flag(std::string_view text) { return text == "0" || text =
 inline const char* Flag_Text(bool on) { return on ? "1" : "0"; }
 int List_Position(std::string_view text, int count);
 
+// Bytes as base64 (RFC 4648: the standard alphabet, padded with "=").
+std::string Base64(std::string_view bytes);
+
 // Removes every character with a code up to 32 from both ends.
 std::string Trim(std::string_view text);
 // The same, as a view into Text (inline: the language files trim every line).

@@ -71,6 +71,15 @@ TEST(Same_Text_Ascii_Ci, IgnoresCaseOfAsciiLettersOnly) {
   EXPECT_FALSE(Same_Text_Ascii_Ci("\xC3\x89", "\xC3\xA9"));
 }
 
+// The vectors of RFC 4648, and every byte value (a data address holds any bytes).
+TEST(Base64, TheStandardsVectorsAndEveryByte) {
+  const std::pair<const char*, const char*> vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
+                                                         {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+                                                         {"foobar", "Zm9vYmFy"}};
+  for (const auto& [bytes, text] : vectors) EXPECT_EQ(Base64(bytes), text) << bytes;
+  EXPECT_EQ(Base64(std::string("\x00\xFF\xFE\x80", 4)), "AP/+gA==");
+}
+
 }  // namespace
 
 // What could steer a terminal or reorder a window's line is escaped; the
