@@ -70,8 +70,15 @@ struct Report_Window : Ui_Fixture {
     poll.stop();
     return opened;
   }
-  // The words a reader sees in a record's markup, sorted: its tags and its style left out.
-  static std::vector<std::string> Words_Of(const std::string& markup) {
+  // The words a reader sees in a record's markup, sorted: its tags and its style left out, an
+  // image given as a data address (the picture of the addresses) read as the SVG it holds.
+  static std::vector<std::string> Words_Of(std::string markup) {
+    const std::string image = "src=\"data:image/svg+xml;base64,";
+    for (size_t at = markup.find(image); at != std::string::npos; at = markup.find(image, at)) {
+      const size_t start = markup.rfind('<', at), end = markup.find('"', at + image.size());
+      const QByteArray svg = QByteArray::fromBase64(QByteArray::fromStdString(markup.substr(at + image.size(), end - at - image.size())));
+      markup.replace(start, markup.find('>', end) + 1 - start, svg.toStdString());
+    }
     const std::string text =
         std::regex_replace(std::regex_replace(markup, std::regex("<style>[^]*?</style>"), " "), std::regex("<[^>]*>"), " ");
     std::istringstream in(text);
