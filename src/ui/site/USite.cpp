@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -41,6 +42,7 @@
 #include "ui/site/Site_Reading.h"
 #include "ui/site/UReport.h"
 #include "ui/site/UUpdate_Many.h"
+#include "ui/site/URestore.h"
 
 TFSite* FSite = nullptr;
 
@@ -175,6 +177,18 @@ void TFSite::Build() {
   Btn_Build = button("Btn_Build", [build] { build->trigger(); });
   QAction* update = job("A_Update", QKeySequence(Qt::CTRL | Qt::Key_U), &TFSite::Btn_UpdateClick);
   Btn_Update = button("Btn_Update", [update] { update->trigger(); });
+  connect(FHistory, &TFHistory::Restored, this, [this](const std::string& name) { Refresh_Choosing({name}); });
+  FRestore_Removed = new TFRestore_Removed(this);
+  connect(FRestore_Removed, &TFRestore_Removed::Brought_Back, this, [this](const std::string& name) { Refresh_Choosing({name}); });
+  A_Restore_Loaded = job("A_Restore_Loaded", {}, [this] { Show_History(true); });
+  A_Restore_Removed = job("A_Restore_Removed", {}, &TFSite::Restore_RemovedClick);
+  Btn_Restore = new QPushButton(this);
+  Btn_Restore->setObjectName(QStringLiteral("Btn_Restore"));
+  Btn_Restore->setAutoDefault(false);
+  auto* restore = new QMenu(Btn_Restore);
+  restore->addAction(A_Restore_Loaded);
+  restore->addAction(A_Restore_Removed);
+  Btn_Restore->setMenu(restore);
 
   auto* filter_row = new QHBoxLayout;
   filter_row->addWidget(L_Filter);
@@ -186,7 +200,7 @@ void TFSite::Build() {
   for (QPushButton* b : {Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Build, Btn_Update, Btn_History}) jobs_row->addWidget(b);
   jobs_row->addStretch(1);
   auto* site_row = new QHBoxLayout;
-  for (QPushButton* b : {Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report}) site_row->addWidget(b);
+  for (QPushButton* b : {Btn_Copy, Btn_Rename, Btn_Remove, Btn_Restore, Btn_Import, Btn_Report}) site_row->addWidget(b);
   site_row->addStretch(1);
   site_row->addWidget(Btn_Export);
   site_row->addWidget(Btn_Close);
@@ -199,7 +213,7 @@ void TFSite::Build() {
   layout->addLayout(buttons);
   // Tab goes as one reads: the filter, the table, then the buttons row by row.
   QWidget* reading_order[] = {E_Filter, TV_Site, Btn_Open, Btn_Prm_Gen, Btn_DALI_Access, Btn_Build, Btn_Update, Btn_History,
-                              Btn_Copy, Btn_Rename, Btn_Remove, Btn_Import, Btn_Report, Btn_Export, Btn_Close};
+                              Btn_Copy, Btn_Rename, Btn_Remove, Btn_Restore, Btn_Import, Btn_Report, Btn_Export, Btn_Close};
   for (size_t k = 1; k < std::size(reading_order); ++k) setTabOrder(reading_order[k - 1], reading_order[k]);
 
   auto* find = new QShortcut(QKeySequence::Find, this);
@@ -240,18 +254,22 @@ void TFSite::Set_Lang() {
       {Btn_Close, 1352, 1353},
       {Btn_Import, 883, 884},
       {Btn_Report, 911, 912},
+      {Btn_Restore, 1817, 1818},
   });
   for (QAction* action : TV_Site->actions()) {
     if (action->objectName() == QLatin1String("A_Import")) action->setText(Lang_Q(883));
     if (action->objectName() == QLatin1String("A_Report")) action->setText(Lang_Q(911));
     if (action->objectName() == QLatin1String("A_Build")) action->setText(Lang_Q(1381));
     if (action->objectName() == QLatin1String("A_Update")) action->setText(Lang_Q(17));
+    if (action == A_Restore_Loaded) action->setText(Lang_Q(1819));
+    if (action == A_Restore_Removed) action->setText(Lang_Q(1810));
   }
   FHistory->Set_Lang();
   if (FImport_Sheet) FImport_Sheet->Set_Lang();
   if (FExport_Sheet) FExport_Sheet->Set_Lang();
   if (FReport) FReport->Set_Lang();
   if (FUpdate_Many) FUpdate_Many->Set_Lang();
+  FRestore_Removed->Set_Lang();
   E_Filter->setPlaceholderText(Lang_Q(1321));
   // The filter's clear button, which a screen reader would otherwise call a button without a name.
   for (auto* clear : E_Filter->findChildren<QToolButton*>()) {
@@ -425,6 +443,7 @@ void TFSite::Selection_Changed() {
   Btn_Update->setToolTip(Lang_Q(chosen > 1 ? 1383 : 1378));
   Btn_Remove->setEnabled(chosen > 0);
   Btn_Report->setEnabled(chosen > 0);
+  A_Restore_Loaded->setEnabled(chosen == 1);
 }
 
 std::string TFSite::Single_Name() {
@@ -468,7 +487,9 @@ void TFSite::Open_Update_Many(bool build, const std::vector<std::string>& names)
   FUpdate_Many->activateWindow();
 }
 
-void TFSite::Btn_HistoryClick() {
+void TFSite::Btn_HistoryClick() { Show_History(false); }
+
+void TFSite::Show_History(bool at_restore) {
   const std::string name = Single_Name();
   if (name.empty()) return;
   // Never read through a folder that another user made a link.
@@ -476,7 +497,11 @@ void TFSite::Btn_HistoryClick() {
     Show_Error(this, Text_Of(refused));
     return;
   }
-  if (FHistory->Show_Record(name, Join_Path(Comon.Dir_Projects, name))) FHistory->exec();
+  if (FHistory->Show_Record(name, Join_Path(Comon.Dir_Projects, name), at_restore)) FHistory->exec();
+}
+
+void TFSite::Restore_RemovedClick() {
+  if (FRestore_Removed->Show_Removed()) FRestore_Removed->exec();
 }
 
 void TFSite::Refresh_Choosing(const std::vector<std::string>& names) {

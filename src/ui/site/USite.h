@@ -8,6 +8,7 @@
 
 class QFileSystemWatcher;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -20,6 +21,7 @@ class TFHistory;
 class TFImport_Sheet;
 class TFReport;
 class TFUpdate_Many;
+class TFRestore_Removed;
 struct Site_Row;
 
 // The site: every configuration in PROJECTS in one table (its addresses, node,
@@ -77,6 +79,9 @@ class TFSite : public Lazy_Dialog {
   void Btn_Prm_GenClick();
   void Btn_DALI_AccessClick();
   void Btn_HistoryClick();
+  // The record of the one configuration chosen; At_Restore: at its newest kept image, to restore.
+  void Show_History(bool at_restore);
+  void Restore_RemovedClick();
   void Btn_CopyClick();
   void Btn_RenameClick();
   void Btn_RemoveClick();
@@ -108,12 +113,16 @@ class TFSite : public Lazy_Dialog {
   QPushButton* Btn_Update = nullptr;
   QPushButton* Btn_Build = nullptr;
   QPushButton* Btn_Report = nullptr;
+  QPushButton* Btn_Restore = nullptr;  // its menu: from the record, or a removed configuration
+  QAction* A_Restore_Loaded = nullptr;
+  QAction* A_Restore_Removed = nullptr;
   QPushButton* Btn_Close = nullptr;
   TFHistory* FHistory = nullptr;
   TFImport_Sheet* FImport_Sheet = nullptr;
   TFExport_Sheet* FExport_Sheet = nullptr;
   TFReport* FReport = nullptr;
   TFUpdate_Many* FUpdate_Many = nullptr;
+  TFRestore_Removed* FRestore_Removed = nullptr;
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Refresh_Timer = nullptr;  // one reading for a burst of changes
 

@@ -362,7 +362,7 @@ TEST_F(Site_Window, MovesInsideTheTableWithOneTabStop) {
     order.push_back(QApplication::focusWidget()->objectName());
   }
   EXPECT_EQ(order, (std::vector<QString>{"TV_Site", "Btn_Open", "Btn_Prm_Gen", "Btn_DALI_Access", "Btn_Build", "Btn_Update", "Btn_History",
-                                         "Btn_Copy", "Btn_Rename", "Btn_Remove", "Btn_Import", "Btn_Report", "Btn_Export",
+                                         "Btn_Copy", "Btn_Rename", "Btn_Remove", "Btn_Restore", "Btn_Import", "Btn_Report", "Btn_Export",
                                          "Btn_Close", "E_Filter"}));
 
   // The filter's clear button, reached by the mouse and by a screen reader's review, has a name.
@@ -455,10 +455,10 @@ TEST_F(Site_Window, HistoryShowsTheRecordNewestFirst) {
   EXPECT_EQ(said, "The update record of \"Alpha\", newest first:");
   ASSERT_EQ(rows.size(), 2u);
   const std::string who = second.User + "@" + second.Computer;
-  EXPECT_EQ(rows[0], (std::vector<QString>{Local_Time(second.Time), "10.0.0.2", QString::fromStdString(who), "option 1", "", "",
+  EXPECT_EQ(rows[0], (std::vector<QString>{Local_Time(second.Time), "10.0.0.2", QString::fromStdString(who), "option 1", "", "", "",
                                            "not started", "tool missing"}));
   EXPECT_EQ(rows[1][3], "option 2, read back");
-  EXPECT_EQ(rows[1][6], "refused");
+  EXPECT_EQ(rows[1][7], "refused");
 
   // Nothing recorded yet: said so, and the table is empty.
   FSite->Select_Names({"Gamma"});
