@@ -123,7 +123,7 @@ TEST_F(Restore_Window, RestoresAKeptImageAndUndoesIt) {
     EXPECT_EQ(m->index(0, 6).data().toString(), "kept");
     EXPECT_EQ(m->index(0, 6).data(Qt::ToolTipRole).toString().toStdString(), Loaded_Image_Path(Projects("P"), sha));
     EXPECT_FALSE(history->findChild<QPushButton*>("Btn_Undo")->isEnabled());  // nothing to undo yet
-    EXPECT_TRUE(history->findChild<QPushButton*>("Btn_Restore")->hasFocus());
+    EXPECT_EQ(history->focusWidget(), history->findChild<QPushButton*>("Btn_Restore"));
 
     // No, the default, writes nothing.
     Click_And_Wait(history, "Btn_Restore");
