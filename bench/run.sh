@@ -23,7 +23,7 @@ fi
 tools/deps.sh test
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCX_BUILD_BENCH=ON >/dev/null
 cmake --build build-bench --target cx_bench_core cx_bench_ui cx_startup_probe cx_site_probe cx40215-cli cx_bench_spawn \
-  cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_list_then cx_floor_hello cx_floor_report cx_bench_plan_workers >/dev/null
+  cx_floor_build cx_floor_build_xml cx_floor_apply cx_floor_history cx_floor_list_then cx_floor_hello cx_floor_report cx_floor_check cx_bench_plan_workers >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 bin="$PWD/build-bench"
