@@ -267,11 +267,11 @@ if command -v chromium >/dev/null 2>&1; then
   # The browser's own share: as many pages of one line each, printed one after another as
   # the parts are (its start-up, once a part), paired with the record's parts.
   for k in 1 2 3 4 5; do echo '<!DOCTYPE html><html><body><p>1</p></body></html>' >"$mem/record1000/empty-$k.html"; done
-  read -r ta tb r q1 q3 _ < <("$spawn" "$runs" -- bash -c 'print_parts "$@"' print "$mem"/record1000/record-?.html -- \
-    bash -c 'print_parts "$@"' print "$mem"/record1000/empty-?.html | bench/pairs.py)
+  read -r ta tb r q1 q3 _ < <("$spawn" "$runs" -- "$BASH" -c 'print_parts "$@"' print "$mem"/record1000/record-?.html -- \
+    "$BASH" -c 'print_parts "$@"' print "$mem"/record1000/empty-?.html | bench/pairs.py)
   row "print to PDF: record of 1,000 (5 parts, chromium)" "${ta} us" "" "" "" "< 60000000 us" "$(ok_if "$ta" 60000000)"
   row "  the same number of one-line pages (start-up alone)" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
-  us=$(median_us true bash -c 'print_parts "$@"' print "$mem/record20000/record-001.html")
+  us=$(median_us true "$BASH" -c 'print_parts "$@"' print "$mem/record20000/record-001.html")
   row "print to PDF: one part (200) of the 20,000" "${us} us" "" "" "" "< 60000000 us" "$(ok_if "$us" 60000000)"
 else
   row "print to PDF (chromium)" "(not installed)" "" "" "" "tools/deps.sh test" ""
