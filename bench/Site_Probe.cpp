@@ -33,20 +33,9 @@
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/shell/UWindows.h"
 #include "ui/site/USite.h"
+#include "Probe_Clock.h"
 
 namespace {
-
-long long Now_Ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-long Peak_Kb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
 
 // The end of the next paint of a widget that Ready says is worth waiting for
 // (the next turn of the event loop after the paint event).

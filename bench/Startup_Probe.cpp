@@ -28,21 +28,9 @@
 #include "ui/common/Window_Look.h"
 #include "ui/shell/UTesselleFirmWare.h"
 #include "ui/shell/UWindows.h"
+#include "Probe_Clock.h"
 
 namespace {
-
-// The monotonic clock in ns, the spawner's.
-long long Now_Ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-long Peak_Kb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return -1;
-}
 
 // Takes the time and the peak memory once Watched's first paint is done (the
 // next turn of the event loop, after the paint has been drawn and shown), then
