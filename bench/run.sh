@@ -206,7 +206,11 @@ growth_row() {
   r=$(awk -v r="$r" -v s="$scale" 'BEGIN {printf "%.2f", r * s}')
   q1=$(awk -v r="$q1" -v s="$scale" 'BEGIN {printf "%.2f", r * s}')
   q3=$(awk -v r="$q3" -v s="$scale" 'BEGIN {printf "%.2f", r * s}')
-  row "$label" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "<= $target" "$(ok_if "$r" "$target")"
+  if [ "$target" = - ]; then
+    row "$label" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "(recorded)" ""
+  else
+    row "$label" "${ta} us" "${tb} us" "$r" "$q1 to $q3" "<= $target" "$(ok_if "$r" "$target")"
+  fi
 }
 growth_row "growth: plan apply, per row at 20,000 vs 1,000" 20000 1000 1.5 \
   --setup-a "rm -rf '$mem/g20000'" --setup-b "rm -rf '$mem/g1000'" -- \
@@ -313,6 +317,8 @@ row "  peak memory then, vs the floor's" "${ma} kB" "${mb} kB" "$mr" "$m1 to $m3
 site_row "  sorted by address, to painted" 20000 sort 100000
 site_row "  filtered by name (1,000 of 20,000 left), to painted" 20000 filter 100000
 # One configuration more: from an image, and new, into folders of 1, 1,000 and 20,000.
+# Import's are recorded: it reads the names already there (a new name is checked
+# against each, in any case), so it is judged by the row after these, against that reading.
 mkdir -p "$mem/g1"
 "$cli" --root "$mem/g1" new Site 2>/dev/null >/dev/null || true
 image="$mem/g1000/PROJECTS/Site 00001/bin/bank.bin"
@@ -327,6 +333,7 @@ for what in import new; do
     fi
     if [ "$small" = 1000 ]; then label="growth: $what into 20,000 vs into 1,000" target=1.5
     else label="$what into 20,000 vs into a folder of one" target=2.0; fi
+    [ "$what" = import ] && target=-
     growth_row "$label" 1 1 "$target" \
       --setup-a "rm -rf '$mem/g20000/PROJECTS/$gone'" --setup-b "rm -rf '$mem/g$small/PROJECTS/$gone'" -- "${a[@]}" -- "${b[@]}"
   done
