@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 #include <QWidget>
 
 #include "ui/common/Program_Icons.h"
@@ -71,4 +73,15 @@ std::pair<Picture_Button*, Picture_Button*> Make_Ok_Cancel(QWidget* parent, cons
   return {new Picture_Button(parent, "Btn_OK", ok, Picture_Button::Hot_Colour::Yellow, Program_Icon(Icon_Kind::Ok, icon_size)),
           new Picture_Button(parent, "Btn_Cancel", cancel, Picture_Button::Hot_Colour::Yellow,
                              Program_Icon(Icon_Kind::Cancel, icon_size))};
+}
+
+void Set_Read_Only_Table(QTableView* view, const char* name, QAbstractItemModel* model,
+                         QAbstractItemView::SelectionBehavior behavior) {
+  view->setObjectName(QString::fromLatin1(name));
+  view->setModel(model);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionBehavior(behavior);
+  view->setTabKeyNavigation(false);
+  view->setWordWrap(false);
+  view->horizontalHeader()->setStretchLastSection(true);
 }

@@ -8,7 +8,11 @@
 
 #include "ui/common/Picture_Button.h"
 
+#include <QAbstractItemView>
+
+class QAbstractItemModel;
 class QLabel;
+class QTableView;
 class QWidget;
 
 // The controls that several windows build alike.
@@ -48,3 +52,9 @@ QWidget* Make_Button_Panel(QWidget* window);
 // Parent: std::tie(Btn_OK, Btn_Cancel) = Make_Ok_Cancel(...).
 std::pair<Picture_Button*, Picture_Button*> Make_Ok_Cancel(QWidget* parent, const QRect& ok, const QRect& cancel,
                                                            int icon_size = 20);
+
+// A table the user reads and chooses from, never edits: View named Name shows
+// Model, chooses as Behavior says, is one Tab stop (the arrows move inside),
+// keeps each cell on one line and stretches its last column.
+void Set_Read_Only_Table(QTableView* view, const char* name, QAbstractItemModel* model,
+                         QAbstractItemView::SelectionBehavior behavior);

@@ -68,14 +68,8 @@ TFHistory::TFHistory(QWidget* parent) : QDialog(parent) {
   L_Record->setTextFormat(Qt::PlainText);
   Model = new QStandardItemModel(0, Columns, this);
   TV_History = new QTableView(this);
-  TV_History->setObjectName(QStringLiteral("TV_History"));
-  TV_History->setModel(Model);
-  TV_History->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TV_History->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Set_Read_Only_Table(TV_History, "TV_History", Model, QAbstractItemView::SelectRows);
   TV_History->setSelectionMode(QAbstractItemView::SingleSelection);
-  TV_History->setTabKeyNavigation(false);
-  TV_History->setWordWrap(false);
-  TV_History->horizontalHeader()->setStretchLastSection(true);
   L_Record->setBuddy(TV_History);
   auto button = [this](const char* name, void (TFHistory::*click)()) {
     auto* b = new QPushButton(this);

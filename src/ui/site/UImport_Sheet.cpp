@@ -60,14 +60,8 @@ TFImport_Sheet::TFImport_Sheet(QWidget* parent) : QDialog(parent) {
   connect(Btn_Choose, &QPushButton::clicked, this, &TFImport_Sheet::Btn_ChooseClick);
   Model = new QStandardItemModel(this);
   TV_Sheet = new QTableView(this);
-  TV_Sheet->setObjectName(QStringLiteral("TV_Sheet"));
-  TV_Sheet->setModel(Model);
-  TV_Sheet->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TV_Sheet->setSelectionBehavior(QAbstractItemView::SelectItems);
-  TV_Sheet->setTabKeyNavigation(false);
-  TV_Sheet->setWordWrap(false);
+  Set_Read_Only_Table(TV_Sheet, "TV_Sheet", Model, QAbstractItemView::SelectItems);
   TV_Sheet->verticalHeader()->hide();
-  TV_Sheet->horizontalHeader()->setStretchLastSection(true);
   L_File->setBuddy(TV_Sheet);
   L_Status = new QLabel(this);
   L_Status->setObjectName(QStringLiteral("L_Status"));

@@ -41,15 +41,9 @@ TFRestore_Removed::TFRestore_Removed(QWidget* parent) : QDialog(parent) {
   L_Removed->setWordWrap(true);
   Model = new QStandardItemModel(0, Columns, this);
   TV_Removed = new QTableView(this);
-  TV_Removed->setObjectName(QStringLiteral("TV_Removed"));
-  TV_Removed->setModel(Model);
-  TV_Removed->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TV_Removed->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Set_Read_Only_Table(TV_Removed, "TV_Removed", Model, QAbstractItemView::SelectRows);
   TV_Removed->setSelectionMode(QAbstractItemView::SingleSelection);
-  TV_Removed->setTabKeyNavigation(false);
-  TV_Removed->setWordWrap(false);
   TV_Removed->verticalHeader()->hide();
-  TV_Removed->horizontalHeader()->setStretchLastSection(true);
   L_Removed->setBuddy(TV_Removed);
   Btn_Bring_Back = new QPushButton(this);
   Btn_Bring_Back->setObjectName(QStringLiteral("Btn_Bring_Back"));

@@ -60,14 +60,8 @@ TFUpdate_Many::TFUpdate_Many(QWidget* parent) : QDialog(parent) {
 
   Model = new QStandardItemModel(0, Column_Count, this);
   TV_Lines = new QTableView(this);
-  TV_Lines->setObjectName(QStringLiteral("TV_Lines"));
-  TV_Lines->setModel(Model);
-  TV_Lines->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  TV_Lines->setSelectionBehavior(QAbstractItemView::SelectRows);
-  TV_Lines->setTabKeyNavigation(false);
-  TV_Lines->setWordWrap(false);
+  Set_Read_Only_Table(TV_Lines, "TV_Lines", Model, QAbstractItemView::SelectRows);
   TV_Lines->verticalHeader()->hide();
-  TV_Lines->horizontalHeader()->setStretchLastSection(true);
 
   L_Update_Option = new QLabel(this);
   L_Update_Option->setObjectName(QStringLiteral("L_Update_Option"));
